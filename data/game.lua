@@ -38,6 +38,10 @@ function ShowGame()
 	gameShowing = true
 	gamePaused = false
 	LoadControlTree("screens\\game.xml")
+	-- The first levels open with the card that tells the goal and the pause key.
+	if PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
+		SendMessage("Level card", "show")
+	end
 end
 
 -- True while no dialog of the level (out of time, statistics, the pause) is up.
@@ -52,12 +56,24 @@ local function PauseWith(template)
 	gamePaused = true
 	SendMessage("GameField", "Pause")
 	SendMessage("Game field modal dialog", "instantiate " .. template)
+	SendMessage("Pause button fader", "change alpha to 0.0")
+	if template == "PauseDialogTemplate" then
+		SendMessage("Pause panel mover", "noreply move to shown")
+	else
+		SendMessage("Leave question zoom", "change zoom to shown")
+	end
+end
+
+-- The dialog goes and the pause button comes back.
+local function CloseLevelDialog()
+	gamePaused = false
+	SendMessage("Game field modal dialog", "hide")
+	SendMessage("Pause button fader", "change alpha to 1.0")
 end
 
 local function ContinueLevel()
 	if not gamePaused then return end
-	gamePaused = false
-	SendMessage("Game field modal dialog", "hide")
+	CloseLevelDialog()
 	SendMessage("GameField", "Continue")
 end
 
@@ -72,11 +88,12 @@ function GameCommand(text)
 		ContinueLevel()
 	elseif text == "give up" then
 		if gamePaused then
-			gamePaused = false
-			SendMessage("Game field modal dialog", "hide")
+			CloseLevelDialog()
 			GameCommand("back")
 		end
 	elseif text == "exit" or text == "back" then
+		-- A won level's statistics have shown the first win's tip on the stars.
+		if text == "exit" then PermanentStorage.SetLocalBool("Stars explained", true) end
 		gamePaused = false
 		gameShowing = false
 		if ShowMainMenu == nil then

@@ -35,7 +35,7 @@ def star_distance(x, y, cx, cy, radius):
 
 
 def banner(x, y):
-    # A ribbon with folded ends and three stars.
+    # A ribbon with folded ends; the level's text and the cup row's stars are drawn over it.
     width, height = 320, 72
     body = box_distance(x - 30, y - 10, width - 60, height - 20, 10)
     left = box_distance(x, y, 44, height - 32, 4) if x < 44 else 99
@@ -50,10 +50,6 @@ def banner(x, y):
         colour = mix((230, 140, 30), GOLD, t)
         colour = mix(colour, (120, 60, 10), 0.6 * smooth(-3.0, 1.0, body))
         a = 1.0 - smooth(0.0, 1.0, body)
-    for cx in (110, 160, 210):
-        d = star_distance(x + 0.5, y + 0.5, cx, 36, 15 if cx == 160 else 11)
-        if d < 1 and body < 0:
-            colour = mix((255, 250, 200), colour, smooth(-1.0, 1.0, d))
     return colour + (255 * a,)
 
 
