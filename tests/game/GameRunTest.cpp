@@ -61,6 +61,12 @@ int StoredInt(const std::string& stored, const std::string& name) {
     return value.empty() ? -1 : std::stoi(value);
 }
 
+// A stored float ("1.500000e+001/0x41700000"): the number before the slash; -1 when missing.
+double StoredFloat(const std::string& stored, const std::string& name) {
+    const std::string value = StoredValue(stored, name);
+    return value.empty() ? -1.0 : std::stod(value.substr(0, value.find('/')));
+}
+
 // A press at one point, carried in steps to another and released there, from the frame on.
 std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
     const auto at = [](int f, const std::string& what) { return std::to_string(f) + " " + what + "\n"; };
@@ -176,6 +182,10 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_GE(won, 80);
     EXPECT_EQ(won, StoredInt(stored, "Money"));
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    // The statistics of this first win explained the stars; later wins leave the tip out.
+    EXPECT_EQ("true", StoredValue(stored, "Stars explained"));
+    EXPECT_GT(StoredFloat(stored, "Game field time"), 10.0);
+    EXPECT_GT(StoredFloat(stored, "Player in game time"), 10.0);
 
     // The shop: the weed's icon is carried onto the sand at the back, above the shop panel, and
     // bought for 20, then the neon's up arrow buys one for 60.
@@ -573,6 +583,25 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\">")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Cy\"/>")) << stored;
     EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\">")), "Money"));
+}
+
+// A won level's statistics show the tank's silver cup as two lit stars of three, with the tip that
+// explains them at the player's first win, and fireworks over the banner.
+TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
+    const std::string root = OwnGame("stars",
+                                     "<Storage><Globals/><Player name=\"Ann\">"
+                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
+                                     "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
+                                     "<Variable name=\"1 Cup\" type=\"string\" value=\"Silver\"/>"
+                                     "</Player><ActivePlayer name=\"Ann\"/></Storage>",
+                                     false);
+    const std::string moves = ReadFile(FixturePath("game/fixtures/level1_win.txt"));
+    const int banner = LastFrame(moves) + 320;
+    ExpectLooksLike(RunOwn(root, moves + Click(banner, 400, 355), banner + 60), "level-won-stars.png");
+    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    // Still on the statistics: the tip shows until the player leaves them.
+    EXPECT_NE("true", StoredValue(stored, "Stars explained"));
 }
 
 // A level loads its particle effects and their textures; at the end no texture of ours is left on
