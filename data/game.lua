@@ -37,7 +37,13 @@ function ShowGame()
 	LoadGameResources()
 	gameShowing = true
 	gamePaused = false
+	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
+		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
 	LoadControlTree("screens\\game.xml")
+	if not playedOn then
+		SendMessage("Level fade", "template LevelFadeInTemplate")
+		SendMessage("Level fade", "create top instance")
+	end
 	-- The first levels open with the card that tells the goal and the pause key.
 	if PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
 		SendMessage("Level card", "show")
