@@ -44,8 +44,11 @@ function ShowGame()
 		SendMessage("Level fade", "template LevelFadeInTemplate")
 		SendMessage("Level fade", "create top instance")
 	end
-	-- The first levels open with the card that tells the goal and the pause key.
-	if PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
+	-- The first levels open with the card that tells the goal and the pause key, unless the
+	-- player has switched the field's hints off.
+	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
+		or PermanentStorage.GetLocalBool("Show game field hints")
+	if hints and PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
 		SendMessage("Level card", "show")
 	end
 end
