@@ -605,7 +605,12 @@ TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
                                      false);
     const std::string moves = ReadFile(FixturePath("game/fixtures/level1_win.txt"));
     const int banner = LastFrame(moves) + 320;
-    ExpectLooksLike(RunOwn(root, moves + Click(banner, 400, 355), banner + 60), "level-won-stars.png");
+    const std::string shot = RunOwn(root, moves + Click(banner, 400, 355), banner + 60);
+    ExpectLooksLike(shot, "level-won-stars.png");
+    // The row of stars itself, closely: one lit star more or less is a different cup.
+    const testing_support::PixelRegion stars = {360, 163, 106, 34};
+    const ScreenComparison row = CompareWithReference(shot, FixturePath("game/fixtures/level-won-stars.png"), 16, 20, stars);
+    EXPECT_TRUE(row.matches) << row.report;
     const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
     // Still on the statistics: the tip shows until the player leaves them.
