@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Draws the frames and tabs of the shop and the dialogs into data/textures/: the window frame of
+a shop shelf (a rim around a clear middle), the round help button of the shop, and the two
+index cards of the options dialog (front, rear and under the mouse). Uses the PNG writer and the
+shape helpers of make-menu-pictures.py."""
+
+import importlib.util
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
+menu = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(menu)
+
+mix, smooth, box = menu.mix, menu.smooth, menu.rounded_box_distance
+CLEAR = ((0, 0, 0), 0.0)
+
+
+def draw(name, width, height, shape):
+    rows = menu.supersample(width, height, shape, 2)
+    menu.write_png(name, width, height, lambda x, y: rows[y][x])
+
+
+def shelf_frame():
+    """460 x 62: a light rim of 4 units with rounded corners; the middle is clear, so the goods
+    behind it can be seen and reached."""
+    w, h = 460, 62
+
+    def shape(x, y):
+        d = box(x, y, w, h, 8)
+        if d > 0.5:
+            return CLEAR
+        inner = -d - 4
+        if inner > 0.5:
+            return CLEAR
+        shade = mix((70, 110, 150), (170, 205, 235), y / (h - 1.0))
+        return shade, (1 - smooth(-0.5, 0.5, d)) * (1 - smooth(-0.5, 0.5, inner))
+    draw("shop_shelf_frame.png", w, h, shape)
+
+
+def help_button(name, fill, rim):
+    """32 x 32: a round glass button."""
+    def shape(x, y):
+        d = math.hypot(x - 16, y - 16) - 14
+        if d > 0.5:
+            return CLEAR
+        colour = mix(fill, (230, 245, 255), max(0.0, (y - 16) / 16.0) * 0.5)
+        colour = mix(colour, rim, smooth(-3.0, -0.5, d))
+        return colour, 1 - smooth(-0.5, 0.5, d)
+    draw(name, 32, 32, shape)
+
+
+# The options dialog's cards: a body of 440 x 282 and an ear of 140 x 36 above it, the ear of card
+# k standing 12 + 150 k from the left.
+CARD_W, BODY_H, EAR_W, EAR_H = 440, 282, 140, 36
+
+
+def card(name, k, fill, rim):
+    ear = 12 + 150 * k
+
+    def shape(x, y):
+        body = box(x, y, CARD_W, BODY_H, 10)
+        tab = menu.rounded_box_distance(x - ear, y - (BODY_H - 12), EAR_W, EAR_H + 12, 9)
+        d = min(body, tab)
+        if d > 0.5:
+            return CLEAR
+        colour = mix(fill, rim, smooth(-3.0, -0.5, d))
+        return colour, 1 - smooth(-0.5, 0.5, d)
+    draw(name, CARD_W, BODY_H + EAR_H, shape)
+
+
+def main():
+    shelf_frame()
+    help_button("shop_help_normal.png", (40, 90, 140), (150, 200, 235))
+    help_button("shop_help_active.png", (70, 130, 190), (220, 240, 255))
+    help_button("shop_help_pressed.png", (30, 70, 110), (150, 200, 235))
+    for k in range(2):
+        card("options_tab%d_front.png" % k, k, (34, 78, 122), (120, 170, 215))
+        card("options_tab%d_rear.png" % k, k, (18, 44, 72), (70, 110, 150))
+        card("options_tab%d_active.png" % k, k, (28, 62, 100), (150, 195, 235))
+
+
+if __name__ == "__main__":
+    main()
