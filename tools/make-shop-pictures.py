@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the frames and tabs of the shop and the dialogs into data/textures/: the window frame of
-a shop shelf (a rim around a clear middle), the round help button of the shop, and the two
+a shop shelf (a rim around a clear middle), the round help button of the shop, the arrow at the aquarium's shop button, and the two
 index cards of the options dialog (front, rear and under the mouse). Uses the PNG writer and the
 shape helpers of make-menu-pictures.py."""
 
@@ -70,7 +70,20 @@ def card(name, k, fill, rim):
     draw(name, CARD_W, BODY_H + EAR_H, shape)
 
 
+def down_arrow():
+    """24 x 36: a golden arrow pointing down, at the aquarium's shop button."""
+    def shape(x, y):
+        head = max(y - 16, abs(x - 12) - y * 0.75)
+        shaft = max(abs(x - 12) - 4.5, y - 35, 13 - y)
+        d = min(head, shaft)
+        if d > 0.5:
+            return CLEAR
+        return mix((200, 130, 20), (255, 220, 90), y / 36.0), 1 - smooth(-0.5, 0.5, d)
+    draw("home_arrow_down.png", 24, 36, shape)
+
+
 def main():
+    down_arrow()
     shelf_frame()
     help_button("shop_help_normal.png", (40, 90, 140), (150, 200, 235))
     help_button("shop_help_active.png", (70, 130, 190), (220, 240, 255))
