@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Draws the frames and tabs of the shop and the dialogs into data/textures/: the window frame of
-a shop shelf (a rim around a clear middle), the round help button of the shop, the arrow at the aquarium's shop button, and the two
-index cards of the options dialog (front, rear and under the mouse). Uses the PNG writer and the
+a shop shelf (a rim around a clear middle), the round help button of the shop, and the arrow at the aquarium's shop button. Uses the PNG writer and the
 shape helpers of make-menu-pictures.py."""
 
 import importlib.util
@@ -51,25 +50,6 @@ def help_button(name, fill, rim):
     draw(name, 32, 32, shape)
 
 
-# The options dialog's cards: a body of 440 x 282 and an ear of 140 x 36 above it, the ear of card
-# k standing 12 + 150 k from the left.
-CARD_W, BODY_H, EAR_W, EAR_H = 440, 282, 140, 36
-
-
-def card(name, k, fill, rim):
-    ear = 12 + 150 * k
-
-    def shape(x, y):
-        body = box(x, y, CARD_W, BODY_H, 10)
-        tab = menu.rounded_box_distance(x - ear, y - (BODY_H - 12), EAR_W, EAR_H + 12, 9)
-        d = min(body, tab)
-        if d > 0.5:
-            return CLEAR
-        colour = mix(fill, rim, smooth(-3.0, -0.5, d))
-        return colour, 1 - smooth(-0.5, 0.5, d)
-    draw(name, CARD_W, BODY_H + EAR_H, shape)
-
-
 def down_arrow():
     """24 x 36: a golden arrow pointing down, at the aquarium's shop button."""
     def shape(x, y):
@@ -88,10 +68,6 @@ def main():
     help_button("shop_help_normal.png", (40, 90, 140), (150, 200, 235))
     help_button("shop_help_active.png", (70, 130, 190), (220, 240, 255))
     help_button("shop_help_pressed.png", (30, 70, 110), (150, 200, 235))
-    for k in range(2):
-        card("options_tab%d_front.png" % k, k, (34, 78, 122), (120, 170, 215))
-        card("options_tab%d_rear.png" % k, k, (18, 44, 72), (70, 110, 150))
-        card("options_tab%d_active.png" % k, k, (28, 62, 100), (150, 195, 235))
 
 
 if __name__ == "__main__":
