@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the frames and tabs of the shop and the dialogs into data/textures/: the window frame of
-a shop shelf (a rim around a clear middle), the round help button of the shop, and the arrow at the aquarium's shop button. Uses the PNG writer and the
-shape helpers of make-menu-pictures.py."""
+"""Draws pictures of the shop and the aquarium into data/textures/: the window frame of a shop
+shelf (a rim around a clear middle), the round help button of the shop and the arrow at the
+aquarium's shop button. Uses the PNG writer and the shape helpers of make-menu-pictures.py."""
 
 import importlib.util
 import math
