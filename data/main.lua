@@ -83,10 +83,20 @@ end
 -- lights up there after a moment. "<tank> <level> cup dark" is true while the player has not
 -- seen that cup lit.
 local cupLevels = {"Bronze", "Silver", "Gold"}
+
+-- The notice of a cup just won, over the aquarium.
+local function TellCupWon(level)
+	SendMessage("Cup notice", "clear children list")
+	SendMessage("Cup notice", "template CupWon" .. level .. "Template")
+	SendMessage("Cup notice", "create top instance")
+	SendMessage("Cup won notice", "show")
+end
+
 local function ShowCups()
 	local tank = PermanentStorage.GetLocalStringOrDef("Current Tank", "1")
 	local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 	local held = 0
+	local revealed = nil
 	for i = 1, #cupLevels do
 		if cup == cupLevels[i] then held = i end
 	end
@@ -99,8 +109,10 @@ local function ShowCups()
 			PermanentStorage.SetLocalBool(dark, true)
 			SendMessage(cupLevels[i] .. " cup", "EffectShow")
 			PermanentStorage.SetLocalBool(dark, false)
+			revealed = cupLevels[i]
 		end
 	end
+	if revealed ~= nil then TellCupWon(revealed) end
 end
 
 local function LoadMenuDialogs()
@@ -179,9 +191,14 @@ end
 
 function MainCommand(text)
 	if text == "play" then
+		-- The fade's glass and its end may both ask for the level.
+		if gameShowing then return end
 		LeaveTank()
 		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1"), 1.0)
 		ShowGame()
+	elseif text == "fade to play" then
+		SendMessage("Screen fade", "template HomeFadeTemplate")
+		SendMessage("Screen fade", "create top instance")
 	elseif text == "aquarium" then
 		ShowAquarium()
 	elseif text == "shop" then

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the demo scenery tank (plants, chest, helmet, diver, shell, crab, mill,
+"""Draws the pictures of the demo scenery tank (plants, chest, helmet, diver, shell, crab,
 caustics, bubbles, arrows, stars, cups, and the equipment with its shop icons) into data/textures/.
 Uses the PNG writer and the shape helpers of make-menu-pictures.py."""
 
@@ -372,37 +372,6 @@ def crab(k):
     draw("scenery_crab%d.png" % k, 48, 30, shape)
 
 
-MILL_FRAMES = 6
-MILL_PADDLES = 8
-
-
-def mill(k):
-    """The mill wheel, 60 x 60: eight paddles on a rim; the frames turn it by one paddle's step,
-    so that the loop is seamless."""
-    turn = (2 * math.pi / MILL_PADDLES) * k / MILL_FRAMES
-
-    def shape(x, y):
-        dx, dy = x - 30, y - 30
-        r = math.hypot(dx, dy)
-        a = math.atan2(dy, dx) - turn
-        c = NONE
-        step = 2 * math.pi / MILL_PADDLES
-        off = (a + step / 2) % step - step / 2
-        # Paddles: boards along the radius from the rim outwards.
-        across = abs(math.sin(off)) * r
-        if 17 < r < 29.5 and across < 3.2:
-            c = put((planks(r, across * 3, WOOD, True), soft(max(across - 2.6, r - 29))), c)
-        # Rim and spokes.
-        if abs(r - 17) < 2.6:
-            c = put((mix(WOOD_DARK, WOOD, 0.5 + 0.3 * math.sin(a * 5)), soft(abs(r - 17) - 2)), c)
-        if r < 16 and across < 1.6:
-            c = put((mix(WOOD_DARK, WOOD, 0.6), soft(across - 1.2)), c)
-        if r < 5:
-            c = put((mix((60, 60, 65), (140, 140, 150), max(0.0, 1 - math.hypot(dx + 1.5, dy - 1.5) / 5)), soft(r - 4.5)), c)
-        return c
-    draw("scenery_mill%d.png" % k, 60, 60, shape)
-
-
 def caustic(k):
     """The light pattern, 64 x 64 and seamless across both edges: bright lines where waves meet.
     The frames step the waves on, so that one fades into the next."""
@@ -643,8 +612,6 @@ def main():
         diver(k)
     for k in range(CRAB_FRAMES):
         crab(k)
-    for k in range(MILL_FRAMES):
-        mill(k)
     for k in range(4):
         eyes(k)
         caustic(k)

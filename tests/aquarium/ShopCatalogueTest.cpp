@@ -1,7 +1,11 @@
 // The shop catalogue: stars, background tiles and checkpoints, and the golden texts it generates.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "aquarium/ShopCatalogue.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -46,6 +50,22 @@ TEST(ShopCatalogueTextTest, GoldenShelfText) {
               "\t\t\t\t\t<base templateName=\"[tankId] GoldIconTemplate\"/>\t\t\t\t</TemplateInstanceControl>"
               "\t\t\t</children>\t\t</defineElement>",
               ShopContentDefinition::ShelfText("Fish", {"Gold"}));
+}
+
+// The shop's texts say "a" or "an" by the first letter of a good's name ("Buy an angelfish"):
+// every fish and plant of the shop's templates names its article.
+TEST(ShopCatalogueTextTest, EveryGoodNamesTheArticleOfItsFirstLetter) {
+    const std::string templates = testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/screens/shop_templates.xml");
+    const std::regex good("<changes (id=\"[^\"]*\" )?kind=\"[^\"]*\" name=\"([^\"]*)\"( a=\"([^\"]*)\")?");
+    int goods = 0;
+    for (std::sregex_iterator it(templates.begin(), templates.end(), good), end; it != end; ++it) {
+        const std::string name = (*it)[2];
+        const bool vowel = std::string("aeiouAEIOU").find(name[0]) != std::string::npos;
+        EXPECT_EQ(vowel ? "an" : "a", (*it)[4].str()) << name;
+        ++goods;
+    }
+    EXPECT_GE(goods, 10);
+    EXPECT_EQ(std::string::npos, templates.find("Buy a [name]"));
 }
 
 }  // namespace

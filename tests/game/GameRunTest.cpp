@@ -429,6 +429,34 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
     EXPECT_EQ(2, testing_support::CountOf(stored, "<fishInfo templateId=\"Neon\""));
 }
 
+// The money display counts: the aquarium counts up from the value it showed last to the money
+// now held, and the shop counts down after a purchase; midway each shows a value in between.
+TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
+    const std::string storage = "<Storage><Globals/><Player name=\"Di\">"
+                                "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
+                                "<Variable name=\"Money\" type=\"int\" value=\"500\"/>"
+                                "<Variable name=\"Money shown\" type=\"int\" value=\"100\"/>"
+                                "<Variable name=\"Show next shop tip\" type=\"bool\" value=\"false\"/>"
+                                "</Player><ActivePlayer name=\"Di\"/></Storage>";
+    const std::string root = OwnGame("counting", storage, false);
+    const std::string other = OwnGame("counted", storage, false);
+    const testing_support::PixelRegion money = {320, 8, 160, 34};
+    const std::string aquarium = Click(40, MENU_X, MENU_AQUARIUM_Y);
+    const std::string midway = RunOwn(root, aquarium, 100);
+    ExpectLooksLike(midway, "aquarium-counting.png");
+    std::filesystem::copy_file(midway, root + "midway.png", std::filesystem::copy_options::overwrite_existing);
+    const std::string counted = RunOwn(other, aquarium, 150);
+    EXPECT_FALSE(testing_support::ComparePictures(root + "midway.png", counted, 16, 20, money).matches);
+    EXPECT_EQ(500, StoredInt(ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml"), "Money shown"));
+
+    // The neon bought for 60: a moment later the display stands between 500 and 440.
+    const std::string shop = aquarium + Click(150, PANEL_SHOP_X, PANEL_Y) + Click(220, NEON_BUY_X, NEON_BUY_Y);
+    ExpectLooksLike(RunOwn(other, shop, 236), "shop-counting-down.png");
+    const std::string stored = ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml");
+    EXPECT_EQ(440, StoredInt(stored, "Money"));
+    EXPECT_EQ(440, StoredInt(stored, "Money shown"));
+}
+
 // The options dialog from the main menu: the hints box is cleared and the music slider dragged
 // down; Cancel puts both back, OK keeps them in the player's values. The players dialog makes a
 // new player, who plays from then on.

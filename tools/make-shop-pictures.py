@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Draws pictures of the shop and the aquarium into data/textures/: the window frame of a shop
+shelf (a rim around a clear middle), the round help button of the shop and the arrow at the
+aquarium's shop button. Uses the PNG writer and the shape helpers of make-menu-pictures.py."""
+
+import importlib.util
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
+menu = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(menu)
+
+mix, smooth, box = menu.mix, menu.smooth, menu.rounded_box_distance
+CLEAR = ((0, 0, 0), 0.0)
+
+
+def draw(name, width, height, shape):
+    rows = menu.supersample(width, height, shape, 2)
+    menu.write_png(name, width, height, lambda x, y: rows[y][x])
+
+
+def shelf_frame():
+    """460 x 62: a light rim of 4 units with rounded corners; the middle is clear, so the goods
+    behind it can be seen and reached."""
+    w, h = 460, 62
+
+    def shape(x, y):
+        d = box(x, y, w, h, 8)
+        if d > 0.5:
+            return CLEAR
+        inner = -d - 4
+        if inner > 0.5:
+            return CLEAR
+        shade = mix((70, 110, 150), (170, 205, 235), y / (h - 1.0))
+        return shade, (1 - smooth(-0.5, 0.5, d)) * (1 - smooth(-0.5, 0.5, inner))
+    draw("shop_shelf_frame.png", w, h, shape)
+
+
+def help_button(name, fill, rim):
+    """32 x 32: a round glass button."""
+    def shape(x, y):
+        d = math.hypot(x - 16, y - 16) - 14
+        if d > 0.5:
+            return CLEAR
+        colour = mix(fill, (230, 245, 255), max(0.0, (y - 16) / 16.0) * 0.5)
+        colour = mix(colour, rim, smooth(-3.0, -0.5, d))
+        return colour, 1 - smooth(-0.5, 0.5, d)
+    draw(name, 32, 32, shape)
+
+
+def down_arrow():
+    """24 x 36: a golden arrow pointing down, at the aquarium's shop button."""
+    def shape(x, y):
+        head = max(y - 16, abs(x - 12) - y * 0.75)
+        shaft = max(abs(x - 12) - 4.5, y - 35, 13 - y)
+        d = min(head, shaft)
+        if d > 0.5:
+            return CLEAR
+        return mix((200, 130, 20), (255, 220, 90), y / 36.0), 1 - smooth(-0.5, 0.5, d)
+    draw("home_arrow_down.png", 24, 36, shape)
+
+
+def main():
+    down_arrow()
+    shelf_frame()
+    help_button("shop_help_normal.png", (40, 90, 140), (150, 200, 235))
+    help_button("shop_help_active.png", (70, 130, 190), (220, 240, 255))
+    help_button("shop_help_pressed.png", (30, 70, 110), (150, 200, 235))
+
+
+if __name__ == "__main__":
+    main()
