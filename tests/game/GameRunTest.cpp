@@ -373,6 +373,14 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
     EXPECT_EQ(5000 - (40 + 150 + 250 + 350) - (30 + 55 + 70 + 90) - (60 + 150 + 110), StoredInt(stored, "Money"));
 }
 
+// Every fish kind the shop sells, in two rows where the stored tank puts them, beside the three
+// decorations, the plants bought with them and the scenery: each kind as the player sees it.
+TEST_F(GameRunTest, TheTankShowsEveryFishAndDecorationKind) {
+    const std::string root =
+        OwnGame("every-kind", ReadFile(MARIVEL_SOURCE_DIR "/tests/game/fixtures/every-kind-storage.xml"), false);
+    ExpectLooksLike(RunOwn(root, Click(40, MENU_X, MENU_AQUARIUM_Y), 75), "aquarium-every-kind.png");
+}
+
 // A shop visit: three neons bought, one sold through its question, the compressor bought and
 // upgraded; the profile holds the money, the amounts, the meters and the fish in the tank, and the
 // next start's aquarium keeps them.

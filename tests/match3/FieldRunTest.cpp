@@ -45,6 +45,24 @@ protected:
             shot, std::string(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/") + fixture, 24, 800);
         EXPECT_TRUE(comparison.matches) << comparison.report;
     }
+    // Moves a level to the front of the copied level file, so the menu's Play opens it; a time
+    // given replaces the level's own.
+    void MoveLevelToFront(const std::string& id, const std::string& time = "") {
+        std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
+        const std::size_t at = levels.find("\t<Level id=\"" + id + "\"");
+        const std::size_t first = levels.find("\t<Level id=\"Level01\"");
+        ASSERT_NE(std::string::npos, at);
+        ASSERT_NE(std::string::npos, first);
+        const std::size_t end = levels.find("</Level>", at) + std::string("</Level>\n").size();
+        std::string moved = levels.substr(at, end - at);
+        if (!time.empty()) {
+            const std::size_t value = moved.find("time=\"") + 6;
+            moved.replace(value, moved.find('"', value) - value, time);
+        }
+        levels.erase(at, end - at);
+        levels.insert(first, moved);
+        testing_support::WriteFile(data + "PlLevels.xml", levels);
+    }
     // Runs the events and gives the screenshot of the last frame.
     std::string Run(const std::string& events, int step, int frames) {
         testing_support::WriteFile(root + "events.txt", events);
@@ -218,17 +236,7 @@ TEST_F(FieldRunTest, AClosedLevelIsOnTheFirstFrameOfTheNextStart) {
 // with 20 s in place of 100, so its timer is half way after ten seconds of play. The board is 9 x 9
 // cells centred on (380, 280): cell (2, 7) has its centre at window (292, 452).
 TEST_F(FieldRunTest, ALevelWithGoldAndLocksHalfWayShowsItsOutlineDecorAndMoveHint) {
-    std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
-    const std::size_t second = levels.find("\t<Level id=\"Level06\" time=\"100\"");
-    const std::size_t first = levels.find("\t<Level id=\"Level01\"");
-    ASSERT_NE(std::string::npos, second);
-    ASSERT_NE(std::string::npos, first);
-    const std::size_t end = levels.find("</Level>", second) + std::string("</Level>\n").size();
-    std::string moved = levels.substr(second, end - second);
-    moved.replace(moved.find("100"), 3, "20");
-    levels.erase(second, end - second);
-    levels.insert(first, moved);
-    testing_support::WriteFile(data + "PlLevels.xml", levels);
+    MoveLevelToFront("Level06", "20");
     const std::string shot = Run(
         "5 move 400 275\n6 move 401 275\n8 down\n9 up\n"
         "40 move 292 452\n41 move 293 452\n42 down\n43 up\n44 rdown\n45 rup\n"
@@ -239,6 +247,30 @@ TEST_F(FieldRunTest, ALevelWithGoldAndLocksHalfWayShowsItsOutlineDecorAndMoveHin
     const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
         shot, MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_gold_and_locks.png", 24, 200);
     EXPECT_TRUE(comparison.matches) << comparison.report;
+}
+
+// Each board kind the campaign brings in, as it opens: gold paint, locks, double locks, a gold
+// frame round locks, double locks on a wide board, and the largest board with every cell kind.
+TEST_F(FieldRunTest, EachNewBoardKindOpensAsItsReferenceShows) {
+    const struct {
+        const char* level;
+        const char* reference;
+    } boards[] = {
+        {"Level04", "board_gold.png"},          {"Level05", "board_locks.png"},
+        {"Level07", "board_double_locks.png"},  {"Level09", "board_gold_frame.png"},
+        {"Level12", "board_wide_double.png"},   {"Level15", "board_largest.png"},
+    };
+    const std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.level);
+        std::filesystem::remove_all(Folder());
+        testing_support::WriteFile(data + "PlLevels.xml", levels);
+        MoveLevelToFront(board.level);
+        const std::string shot = Run("5 move 400 275\n6 move 401 275\n8 down\n9 up\n", 100, 40);
+        const std::string log = Log();
+        EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+        ExpectLooksLike(shot, board.reference);
+    }
 }
 
 // The player of that name gets the slow motion of a long match. Five in a row, made with the
