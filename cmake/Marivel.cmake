@@ -35,9 +35,28 @@ if(MARIVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# marivel_library(<folder> [DEPS ...]): one static library per subsystem folder from its sources.
+# Unity builds: a library's sources compile in batches of eight, one compiler run a batch, which
+# parses the common headers and emits the shared inline code once instead of eight times. Names in
+# unnamed namespaces must then differ across a folder's sources; a source that cannot is listed
+# ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone.
+option(MARIVEL_UNITY "Compile the libraries in unity batches" ON)
+
+# marivel_unity(<target> [sources compiled alone...])
+function(marivel_unity target)
+  if(NOT MARIVEL_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# marivel_library(<folder> [DEPS ...] [ALONE ...]): one static library per subsystem folder from its
+# sources; ALONE names sources (relative to the folder) kept out of the unity batches.
 function(marivel_library folder)
-  cmake_parse_arguments(ML "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ML "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
   # Programs of a folder live in its main/ and tools/ subfolders, outside the library.
@@ -50,6 +69,7 @@ function(marivel_library folder)
     if(MARIVEL_SANITIZE)
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     endif()
+    marivel_unity(${target} ${ML_ALONE})
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE marivel_options ${ML_DEPS})

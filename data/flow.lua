@@ -1,5 +1,5 @@
 -- The screen-flow demo. Run it with FlowStart() once the script API is up; the splash tree
--- screens\flow_splash.xml goes before it (from start0.lua).
+-- screens\splash.xml goes before it (from start0.lua).
 
 local panelIn = false
 local hints = 0

@@ -207,6 +207,8 @@ function MainCommand(text)
 		ShowAquarium()
 	elseif text == "menu" then
 		ShowMainMenu()
+	elseif text == "credits" then
+		ShowCredits()
 	elseif text == "players" then
 		OpenMenuDialog("PlayersDialogTemplate", "Players dispatcher", "players closed")
 	elseif text == "options" then

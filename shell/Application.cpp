@@ -298,6 +298,10 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         _loading = false;
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
     }
+    // A fixed seed fixes the game from the main loop on: what the splash and load screens drew
+    // (their updates follow the content's load steps) does not change it. The screensaver shows
+    // neither and keeps one sequence from its tank's making on.
+    if (_options.seed >= 0 && !_screensaverMode->GetValue()) Random::Seed(static_cast<std::uint32_t>(_options.seed));
 }
 
 Application::~Application() {

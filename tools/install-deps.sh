@@ -13,6 +13,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   p7zip-full python3
   xvfb xauth
+  xdg-utils
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(love)

@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work/home"
 cp -r "$source/data" "$work/data"
 cp -r "$source/qzdata" "$work/qzdata"
-printf 'dofile("flow.lua")\nLoadControlTree("screens\\\\flow_splash.xml")\n' > "$work/data/start0.lua"
+printf 'dofile("flow.lua")\nLoadControlTree("screens\\\\splash.xml")\n' > "$work/data/start0.lua"
 printf 'FlowStart()\n' > "$work/data/start.lua"
 # Window pixels, origin top-left, 800 x 600; one frame is 20 ms.
 cat > "$work/flow.events" <<'EVENTS'

@@ -383,7 +383,7 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
     // The profile as the game writes it, and the menu one second after the frame Play is pressed in
     // the runs below (frames of 50 ms: the press at 17, the window closed at 38).
     const std::string menu = root + "menu.png";
-    testing_support::WriteFile(root + "events.txt", "14 move 400 275\n15 move 401 275\n20 move 700 560\n38 close\n");
+    testing_support::WriteFile(root + "events.txt", "14 move 400 275\n15 move 401 275\n20 move 100 560\n38 close\n");
     ASSERT_EQ(0, testing_support::RunProgram(data, root,
                                              {"--fixed-step", "50", "--seed", "3", "--events", root + "events.txt",
                                               "--screenshot", menu}));
@@ -411,7 +411,7 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
         testing_support::WriteFile(data + "PlLevels.xml", c.levels);
         testing_support::WriteFile(data + "ChipSets.xml", c.chipSets);
         testing_support::WriteFile(Folder() + "Storage.xml", profile);
-        testing_support::WriteFile(root + "events.txt", std::string(PLAY) + "20 move 700 560\n38 close\n");
+        testing_support::WriteFile(root + "events.txt", std::string(PLAY) + "20 move 100 560\n38 close\n");
         const std::string shot = root + "broken-" + std::to_string(&c - cases) + ".png";
         const std::string errors = root + "stderr.txt";
         testing_support::ProgramRun run(data, root,

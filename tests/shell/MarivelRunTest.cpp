@@ -27,6 +27,15 @@ protected:
         home = MakeTempDir("home");
         folder = home + "Tornvik Entertainment/Marivel/";
     }
+    // A copy of the content without the splash pictures beside it, so the menu is the first
+    // screen drawn.
+    std::string ContentWithoutSplashes() {
+        const std::string data = home + "data/";
+        if (!FileExists(data + "start.lua")) {
+            std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
+        }
+        return data;
+    }
     int Count(const std::string& text, const std::string& what) {
         int n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -41,7 +50,7 @@ protected:
 
 TEST_F(MarivelRunTest, StartsDrawsTheFirstScreenAndShutsDownCleanly) {
     const std::string shot = home + "shot.png";
-    ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "120", "--screenshot", shot});
+    ProgramRun run(ContentWithoutSplashes(), home, {"--frames", "120", "--screenshot", shot});
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait(120));
     const std::string log = ReadFile(folder + "log.htm");
@@ -147,7 +156,7 @@ TEST_F(MarivelRunTest, InactiveWindowDrawsThePauseOverlayOnRepaint) {
     auto frameFour = [&](const std::vector<std::string>& extra, const std::string& shot) {
         std::vector<std::string> args = {"--frames", "4", "--fixed-step", "20", "--screenshot", shot};
         args.insert(args.end(), extra.begin(), extra.end());
-        ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, args);
+        ProgramRun run(ContentWithoutSplashes(), home, args);
         EXPECT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait(120));
         render_layer::PngPicture picture;
