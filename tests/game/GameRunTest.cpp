@@ -457,28 +457,48 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     EXPECT_EQ(440, StoredInt(stored, "Money shown"));
 }
 
-// The options dialog from the main menu: the hints box is cleared and the music slider dragged
-// down; Cancel puts both back, OK keeps them in the player's values. The players dialog makes a
-// new player, who plays from then on.
+// The options dialog's pages: its tabs, the hints and tips boxes of the first page, and the music
+// slider of the second, dragged from its default down to below the half.
+const int OPTIONS_GAME_TAB_X = 270;
+const int OPTIONS_SOUND_TAB_X = 375;
+const int OPTIONS_TAB_Y = 185;
+const int OPTIONS_BOX_X = 224;
+const int OPTIONS_HINTS_Y = 326;
+const int OPTIONS_TIPS_Y = 366;
+const int OPTIONS_OK_X = 300;
+const int OPTIONS_CANCEL_X = 520;
+const int OPTIONS_BUTTON_Y = 465;
+
+std::string DragMusicDown(int frame) {
+    const auto at = [frame](int step, const std::string& what) { return std::to_string(frame + step) + " " + what + "\n"; };
+    return at(0, "move 520 331") + at(1, "move 521 331") + at(3, "down") + at(5, "move 480 331") +
+           at(7, "move 430 331") + at(9, "move 420 331") + at(11, "up");
+}
+
+float MusicVolume(const std::string& stored) {
+    const std::string value = StoredValue(stored, "Music Volume");
+    return value.empty() ? -1.0f : std::stof(value);
+}
+
+// The options dialog from the main menu: the hints box is cleared and, on the sound page, the
+// music slider dragged down; Cancel puts both back, OK keeps them in the player's values. The
+// dialog opens on the page the player left it at, so the first page is chosen first. The players
+// dialog makes a new player, who plays from then on.
 TEST_F(GameRunTest, TheMenuDialogsWriteWhatIsChangedBack) {
     const std::string storage = "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>";
-    const std::string change = Click(40, MENU_X, MENU_OPTIONS_Y) + Click(100, 224, 276) +
-                               "110 move 520 411\n111 move 521 411\n113 down\n115 move 480 411\n117 move 430 411\n"
-                               "119 move 420 411\n121 up\n";
-    const auto music = [](const std::string& stored) {
-        const std::string value = StoredValue(stored, "Music Volume");
-        return value.empty() ? -1.0f : std::stof(value);
-    };
+    const std::string change = Click(40, MENU_X, MENU_OPTIONS_Y) + Click(90, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y) +
+                               Click(100, OPTIONS_BOX_X, OPTIONS_HINTS_Y) +
+                               Click(105, OPTIONS_SOUND_TAB_X, OPTIONS_TAB_Y) + DragMusicDown(110);
     const std::string root = OwnGame("options", storage, false);
     const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
-    RunOwn(root, change + Click(130, 520, 465), 200);
+    RunOwn(root, change + Click(130, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
     std::string stored = ReadFile(profile);
     EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
-    EXPECT_FLOAT_EQ(0.7f, music(stored)) << stored;
-    RunOwn(root, change + Click(130, 300, 465), 200);
+    EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
+    RunOwn(root, change + Click(130, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
     stored = ReadFile(profile);
     EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
-    EXPECT_GT(0.5f, music(stored)) << stored;
+    EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
 
     const std::string other = OwnGame("players", storage, false);
     ExpectLooksLike(RunOwn(other, change, 130), "options-changed.png");
@@ -487,6 +507,34 @@ TEST_F(GameRunTest, TheMenuDialogsWriteWhatIsChangedBack) {
     stored = ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml");
     EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Di\"/>")) << stored;
+}
+
+// Pages switched back and forth keep what was changed on them: the music slider moved on the sound
+// page and the boxes cleared on the first stay so through the switches, OK stores them all, and
+// Cancel after the same switches puts every one back.
+TEST_F(GameRunTest, OptionsPagesKeepChangesAcrossTabSwitchesAndCancelStillRestoresThem) {
+    const std::string storage = "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>";
+    const std::string change =
+        Click(40, MENU_X, MENU_OPTIONS_Y) + Click(100, OPTIONS_SOUND_TAB_X, OPTIONS_TAB_Y) + DragMusicDown(105) +
+        Click(120, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y) + Click(125, OPTIONS_BOX_X, OPTIONS_HINTS_Y) +
+        Click(130, OPTIONS_BOX_X, OPTIONS_TIPS_Y) + Click(135, OPTIONS_SOUND_TAB_X, OPTIONS_TAB_Y) +
+        Click(140, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y);
+    const std::string root = OwnGame("options-pages", storage, false);
+    const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
+    RunOwn(root, change + Click(150, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
+    std::string stored = ReadFile(profile);
+    EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
+    EXPECT_EQ("false", StoredValue(stored, "Show shop tips")) << stored;
+    EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
+    EXPECT_EQ("0 1", StoredValue(stored, "Options pages tab order")) << stored;
+
+    const std::string other = OwnGame("options-pages-cancel", storage, false);
+    const std::string otherProfile = other + "Tornvik Entertainment/Marivel/Storage.xml";
+    RunOwn(other, change + Click(150, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
+    stored = ReadFile(otherProfile);
+    EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
+    EXPECT_NE("false", StoredValue(stored, "Show shop tips")) << stored;
+    EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
 }
 
 // The players dialog in one run: Di is made (and plays), Bo is renamed Al and chosen again, Di is
