@@ -159,9 +159,10 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     EXPECT_EQ(2, saved.neons);
     EXPECT_EQ(2, saved.fishInTank);
     EXPECT_EQ(1000 - 2 * NEON_PRICE, saved.money);
-    // The notice over the aquarium; its second line holds the folder, which differs from run to run.
+    // The notice over the aquarium; its second line holds the folder, which differs from run to run,
+    // and so does where the lines after it break.
     for (const testing_support::PixelRegion& region :
-         {testing_support::PixelRegion{0, 0, 800, 40}, testing_support::PixelRegion{0, 64, 800, 536}}) {
+         {testing_support::PixelRegion{0, 0, 800, 40}, testing_support::PixelRegion{0, 92, 800, 508}}) {
         const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
             shot, testing_support::FixturePath("game/fixtures/aquarium-save-failed.png"), 16, 600, region);
         EXPECT_TRUE(comparison.matches) << comparison.report;
