@@ -10,17 +10,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 _spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
 menu = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(menu)
+_spec = importlib.util.spec_from_file_location("lists_pictures", os.path.join(HERE, "make-lists-pictures.py"))
+lists = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(lists)
+rounded_inside = lists.rounded
 
 BAR_W, BAR_H = 300, 16
 TROUGH_W, TROUGH_H = BAR_W + 8, BAR_H + 8
-
-
-def rounded_inside(x, y, w, h, r):
-    """Distance-based coverage 0..1 of a rounded rectangle at pixel (x, y)."""
-    cx = min(max(x + 0.5, r), w - r)
-    cy = min(max(y + 0.5, r), h - r)
-    d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
-    return max(0.0, min(1.0, r - d + 0.5))
 
 
 def bar(x, y):
