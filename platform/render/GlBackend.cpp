@@ -602,6 +602,13 @@ public:
         SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
         SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
         BeginScene();
+        // One quad drawn with a stage setup: colour operation, its first argument, alpha operation.
+        const auto drawWith = [&](const DWORD (&setup)[3]) {
+            SetTextureStageState(0, D3DTSS_COLOROP, setup[0]);
+            SetTextureStageState(0, D3DTSS_COLORARG1, setup[1]);
+            SetTextureStageState(0, D3DTSS_ALPHAOP, setup[2]);
+            DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+        };
         // With the depth test (a depth buffer of unknown content) and without it (a 2D frame's,
         // cleared to the far value and never written).
         for (int pass = 0; pass < 2; ++pass) {
@@ -621,11 +628,7 @@ public:
                             // Every setup for clamped, filtered pictures with alpha; the normal ones else.
                             const bool main = address == D3DTADDRESS_CLAMP && filter == D3DTEXF_LINEAR && t != 2;
                             for (const auto& setup : setups) {
-                                if (!main && setup[0] == D3DTOP_ADD) continue;
-                                SetTextureStageState(0, D3DTSS_COLOROP, setup[0]);
-                                SetTextureStageState(0, D3DTSS_COLORARG1, setup[1]);
-                                SetTextureStageState(0, D3DTSS_ALPHAOP, setup[2]);
-                                DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+                                if (main || setup[0] != D3DTOP_ADD) drawWith(setup);
                             }
                         }
                     }
@@ -646,12 +649,7 @@ public:
             SetTexture(0, nullptr);
             DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
             SetTexture(0, textures[0]);
-            for (const auto& setup : setups) {
-                SetTextureStageState(0, D3DTSS_COLOROP, setup[0]);
-                SetTextureStageState(0, D3DTSS_COLORARG1, setup[1]);
-                SetTextureStageState(0, D3DTSS_ALPHAOP, setup[2]);
-                DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
-            }
+            for (const auto& setup : setups) drawWith(setup);
         }
         SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
         EndScene();
