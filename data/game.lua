@@ -37,7 +37,8 @@ function ShowGame()
 	LoadGameResources()
 	gameShowing = true
 	gamePaused = false
-	local playedOn = PermanentStorage.GetLocalBoolOrDef("Need restart/continue level dialog", false)
+	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
+		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")
@@ -45,8 +46,9 @@ function ShowGame()
 	end
 	-- The first levels open with the card that tells the goal and the pause key, unless the
 	-- player has switched the field's hints off.
-	if PermanentStorage.GetLocalBoolOrDef("Show game field hints", true)
-		and PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
+	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
+		or PermanentStorage.GetLocalBool("Show game field hints")
+	if hints and PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
 		SendMessage("Level card", "show")
 	end
 end
