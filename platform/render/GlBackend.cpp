@@ -39,6 +39,9 @@ constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
 constexpr UINT PAGED_MAX_SIDE = 1024;
 constexpr UINT PAGED_MAX_AREA = 512 * 512;
 constexpr size_t MAX_PAGES = 4;
+// Pages made before the first frame: the menu, a level and the shop fill more than one, and a
+// page made while a screen loads would hold up that frame.
+constexpr size_t PAGES_MADE_AHEAD = 2;
 
 struct Shelf {
     int y = 0;
@@ -149,6 +152,24 @@ D3DFORMAT FormatOf(Uint32 sdlFormat) {
 
 // ---------------------------------------------------------------------------------------------
 
+// A new empty page, while fewer than MAX_PAGES are there; the binding stays. The software
+// rasteriser takes tens of milliseconds to make one.
+bool AddPage(GlContext& context) {
+    if (context.pages.size() >= MAX_PAGES) return false;
+    auto page = std::make_unique<GlPage>();
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &page->id);
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    context.pages.push_back(std::move(page));
+    return true;
+}
+
 // A place for a picture of the given size with its border, in a page with room or a new one.
 bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int w = width + 2 * PAGE_BORDER;
@@ -181,16 +202,7 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
         ++page->live;
         return true;
     }
-    if (context.pages.size() >= MAX_PAGES) return false;
-    auto page = std::make_unique<GlPage>();
-    glGenTextures(1, &page->id);
-    glBindTexture(GL_TEXTURE_2D, page->id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    context.pages.push_back(std::move(page));
-    return Place(context, width, height, slot);
+    return AddPage(context) && Place(context, width, height, slot);
 }
 
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
@@ -659,6 +671,8 @@ public:
         }
         SetDefaultStates();
         MakeCurrent(_context.get());
+        while (_context->pages.size() < PAGES_MADE_AHEAD && AddPage(*_context)) {
+        }
         glFinish();
     }
 
