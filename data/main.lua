@@ -184,6 +184,9 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
+	-- The level's lists load behind the load screen: a level then opens without a long frame.
+	LoadGameResources()
+	UploadResourceGroup("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
 		AskFirstName()
 	end
