@@ -75,10 +75,6 @@ protected:
         fish = Between(sound, "<FishControl>", "</FishControl>");
         ASSERT_FALSE(plant.empty() || fish.empty()) << sound;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
 
     static std::string Between(const std::string& text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);

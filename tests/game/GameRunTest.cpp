@@ -36,7 +36,7 @@ struct Game {
 Game& TheGame() {
     static Game game;
     if (game.root.empty()) {
-        game.root = testing_support::MakeTempDir("game");
+        game.root = testing_support::MakeSharedTempDir("game");
         game.data = game.root + "data/";
         std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", game.data, std::filesystem::copy_options::recursive);
     }
