@@ -97,4 +97,6 @@ int RunProgram(const std::string& folder, const std::string& home, const std::ve
     return run.Started() ? run.Wait(120) : -1;
 }
 
+std::string ProfileFolder(const std::string& home) { return home + "Tornvik Entertainment/Marivel/"; }
+
 }  // namespace testing_support

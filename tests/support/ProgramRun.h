@@ -45,4 +45,7 @@ std::string Click(int frame, int x, int y);
 // Runs the program in the folder to its end; its exit code, or -1 when it does not start or hangs.
 int RunProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args);
 
+// The profile folder (log, Storage.xml) the game uses under a data home.
+std::string ProfileFolder(const std::string& home);
+
 }  // namespace testing_support
