@@ -37,24 +37,20 @@ TEST_F(ListsScreenRunTest, KeysWheelAndClicksMoveTheWidgetsAndEachPlayerKeepsHis
     const std::string storage = game.Stored();
     const std::string first = "<Player name=\"Player\">";
     const std::string second = "<Player name=\"Second\">";
-    EXPECT_EQ("<Variable name=\"lists_tabs tab order\" type=\"string\" value=\"2 0 1\"/>",
-              StoredVariable(storage, first, "lists_tabs tab order"))
-        << storage;
-    EXPECT_EQ("<Variable name=\"lists_tabs tab order\" type=\"string\" value=\"1 0 2\"/>",
-              StoredVariable(storage, second, "lists_tabs tab order"))
-        << storage;
-    EXPECT_EQ("<Variable name=\"lists_hpanel pos\" type=\"int\" value=\"-60\"/>",
-              StoredVariable(storage, first, "lists_hpanel pos"))
-        << storage;
-    EXPECT_EQ("<Variable name=\"lists_hpanel pos\" type=\"int\" value=\"0\"/>",
-              StoredVariable(storage, second, "lists_hpanel pos"))
-        << storage;
-    EXPECT_EQ("<Variable name=\"lists_vpanel pos\" type=\"int\" value=\"60\"/>",
-              StoredVariable(storage, first, "lists_vpanel pos"))
-        << storage;
-    EXPECT_EQ("<Variable name=\"lists_vpanel pos\" type=\"int\" value=\"0\"/>",
-              StoredVariable(storage, second, "lists_vpanel pos"))
-        << storage;
+    // Each player's tab order and strip positions.
+    const struct {
+        const std::string& player;
+        const char* name;
+        const char* stored;
+    } kept[] = {
+        {first, "lists_tabs tab order", "<Variable name=\"lists_tabs tab order\" type=\"string\" value=\"2 0 1\"/>"},
+        {second, "lists_tabs tab order", "<Variable name=\"lists_tabs tab order\" type=\"string\" value=\"1 0 2\"/>"},
+        {first, "lists_hpanel pos", "<Variable name=\"lists_hpanel pos\" type=\"int\" value=\"-60\"/>"},
+        {second, "lists_hpanel pos", "<Variable name=\"lists_hpanel pos\" type=\"int\" value=\"0\"/>"},
+        {first, "lists_vpanel pos", "<Variable name=\"lists_vpanel pos\" type=\"int\" value=\"60\"/>"},
+        {second, "lists_vpanel pos", "<Variable name=\"lists_vpanel pos\" type=\"int\" value=\"0\"/>"},
+    };
+    for (const auto& k : kept) EXPECT_EQ(k.stored, StoredVariable(storage, k.player, k.name)) << storage;
 
     EXPECT_TRUE(
         testing_support::LooksLike(shot, MARIVEL_SOURCE_DIR "/tests/widgets/fixtures/lists-screen.png", 12, 200));
