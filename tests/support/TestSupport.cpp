@@ -48,7 +48,8 @@ std::string MakeSharedTempDir(const std::string& hint) { return NewTempDir(hint,
 void SettleTempDirs(bool shared, bool passed) {
     for (const std::string& dir : TempDirs(shared)) {
         std::error_code ignored;
-        if (passed) {
+        // An empty folder, or one already gone, has nothing to show.
+        if (passed || !std::filesystem::exists(dir, ignored) || std::filesystem::is_empty(dir, ignored)) {
             std::filesystem::remove_all(dir, ignored);
         } else {
             std::printf("Kept for a look: %s\n", dir.c_str());

@@ -16,7 +16,8 @@ std::string MakeSharedTempDir(const std::string& hint);
 // change fails); the folder worked in before goes to *previous.
 std::string EnterTempDir(const std::string& hint, std::string* previous);
 // The end of a test, or of the program (shared is true): its temporary folders are removed when it
-// passed, and their paths printed otherwise. The test entry calls it.
+// passed, and otherwise those that hold anything are kept and their paths printed. The test entry
+// calls it.
 void SettleTempDirs(bool shared, bool passed);
 
 std::string ReadFile(const std::string& path);
