@@ -80,10 +80,11 @@ protected:
     std::string Stored(const std::string& name) { return game.Stored(Home(name)); }
     std::string Log(const std::string& name) { return game.Log(Home(name)); }
     int Run(const std::string& name, const std::string& storage) {
-        std::filesystem::create_directories(game.Profile(Home(name)));
-        WriteFile(game.Profile(Home(name)) + "Storage.xml", storage);
-        return game.Run(testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(
-                            game.root + name + ".png"),
+        const std::string profile = game.Profile(Home(name));
+        std::filesystem::create_directories(profile);
+        WriteFile(profile + "Storage.xml", storage);
+        const std::string shot = game.root + name + ".png";
+        return game.Run(testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot),
                         Home(name));
     }
     // The sound profile with Ann's tank record replaced by these records.

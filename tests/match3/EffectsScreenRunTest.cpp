@@ -16,8 +16,8 @@ TEST_F(EffectsScreenRunTest, EveryEffectShowsMidFlightAsInTheReference) {
     game.StartOnMenu();
     // Key E on the menu at frame 5; the demo's schedule is one second in by frame 56 (20 ms a frame).
     const std::string shot = game.root + "effects.png";
-    ASSERT_EQ(0,
-              game.Run(RunOptions().Step(20).Frames(56).Events(game.Events("events", "5 key 69\n")).Screenshot(shot)));
+    const std::string events = game.Events("events", "5 key 69\n");
+    ASSERT_EQ(0, game.Run(RunOptions().Step(20).Frames(56).Events(events).Screenshot(shot)));
     EXPECT_TRUE(game.LogIsClean());
     EXPECT_TRUE(testing_support::LooksLike(shot, MARIVEL_SOURCE_DIR "/tests/match3/fixtures/effects.png", 24, 800));
 }

@@ -375,11 +375,8 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
         testing_support::WriteFile(game.Profile() + "Storage.xml", profile);
         const std::string shot = game.root + "broken-" + std::to_string(&c - cases) + ".png";
         const std::string errors = game.root + "stderr.txt";
-        const RunOptions options = RunOptions()
-                                       .Step(50)
-                                       .Seed(3)
-                                       .Events(game.Events("broken", std::string(PLAY) + "20 move 100 560\n38 close\n"))
-                                       .Screenshot(shot);
+        const std::string events = game.Events("broken", std::string(PLAY) + "20 move 100 560\n38 close\n");
+        const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
         testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait(120)) << c.what;

@@ -28,11 +28,8 @@ AnimationRun RunTo(int frames, const std::string& reference) {
     // The time scale keys are a developer's.
     EXPECT_TRUE(game.EnableDeveloperKeys());
     const std::string shot = game.root + "animation.png";
-    const int code = game.Run(RunOptions()
-                                  .Step(20)
-                                  .Frames(frames)
-                                  .Events(FixturePath("widgets/fixtures/animation_events.txt"))
-                                  .Screenshot(shot));
+    const std::string events = FixturePath("widgets/fixtures/animation_events.txt");
+    const int code = game.Run(RunOptions().Step(20).Frames(frames).Events(events).Screenshot(shot));
     EXPECT_EQ(0, code) << frames;
     if (code != 0) return run;
     // The logo's bubbles sway from random angles: their band is only checked roughly.
