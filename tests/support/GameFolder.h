@@ -37,6 +37,7 @@ private:
     std::vector<std::string> _options;
 };
 
+// A copy of the game's content to run the program on, and the data home of its runs.
 class GameFolder {
 public:
     // data/ of the source tree copied to data/ of a fresh temporary folder; a shared one outlives
