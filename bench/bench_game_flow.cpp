@@ -49,9 +49,9 @@ std::string Events() {
                std::to_string(frame + 3) + " down\n" + std::to_string(frame + 4) + " up\n";
     };
     // Play; the first press on the field; a bomb made under the pointer (developer key F2) and set
-    // off with a double click; Escape; the aquarium; its shop.
+    // off with a double click; Escape and Give up in its question; the aquarium; its shop.
     return click(60, 400, 275) + click(130, 358, 298) + "170 key 113\n180 down\n181 up\n182 dblclick\n183 up\n" +
-           "300 key 27\n" + click(360, 400, 335) + click(440, 400, 572);
+           "300 key 27\n" + click(310, 280, 355) + click(360, 400, 335) + click(440, 400, 572);
 }
 
 void WriteText(const std::string& path, const std::string& text) {
