@@ -9,8 +9,10 @@
 
 namespace {
 
+// One client or none: compared by link record, which a weak pointer keeps alive, since a client
+// built after a removed one may be given the removed one's address.
 bool IsSame(const ObjectWeakPointer<Control>& a, const ObjectWeakPointer<Control>& b) {
-    return a.AsObjectAddress() == b.AsObjectAddress();
+    return a.GetLinkInfo() == b.GetLinkInfo();
 }
 
 bool IsAlive(const ObjectWeakPointer<HelpTimes>& times) {

@@ -351,12 +351,15 @@ private:
     std::vector<Unread> _unread;
 };
 
-// The temporary log and its folder, removed when a signal ends the check.
+// The temporary log, the list of places no one read, and their folder, removed when a signal ends
+// the check.
 char logDirPath[4096];
 char logFilePath[4200];
+char notVisitedPath[4200];
 
 void OnStopSignal(int signal) {
     unlink(logFilePath);
+    unlink(notVisitedPath);
     rmdir(logDirPath);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -402,6 +405,7 @@ int main(int argc, char** argv) {
     dataFolder = std::string(logDir) + "/";
     std::snprintf(logDirPath, sizeof logDirPath, "%s", logDir);
     std::snprintf(logFilePath, sizeof logFilePath, "%s", HtmlLog::FileName().c_str());
+    std::snprintf(notVisitedPath, sizeof notVisitedPath, "%s/not-visited-marked.xml", logDir);
     EndOnStopSignals();
     // Every report is read back from the log and printed at its line.
     HtmlLog::SetBounded(false);
@@ -423,6 +427,7 @@ int main(int argc, char** argv) {
     Render::device.Release();
     Sound::soundSystem.Shutdown();
     std::remove(HtmlLog::FileName().c_str());
+    std::remove(notVisitedPath);
     rmdir(logDir);
     // Errors that could not reach the log were not seen: the check has not passed.
     if (HtmlLog::FailedWrites() > 0) {

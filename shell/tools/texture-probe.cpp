@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     }
     probe_support::ProbeArguments arguments = probe_support::ParseProbeArguments(argc, argv);
     if (arguments.dataPath.empty()) arguments.dataPath = "data";
-    char logFolder[] = "/tmp/marivel-texture-probe-XXXXXX";
-    if (mkdtemp(logFolder) == nullptr) return 1;
-    probe_support::StartProbeLog(std::string(logFolder) + "/");
+    // The log beside the picture, as the other probes keep it, before the data folder is entered.
+    arguments.outPath = probe_support::AbsoluteFromHere(arguments.outPath);
+    probe_support::StartProbeLog(probe_support::FolderOf(arguments.outPath));
     if (chdir(arguments.dataPath.c_str()) != 0) {
         std::fprintf(stderr, "texture-probe: no data folder %s\n", arguments.dataPath.c_str());
         return 1;

@@ -3,10 +3,7 @@
 // mouse that only hovers leaves the basket closed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,40 +32,21 @@ const char* const HOVER_EVENTS =
 // The basket and its lid, in window pixels.
 const PixelRegion BASKET = {670, 400, 120, 145};
 
-class AquariumRunTest : public ::testing::Test {
+class AquariumRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        root = testing_support::MakeTempDir("aquarium");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-        testing_support::WriteFile(data + "start0.lua", "dofile(\"menu.lua\")\n");
-        testing_support::WriteFile(data + "start.lua", "ShowMenu()\n");
-    }
+    AquariumRunTest() { game.StartOnMenu(); }
     // Runs 70 frames of the input and gives the last frame's screenshot.
     std::string Run(const std::string& name, const std::string& events) {
-        const std::string eventsPath = root + name + ".txt";
-        const std::string shot = root + name + ".png";
-        testing_support::WriteFile(eventsPath, events);
-        EXPECT_EQ(0, testing_support::RunProgram(data, root,
-                                                 {"--fixed-step", "20", "--frames", "70", "--events", eventsPath,
-                                                  "--screenshot", shot}));
-        return shot;
+        return game.RunShot(name, events, testing_support::RunOptions().Step(20).Frames(70));
     }
-    std::string Log() { return testing_support::ReadFile(root + "Tornvik Entertainment/Marivel/log.htm"); }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"aquarium"};
 };
 
 TEST_F(AquariumRunTest, TheBasketOpensUnderAHeldMouseOnly) {
     const std::string reference = testing_support::FixturePath("aquarium/fixtures/aquarium-screen.png");
-    const ScreenComparison held = CompareWithReference(Run("held", HELD_EVENTS), reference, 12, 200);
-    EXPECT_TRUE(held.matches) << held.report;
-    const std::string log = Log();
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_TRUE(testing_support::LooksLike(Run("held", HELD_EVENTS), reference, 12, 200));
+    EXPECT_TRUE(game.LogIsClean());
 
     const ScreenComparison hovered = CompareWithReference(Run("hover", HOVER_EVENTS), reference, 12, 200, BASKET);
     EXPECT_FALSE(hovered.matches) << "the basket opened without a held mouse";

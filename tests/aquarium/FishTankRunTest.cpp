@@ -4,20 +4,15 @@
 // fish kinds are consistent with their shop entries and catalogue lines.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-using testing_support::CompareWithReference;
-using testing_support::ScreenComparison;
 
 const char* const STORAGE = R"(<Storage>
 	<Globals/>
@@ -28,41 +23,26 @@ const char* const STORAGE = R"(<Storage>
 </Storage>
 )";
 
-class FishTankRunTest : public ::testing::Test {
+class FishTankRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        root = testing_support::MakeTempDir("fishtank");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-        testing_support::WriteFile(data + "start0.lua", "dofile(\"menu.lua\")\n");
-        testing_support::WriteFile(data + "start.lua", "ShowMenu()\n");
-        testing_support::WriteFile(data + "Storage.xml", STORAGE);
+    FishTankRunTest() {
+        game.StartOnMenu();
+        game.Write("Storage.xml", STORAGE);
     }
     // Frame 10: the key H on the menu; gives the screenshot of the last frame.
     std::string Run(int frames) {
-        const std::string eventsPath = root + "events.txt";
-        const std::string shot = root + std::to_string(frames) + ".png";
-        testing_support::WriteFile(eventsPath, "10 key 72\n");
-        EXPECT_EQ(0, testing_support::RunProgram(data, root,
-                                                 {"--fixed-step", "20", "--seed", "5", "--frames",
-                                                  std::to_string(frames), "--events", eventsPath, "--screenshot", shot}));
-        return shot;
+        return game.RunShot(std::to_string(frames), "10 key 72\n",
+                            testing_support::RunOptions().Step(20).Seed(5).Frames(frames));
     }
-    std::string Log() { return testing_support::ReadFile(root + "Tornvik Entertainment/Marivel/log.htm"); }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"fishtank"};
 };
 
 TEST_F(FishTankRunTest, TheSeededFishTankWithAWishMatchesItsReference) {
     const std::string shot = Run(600);
-    const ScreenComparison c =
-        CompareWithReference(shot, testing_support::FixturePath("aquarium/fixtures/fish-tank-600.png"), 12, 200);
-    EXPECT_TRUE(c.matches) << c.report;
-    EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+    EXPECT_TRUE(
+        testing_support::LooksLike(shot, testing_support::FixturePath("aquarium/fixtures/fish-tank-600.png"), 12, 200));
+    EXPECT_TRUE(game.LogIsClean());
 }
 
 ObjectSmartPointer<XmlDocument> Read(const std::string& relative) {

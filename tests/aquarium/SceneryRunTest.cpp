@@ -4,18 +4,13 @@
 // flaring); each matches its reference picture whole, and between the first two the plants sway.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using testing_support::CompareWithReference;
 using testing_support::ComparePictures;
 using testing_support::PixelRegion;
-using testing_support::ScreenComparison;
 
 // Window pixels, origin top-left: the plants in the middle of the floor; the equipment on the
 // left wall (thermoregulator, filter), at the surface (feeder) and on the right (compressor).
@@ -24,42 +19,26 @@ const PixelRegion LEFT_WALL = {10, 100, 140, 210};
 const PixelRegion FEEDER = {250, 70, 70, 90};
 const PixelRegion COMPRESSOR = {710, 320, 80, 90};
 
-class SceneryRunTest : public ::testing::Test {
+class SceneryRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        root = testing_support::MakeTempDir("scenery");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-        testing_support::WriteFile(data + "start0.lua", "dofile(\"menu.lua\")\n");
-        testing_support::WriteFile(data + "start.lua", "ShowMenu()\n");
-    }
+    SceneryRunTest() { game.StartOnMenu(); }
     // Frame 10: the key Y on the menu, then the key B once per step of the equipment; each run
     // keeps its own storage. Gives the screenshot of the last frame; the log stays free of errors.
     std::string Run(const std::string& name, int frames, int equipmentSteps) {
-        const std::string eventsPath = root + name + ".txt";
-        const std::string shot = root + name + ".png";
-        const std::string home = root + name + "/";
+        const std::string home = game.root + name + "/";
         std::string events = "10 key 89\n";
         for (int i = 0; i < equipmentSteps; ++i) events += std::to_string(12 + 2 * i) + " key 66\n";
-        testing_support::WriteFile(eventsPath, events);
-        EXPECT_EQ(0, testing_support::RunProgram(data, home,
-                                                 {"--fixed-step", "20", "--seed", "5", "--frames",
-                                                  std::to_string(frames), "--events", eventsPath, "--screenshot", shot}));
-        const std::string log = testing_support::ReadFile(home + "Tornvik Entertainment/Marivel/log.htm");
-        EXPECT_EQ(log.find("ERROR"), std::string::npos) << name << ": " << log;
+        const std::string shot =
+            game.RunShot(name, events, testing_support::RunOptions().Step(20).Seed(5).Frames(frames), home);
+        EXPECT_TRUE(game.LogIsClean(home)) << name;
         return shot;
     }
     static void ExpectReference(const std::string& shot, const std::string& reference) {
-        const ScreenComparison c =
-            CompareWithReference(shot, testing_support::FixturePath("aquarium/fixtures/" + reference), 12, 200);
-        EXPECT_TRUE(c.matches) << reference << ": " << c.report;
+        EXPECT_TRUE(
+            testing_support::LooksLike(shot, testing_support::FixturePath("aquarium/fixtures/" + reference), 12, 200));
     }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"scenery"};
 };
 
 TEST_F(SceneryRunTest, TheSceneryTankShowsItsEquipmentNotBoughtBoughtAndUpgraded) {

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "aquarium/TankRecords.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -55,18 +54,13 @@ std::string WithValue(std::string text, const std::string& mark, const std::stri
     return text;
 }
 
-class TankRecordRunTest : public ::testing::Test {
+class TankRecordRunTest : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        root = testing_support::MakeTempDir("records");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-        WriteFile(data + "settings.ini",
-                  "path=.\nuseAppData=true\nrecreateLog=true\ndev=false\nadvertisement=false\nadVisible=true\n");
-        WriteFile(root + "events.txt", EVENTS);
+        ProgramTest::SetUp();
+        if (IsSkipped()) return;
+        game.WriteSettings(false);
+        events = game.Events("events", EVENTS);
         // The sound profile, written once by the game itself, is where every hostile one starts.
         ASSERT_EQ(0, Run("sound", ReadFile(testing_support::FixturePath("aquarium/fixtures/two-players.xml"))));
         sound = Stored("sound");
@@ -75,27 +69,23 @@ protected:
         fish = Between(sound, "<FishControl>", "</FishControl>");
         ASSERT_FALSE(plant.empty() || fish.empty()) << sound;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
 
     static std::string Between(const std::string& text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
         if (at == std::string::npos) return std::string();
         return text.substr(at, text.find(to, at) + to.size() - at);
     }
-    std::string Home(const std::string& name) { return root + name + "/"; }
-    std::string Profile(const std::string& name) { return Home(name) + "Tornvik Entertainment/Marivel/"; }
-    std::string Stored(const std::string& name) { return ReadFile(Profile(name) + "Storage.xml"); }
-    std::string Log(const std::string& name) { return ReadFile(Profile(name) + "log.htm"); }
+    // Each run has a data home of its own.
+    std::string Home(const std::string& name) { return game.root + name + "/"; }
+    std::string Stored(const std::string& name) { return game.Stored(Home(name)); }
+    std::string Log(const std::string& name) { return game.Log(Home(name)); }
     int Run(const std::string& name, const std::string& storage) {
-        std::filesystem::create_directories(Profile(name));
-        WriteFile(Profile(name) + "Storage.xml", storage);
-        return testing_support::RunProgram(
-            data, Home(name),
-            {"--fixed-step", "20", "--seed", "5", "--frames", std::to_string(FRAMES), "--events", root + "events.txt",
-             "--screenshot", root + name + ".png"});
+        const std::string profile = game.Profile(Home(name));
+        std::filesystem::create_directories(profile);
+        WriteFile(profile + "Storage.xml", storage);
+        const std::string shot = game.root + name + ".png";
+        return game.Run(testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot),
+                        Home(name));
     }
     // The sound profile with Ann's tank record replaced by these records.
     std::string WithAnnsTank(const std::vector<std::string>& records) {
@@ -114,7 +104,7 @@ protected:
     void ExpectSoundRun(const std::string& name) {
         for (const testing_support::PixelRegion& part : SHOP_PARTS) {
             const testing_support::ScreenComparison shop =
-                testing_support::ComparePictures(root + name + ".png", root + "sound.png", 40, 400, part);
+                testing_support::ComparePictures(game.root + name + ".png", game.root + "sound.png", 40, 400, part);
             EXPECT_TRUE(shop.matches) << name << ": the shop did not open as it does over a sound tank: " << shop.report;
         }
         EXPECT_EQ(PlayerText(sound, "Bo"), PlayerText(Stored(name), "Bo")) << name;
@@ -123,8 +113,8 @@ protected:
         EXPECT_EQ(std::string::npos, log.find("Refused access")) << log;
     }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"records"};
+    std::string events;
     std::string sound;
     std::string plant;
     std::string fish;

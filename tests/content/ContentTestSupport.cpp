@@ -45,7 +45,7 @@ ObjectSmartPointer<XmlElement> Parse(const std::string& text) {
 }
 
 std::string Text(const ObjectWeakPointer<XmlElement>& element) {
-    static const std::string path = testing_support::MakeTempDir("text") + "element.xml";
+    static const std::string path = testing_support::MakeSharedTempDir("text") + "element.xml";
     {
         ObjectSmartPointer<XmlOutText> out(new XmlOutText(path));
         element->Write(out);

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/render/PngFile.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/GameFolder.h"
 
 namespace {
 
-using testing_support::CountOf;
-using testing_support::ProgramPath;
-using testing_support::RunProgram;
+using testing_support::RunOptions;
 
 using render_layer::PngPicture;
 
@@ -27,22 +23,14 @@ Rgb At(const PngPicture& picture, int x, int y) {
 }
 int Distance(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-class MenuRunTest : public ::testing::Test {
+class MenuRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
-        root = testing_support::MakeTempDir("menu");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-        testing_support::WriteFile(data + "start0.lua", "dofile(\"menu.lua\")\n");
-        testing_support::WriteFile(data + "start.lua", "ShowMenu()\n");
-    }
+    MenuRunTest() { game.StartOnMenu(); }
     // Runs the menu's input script for the frames and gives the last frame.
     PngPicture Run(int frames) {
-        const std::string shot = root + "frame" + std::to_string(frames) + ".png";
-        EXPECT_EQ(0, RunProgram(data, root,
-                                {"--fixed-step", "20", "--frames", std::to_string(frames), "--events",
-                                 data + "menu_events.txt", "--screenshot", shot}));
+        const std::string shot = game.root + "frame" + std::to_string(frames) + ".png";
+        const std::string events = game.data + "menu_events.txt";
+        EXPECT_EQ(0, game.Run(RunOptions().Step(20).Frames(frames).Events(events).Screenshot(shot)));
         PngPicture picture;
         std::string error;
         EXPECT_TRUE(render_layer::ReadPng(shot, &picture, &error)) << error;
@@ -51,16 +39,14 @@ protected:
         if (picture.width != 800 || picture.height != 600) picture.pixels.assign(800 * 600, 0);
         return picture;
     }
-    std::string Log() { return testing_support::ReadFile(root + "Tornvik Entertainment/Marivel/log.htm"); }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"menu"};
 };
 
 TEST_F(MenuRunTest, HoverShowsTheActiveLookAndKeyAndClickSwitchScreensBackAndForth) {
     PngPicture normal, active;
-    ASSERT_TRUE(render_layer::ReadPng(data + "textures/menu_button_normal.png", &normal, nullptr));
-    ASSERT_TRUE(render_layer::ReadPng(data + "textures/menu_button_active.png", &active, nullptr));
+    ASSERT_TRUE(render_layer::ReadPng(game.data + "textures/menu_button_normal.png", &normal, nullptr));
+    ASSERT_TRUE(render_layer::ReadPng(game.data + "textures/menu_button_active.png", &active, nullptr));
     // A point of the Play button left of its label, window (320, 285): the button spans window
     // x 290..510 and y 250..300 (top row first); hovered, it is lifted by 3 units up and left.
     const Rgb restingNormal = At(normal, 30, 35);
@@ -80,8 +66,7 @@ TEST_F(MenuRunTest, HoverShowsTheActiveLookAndKeyAndClickSwitchScreensBackAndFor
     EXPECT_GT(second.r, second.b);
     const Rgb back = At(Run(200), 10, 10);
     EXPECT_LT(back.r, back.b);
-    const std::string log = Log();
-    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
+    EXPECT_TRUE(game.LogIsClean());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ inline std::string W(const std::string& utf8) {
 }
 
 inline const std::string& Dir() {
-    static const std::string dir = testing_support::MakeTempDir("xml");
+    static const std::string dir = testing_support::MakeSharedTempDir("xml");
     return dir;
 }
 

@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ProgramRun.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testing_support::FixturePath;
 using testing_support::ReadFile;
+using testing_support::StoredInt;
 
 // The frames at which the script drags a piece: a press, a move and a release.
 std::vector<int> SwapFrames(const std::string& script) {
@@ -46,12 +46,6 @@ std::vector<int> SwapFrames(const std::string& script) {
     return swaps;
 }
 
-int StoredInt(const std::string& stored, const std::string& name) {
-    const std::size_t at = stored.find("<Variable name=\"" + name + "\" type=\"int\" value=\"");
-    if (at == std::string::npos) return -1;
-    return std::stoi(stored.substr(stored.find("value=\"", at) + 7));
-}
-
 // Everything the first tank's shop sells: every good once, every piece of equipment bought and
 // upgraded.
 int ShopTotal() {
@@ -66,17 +60,8 @@ int ShopTotal() {
     return total;
 }
 
-class CampaignRunTest : public testing::Test {
+class CampaignRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        _root = testing_support::MakeTempDir("campaign");
-        _data = _root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", _data, std::filesystem::copy_options::recursive);
-    }
-
     static std::string Script(int level) {
         char name[32];
         std::snprintf(name, sizeof(name), "level%02d.txt", level);
@@ -86,19 +71,13 @@ protected:
     // Plays one level's script on the profile the runs before left; gives the stored profile.
     std::string Play(int level) {
         // The script closes the window on the aquarium; the frame count only guards against a hang.
-        EXPECT_EQ(0, testing_support::RunProgram(_data, _root,
-                                                 {"--fixed-step", "100", "--seed", "5", "--frames", "5000",
-                                                  "--events", Script(level)}))
+        EXPECT_EQ(0, game.Run(testing_support::RunOptions().Step(100).Seed(5).Frames(5000).Events(Script(level))))
             << "level " << level;
-        const std::string log = ReadFile(Folder() + "log.htm");
-        EXPECT_EQ(std::string::npos, log.find("ERROR")) << "level " << level << "\n" << log;
-        return ReadFile(Folder() + "Storage.xml");
+        EXPECT_TRUE(game.LogIsClean()) << "level " << level;
+        return game.Stored();
     }
 
-    std::string Folder() const { return _root + "Tornvik Entertainment/Marivel/"; }
-
-    std::string _root;
-    std::string _data;
+    const testing_support::GameFolder game{"campaign"};
 };
 
 TEST_F(CampaignRunTest, Level1IsWonFromAFreshProfileByOneSwapEveryOneAndAHalfSeconds) {

@@ -14,58 +14,35 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testing_support::Click;
-using testing_support::CompareWithReference;
+using testing_support::ComparePictures;
 using testing_support::FixturePath;
+using testing_support::GameFolder;
+using testing_support::LooksLike;
 using testing_support::ReadFile;
-using testing_support::ScreenComparison;
+using testing_support::RunOptions;
+using testing_support::StoredFloat;
+using testing_support::StoredInt;
+using testing_support::StoredValue;
 
 // The game folder and the profile home shared by the runs of this process.
 struct Game {
-    std::string root;
-    std::string data;
+    const GameFolder folder{"game", true};
     bool played = false;
 };
 
 Game& TheGame() {
     static Game game;
-    if (game.root.empty()) {
-        game.root = testing_support::MakeTempDir("game");
-        game.data = game.root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", game.data, std::filesystem::copy_options::recursive);
-    }
     return game;
 }
 
-std::string Profile() { return TheGame().root + "Tornvik Entertainment/Marivel/"; }
-std::string Stored() { return ReadFile(Profile() + "Storage.xml"); }
-
-// The value of a variable of the player (or of the globals) in the stored text, empty when missing.
-std::string StoredValue(const std::string& stored, const std::string& name) {
-    const std::size_t at = stored.find("<Variable name=\"" + name + "\" ");
-    if (at == std::string::npos) return std::string();
-    const std::size_t value = stored.find(" value=\"", at);
-    if (value == std::string::npos) return std::string();
-    const std::size_t from = value + 8;
-    return stored.substr(from, stored.find('"', from) - from);
-}
-
-int StoredInt(const std::string& stored, const std::string& name) {
-    const std::string value = StoredValue(stored, name);
-    return value.empty() ? -1 : std::stoi(value);
-}
-
-// A stored float ("1.500000e+001/0x41700000"): the number before the slash; -1 when missing.
-double StoredFloat(const std::string& stored, const std::string& name) {
-    const std::string value = StoredValue(stored, name);
-    return value.empty() ? -1.0 : std::stod(value.substr(0, value.find('/')));
-}
+std::string Stored() { return TheGame().folder.Stored(); }
 
 // A press at one point, carried in steps to another and released there, from the frame on.
 std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
@@ -91,37 +68,23 @@ int LastFrame(const std::string& script) {
     return last;
 }
 
-// The program's arguments for a seeded run at a fixed step: the first ones, then the frames, the
-// scripted events and the screenshot.
-std::vector<std::string> RunArguments(const std::vector<std::string>& first, int frames, const std::string& events,
-                                      const std::string& shot) {
-    std::vector<std::string> arguments = first;
-    for (const std::string& a : {std::string("--fixed-step"), std::string("20"), std::string("--seed"), std::string("5"),
-                                 std::string("--frames"), std::to_string(frames), std::string("--events"), events,
-                                 std::string("--screenshot"), shot}) {
-        arguments.push_back(a);
-    }
-    return arguments;
-}
-
-// Runs the game on the shared profile with 20 ms frames and a fixed seed and gives the last frame's picture; the
-// log of the run must hold no error.
-std::string RunGame(const std::string& name, const std::string& events, int frames,
-                const std::vector<std::string>& first = {}) {
-    Game& game = TheGame();
-    const std::string eventsPath = game.root + name + ".txt";
-    const std::string shot = game.root + name + ".png";
-    testing_support::WriteFile(eventsPath, events);
-    EXPECT_EQ(0, testing_support::RunProgram(game.data, game.root, RunArguments(first, frames, eventsPath, shot)))
-        << name;
-    const std::string log = ReadFile(Profile() + "log.htm");
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << name << "\n" << log;
+// Runs the game with 20 ms frames and a fixed seed (after the first arguments) and gives the last
+// frame's picture; the log of the run must hold no error.
+std::string RunOn(const GameFolder& game, const std::string& name, const std::string& events, int frames,
+                  const std::vector<std::string>& first) {
+    const std::string shot = game.RunShot(name, events, RunOptions().First(first).Step(20).Seed(5).Frames(frames));
+    EXPECT_TRUE(game.LogIsClean()) << name;
     return shot;
 }
 
+// A run on the shared profile.
+std::string RunGame(const std::string& name, const std::string& events, int frames,
+                    const std::vector<std::string>& first = {}) {
+    return RunOn(TheGame().folder, name, events, frames, first);
+}
+
 void ExpectLooksLike(const std::string& shot, const std::string& reference) {
-    const ScreenComparison comparison = CompareWithReference(shot, FixturePath("game/fixtures/" + reference), 16, 600);
-    EXPECT_TRUE(comparison.matches) << reference << ": " << comparison.report;
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/" + reference), 16, 600));
 }
 
 // Window pixels of the buttons: the main menu's column, the aquarium's bottom row.
@@ -150,14 +113,7 @@ const int SUNLIGHT_X = 340;
 const int FEEDER_X = 432;
 
 // Every run needs the game program.
-class GameRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-    }
-};
+using GameRunTest = testing_support::ProgramTest;
 
 TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) {
     // The first start: the name panel is open over the menu; the name and Enter make the player,
@@ -210,7 +166,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     ExpectLooksLike(RunGame("next", Click(40, MENU_X, MENU_PLAY_Y), 220), "level-two.png");
     // Quit in the menu ends the game (long before the last frame) with everything kept.
     RunGame("quit", Click(60, MENU_X, MENU_QUIT_Y), 100000);
-    EXPECT_NE(std::string::npos, ReadFile(Profile() + "log.htm").find("The player quits"));
+    EXPECT_NE(std::string::npos, TheGame().folder.Log().find("The player quits"));
     stored = Stored();
     EXPECT_EQ(won - 80, StoredInt(stored, "Money"));
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
@@ -229,9 +185,7 @@ TEST_F(GameRunTest, ScreensaverShowsThePlayersTankAndKeepsTheProfile) {
     const testing_support::PixelRegion weed = {360, 490, 50, 170};
     const testing_support::PixelRegion neons = {280, 140, 90, 50};
     for (const testing_support::PixelRegion& region : {weed, neons}) {
-        const ScreenComparison close =
-            CompareWithReference(shot, FixturePath("game/fixtures/screensaver.png"), 8, 20, region);
-        EXPECT_TRUE(close.matches) << close.report;
+        EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/screensaver.png"), 8, 20, region));
     }
     EXPECT_EQ(before, Stored());
 }
@@ -260,67 +214,59 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
 
-// A fresh game folder with its own profile; gives the folder's root.
-std::string OwnGame(const std::string& hint, const std::string& storage, bool dev) {
-    const std::string root = testing_support::MakeTempDir(hint);
-    const std::string data = root + "data/";
-    std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-    testing_support::WriteFile(data + "Storage.xml", storage);
-    testing_support::WriteFile(data + "settings.ini", std::string("path=.\nuseAppData=true\nrecreateLog=true\ndev=") +
-                                                          (dev ? "true" : "false") + "\nadvertisement=false\nadVisible=true\n");
-    return root;
+// A fresh game folder with its own profile.
+GameFolder OwnGame(const std::string& hint, const std::string& storage, bool dev) {
+    GameFolder game(hint);
+    game.Write("Storage.xml", storage);
+    game.WriteSettings(dev);
+    return game;
 }
 
 // Runs the game of OwnGame with the events and gives the last frame; the log holds no error.
-std::string RunOwn(const std::string& root, const std::string& events, int frames,
+std::string RunOwn(const GameFolder& game, const std::string& events, int frames,
                    const std::vector<std::string>& first = {}) {
-    testing_support::WriteFile(root + "events.txt", events);
-    const std::string shot = root + "shot.png";
-    EXPECT_EQ(0,
-              testing_support::RunProgram(root + "data/", root, RunArguments(first, frames, root + "events.txt", shot)));
-    const std::string log = ReadFile(root + "Tornvik Entertainment/Marivel/log.htm");
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
-    return shot;
+    return RunOn(game, "shot", events, frames, first);
 }
 
 // A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
 // the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile
 // keeps the name's Windows-1251 bytes.
 TEST_F(GameRunTest, ATypedCyrillicNameIsShownAndStoredAndALetterWithoutItsByteIsReplaced) {
-    const std::string root = OwnGame("cyrillic", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
+    const GameFolder game = OwnGame("cyrillic", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
     const std::string typed = "60 utf8 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Jos\xC3\xA9\n";
     const testing_support::PixelRegion box = {210, 260, 380, 38};
     const testing_support::PixelRegion greeting = {290, 205, 220, 35};
-    const std::string boxShot = RunOwn(root, typed, 100);
+    const std::string boxShot = RunOwn(game, typed, 100);
     ExpectLooksLike(boxShot, "name-cyrillic.png");
-    EXPECT_TRUE(CompareWithReference(boxShot, FixturePath("game/fixtures/name-cyrillic.png"), 8, 10, box).matches);
-    const std::string menuShot = RunOwn(root, typed + "62 key 13\n", 110);
+    EXPECT_TRUE(LooksLike(boxShot, FixturePath("game/fixtures/name-cyrillic.png"), 8, 10, box));
+    const std::string menuShot = RunOwn(game, typed + "62 key 13\n", 110);
     ExpectLooksLike(menuShot, "menu-cyrillic.png");
-    EXPECT_TRUE(CompareWithReference(menuShot, FixturePath("game/fixtures/menu-cyrillic.png"), 8, 10, greeting).matches);
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    EXPECT_TRUE(LooksLike(menuShot, FixturePath("game/fixtures/menu-cyrillic.png"), 8, 10, greeting));
+    const std::string stored = game.Stored();
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"\xC8\xE2\xE0\xED Jos_\"/>")) << stored;
 }
 
 // After a won level past the second, the shop's guide shows the first tip of the order; a plant
 // dearer than the money shows the notice instead of going into the hand.
 TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
-    const std::string root = OwnGame("tip",
-                                     "<Storage><Globals/><Player name=\"Cy\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                     "<Variable name=\"Show next shop tip\" type=\"bool\" value=\"true\"/>"
-                                     "</Player><ActivePlayer name=\"Cy\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("tip",
+                                    "<Storage><Globals/><Player name=\"Cy\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
+                                    "<Variable name=\"Show next shop tip\" type=\"bool\" value=\"true\"/>"
+                                    "</Player><ActivePlayer name=\"Cy\"/></Storage>",
+                                    false);
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    ExpectLooksLike(RunOwn(root, shop, 160), "shop-tip.png");
-    std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    ExpectLooksLike(RunOwn(game, shop, 160), "shop-tip.png");
+    std::string stored = game.Stored();
     EXPECT_EQ("plants", StoredValue(stored, "Current Tip"));
     EXPECT_EQ("false", StoredValue(stored, "Show next shop tip"));
     // The fan plant costs 45: pressed at frame 160 and again at 180, its notice is up by the last
     // frame, and the second press only keeps it up.
-    ExpectLooksLike(RunOwn(root, shop + "160 move 162 501\n161 move 163 501\n163 down\n164 up\n180 down\n181 up\n", 200),
-                    "shop-too-dear.png");
-    stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    ExpectLooksLike(
+        RunOwn(game, shop + "160 move 162 501\n161 move 163 501\n163 down\n164 up\n180 down\n181 up\n", 200),
+        "shop-too-dear.png");
+    stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, "Money"));
 }
 
@@ -329,18 +275,18 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
 // money left; the prices are the catalogue's, and so is what each adds to the comfort. The next
 // start's aquarium and the screensaver show the upgraded compressor.
 TEST_F(GameRunTest, ShopBuysAndUpgradesEquipmentOnceEach) {
-    const std::string root = OwnGame("equipment",
-                                     "<Storage><Globals/><Player name=\"Di\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"165\"/>"
-                                     "</Player><ActivePlayer name=\"Di\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("equipment",
+                                    "<Storage><Globals/><Player name=\"Di\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"165\"/>"
+                                    "</Player><ActivePlayer name=\"Di\"/></Storage>",
+                                    false);
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) +
                              Click(150, COMPRESSOR_X, ICON_Y) + Click(170, COMPRESSOR_X, ICON_Y) +
                              Click(190, COMPRESSOR_X, ICON_Y) + Click(210, FEEDER_X, ICON_Y) +
                              "216 dblclick\n217 up\n" + Click(230, SUNLIGHT_X, ICON_Y);
-    ExpectLooksLike(RunOwn(root, shop, 260), "shop-equipment.png");
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    ExpectLooksLike(RunOwn(game, shop, 260), "shop-equipment.png");
+    const std::string stored = game.Stored();
     EXPECT_EQ(165 - 40 - 60 - 25, StoredInt(stored, "Money"));
     EXPECT_EQ("Upgraded", StoredValue(stored, "1 Compressor"));
     EXPECT_EQ("Bought", StoredValue(stored, "1 Fish feeder"));
@@ -348,20 +294,20 @@ TEST_F(GameRunTest, ShopBuysAndUpgradesEquipmentOnceEach) {
     const std::string sunlight = StoredValue(stored, "1 Sunlight");
     EXPECT_TRUE(sunlight.empty() || sunlight == "None") << sunlight;
 
-    ExpectLooksLike(RunOwn(root, Click(40, MENU_X, MENU_AQUARIUM_Y), 100), "aquarium-equipment.png");
-    ExpectLooksLike(RunOwn(root, "", 60, {"/screensaver"}), "screensaver-equipment.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 100), "aquarium-equipment.png");
+    ExpectLooksLike(RunOwn(game, "", 60, {"/screensaver"}), "screensaver-equipment.png");
 }
 
 // The newer goods through the shop as a player buys them: the four fish kinds by their buy arrows
 // (the shelf scrolled on to each), the four plants and three decorations carried onto the sand;
 // the aquarium shows them all among the scenery, and the profile holds one of each at its price.
 TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
-    const std::string root = OwnGame("goods",
-                                     "<Storage><Globals/><Player name=\"Di\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"5\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"5000\"/>"
-                                     "</Player><ActivePlayer name=\"Di\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("goods",
+                                    "<Storage><Globals/><Player name=\"Di\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"5\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"5000\"/>"
+                                    "</Player><ActivePlayer name=\"Di\"/></Storage>",
+                                    false);
     // The fifth place of the fish shelf, and the right arrows of the fish and plant shelves.
     const int FIFTH_BUY_X = 481;
     const int FISH_SCROLL_Y = 437;
@@ -374,8 +320,8 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
     for (int f = 450; f < 570; f += 30) shop += Click(f, SCROLL_X, PLANT_Y);
     shop += Carry(570, 162, PLANT_Y, 250, 385) + Carry(610, 254, PLANT_Y, 150, 370) +
             Carry(650, 346, PLANT_Y, 360, 365) + Carry(690, 438, PLANT_Y, 560, 370) + Click(730, 680, 25);
-    ExpectLooksLike(RunOwn(root, shop, 830), "aquarium-goods.png");
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    ExpectLooksLike(RunOwn(game, shop, 830), "aquarium-goods.png");
+    const std::string stored = game.Stored();
     for (const char* kind : {"Guppy", "Clownfish", "Discus", "BlueTang", "Grass", "Red weed", "Cabomba", "Sword plant",
                              "Amphora", "Castle", "Wheel"}) {
         EXPECT_EQ(1, StoredInt(stored, std::string(kind) + " amount")) << kind;
@@ -386,21 +332,21 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
 // Every fish kind the shop sells, in two rows where the stored tank puts them, beside the three
 // decorations, the plants bought with them and the scenery: each kind as the player sees it.
 TEST_F(GameRunTest, TheTankShowsEveryFishAndDecorationKind) {
-    const std::string root =
+    const GameFolder game =
         OwnGame("every-kind", ReadFile(MARIVEL_SOURCE_DIR "/tests/game/fixtures/every-kind-storage.xml"), false);
-    ExpectLooksLike(RunOwn(root, Click(40, MENU_X, MENU_AQUARIUM_Y), 75), "aquarium-every-kind.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 75), "aquarium-every-kind.png");
 }
 
 // A shop visit: three neons bought, one sold through its question, the compressor bought and
 // upgraded; the profile holds the money, the amounts, the meters and the fish in the tank, and the
 // next start's aquarium keeps them.
 TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
-    const std::string root = OwnGame("fish-shop",
-                                     "<Storage><Globals/><Player name=\"Di\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"500\"/>"
-                                     "</Player><ActivePlayer name=\"Di\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("fish-shop",
+                                    "<Storage><Globals/><Player name=\"Di\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"500\"/>"
+                                    "</Player><ActivePlayer name=\"Di\"/></Storage>",
+                                    false);
     // The question's Sell button.
     const int SELL_X = 270;
     const int SELL_Y = 325;
@@ -409,9 +355,8 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
                              Click(190, NEON_BUY_X, NEON_BUY_Y) + Click(230, NEON_BUY_X, NEON_SELL_Y) +
                              Click(250, SELL_X, SELL_Y) + Click(290, COMPRESSOR_X, ICON_Y) +
                              Click(310, COMPRESSOR_X, ICON_Y);
-    ExpectLooksLike(RunOwn(root, shop, 360), "shop-fish-sold.png");
-    const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
-    std::string stored = ReadFile(profile);
+    ExpectLooksLike(RunOwn(game, shop, 360), "shop-fish-sold.png");
+    std::string stored = game.Stored();
     EXPECT_EQ(500 - 3 * 60 + 30 - 40 - 60, StoredInt(stored, "Money"));
     EXPECT_EQ(2, StoredInt(stored, "Neon amount"));
     // More than one neon's worth, less than three: the same kind again adds less.
@@ -423,8 +368,8 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
     EXPECT_EQ("None", StoredValue(stored, "1 Cup"));
     EXPECT_EQ(2, testing_support::CountOf(stored, "<fishInfo templateId=\"Neon\""));
 
-    RunOwn(root, Click(40, MENU_X, MENU_AQUARIUM_Y), 100);
-    stored = ReadFile(profile);
+    RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 100);
+    stored = game.Stored();
     EXPECT_EQ(250, StoredInt(stored, "Money"));
     EXPECT_EQ(2, testing_support::CountOf(stored, "<fishInfo templateId=\"Neon\""));
 }
@@ -438,21 +383,21 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
                                 "<Variable name=\"Money shown\" type=\"int\" value=\"100\"/>"
                                 "<Variable name=\"Show next shop tip\" type=\"bool\" value=\"false\"/>"
                                 "</Player><ActivePlayer name=\"Di\"/></Storage>";
-    const std::string root = OwnGame("counting", storage, false);
-    const std::string other = OwnGame("counted", storage, false);
+    const GameFolder game = OwnGame("counting", storage, false);
+    const GameFolder other = OwnGame("counted", storage, false);
     const testing_support::PixelRegion money = {320, 8, 160, 34};
     const std::string aquarium = Click(40, MENU_X, MENU_AQUARIUM_Y);
-    const std::string midway = RunOwn(root, aquarium, 100);
+    const std::string midway = RunOwn(game, aquarium, 100);
     ExpectLooksLike(midway, "aquarium-counting.png");
-    std::filesystem::copy_file(midway, root + "midway.png", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(midway, game.root + "midway.png", std::filesystem::copy_options::overwrite_existing);
     const std::string counted = RunOwn(other, aquarium, 150);
-    EXPECT_FALSE(testing_support::ComparePictures(root + "midway.png", counted, 16, 20, money).matches);
-    EXPECT_EQ(500, StoredInt(ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml"), "Money shown"));
+    EXPECT_FALSE(ComparePictures(game.root + "midway.png", counted, 16, 20, money).matches);
+    EXPECT_EQ(500, StoredInt(other.Stored(), "Money shown"));
 
     // The neon bought for 60: a moment later the display stands between 500 and 440.
     const std::string shop = aquarium + Click(150, PANEL_SHOP_X, PANEL_Y) + Click(220, NEON_BUY_X, NEON_BUY_Y);
     ExpectLooksLike(RunOwn(other, shop, 236), "shop-counting-down.png");
-    const std::string stored = ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml");
+    const std::string stored = other.Stored();
     EXPECT_EQ(440, StoredInt(stored, "Money"));
     EXPECT_EQ(440, StoredInt(stored, "Money shown"));
 }
@@ -489,22 +434,21 @@ TEST_F(GameRunTest, TheMenuDialogsWriteWhatIsChangedBack) {
     const std::string change = Click(40, MENU_X, MENU_OPTIONS_Y) + Click(90, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y) +
                                Click(100, OPTIONS_BOX_X, OPTIONS_HINTS_Y) +
                                Click(105, OPTIONS_SOUND_TAB_X, OPTIONS_TAB_Y) + DragMusicDown(110);
-    const std::string root = OwnGame("options", storage, false);
-    const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
-    RunOwn(root, change + Click(130, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
-    std::string stored = ReadFile(profile);
+    const GameFolder game = OwnGame("options", storage, false);
+    RunOwn(game, change + Click(130, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
+    std::string stored = game.Stored();
     EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
     EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
-    RunOwn(root, change + Click(130, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
-    stored = ReadFile(profile);
+    RunOwn(game, change + Click(130, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
+    stored = game.Stored();
     EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
     EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
 
-    const std::string other = OwnGame("players", storage, false);
+    const GameFolder other = OwnGame("players", storage, false);
     ExpectLooksLike(RunOwn(other, change, 130), "options-changed.png");
     ExpectLooksLike(RunOwn(other, Click(40, MENU_X, MENU_PLAYERS_Y) + Click(90, 540, 235) + "120 text Di\n122 key 13\n", 220),
                     "menu-di.png");
-    stored = ReadFile(other + "Tornvik Entertainment/Marivel/Storage.xml");
+    stored = other.Stored();
     EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Di\"/>")) << stored;
 }
@@ -519,19 +463,17 @@ TEST_F(GameRunTest, OptionsPagesKeepChangesAcrossTabSwitchesAndCancelStillRestor
         Click(120, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y) + Click(125, OPTIONS_BOX_X, OPTIONS_HINTS_Y) +
         Click(130, OPTIONS_BOX_X, OPTIONS_TIPS_Y) + Click(135, OPTIONS_SOUND_TAB_X, OPTIONS_TAB_Y) +
         Click(140, OPTIONS_GAME_TAB_X, OPTIONS_TAB_Y);
-    const std::string root = OwnGame("options-pages", storage, false);
-    const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
-    RunOwn(root, change + Click(150, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
-    std::string stored = ReadFile(profile);
+    const GameFolder game = OwnGame("options-pages", storage, false);
+    RunOwn(game, change + Click(150, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
+    std::string stored = game.Stored();
     EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
     EXPECT_EQ("false", StoredValue(stored, "Show shop tips")) << stored;
     EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
     EXPECT_EQ("0 1", StoredValue(stored, "Options pages tab order")) << stored;
 
-    const std::string other = OwnGame("options-pages-cancel", storage, false);
-    const std::string otherProfile = other + "Tornvik Entertainment/Marivel/Storage.xml";
+    const GameFolder other = OwnGame("options-pages-cancel", storage, false);
     RunOwn(other, change + Click(150, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
-    stored = ReadFile(otherProfile);
+    stored = other.Stored();
     EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
     EXPECT_NE("false", StoredValue(stored, "Show shop tips")) << stored;
     EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
@@ -540,11 +482,11 @@ TEST_F(GameRunTest, OptionsPagesKeepChangesAcrossTabSwitchesAndCancelStillRestor
 // The players dialog in one run: Di is made (and plays), Bo is renamed Al and chosen again, Di is
 // deleted after the question. Al keeps Bo's money; the dialog at the end lists Al alone.
 TEST_F(GameRunTest, PlayersAreMadeRenamedChosenAndDeletedThroughTheDialog) {
-    const std::string root = OwnGame("players-road",
-                                     "<Storage><Globals/><Player name=\"Bo\">"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"100\"/>"
-                                     "</Player><ActivePlayer name=\"Bo\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("players-road",
+                                    "<Storage><Globals/><Player name=\"Bo\">"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"100\"/>"
+                                    "</Player><ActivePlayer name=\"Bo\"/></Storage>",
+                                    false);
     // The dialog's list rows and buttons, and the delete question's Delete.
     const int ROW_X = 250;
     const int FIRST_ROW_Y = 186;
@@ -560,8 +502,8 @@ TEST_F(GameRunTest, PlayersAreMadeRenamedChosenAndDeletedThroughTheDialog) {
         "340 key 8\n341 key 8\n343 text Al\n345 key 13\n" + Click(440, ROW_X, FIRST_ROW_Y) +
         Click(460, BUTTON_X, SELECT_Y) + Click(560, MENU_X, MENU_PLAYERS_Y) + Click(610, ROW_X, SECOND_ROW_Y) +
         Click(630, BUTTON_X, DELETE_Y) + Click(670, 270, 325);
-    ExpectLooksLike(RunOwn(root, events, 730), "players-deleted.png");
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    ExpectLooksLike(RunOwn(game, events, 730), "players-deleted.png");
+    const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\">")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Al\"/>")) << stored;
@@ -596,26 +538,26 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
         "angle=\"0.0\" turnTime=\"0.0\" nFrame=\"1\"><position x=\"275.0\" y=\"291.0\" z=\"173\"/>"
         "<currentDest x=\"166.0\" y=\"295.0\" z=\"173\"/><oldDest x=\"544.0\" y=\"225.0\" z=\"173\"/></state>"
         "</FishControl></ZOrderControlState></Variable>";
-    const std::string root = OwnGame("evening",
-                                     "<Storage><Globals/><Player name=\"Ann\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
-                                     "<Variable name=\"1 fish level\" type=\"int\" value=\"200\"/>"
-                                     "<Variable name=\"1 beauty level\" type=\"int\" value=\"60\"/>"
-                                     "<Variable name=\"1 comfort level\" type=\"int\" value=\"50\"/>" +
-                                         GOLDFISH_TANK +
-                                         "</Player><Player name=\"Bo\"><Variable name=\"Money\" type=\"int\" value=\"7\"/>"
-                                     "</Player><ActivePlayer name=\"Ann\"/></Storage>",
-                                     false);
-    const std::string profile = root + "Tornvik Entertainment/Marivel/Storage.xml";
+    const GameFolder game =
+        OwnGame("evening",
+                "<Storage><Globals/><Player name=\"Ann\">"
+                "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
+                "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
+                "<Variable name=\"1 fish level\" type=\"int\" value=\"200\"/>"
+                "<Variable name=\"1 beauty level\" type=\"int\" value=\"60\"/>"
+                "<Variable name=\"1 comfort level\" type=\"int\" value=\"50\"/>" +
+                    GOLDFISH_TANK +
+                    "</Player><Player name=\"Bo\"><Variable name=\"Money\" type=\"int\" value=\"7\"/>"
+                    "</Player><ActivePlayer name=\"Ann\"/></Storage>",
+                false);
 
     // The level, then the aquarium: the meters give the tank its bronze cup, which lights up, and
     // after six seconds the goldfish wishes for something the shop sells.
     const std::string moves = ReadFile(FixturePath("game/fixtures/level1_win.txt"));
     const int banner = LastFrame(moves) + 320;
     const std::string aquarium =
-        RunOwn(root, moves + Click(banner, 400, 355) + Click(banner + 20, 400, 355), banner + 360);
-    std::string stored = ReadFile(profile);
+        RunOwn(game, moves + Click(banner, 400, 355) + Click(banner + 20, 400, 355), banner + 360);
+    std::string stored = game.Stored();
     const int won = StoredInt(stored, "Money");
     EXPECT_GE(won, 80);
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
@@ -625,21 +567,20 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     EXPECT_EQ("false", StoredValue(stored, "FirstFishWish"));
     EXPECT_EQ("true", StoredValue(stored, "FishWishVisible"));
     const testing_support::PixelRegion cups = {470, 0, 130, 48};
-    const ScreenComparison lit = CompareWithReference(aquarium, FixturePath("game/fixtures/aquarium-cup.png"), 16, 20, cups);
-    EXPECT_TRUE(lit.matches) << lit.report;
+    EXPECT_TRUE(LooksLike(aquarium, FixturePath("game/fixtures/aquarium-cup.png"), 16, 20, cups));
 
     // The shop: the mouse resting on the compressor shows on the comfort meter what it would add.
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     const testing_support::PixelRegion comfort = {545, 566, 240, 24};
-    const std::string idle = RunOwn(root, shop + "150 move 700 300\n", 200);
-    std::filesystem::copy_file(idle, root + "idle.png", std::filesystem::copy_options::overwrite_existing);
-    const std::string preview = RunOwn(root, shop + "150 move 64 556\n151 move 65 556\n", 200);
-    EXPECT_FALSE(testing_support::ComparePictures(root + "idle.png", preview, 16, 20, comfort).matches);
-    EXPECT_EQ(won, StoredInt(ReadFile(profile), "Money"));
+    const std::string idle = RunOwn(game, shop + "150 move 700 300\n", 200);
+    std::filesystem::copy_file(idle, game.root + "idle.png", std::filesystem::copy_options::overwrite_existing);
+    const std::string preview = RunOwn(game, shop + "150 move 64 556\n151 move 65 556\n", 200);
+    EXPECT_FALSE(ComparePictures(game.root + "idle.png", preview, 16, 20, comfort).matches);
+    EXPECT_EQ(won, StoredInt(game.Stored(), "Money"));
 
     // Bought at the catalogue's price, which is also what it adds to the comfort.
-    RunOwn(root, shop + Click(150, COMPRESSOR_X, ICON_Y), 200);
-    stored = ReadFile(profile);
+    RunOwn(game, shop + Click(150, COMPRESSOR_X, ICON_Y), 200);
+    stored = game.Stored();
     EXPECT_EQ(won - 40, StoredInt(stored, "Money"));
     EXPECT_EQ("Bought", StoredValue(stored, "1 Compressor"));
     EXPECT_EQ(50 + 40, StoredInt(stored, "1 comfort level"));
@@ -647,9 +588,9 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     // Full screen ticked (the window becomes 1024 x 768, where the Cancel button lies elsewhere),
     // then Cancel: the next frame is drawn in the window of 800 x 600 again.
     const std::string cancel = Click(40, MENU_X, MENU_OPTIONS_Y) + Click(100, 224, 196) + Click(130, 666, 595);
-    const std::string window = RunOwn(root, cancel, 135);
+    const std::string window = RunOwn(game, cancel, 135);
     EXPECT_EQ(std::make_pair(800, 600), PictureSize(window));
-    stored = ReadFile(profile);
+    stored = game.Stored();
     EXPECT_EQ("false", StoredValue(stored, "isFullScreen"));
     EXPECT_EQ("7.000000e-001/0x3F333333", StoredValue(stored, "Music Volume"));
 
@@ -658,11 +599,11 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     const int SECOND_ROW_Y = 218;
     const int BUTTON_X = 540;
     const int RENAME_Y = 286;
-    RunOwn(root,
+    RunOwn(game,
            Click(40, MENU_X, MENU_PLAYERS_Y) + Click(90, ROW_X, SECOND_ROW_Y) + Click(110, BUTTON_X, RENAME_Y) +
                "160 key 8\n161 key 8\n163 text Cy\n165 key 13\n",
            220);
-    stored = ReadFile(profile);
+    stored = game.Stored();
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\">")) << stored;
     EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\">")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Cy\"/>")) << stored;
@@ -672,22 +613,21 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
 // A won level's statistics show the tank's silver cup as two lit stars of three, with the tip that
 // explains them at the player's first win, and fireworks over the banner.
 TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
-    const std::string root = OwnGame("stars",
-                                     "<Storage><Globals/><Player name=\"Ann\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
-                                     "<Variable name=\"1 Cup\" type=\"string\" value=\"Silver\"/>"
-                                     "</Player><ActivePlayer name=\"Ann\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("stars",
+                                    "<Storage><Globals/><Player name=\"Ann\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
+                                    "<Variable name=\"1 Cup\" type=\"string\" value=\"Silver\"/>"
+                                    "</Player><ActivePlayer name=\"Ann\"/></Storage>",
+                                    false);
     const std::string moves = ReadFile(FixturePath("game/fixtures/level1_win.txt"));
     const int banner = LastFrame(moves) + 320;
-    const std::string shot = RunOwn(root, moves + Click(banner, 400, 355), banner + 60);
+    const std::string shot = RunOwn(game, moves + Click(banner, 400, 355), banner + 60);
     ExpectLooksLike(shot, "level-won-stars.png");
     // The row of stars itself, closely: one lit star more or less is a different cup.
     const testing_support::PixelRegion stars = {360, 163, 106, 34};
-    const ScreenComparison row = CompareWithReference(shot, FixturePath("game/fixtures/level-won-stars.png"), 16, 20, stars);
-    EXPECT_TRUE(row.matches) << row.report;
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-won-stars.png"), 16, 20, stars));
+    const std::string stored = game.Stored();
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
     // Still on the statistics: the tip shows until the player leaves them.
     EXPECT_NE("true", StoredValue(stored, "Stars explained"));
@@ -696,30 +636,30 @@ TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
 // A level loads its particle effects and their textures; at the end no texture of ours is left on
 // the device (the leak report may still name the display driver's own allocations).
 TEST_F(GameRunTest, NoDeviceTextureOutlivesTheGame) {
-    const std::string root =
+    const GameFolder game =
         OwnGame("leaks", "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>", false);
-    testing_support::WriteFile(root + "events.txt", Click(40, MENU_X, MENU_PLAY_Y));
-    testing_support::ProgramRun run(root + "data/", root,
-                                    {"--fixed-step", "20", "--seed", "5", "--frames", "100", "--events", root + "events.txt"},
-                                    root + "errors.txt", {"ASAN_OPTIONS=detect_leaks=1"});
+    const RunOptions options =
+        RunOptions().Step(20).Seed(5).Frames(100).Events(game.Events("events", Click(40, MENU_X, MENU_PLAY_Y)));
+    testing_support::ProgramRun run(game.data, game.root, options.Arguments(), game.root + "errors.txt",
+                                    {"ASAN_OPTIONS=detect_leaks=1"});
     ASSERT_TRUE(run.Started());
     EXPECT_NE(-1, run.Wait(120));
-    const std::string errors = ReadFile(root + "errors.txt");
+    const std::string errors = ReadFile(game.root + "errors.txt");
     EXPECT_EQ(std::string::npos, errors.find("NewTexture")) << errors;
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    const std::string stored = game.Stored();
     EXPECT_NE(std::string::npos, stored.find("<Variable name=\"Game field\" ")) << "no level was played";
 }
 
 // The first start needs a name: Cancel and OK with an empty name each show the notice and the name
 // panel stays, so no stand-in player is made; a typed name then makes the player.
 TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName) {
-    const std::string root = OwnGame("name", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
+    const GameFolder game = OwnGame("name", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
     const std::string cancel = Click(60, 520, 345);
-    ExpectLooksLike(RunOwn(root, cancel, 100), "name-needed.png");
+    ExpectLooksLike(RunOwn(game, cancel, 100), "name-needed.png");
     const std::string again = cancel + Click(100, 400, 325) + "130 key 13\n" + Click(160, 400, 325) +
                               "190 text Zed\n192 key 13\n";
-    const std::string menu = RunOwn(root, again, 240);
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    const std::string menu = RunOwn(game, again, 240);
+    const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Zed\"/>")) << stored;
     EXPECT_EQ("false", StoredValue(stored, "First start"));
@@ -729,23 +669,23 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
 // A level paused with its button hides the board under the pause dialog; Escape asks before the level
 // is given up, and giving it up goes back to the menu with nothing paid and the level still to play.
 TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
-    const std::string root = OwnGame("pause",
-                                     "<Storage><Globals/><Player name=\"Ed\">"
-                                     "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                     "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                     "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-                                     "</Player><ActivePlayer name=\"Ed\"/></Storage>",
-                                     false);
+    const GameFolder game = OwnGame("pause",
+                                    "<Storage><Globals/><Player name=\"Ed\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
+                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
+                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>",
+                                    false);
     const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
     const int pauseX = 736;
     const int pauseY = 572;
-    ExpectLooksLike(RunOwn(root, play + Click(200, pauseX, pauseY), 260), "level-paused.png");
+    ExpectLooksLike(RunOwn(game, play + Click(200, pauseX, pauseY), 260), "level-paused.png");
     const std::string ask = play + "200 key 27\n";
-    ExpectLooksLike(RunOwn(root, ask, 260), "level-give-up.png");
-    const std::string menu = RunOwn(root, ask + Click(260, 280, 355), 340);
+    ExpectLooksLike(RunOwn(game, ask, 260), "level-give-up.png");
+    const std::string menu = RunOwn(game, ask + Click(260, 280, 355), 340);
     const testing_support::PixelRegion column = {290, 250, 220, 300};
-    EXPECT_TRUE(CompareWithReference(menu, FixturePath("game/fixtures/menu-bo.png"), 16, 600, column).matches);
-    const std::string stored = ReadFile(root + "Tornvik Entertainment/Marivel/Storage.xml");
+    EXPECT_TRUE(LooksLike(menu, FixturePath("game/fixtures/menu-bo.png"), 16, 600, column));
+    const std::string stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, "Money"));
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
 }
@@ -755,16 +695,15 @@ TEST_F(GameRunTest, DeveloperMenuOnlyForDevelopers) {
     std::string shots[2];
     for (const bool dev : {false, true}) {
         // A player made already: no first-start prompt.
-        const std::string root = OwnGame(dev ? "dev" : "player",
-                                         "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>", dev);
-        shots[dev] = RunOwn(root, "30 key 123\n", 80);
+        const GameFolder game =
+            OwnGame(dev ? "dev" : "player",
+                    "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>", dev);
+        shots[dev] = RunOwn(game, "30 key 123\n", 80);
     }
     // The main menu's column of five buttons against the developer menu's three.
     const testing_support::PixelRegion column = {290, 250, 220, 300};
-    EXPECT_FALSE(testing_support::ComparePictures(shots[0], shots[1], 16, 600, column).matches);
-    const ScreenComparison stayed =
-        CompareWithReference(shots[0], FixturePath("game/fixtures/menu-bo.png"), 16, 600, column);
-    EXPECT_TRUE(stayed.matches) << stayed.report;
+    EXPECT_FALSE(ComparePictures(shots[0], shots[1], 16, 600, column).matches);
+    EXPECT_TRUE(LooksLike(shots[0], FixturePath("game/fixtures/menu-bo.png"), 16, 600, column));
 }
 
 }  // namespace

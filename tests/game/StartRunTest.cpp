@@ -7,16 +7,14 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testing_support::Click;
-using testing_support::ReadFile;
 
 // Window pixels: the menu's Credits button in the corner, and a point of the credits away from
 // their link.
@@ -28,51 +26,38 @@ const int ASIDE_Y = 300;
 const std::string SKIP_SPLASHES = "5 down\n6 up\n60 down\n61 up\n";
 const int MENU_UP = 150;
 
-class StartRunTest : public ::testing::Test {
+class StartRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(testing_support::ProgramPath())) {
-            GTEST_SKIP() << "not built: " << testing_support::ProgramPath();
-        }
-        _root = testing_support::MakeTempDir("start");
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", _root + "data/", std::filesystem::copy_options::recursive);
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/qzdata", _root + "qzdata/", std::filesystem::copy_options::recursive);
+    StartRunTest() {
+        std::filesystem::copy(MARIVEL_SOURCE_DIR "/qzdata", game.root + "qzdata/",
+                              std::filesystem::copy_options::recursive);
     }
-
-    std::string Log() { return ReadFile(_root + "Tornvik Entertainment/Marivel/log.htm"); }
-    std::string Stored() { return ReadFile(_root + "Tornvik Entertainment/Marivel/Storage.xml"); }
 
     // A seeded run at 20 ms frames on this folder's profile, compared at its last frame with the
     // reference when one is named; its log must be free of errors.
     void Run(const std::string& name, const std::string& events, int frames, const std::string& reference) {
-        const std::string eventsPath = _root + name + ".txt";
-        const std::string shot = _root + name + ".png";
-        testing_support::WriteFile(eventsPath, events);
-        const std::vector<std::string> arguments = {"--fixed-step", "20", "--seed", "5", "--frames", std::to_string(frames),
-                                                    "--events", eventsPath, "--screenshot", shot};
-        EXPECT_EQ(0, testing_support::RunProgram(_root + "data/", _root, arguments)) << name;
-        const std::string log = Log();
-        EXPECT_EQ(std::string::npos, log.find("ERROR")) << name << "\n" << log;
+        const std::string shot =
+            game.RunShot(name, events, testing_support::RunOptions().Step(20).Seed(5).Frames(frames));
+        EXPECT_TRUE(game.LogIsClean()) << name;
         if (reference.empty()) return;
-        const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
-            shot, testing_support::FixturePath("game/fixtures/" + reference), 16, 600);
-        EXPECT_TRUE(comparison.matches) << reference << ": " << comparison.report;
+        EXPECT_TRUE(
+            testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/" + reference), 16, 600));
     }
 
-    std::string _root;
+    const testing_support::GameFolder game{"start"};
 };
 
 TEST_F(StartRunTest, SplashPicturesComeFirstAndClicksSkipThemToTheNamePrompt) {
     // Untouched, the first picture is still on after a second and a half: the game has not
     // loaded yet.
     Run("splash", "", 75, "start-splash.png");
-    EXPECT_EQ(std::string::npos, Log().find("Demo content started"));
+    EXPECT_EQ(std::string::npos, game.Log().find("Demo content started"));
 
     // Two clicks skip both pictures; the load screen fills its bar as the game loads and the
     // first start asks for the name over the menu.
     Run("name", SKIP_SPLASHES + std::to_string(MENU_UP) + " text Ann\n" + std::to_string(MENU_UP + 2) + " key 13\n",
         MENU_UP + 60, "start-menu.png");
-    const std::string stored = Stored();
+    const std::string stored = game.Stored();
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
     const std::string steps = "<Variable name=\"Number of UpdateLoadScreen calls\" type=\"int\" value=\"";
     const std::size_t at = stored.find(steps);

@@ -13,42 +13,30 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using testing_support::ProgramPath;
+using testing_support::LooksLike;
+using testing_support::RunOptions;
 
-class FieldRunTest : public ::testing::Test {
+class FieldRunTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
-        root = testing_support::MakeTempDir("field-run");
-        data = root + "data/";
-        std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
+    FieldRunTest() {
         // The seeded profile with the hint boxes off, so no box pauses the field, and two cups.
-        std::filesystem::copy_file(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_profile.xml", data + "Storage.xml",
-                                   std::filesystem::copy_options::overwrite_existing);
+        game.CopyIn(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_profile.xml", "Storage.xml");
     }
     // The developer keys (T clears every paint, F5 starts the editor).
-    void EnableDeveloperKeys() {
-        std::string settings = testing_support::ReadFile(data + "settings.ini");
-        const std::size_t dev = settings.find("dev=false");
-        ASSERT_NE(std::string::npos, dev);
-        settings.replace(dev, 9, "dev=true");
-        testing_support::WriteFile(data + "settings.ini", settings);
-    }
+    void EnableDeveloperKeys() { ASSERT_TRUE(game.EnableDeveloperKeys()); }
     void ExpectLooksLike(const std::string& shot, const std::string& fixture) {
-        const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
-            shot, std::string(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/") + fixture, 24, 800);
-        EXPECT_TRUE(comparison.matches) << comparison.report;
+        EXPECT_TRUE(LooksLike(shot, std::string(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/") + fixture, 24, 800));
     }
     // Moves a level to the front of the copied level file, so the menu's Play opens it; a time
     // given replaces the level's own.
     void MoveLevelToFront(const std::string& id, const std::string& time = "") {
-        std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
+        std::string levels = testing_support::ReadFile(game.data + "PlLevels.xml");
         const std::size_t at = levels.find("\t<Level id=\"" + id + "\"");
         const std::size_t first = levels.find("\t<Level id=\"Level01\"");
         ASSERT_NE(std::string::npos, at);
@@ -61,26 +49,15 @@ protected:
         }
         levels.erase(at, end - at);
         levels.insert(first, moved);
-        testing_support::WriteFile(data + "PlLevels.xml", levels);
+        game.Write("PlLevels.xml", levels);
     }
     // Runs the events and gives the screenshot of the last frame.
     std::string Run(const std::string& events, int step, int frames) {
-        testing_support::WriteFile(root + "events.txt", events);
-        const std::string shot = root + "field.png";
-        EXPECT_EQ(0, testing_support::RunProgram(data, root,
-                                                 {"--fixed-step", std::to_string(step), "--seed", "5", "--frames",
-                                                  std::to_string(frames), "--events", root + "events.txt",
-                                                  "--screenshot", shot}));
-        return shot;
+        return game.RunShot("field", events, RunOptions().Step(step).Seed(5).Frames(frames));
     }
-    // dev=true in the game's settings.
-    std::string Folder() { return root + "Tornvik Entertainment/Marivel/"; }
-    std::string Log() { return testing_support::ReadFile(Folder() + "log.htm"); }
-    std::string Stored() { return testing_support::ReadFile(Folder() + "Storage.xml"); }
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-    std::string root;
-    std::string data;
+    const testing_support::GameFolder game{"field-run"};
 };
 
 // Window pixels, origin top-left. The Play button spans y 250..300; level 1 is 6 x 6 cells of 44
@@ -97,9 +74,8 @@ TEST_F(FieldRunTest, Level1IsWonByItsMovesAndTheProfileMovesOn) {
         if (moves.find('\n', at) == std::string::npos) break;
     }
     const std::string shot = Run(moves, 50, last + 142);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
-    const std::string stored = Stored();
+    EXPECT_TRUE(game.LogIsClean());
+    const std::string stored = game.Stored();
     EXPECT_TRUE(Has(stored, "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>")) << stored;
     EXPECT_TRUE(Has(stored, "<Variable name=\"Money\" type=\"int\" value=\"")) << stored;
     EXPECT_FALSE(Has(stored, "<Variable name=\"Money\" type=\"int\" value=\"10\"/>")) << stored;
@@ -116,31 +92,29 @@ TEST_F(FieldRunTest, ABombFindsItsSampleBurstAndMoneyFont) {
         "60 move 358 298\n61 move 359 298\n62 down\n63 up\n"
         "70 key 113\n72 dblclick\n73 up\n",
         50, 100);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+    EXPECT_TRUE(game.LogIsClean());
     // The bomb washed paint away: fewer than the level's 12 silver cells are left.
-    const std::string stored = Stored();
+    const std::string stored = game.Stored();
     EXPECT_TRUE(Has(stored, "<Variable name=\"silverCount\" type=\"string\" value=\"x")) << stored;
     EXPECT_FALSE(Has(stored, "<Variable name=\"silverCount\" type=\"string\" value=\"x12\"/>")) << stored;
 }
 
 // Level 1 with 30 s in place of its own time in the copied level file.
 TEST_F(FieldRunTest, Level1RunsOutOfTime) {
-    std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
+    std::string levels = testing_support::ReadFile(game.data + "PlLevels.xml");
     const std::string level1 = "<Level id=\"Level01\" time=\"";
     const std::size_t at = levels.find(level1);
     ASSERT_NE(std::string::npos, at);
     const std::size_t time = at + level1.size();
     levels.replace(time, levels.find('"', time) - time, "30");
-    testing_support::WriteFile(data + "PlLevels.xml", levels);
+    game.Write("PlLevels.xml", levels);
     // 100 ms frames: the first press at frame 22 starts the 30 s.
     const std::string shot = Run(
         "3 move 400 275\n4 move 401 275\n5 down\n6 up\n"
         "20 move 358 298\n21 move 359 298\n22 down\n23 up\n",
         100, 340);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
-    const std::string stored = Stored();
+    EXPECT_TRUE(game.LogIsClean());
+    const std::string stored = game.Stored();
     EXPECT_TRUE(Has(stored, "<Variable name=\"Levels lost\" type=\"int\" value=\"1\"/>")) << stored;
     EXPECT_TRUE(Has(stored, "<Variable name=\"Money\" type=\"int\" value=\"10\"/>")) << stored;
     EXPECT_TRUE(Has(stored, "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>")) << stored;
@@ -160,14 +134,14 @@ const char* const WIN = "40 move 358 298\n41 move 359 298\n42 down\n43 up\n50 ke
 TEST_F(FieldRunTest, AWonLevelShowsItsStatisticsCountedUpByAClick) {
     EnableDeveloperKeys();
     const std::string shot = Run(std::string(PLAY) + WIN, 50, 110);
-    EXPECT_EQ(std::string::npos, Log().find("ERROR")) << Log();
+    EXPECT_TRUE(game.LogIsClean());
     ExpectLooksLike(shot, "statistics_counted.png");
 }
 
 TEST_F(FieldRunTest, TheClickAfterTheCountGoesOn) {
     EnableDeveloperKeys();
     const std::string shot = Run(std::string(PLAY) + WIN + "110 down\n111 up\n", 50, 140);
-    EXPECT_EQ(std::string::npos, Log().find("ERROR")) << Log();
+    EXPECT_TRUE(game.LogIsClean());
     ExpectLooksLike(shot, "statistics_closed.png");
 }
 
@@ -192,10 +166,10 @@ TEST_F(FieldRunTest, AnEditorSessionWritesTheLevelFileAndTheEditedLevelPlays) {
     // The edited level's first press, then a wait for the timer's first seconds.
     const std::string shot =
         Run(std::string(PLAY) + EDIT + "150 move 336 276\n151 move 337 276\n152 down\n153 up\n", 50, 170);
-    EXPECT_EQ(std::string::npos, Log().find("ERROR")) << Log();
+    EXPECT_TRUE(game.LogIsClean());
     EXPECT_EQ(testing_support::ReadFile(MARIVEL_SOURCE_DIR "/tests/match3/fixtures/edited_levels.xml"),
-              testing_support::ReadFile(data + "PlLevels.xml"));
-    const std::string stored = Stored();
+              testing_support::ReadFile(game.data + "PlLevels.xml"));
+    const std::string stored = game.Stored();
     EXPECT_NE(std::string::npos, stored.find("<Variable name=\"LevelFileOrder\" type=\"int\" value=\"17\"/>")) << stored;
     ExpectLooksLike(shot, "edited_level.png");
 }
@@ -207,29 +181,24 @@ TEST_F(FieldRunTest, AClosedLevelIsOnTheFirstFrameOfTheNextStart) {
     // 100 ms frames: Play, the first press, a swap of cells (2, 4) and (1, 4) that clears three
     // pieces, the pointer off the board, and the window closed.
     const std::string play = "3 move 400 275\n4 move 401 275\n5 down\n6 up\n";
-    const std::string left = root + "left.png";
-    testing_support::WriteFile(root + "events.txt",
-                               play +
-                                   "10 move 358 298\n11 move 359 298\n12 down\n13 up\n"
-                                   "15 move 359 385\n16 move 360 385\n17 down\n18 move 349 385\n19 move 338 385\n20 up\n"
-                                   "58 move 700 560\n60 close\n");
+    const std::string left = game.root + "left.png";
+    const std::string events =
+        game.Events("left", play +
+                                "10 move 358 298\n11 move 359 298\n12 down\n13 up\n"
+                                "15 move 359 385\n16 move 360 385\n17 down\n18 move 349 385\n19 move 338 385\n20 up\n"
+                                "58 move 700 560\n60 close\n");
     // Without a frame count every frame is written, so the file holds the last one before closing.
-    ASSERT_EQ(0, testing_support::RunProgram(data, root,
-                                             {"--fixed-step", "100", "--seed", "5", "--events", root + "events.txt",
-                                              "--screenshot", left}));
-    const std::string stored = Stored();
+    ASSERT_EQ(0, game.Run(RunOptions().Step(100).Seed(5).Events(events).Screenshot(left)));
+    const std::string stored = game.Stored();
     ASSERT_TRUE(Has(stored, "<Field matchCounter=\"0\" sizeX=\"6\" sizeY=\"6\" levelName=\"Level01\"")) << stored;
     EXPECT_FALSE(Has(stored, "<Variable name=\"levelScore\" type=\"int\" value=\"0\"/>")) << stored;
 
     // The game screen's first frame after Play.
     const std::string shot = Run(play + "6 move 700 560\n", 100, 6);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+    EXPECT_TRUE(game.LogIsClean());
     const testing_support::ScreenComparison same = testing_support::ComparePictures(left, shot, 24, 40, BOARD);
     EXPECT_TRUE(same.matches) << same.report;
-    const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
-        shot, MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_restored.png", 24, 800);
-    EXPECT_TRUE(comparison.matches) << comparison.report;
+    ExpectLooksLike(shot, "field_restored.png");
 }
 
 // Level 6, the first with gold and locks together, is moved to the front of the copied level file
@@ -242,11 +211,8 @@ TEST_F(FieldRunTest, ALevelWithGoldAndLocksHalfWayShowsItsOutlineDecorAndMoveHin
         "40 move 292 452\n41 move 293 452\n42 down\n43 up\n44 rdown\n45 rup\n"
         "50 move 100 520\n",
         100, 142);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
-    const testing_support::ScreenComparison comparison = testing_support::CompareWithReference(
-        shot, MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_gold_and_locks.png", 24, 200);
-    EXPECT_TRUE(comparison.matches) << comparison.report;
+    EXPECT_TRUE(game.LogIsClean());
+    EXPECT_TRUE(LooksLike(shot, MARIVEL_SOURCE_DIR "/tests/match3/fixtures/field_gold_and_locks.png", 24, 200));
 }
 
 // Each board kind the campaign brings in, as it opens: gold paint, locks, double locks, a gold
@@ -260,15 +226,14 @@ TEST_F(FieldRunTest, EachNewBoardKindOpensAsItsReferenceShows) {
         {"Level07", "board_double_locks.png"},  {"Level09", "board_gold_frame.png"},
         {"Level12", "board_wide_double.png"},   {"Level15", "board_largest.png"},
     };
-    const std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
+    const std::string levels = testing_support::ReadFile(game.data + "PlLevels.xml");
     for (const auto& board : boards) {
         SCOPED_TRACE(board.level);
-        std::filesystem::remove_all(Folder());
-        testing_support::WriteFile(data + "PlLevels.xml", levels);
+        std::filesystem::remove_all(game.Profile());
+        game.Write("PlLevels.xml", levels);
         MoveLevelToFront(board.level);
         const std::string shot = Run("5 move 400 275\n6 move 401 275\n8 down\n9 up\n", 100, 40);
-        const std::string log = Log();
-        EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+        EXPECT_TRUE(game.LogIsClean());
         ExpectLooksLike(shot, board.reference);
     }
 }
@@ -279,18 +244,17 @@ TEST_F(FieldRunTest, EachNewBoardKindOpensAsItsReferenceShows) {
 // speed.
 TEST_F(FieldRunTest, AFiveInARowSlowsTheFieldDown) {
     EnableDeveloperKeys();
-    std::string profile = testing_support::ReadFile(data + "Storage.xml");
+    std::string profile = testing_support::ReadFile(game.data + "Storage.xml");
     for (std::size_t at = profile.find("\"Player\""); at != std::string::npos; at = profile.find("\"Player\"", at)) {
         profile.replace(at, 8, "\"Corvanex17\"");
     }
-    testing_support::WriteFile(data + "Storage.xml", profile);
+    game.Write("Storage.xml", profile);
     // 100 ms frames: Play, the first press on cell (2, 2) and the right button dropping it again.
     const std::string start = "3 move 400 275\n4 move 401 275\n5 down\n6 up\n"
                               "10 move 358 298\n11 move 359 298\n12 down\n13 up\n14 rdown\n15 rup\n";
-    testing_support::WriteFile(root + "events.txt", start + "16 close\n");
-    ASSERT_EQ(0, testing_support::RunProgram(data, root, {"--fixed-step", "100", "--seed", "5", "--events", root + "events.txt"}));
+    ASSERT_EQ(0, game.Run(RunOptions().Step(100).Seed(5).Events(game.Events("start", start + "16 close\n"))));
     // The stored board: colours by row, and the level's colours.
-    const std::string stored = Stored();
+    const std::string stored = game.Stored();
     const std::size_t field = stored.find("<Field ");
     ASSERT_NE(std::string::npos, field) << stored;
     const std::size_t chipsAt = stored.find("chips=\"", field) + 7;
@@ -350,10 +314,10 @@ TEST_F(FieldRunTest, AFiveInARowSlowsTheFieldDown) {
                               " down\n" + std::to_string(swap + 2) + at + std::to_string(swapY + 11) + "\n" +
                               std::to_string(swap + 3) + at + std::to_string(swapY + 22) + "\n" + std::to_string(swap + 4) +
                               " up\n" + std::to_string(swap + 5) + " move 700 560\n";
-    testing_support::WriteFile(Folder() + "Storage.xml", profile);
+    testing_support::WriteFile(game.Profile() + "Storage.xml", profile);
     const std::string shot = Run(start + keys + moves, 100, swap + 10);
-    const std::string log = Log();
-    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+    EXPECT_TRUE(game.LogIsClean());
+    const std::string log = game.Log();
     EXPECT_NE(std::string::npos, log.find("Slow motion starts: 2500 ms")) << log;
     ExpectLooksLike(shot, "field_slow_motion.png");
 }
@@ -382,14 +346,12 @@ std::string WithoutPlayTime(std::string stored) {
 TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUntouched) {
     // The profile as the game writes it, and the menu one second after the frame Play is pressed in
     // the runs below (frames of 50 ms: the press at 17, the window closed at 38).
-    const std::string menu = root + "menu.png";
-    testing_support::WriteFile(root + "events.txt", "14 move 400 275\n15 move 401 275\n20 move 100 560\n38 close\n");
-    ASSERT_EQ(0, testing_support::RunProgram(data, root,
-                                             {"--fixed-step", "50", "--seed", "3", "--events", root + "events.txt",
-                                              "--screenshot", menu}));
-    const std::string profile = Stored();
-    const std::string levels = testing_support::ReadFile(data + "PlLevels.xml");
-    const std::string chipSets = testing_support::ReadFile(data + "ChipSets.xml");
+    const std::string menu = game.root + "menu.png";
+    const std::string events = game.Events("menu", "14 move 400 275\n15 move 401 275\n20 move 100 560\n38 close\n");
+    ASSERT_EQ(0, game.Run(RunOptions().Step(50).Seed(3).Events(events).Screenshot(menu)));
+    const std::string profile = game.Stored();
+    const std::string levels = testing_support::ReadFile(game.data + "PlLevels.xml");
+    const std::string chipSets = testing_support::ReadFile(game.data + "ChipSets.xml");
     // The first level's first and second lines.
     const std::size_t firstLine = levels.find("<Line>");
     const std::size_t secondLine = levels.find("<Line>", firstLine + 1);
@@ -408,16 +370,14 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
          "File ChipSets.xml error! ChipSets.xml, line 2: no usable chip set"},
     };
     for (const auto& c : cases) {
-        testing_support::WriteFile(data + "PlLevels.xml", c.levels);
-        testing_support::WriteFile(data + "ChipSets.xml", c.chipSets);
-        testing_support::WriteFile(Folder() + "Storage.xml", profile);
-        testing_support::WriteFile(root + "events.txt", std::string(PLAY) + "20 move 100 560\n38 close\n");
-        const std::string shot = root + "broken-" + std::to_string(&c - cases) + ".png";
-        const std::string errors = root + "stderr.txt";
-        testing_support::ProgramRun run(data, root,
-                                        {"--fixed-step", "50", "--seed", "3", "--events", root + "events.txt",
-                                         "--screenshot", shot},
-                                        errors);
+        game.Write("PlLevels.xml", c.levels);
+        game.Write("ChipSets.xml", c.chipSets);
+        testing_support::WriteFile(game.Profile() + "Storage.xml", profile);
+        const std::string shot = game.root + "broken-" + std::to_string(&c - cases) + ".png";
+        const std::string errors = game.root + "stderr.txt";
+        const std::string events = game.Events("broken", std::string(PLAY) + "20 move 100 560\n38 close\n");
+        const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
+        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait(120)) << c.what;
         const std::string told = testing_support::ReadFile(errors);
@@ -426,7 +386,7 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
         EXPECT_TRUE(comparison.matches) << c.what << ": " << comparison.report;
         // The level screen was up for a moment: its play-time counter and the log switch its time
         // logger reads are all it may add.
-        EXPECT_EQ(profile, WithoutPlayTime(Stored())) << c.what;
+        EXPECT_EQ(profile, WithoutPlayTime(game.Stored())) << c.what;
     }
 }
 

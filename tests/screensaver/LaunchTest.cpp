@@ -36,10 +36,6 @@ protected:
         elsewhere = root + "elsewhere/";
         std::filesystem::create_directories(elsewhere);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
 
     // A stand-in for the game: notes its arguments and folder, takes a while, then notes its end.
     void WriteFakeGame(const std::string& folder) {

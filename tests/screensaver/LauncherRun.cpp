@@ -1,17 +1,12 @@
 #include "tests/screensaver/LauncherRun.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "tests/support/ProgramRun.h"
-
-extern char** environ;
 
 namespace screensaver_test {
 
@@ -22,38 +17,14 @@ std::string LauncherPath() {
 
 LauncherRun::LauncherRun(const LauncherStart& start) {
     // The start's own entries first, then headless defaults, then this process's environment.
-    std::vector<std::string> env;
-    auto add = [&env](const std::string& entry) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        for (const std::string& present : env) {
-            if (present.compare(0, name.size(), name) == 0) return;
-        }
+    std::vector<std::string> env = start.env;
+    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}) {
         env.push_back(entry);
-    };
-    for (const std::string& entry : start.env) add(entry);
-    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}) add(entry);
-    for (char** e = environ; *e; ++e) add(*e);
+    }
     std::vector<std::string> argv = {start.self};
     argv.insert(argv.end(), start.args.begin(), start.args.end());
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(&s[0]);
-    a.push_back(nullptr);
-    std::vector<char*> e;
-    for (auto& s : env) e.push_back(&s[0]);
-    e.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
-    const std::string output = start.output.empty() ? "/dev/null" : start.output;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!start.errors.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, start.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-    }
-    const std::string launcher = LauncherPath();
-    if (posix_spawn(&_pid, launcher.c_str(), &actions, nullptr, a.data(), e.data()) != 0) _pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    _pid = testing_support::Spawn(LauncherPath(), argv, testing_support::ChildEnvironment(env), start.folder,
+                                  start.output.empty() ? "/dev/null" : start.output, start.errors);
 }
 
 LauncherRun::~LauncherRun() {

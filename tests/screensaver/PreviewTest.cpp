@@ -108,10 +108,6 @@ protected:
         if (!FileExists(LauncherPath())) GTEST_SKIP() << "the launcher is not built: " << LauncherPath();
         root = testing_support::MakeTempDir("preview");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!root.empty()) std::filesystem::remove_all(root, ignored);
-    }
     LauncherStart Start(const std::vector<std::string>& args) {
         LauncherStart start;
         start.self = root + "marivel-screensaver";

@@ -8,24 +8,27 @@
 #include <thread>
 
 #include "platform/render/PngFile.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
+using testing_support::CountOf;
 using testing_support::FileExists;
 using testing_support::MakeTempDir;
-using testing_support::ProgramPath;
+using testing_support::ProfileFolder;
 using testing_support::ReadFile;
 
 namespace {
 
 using testing_support::ProgramRun;
 
-class MarivelRunTest : public testing::Test {
+class MarivelRunTest : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
-        if (!FileExists(ProgramPath())) GTEST_SKIP() << "the program is not built: " << ProgramPath();
+        ProgramTest::SetUp();
+        if (IsSkipped()) return;
         home = MakeTempDir("home");
-        folder = home + "Tornvik Entertainment/Marivel/";
+        folder = ProfileFolder(home);
     }
     // A copy of the content without the splash pictures beside it, so the menu is the first
     // screen drawn.
@@ -35,11 +38,6 @@ protected:
             std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
         }
         return data;
-    }
-    int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
     }
 
     std::string home;
@@ -54,10 +52,10 @@ TEST_F(MarivelRunTest, StartsDrawsTheFirstScreenAndShutsDownCleanly) {
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait(120));
     const std::string log = ReadFile(folder + "log.htm");
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
-    EXPECT_EQ(1, Count(log, "Application start!"));
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(1, Count(log, "</Body> </Html>"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application start!"));
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(1, CountOf(log, "</Body> </Html>"));
     // Saved at exit over the seeded copy, which became the backup.
     EXPECT_TRUE(FileExists(folder + "Storage.xml"));
     EXPECT_TRUE(FileExists(folder + "Storage.xml.bak"));
@@ -86,13 +84,13 @@ TEST_F(MarivelRunTest, SecondStartExitsWhileTheFirstRuns) {
     ASSERT_NE(std::string::npos, ReadFile(folder + "log.htm").find("Demo content started"));
     ProgramRun second(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "5"});
     EXPECT_EQ(0, second.Wait(60));
-    EXPECT_EQ(1, Count(ReadFile(folder + "log.htm"), "Application start!"));
+    EXPECT_EQ(1, CountOf(ReadFile(folder + "log.htm"), "Application start!"));
     // The first instance goes on and ends normally on a termination request.
     first.Signal(SIGTERM);
     EXPECT_EQ(0, first.Wait(60));
     const std::string log = ReadFile(folder + "log.htm");
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
 }
 
 TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) {
@@ -106,7 +104,7 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
         SCOPED_TRACE(std::string(c.when) + " " + std::to_string(c.signal) + (c.sdlHandlers ? "" : " no SDL handlers"));
         if (!c.sdlHandlers) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
         home = MakeTempDir("home");
-        folder = home + "Tornvik Entertainment/Marivel/";
+        folder = ProfileFolder(home);
         ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "1000000", "--fixed-step", "16"});
         ASSERT_TRUE(run.Started());
         for (int i = 0; i < 1200 && ReadFile(folder + "log.htm").find(c.when) == std::string::npos; ++i) {
@@ -117,8 +115,8 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
         EXPECT_EQ(0, run.Wait(30));
         unsetenv("SDL_NO_SIGNAL_HANDLERS");
         const std::string log = ReadFile(folder + "log.htm");
-        EXPECT_EQ(1, Count(log, "Application shutdown!"));
-        EXPECT_EQ(0, Count(log, "ERROR")) << log;
+        EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+        EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
         // Saved over the seeded copy, which became the backup.
         EXPECT_EQ(ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), ReadFile(folder + "Storage.xml.bak"));
         EXPECT_TRUE(FileExists(folder + "Storage.xml"));
@@ -132,8 +130,8 @@ TEST_F(MarivelRunTest, ScreensaverModeEndsOnAKeyAndSavesNothing) {
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait(120));
     const std::string log = ReadFile(folder + "log.htm");
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
     EXPECT_EQ(ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), ReadFile(folder + "Storage.xml"));
     EXPECT_FALSE(FileExists(folder + "Storage.xml.bak"));
 }
@@ -145,9 +143,9 @@ TEST_F(MarivelRunTest, CloseDuringStartUpSkipsTheStartScriptAndShutsDownCleanly)
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait(120));
     const std::string log = ReadFile(folder + "log.htm");
-    EXPECT_EQ(0, Count(log, "Demo content started"));
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
+    EXPECT_EQ(0, CountOf(log, "Demo content started"));
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
 }
 
 TEST_F(MarivelRunTest, InactiveWindowDrawsThePauseOverlayOnRepaint) {
@@ -166,7 +164,7 @@ TEST_F(MarivelRunTest, InactiveWindowDrawsThePauseOverlayOnRepaint) {
     };
     const std::uint32_t active = frameFour({}, home + "active.png");
     const std::uint32_t paused = frameFour({"--events", events}, home + "paused.png");
-    EXPECT_EQ(0, Count(ReadFile(folder + "log.htm"), "ERROR"));
+    EXPECT_EQ(0, CountOf(ReadFile(folder + "log.htm"), "ERROR"));
     // Black at half opacity over the picture.
     for (int shift : {0, 8, 16}) {
         const int a = static_cast<int>((active >> shift) & 0xFF);
@@ -191,7 +189,7 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     EXPECT_NE(std::string::npos, told.find("(core/FileWrapper.cpp, line ")) << told;
     EXPECT_NE(std::string::npos, told.find("Marivel: see the log " + folder + "log.htm\n")) << told;
     EXPECT_NE(std::string::npos, log.find("cannot open start.lua")) << log;
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
 }
 
 TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {
@@ -210,8 +208,8 @@ TEST_F(MarivelRunTest, ScriptedEventsKeepArrivingWhileTheWindowIsPaused) {
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait(60)) << "the close at frame 40 never arrived";
     const std::string log = ReadFile(folder + "log.htm");
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
 }
 
 TEST_F(MarivelRunTest, AppDataOffLeavesNothingInTheUserDataFolder) {
@@ -226,8 +224,8 @@ TEST_F(MarivelRunTest, AppDataOffLeavesNothingInTheUserDataFolder) {
     ASSERT_EQ(0, run.Wait(120));
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "something was made under XDG_DATA_HOME";
     const std::string log = ReadFile(game + "log.htm");
-    EXPECT_EQ(1, Count(log, "Application shutdown!"));
-    EXPECT_EQ(0, Count(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
     EXPECT_TRUE(FileExists(game + "Marivel.lock"));
 }
 

@@ -50,8 +50,6 @@ protected:
         _listener = nullptr;
         PermanentStorage::Discard();
         GetScriptServices() = ScriptServices();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
         dataFolder = _oldDataFolder;
     }
 

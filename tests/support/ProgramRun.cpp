@@ -24,43 +24,53 @@ std::string ProgramPath() {
     return path + "/Marivel";
 }
 
-pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
-                   const std::string& errorFile, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + home,
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    for (const std::string& entry : extraEnv) {
-        env.erase(std::remove_if(env.begin(), env.end(),
-                                 [&](const std::string& e) { return nameOf(e) == nameOf(entry); }),
-                  env.end());
-        env.push_back(entry);
-    }
-    const std::vector<std::string> given = env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = nameOf(entry);
-        if (std::none_of(given.begin(), given.end(), [&](const std::string& g) { return nameOf(g) == name; })) {
-            env.push_back(entry);
-        }
-    }
-    std::vector<std::string> argv = {ProgramPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entries) {
+    std::vector<std::string> env;
+    const auto add = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const auto same = [&name](const std::string& present) { return present.compare(0, name.size(), name) == 0; };
+        if (std::none_of(env.begin(), env.end(), same)) env.push_back(entry);
+    };
+    for (const std::string& entry : entries) add(entry);
+    for (char** e = environ; *e; ++e) add(*e);
+    return env;
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& folder, const std::string& outputFile, const std::string& errorFile) {
+    std::vector<std::string> argv = args;
+    std::vector<std::string> envp = env;
     std::vector<char*> a;
     for (auto& s : argv) a.push_back(&s[0]);
     a.push_back(nullptr);
     std::vector<char*> e;
-    for (auto& s : env) e.push_back(&s[0]);
+    for (auto& s : envp) e.push_back(&s[0]);
     e.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (!errorFile.empty()) {
         posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     pid_t pid = 0;
-    if (posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data()) != 0) pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
+                   const std::string& errorFile, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env = extraEnv;
+    for (const std::string& entry : {std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
+                                     "XDG_DATA_HOME=" + home, std::string("ASAN_OPTIONS=detect_leaks=0")}) {
+        env.push_back(entry);
+    }
+    std::vector<std::string> argv = {ProgramPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv[0], argv, ChildEnvironment(env), folder, std::string(), errorFile);
 }
 
 std::string Click(int frame, int x, int y) {
@@ -96,5 +106,7 @@ int RunProgram(const std::string& folder, const std::string& home, const std::ve
     ProgramRun run(folder, home, args);
     return run.Started() ? run.Wait(120) : -1;
 }
+
+std::string ProfileFolder(const std::string& home) { return home + "Tornvik Entertainment/Marivel/"; }
 
 }  // namespace testing_support

@@ -11,6 +11,14 @@ namespace testing_support {
 // The game program in the build folder (one folder up from the running test program's folder).
 std::string ProgramPath();
 
+// A child's environment: the entries given ("NAME=value"; of two of one name the first counts),
+// then those of this process whose names they lack.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entries);
+// Starts the program with the arguments (the first is the name it is started by) and environment
+// in the folder; standard output and error go to the files named, if any. Its process id, or 0.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& folder, const std::string& outputFile, const std::string& errorFile);
+
 // Starts the game program: offscreen video, dummy audio, XDG_DATA_HOME set to home and leak checks
 // off; the rest of the environment is passed on. It starts in folder. Its standard error stream
 // goes to errorFile when one is named. Entries "NAME=value" of env replace those of the same name.
@@ -44,5 +52,8 @@ std::string Click(int frame, int x, int y);
 
 // Runs the program in the folder to its end; its exit code, or -1 when it does not start or hangs.
 int RunProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args);
+
+// The profile folder (log, Storage.xml) the game uses under a data home.
+std::string ProfileFolder(const std::string& home);
 
 }  // namespace testing_support

@@ -56,8 +56,6 @@ std::string NeonBuyingEvents(const std::vector<int>& buyFrames, int leave) {
     return events;
 }
 
-std::string ProfileFolder(const std::string& home) { return home + "Tornvik Entertainment/Marivel/"; }
-
 NeonProfile ReadNeonProfile(const std::string& text) {
     NeonProfile profile;
     profile.read = text.size() > 20 && text.find("</Storage>") != std::string::npos;

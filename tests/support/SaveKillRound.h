@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramRun.h"
+
 namespace testing_support {
 
 constexpr int NEON_PRICE = 60;
@@ -48,8 +50,5 @@ struct KillRound {
 // few frames.
 KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
                        int killAfter);
-
-// The profile folder the game uses under a data home.
-std::string ProfileFolder(const std::string& home);
 
 }  // namespace testing_support

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <filesystem>
 
 #include "core/Assert.h"
 #include "core/DataFolder.h"
@@ -10,22 +9,23 @@
 
 namespace {
 
-// Reports written once a run are written again in every test.
-class ReportedChecksReset : public testing::EmptyTestEventListener {
+// Reports written once a run are written again in every test; a test's temporary folders go when
+// it passed.
+class EachTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { ForgetReportedFailures(); }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        testing_support::SettleTempDirs(false, !test.result()->Failed());
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
-    dataFolder = testing_support::MakeTempDir("data");
+    dataFolder = testing_support::MakeSharedTempDir("data");
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new ReportedChecksReset);
+    testing::UnitTest::GetInstance()->listeners().Append(new EachTest);
     const int result = RUN_ALL_TESTS();
-    if (result == 0) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
-    }
+    testing_support::SettleTempDirs(true, result == 0);
     return result;
 }

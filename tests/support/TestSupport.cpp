@@ -3,24 +3,60 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
 
 namespace testing_support {
 
-std::string MakeTempDir(const std::string& hint) {
+namespace {
+
+// The temporary folders of the running test and those of the whole program.
+std::vector<std::string>& TempDirs(bool shared) {
+    static std::vector<std::string> test;
+    static std::vector<std::string> program;
+    return shared ? program : test;
+}
+
+std::string NewTempDir(const std::string& hint, bool shared) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/marivel-" + hint + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed for " + pattern);
     }
+    TempDirs(shared).push_back(pattern + "/");
     return pattern + "/";
+}
+
+}  // namespace
+
+std::string MakeTempDir(const std::string& hint) {
+    return NewTempDir(hint, testing::UnitTest::GetInstance()->current_test_info() == nullptr);
+}
+
+std::string MakeSharedTempDir(const std::string& hint) { return NewTempDir(hint, true); }
+
+void SettleTempDirs(bool shared, bool passed) {
+    for (const std::string& dir : TempDirs(shared)) {
+        std::error_code ignored;
+        // An empty folder, or one already gone, has nothing to show.
+        if (passed || !std::filesystem::exists(dir, ignored) || std::filesystem::is_empty(dir, ignored)) {
+            std::filesystem::remove_all(dir, ignored);
+        } else {
+            std::printf("Kept for a look: %s\n", dir.c_str());
+        }
+    }
+    std::fflush(stdout);
+    TempDirs(shared).clear();
 }
 
 std::string EnterTempDir(const std::string& hint, std::string* previous) {

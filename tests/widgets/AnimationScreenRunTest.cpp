@@ -3,17 +3,17 @@
 // same input stop at different frames; each frame is compared with its reference picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/support/ProgramRun.h"
-#include "tests/support/ScreenCompare.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testing_support::CountOf;
-using testing_support::ProgramPath;
-using testing_support::RunProgram;
+using testing_support::FixturePath;
+using testing_support::GameFolder;
+using testing_support::RunOptions;
+
+using AnimationScreenRunTest = testing_support::ProgramTest;
 
 struct AnimationRun {
     std::string log;
@@ -23,55 +23,42 @@ struct AnimationRun {
 // Runs the screen to the frame and compares the last picture with the reference.
 AnimationRun RunTo(int frames, const std::string& reference) {
     AnimationRun run;
-    const std::string root = testing_support::MakeTempDir("animation-screen");
-    const std::string data = root + "data/";
-    std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
-    testing_support::WriteFile(data + "start0.lua", "dofile(\"menu.lua\")\n");
-    testing_support::WriteFile(data + "start.lua", "ShowMenu()\n");
+    const GameFolder game("animation-screen");
+    game.StartOnMenu();
     // The time scale keys are a developer's.
-    std::string settings = testing_support::ReadFile(data + "settings.ini");
-    const std::size_t dev = settings.find("dev=false");
-    EXPECT_NE(std::string::npos, dev);
-    if (dev != std::string::npos) settings.replace(dev, 9, "dev=true");
-    testing_support::WriteFile(data + "settings.ini", settings);
-    const std::string shot = root + "animation.png";
-    const int code = RunProgram(data, root,
-                                {"--fixed-step", "20", "--frames", std::to_string(frames), "--events",
-                                 testing_support::FixturePath("widgets/fixtures/animation_events.txt"), "--screenshot",
-                                 shot});
+    EXPECT_TRUE(game.EnableDeveloperKeys());
+    const std::string shot = game.root + "animation.png";
+    const std::string events = FixturePath("widgets/fixtures/animation_events.txt");
+    const int code = game.Run(RunOptions().Step(20).Frames(frames).Events(events).Screenshot(shot));
     EXPECT_EQ(0, code) << frames;
     if (code != 0) return run;
     // The logo's bubbles sway from random angles: their band is only checked roughly.
-    const std::string path = testing_support::FixturePath("widgets/fixtures/" + reference);
+    const std::string path = FixturePath("widgets/fixtures/" + reference);
     struct Band {
         testing_support::PixelRegion region;
         std::size_t outliers;
     };
     const Band bands[] = {{{0, 0, 800, 95}, 60}, {{0, 95, 800, 105}, 4000}, {{0, 200, 800, 400}, 60}};
     for (const Band& band : bands) {
-        const testing_support::ScreenComparison comparison =
-            testing_support::CompareWithReference(shot, path, 16, band.outliers, band.region);
-        EXPECT_TRUE(comparison.matches) << reference << " from row " << band.region.y << ": " << comparison.report;
+        EXPECT_TRUE(testing_support::LooksLike(shot, path, 16, band.outliers, band.region))
+            << "from row " << band.region.y;
     }
-    run.log = testing_support::ReadFile(root + "Tornvik Entertainment/Marivel/log.htm");
+    run.log = game.Log();
     run.ran = true;
-    EXPECT_EQ(0, CountOf(run.log, "ERROR")) << run.log;
+    EXPECT_TRUE(game.LogIsClean());
     return run;
 }
 
-TEST(AnimationScreenRunTest, TheLogoTextAndCardsAnimateAndAFrameIsSkipped) {
-    if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
+TEST_F(AnimationScreenRunTest, TheLogoTextAndCardsAnimateAndAFrameIsSkipped) {
     RunTo(60, "animation-appearing.png");
 }
 
-TEST(AnimationScreenRunTest, TheHintPanelComesUpAndPointsAtTheCards) {
-    if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
+TEST_F(AnimationScreenRunTest, TheHintPanelComesUpAndPointsAtTheCards) {
     const AnimationRun run = RunTo(160, "animation-hint.png");
     EXPECT_EQ(0, CountOf(run.log, "Hint closed")) << run.log;
 }
 
-TEST(AnimationScreenRunTest, TheHintClosesAndPauseHalvesTheTimeScale) {
-    if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
+TEST_F(AnimationScreenRunTest, TheHintClosesAndPauseHalvesTheTimeScale) {
     const AnimationRun run = RunTo(300, "animation-slow.png");
     ASSERT_TRUE(run.ran);
     EXPECT_EQ(1, CountOf(run.log, "Hint closed")) << run.log;

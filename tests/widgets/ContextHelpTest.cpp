@@ -3,13 +3,17 @@
 // window, "hide help" and a client without a server.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "content/TemplateLib.h"
 #include "controls/ContextHelpServerControl.h"
+#include "controls/ControlFactory.h"
 #include "core/MessageServer.h"
 #include "core/XmlRead.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/ContextHelpClientControl.h"
 
 namespace {
 
@@ -35,12 +39,41 @@ std::string Server(const std::string& children) {
            "</children></ContextHelpServerControl>";
 }
 
+// A help client always built in the same memory, as the pool may build a client where a removed one lay.
+class SameSpotClient : public MRContextHelpClientControl {
+public:
+    using MRContextHelpClientControl::MRContextHelpClientControl;
+    static void* operator new(std::size_t size);
+    static void operator delete(void*, std::size_t) {}
+};
+
+alignas(alignof(std::max_align_t)) unsigned char spot[sizeof(SameSpotClient)];
+
+void* SameSpotClient::operator new(std::size_t size) {
+    EXPECT_LE(size, sizeof(spot));
+    return spot;
+}
+
+// A help server whose first child can be removed and built again.
+class RebuildingServer : public ContextHelpServerControl {
+public:
+    using ContextHelpServerControl::ContextHelpServerControl;
+    void RebuildFirst(const ObjectWeakPointer<XmlElement>& xml) {
+        _children[0] = nullptr;
+        _children[0] = ControlFactory::CreateControl(ObjectWeakPointer<Control>(this), xml);
+    }
+};
+
 class ContextHelpTest : public widgets_test::TextControlTest {
 protected:
     void SetUp() override {
         TextControlTest::SetUp();
         if (!ControlFactory::IsControlRegistered("Recorder")) {
             ControlFactory::RegisterControl("Recorder", ControlFactory::Make<Recorder>());
+        }
+        if (!ControlFactory::IsControlRegistered("SameSpotClient")) {
+            ControlFactory::RegisterControl("SameSpotClient", ControlFactory::Make<SameSpotClient>());
+            ControlFactory::RegisterControl("RebuildingServer", ControlFactory::Make<RebuildingServer>());
         }
         TemplateLib::AddTemplate(ParseElement("<Recorder name='help a' width='1' height='1'><position x='700' "
                                               "y='500'/></Recorder>"),
@@ -154,6 +187,30 @@ TEST_F(ContextHelpTest, HideHelpSuppressesUntilTheMouseLeaves) {
     // Other texts are not handled.
     SendMessage("b context help", "show help");
     EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+// The suppressed client removed and a new one built at its address (the shop rebuilds an icon's
+// client when it is bought): the new client is another client, and its help shows after the rest.
+TEST_F(ContextHelpTest, AClientBuiltWhereASuppressedOneLayIsNotSuppressed) {
+    LogCapture log;
+    const std::string client =
+        Client("SameSpotClient", Watched("b", 300), "help b", "<messageReceiver name='b context help'/>");
+    Build("<RebuildingServer><position x='0' y='0'/><children>" + client + "</children></RebuildingServer>");
+    const ObjectWeakPointer<RebuildingServer> server = container->GetRoot().Cast<RebuildingServer>();
+    Move(320, 120);
+    Frames(4, 0.25f);
+    ASSERT_EQ(Shown(), "help b");
+    SendMessage("b context help", "hide help");
+    Move(321, 120);
+    ASSERT_TRUE(server->GetHelp() == NULL);
+    const void* before = server->GetChildren()[0].AsObjectAddress();
+    server->RebuildFirst(ParseElement(client));
+    ASSERT_EQ(before, server->GetChildren()[0].AsObjectAddress());
+    Move(321, 120);
+    EXPECT_TRUE(server->GetHelp() != NULL);
+    Frames(4, 0.25f);
+    EXPECT_EQ(Shown(), "help b");
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 TEST_F(ContextHelpTest, AClientWithoutServerAsksNothingAndIsReportedOnce) {

@@ -5,18 +5,19 @@
 // at load or at first use, never again.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using testing_support::ProgramPath;
 using testing_support::ReadFile;
+
+using HostileValuesRunTest = testing_support::ProgramTest;
 
 // One pass of the pointer over the screen from the frame on; gives the frame after it.
 int Pass(int frame, std::string& events) {
@@ -43,12 +44,8 @@ int Pass(int frame, std::string& events) {
 
 // The error entries of a log, each with how often it stands there.
 std::map<std::string, int> Errors(const std::string& log) {
-    const std::string head = "ERROR : </B></Font><Font Size = 2 Color = Black Face = Verdana>";
     std::map<std::string, int> errors;
-    for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
-        const std::size_t from = at + head.size();
-        ++errors[log.substr(from, log.find("</Font>", from) - from)];
-    }
+    for (const std::string& error : testing_support::LogErrors(log)) ++errors[error];
     return errors;
 }
 
@@ -59,29 +56,24 @@ struct ScreenRun {
 };
 
 ScreenRun RunHostileScreen(const std::string& events, int frames) {
-    const std::string root = testing_support::MakeTempDir("hostile");
-    const std::string data = root + "data/";
-    std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", data, std::filesystem::copy_options::recursive);
+    const testing_support::GameFolder game("hostile");
     const std::string fixtures = MARIVEL_SOURCE_DIR "/tests/widgets/fixtures/hostile/";
     for (const char* file : {"hostile.xml", "hostile_templates.xml"}) {
-        std::filesystem::copy_file(fixtures + file, data + "screens/" + file);
+        game.CopyIn(fixtures + file, std::string("screens/") + file);
     }
-    std::filesystem::copy_file(fixtures + "start.lua", data + "start.lua",
-                               std::filesystem::copy_options::overwrite_existing);
-    testing_support::WriteFile(root + "events.txt", events);
+    game.CopyIn(fixtures + "start.lua", "start.lua");
+    const testing_support::RunOptions options =
+        testing_support::RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events("events", events));
     ScreenRun run;
-    testing_support::ProgramRun program(
-        data, root,
-        {"--fixed-step", "20", "--seed", "5", "--frames", std::to_string(frames), "--events", root + "events.txt"},
-        root + "stderr.txt", {"UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"});
+    testing_support::ProgramRun program(game.data, game.root, options.Arguments(), game.root + "stderr.txt",
+                                        {"UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"});
     run.exitCode = program.Started() ? program.Wait(300) : -1;
-    run.errorStream = ReadFile(root + "stderr.txt");
-    run.errors = Errors(ReadFile(root + "Tornvik Entertainment/Marivel/log.htm"));
+    run.errorStream = ReadFile(game.root + "stderr.txt");
+    run.errors = Errors(game.Log());
     return run;
 }
 
-TEST(HostileValuesRunTest, AThousandFramesOfHostileValuesAreReportedOnceAndRunSafely) {
-    if (!testing_support::FileExists(ProgramPath())) GTEST_SKIP() << "not built: " << ProgramPath();
+TEST_F(HostileValuesRunTest, AThousandFramesOfHostileValuesAreReportedOnceAndRunSafely) {
     std::string events;
     const int firstPassEnd = Pass(5, events);
     Pass(firstPassEnd, events);

@@ -53,10 +53,6 @@ protected:
         XSync(display, False);
     }
     void TearDown() override {
-        if (!root.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
         if (display == nullptr) return;
         if (window) XDestroyWindow(display, window);
         XCloseDisplay(display);
