@@ -184,8 +184,9 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
-	-- The level's lists load behind the load screen: a level then opens without a long frame.
-	LoadGameResources()
+	-- The level's pictures go on the device behind the load screen: a level then opens without
+	-- a long frame.
+	LoadGameLists()
 	UploadResourceGroup("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
 		AskFirstName()
