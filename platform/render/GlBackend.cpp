@@ -39,9 +39,6 @@ constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
 constexpr UINT PAGED_MAX_SIDE = 1024;
 constexpr UINT PAGED_MAX_AREA = 512 * 512;
 constexpr size_t MAX_PAGES = 4;
-// Pages made before the first frame: the menu, a level and the shop fill more than one, and a
-// page made while a screen loads would hold up that frame.
-constexpr size_t PAGES_MADE_AHEAD = 2;
 
 struct Shelf {
     int y = 0;
@@ -203,6 +200,14 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
         return true;
     }
     return AddPage(context) && Place(context, width, height, slot);
+}
+
+// After a frame: once less than half a page of rows is left above the shelves, the next page is
+// made, so that a screen loading later does not wait for it within its frame.
+void AddPageAhead(GlContext& context) {
+    int rowsLeft = 0;
+    for (const std::unique_ptr<GlPage>& page : context.pages) rowsLeft += PAGE_SIZE - page->top;
+    if (!context.pages.empty() && rowsLeft < PAGE_SIZE / 2) AddPage(context);
 }
 
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
@@ -671,8 +676,6 @@ public:
         }
         SetDefaultStates();
         MakeCurrent(_context.get());
-        while (_context->pages.size() < PAGES_MADE_AHEAD && AddPage(*_context)) {
-        }
         glFinish();
     }
 
@@ -802,6 +805,7 @@ protected:
         MakeCurrent(_context.get());
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
+        AddPageAhead(*_context);
     }
 
     // An offscreen swap never blocks: without a bound the driver queues every frame. Waits until
