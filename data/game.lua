@@ -20,13 +20,22 @@ function ScoreBonusK(unused)
 	return 0.02
 end
 
--- The pieces, the field's pictures, samples and texts (the money texts among them), its effects
--- and the templates of its boxes; the hint panel's arrow comes with the scenery.
-function LoadGameResources()
-	LoadMatch3Pieces()
-	LoadSceneryResources()
+-- The lists of the pieces and the field's pictures, samples and texts (the money texts among
+-- them); the hint panel's arrow comes with the scenery. They draw no random numbers.
+function LoadGameLists()
+	LoadResourceOnce("screens\\match3_pieces_resources.xml")
+	LoadAquariumResources()
+	LoadResourceOnce("screens\\scenery_resources.xml")
 	LoadResourceOnce("screens\\game_resources.xml")
 	LoadResourceOnce("screens\\game_results_resources.xml")
+end
+
+-- The lists, the effects (which draw from the generator: a level loads them just before its
+-- board is made) and the templates of the field's boxes.
+function LoadGameResources()
+	LoadGameLists()
+	LoadMatch3Pieces()
+	LoadSceneryResources()
 	LoadEffectsOnce("particles\\FieldEffects.xml")
 	LoadEffectsOnce("particles\\StatisticsEffects.xml")
 	LoadTemplateOnce("screens\\game_templates.xml")

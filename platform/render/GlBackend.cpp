@@ -149,6 +149,24 @@ D3DFORMAT FormatOf(Uint32 sdlFormat) {
 
 // ---------------------------------------------------------------------------------------------
 
+// A new empty page, while fewer than MAX_PAGES are there; the binding stays. The software
+// rasteriser takes tens of milliseconds to make one.
+bool AddPage(GlContext& context) {
+    if (context.pages.size() >= MAX_PAGES) return false;
+    auto page = std::make_unique<GlPage>();
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &page->id);
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    context.pages.push_back(std::move(page));
+    return true;
+}
+
 // A place for a picture of the given size with its border, in a page with room or a new one.
 bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int w = width + 2 * PAGE_BORDER;
@@ -181,16 +199,15 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
         ++page->live;
         return true;
     }
-    if (context.pages.size() >= MAX_PAGES) return false;
-    auto page = std::make_unique<GlPage>();
-    glGenTextures(1, &page->id);
-    glBindTexture(GL_TEXTURE_2D, page->id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    context.pages.push_back(std::move(page));
-    return Place(context, width, height, slot);
+    return AddPage(context) && Place(context, width, height, slot);
+}
+
+// After a frame: once less than half a page of rows is left above the shelves, the next page is
+// made, so that a screen loading later does not wait for it within its frame.
+void AddPageAhead(GlContext& context) {
+    int rowsLeft = 0;
+    for (const std::unique_ptr<GlPage>& page : context.pages) rowsLeft += PAGE_SIZE - page->top;
+    if (!context.pages.empty() && rowsLeft < PAGE_SIZE / 2) AddPage(context);
 }
 
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
@@ -788,6 +805,7 @@ protected:
         MakeCurrent(_context.get());
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
+        AddPageAhead(*_context);
     }
 
     // An offscreen swap never blocks: without a bound the driver queues every frame. Waits until
