@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -154,12 +156,22 @@ inline bool Succeeds(const Finished& finished) {
     return finished.started && WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0;
 }
 
-// The gl-limit program, built once; empty when it does not build.
+// A folder removed with everything in it when the process ends.
+struct FolderOfTheRun {
+    std::string path = TempFolder();
+    ~FolderOfTheRun() {
+        std::error_code ignored;
+        if (path != "/tmp/") std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The gl-limit program, built once into a folder of the run; empty when it does not build.
 inline const std::string& GlLimitProgram() {
+    static const FolderOfTheRun folder;
     static const std::string program = [] {
         const Finished flags = Run({"sdl2-config", "--cflags", "--libs"}, {});
         if (!Succeeds(flags)) return std::string();
-        const std::string path = TempFolder() + "quads";
+        const std::string path = folder.path + "quads";
         std::vector<std::string> build = {"gcc", "-O2", Folder() + "/gl-limit/quads.c"};
         std::istringstream words(flags.output);
         for (std::string word; words >> word;) build.push_back(word);

@@ -116,7 +116,9 @@ Usage RunGame(const std::string& storage, const std::string& events, int frames,
                                      "--events", home + "events.txt"};
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
     const pid_t pid = testing_support::StartProgram(game, home, args);
-    return Collect(pid, start);
+    const Usage usage = Collect(pid, start);
+    std::filesystem::remove_all(home);
+    return usage;
 }
 
 void Screen(benchmark::State& state, const std::string& name, const std::string& storage, const std::string& events,
