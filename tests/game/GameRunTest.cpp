@@ -228,6 +228,13 @@ std::string RunOwn(const GameFolder& game, const std::string& events, int frames
     return RunOn(game, "shot", events, frames, first);
 }
 
+// A player at level 2 with $30, who has switched the field's hints off.
+const char* const ED_AT_LEVEL_TWO = "<Storage><Globals/><Player name=\"Ed\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
+                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
+                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>";
+
 // A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
 // the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile
 // keeps the name's Windows-1251 bytes.
@@ -268,6 +275,14 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
         "shop-too-dear.png");
     stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, "Money"));
+}
+
+// The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
+TEST_F(GameRunTest, TheShopHelpButtonTellsHowEachShelfSells) {
+    const GameFolder game = OwnGame("shop-help", ED_AT_LEVEL_TWO, false);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    // The "?" left of the money, at the top.
+    ExpectLooksLike(RunOwn(game, shop + "150 move 196 25\n151 move 197 25\n", 175), "shop-help.png");
 }
 
 // The shop's equipment icons: the compressor's is pressed three times (bought, upgraded, then
@@ -669,13 +684,7 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
 // A level paused with its button hides the board under the pause dialog; Escape asks before the level
 // is given up, and giving it up goes back to the menu with nothing paid and the level still to play.
 TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
-    const GameFolder game = OwnGame("pause",
-                                    "<Storage><Globals/><Player name=\"Ed\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>",
-                                    false);
+    const GameFolder game = OwnGame("pause", ED_AT_LEVEL_TWO, false);
     const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
     const int pauseX = 736;
     const int pauseY = 572;
