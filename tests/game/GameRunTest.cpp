@@ -417,6 +417,34 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     EXPECT_EQ(440, StoredInt(stored, "Money shown"));
 }
 
+// A tank that has just won its silver cup (the bronze one seen lit before): the aquarium slides in
+// a notice whose row of cups lights up one after another, bronze and silver lit and gold still
+// dark; a click on it sends it away long before it would go by itself. The cups won are stored as
+// seen, the gold one as dark.
+TEST_F(GameRunTest, ACupJustWonIsToldInANoticeThatLightsItsCupsAndGoesOnAClick) {
+    const std::string storage = "<Storage><Globals/><Player name=\"Ann\">"
+                                "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
+                                "<Variable name=\"1 Cup\" type=\"string\" value=\"Silver\"/>"
+                                "<Variable name=\"1 Bronze cup dark\" type=\"bool\" value=\"false\"/>"
+                                "</Player><ActivePlayer name=\"Ann\"/></Storage>";
+    const std::string aquarium = Click(40, MENU_X, MENU_AQUARIUM_Y);
+    const GameFolder game = OwnGame("cup-notice", storage, false);
+    const std::string notice = RunOwn(game, aquarium, 105);
+    ExpectLooksLike(notice, "aquarium-cup-notice.png");
+    // The notice's row of cups, closely: a cup more or less lit is another picture.
+    const testing_support::PixelRegion cups = {340, 220, 120, 45};
+    EXPECT_TRUE(LooksLike(notice, FixturePath("game/fixtures/aquarium-cup-notice.png"), 8, 20, cups));
+    const std::string stored = game.Stored();
+    EXPECT_EQ("false", StoredValue(stored, "1 Bronze cup dark"));
+    EXPECT_EQ("false", StoredValue(stored, "1 Silver cup dark"));
+    EXPECT_EQ("true", StoredValue(stored, "1 Gold cup dark"));
+
+    const GameFolder other = OwnGame("cup-closed", storage, false);
+    ExpectLooksLike(RunOwn(other, aquarium + Click(105, 390, 225), 130), "aquarium-cup-closed.png");
+    EXPECT_EQ("false", StoredValue(other.Stored(), "1 Silver cup dark"));
+}
+
 // The options dialog's pages: its tabs, the hints and tips boxes of the first page, and the music
 // slider of the second, dragged from its default down to below the half.
 const int OPTIONS_GAME_TAB_X = 270;
