@@ -97,6 +97,7 @@ const int MENU_QUIT_Y = 515;
 const int PANEL_Y = 572;
 const int PANEL_MENU_X = 130;
 const int PANEL_SHOP_X = 400;
+const int PANEL_PLAY_X = 670;
 // The neon's buy arrow on the shop's fish shelf, its sell arrow under it, its picture beside them.
 const int NEON_BUY_X = 205;
 const int NEON_BUY_Y = 422;
@@ -443,6 +444,17 @@ TEST_F(GameRunTest, ACupJustWonIsToldInANoticeThatLightsItsCupsAndGoesOnAClick) 
     const GameFolder other = OwnGame("cup-closed", storage, false);
     ExpectLooksLike(RunOwn(other, aquarium + Click(105, 390, 225), 130), "aquarium-cup-closed.png");
     EXPECT_EQ("false", StoredValue(other.Stored(), "1 Silver cup dark"));
+}
+
+// Play darkens the aquarium before the level opens: midway the tank shows through the dark. A
+// click during the fade opens the level at once, so a few frames before the fade would end the
+// level is already there, brightening.
+TEST_F(GameRunTest, PlayFadesTheAquariumOutAndAClickOpensTheLevelAtOnce) {
+    // Play is pressed at frame 103; the fade lasts half a second, 25 frames.
+    const std::string play = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(100, PANEL_PLAY_X, PANEL_Y);
+    const GameFolder game = OwnGame("fade", ED_AT_LEVEL_TWO, false);
+    ExpectLooksLike(RunOn(game, "fading", play, 116, {}), "aquarium-fading.png");
+    ExpectLooksLike(RunOn(game, "skipped", play + Click(108, 400, 300), 126, {}), "level-after-skipped-fade.png");
 }
 
 // The options dialog's pages: its tabs, the hints and tips boxes of the first page, and the music
