@@ -97,6 +97,7 @@ const int MENU_QUIT_Y = 515;
 const int PANEL_Y = 572;
 const int PANEL_MENU_X = 130;
 const int PANEL_SHOP_X = 400;
+const int PANEL_PLAY_X = 670;
 // The neon's buy arrow on the shop's fish shelf, its sell arrow under it, its picture beside them.
 const int NEON_BUY_X = 205;
 const int NEON_BUY_Y = 422;
@@ -228,6 +229,13 @@ std::string RunOwn(const GameFolder& game, const std::string& events, int frames
     return RunOn(game, "shot", events, frames, first);
 }
 
+// A player at level 2 with $30, who has switched the field's hints off.
+const char* const ED_AT_LEVEL_TWO = "<Storage><Globals/><Player name=\"Ed\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
+                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
+                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>";
+
 // A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
 // the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile
 // keeps the name's Windows-1251 bytes.
@@ -268,6 +276,14 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
         "shop-too-dear.png");
     stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, "Money"));
+}
+
+// The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
+TEST_F(GameRunTest, TheShopHelpButtonTellsHowEachShelfSells) {
+    const GameFolder game = OwnGame("shop-help", ED_AT_LEVEL_TWO, false);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    // The "?" left of the money, at the top.
+    ExpectLooksLike(RunOwn(game, shop + "150 move 196 25\n151 move 197 25\n", 175), "shop-help.png");
 }
 
 // The shop's equipment icons: the compressor's is pressed three times (bought, upgraded, then
@@ -400,6 +416,45 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     const std::string stored = other.Stored();
     EXPECT_EQ(440, StoredInt(stored, "Money"));
     EXPECT_EQ(440, StoredInt(stored, "Money shown"));
+}
+
+// A tank that has just won its silver cup (the bronze one seen lit before): the aquarium slides in
+// a notice whose row of cups lights up one after another, bronze and silver lit and gold still
+// dark; a click on it sends it away long before it would go by itself. The cups won are stored as
+// seen, the gold one as dark.
+TEST_F(GameRunTest, ACupJustWonIsToldInANoticeThatLightsItsCupsAndGoesOnAClick) {
+    const std::string storage = "<Storage><Globals/><Player name=\"Ann\">"
+                                "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                "<Variable name=\"Money\" type=\"int\" value=\"0\"/>"
+                                "<Variable name=\"1 Cup\" type=\"string\" value=\"Silver\"/>"
+                                "<Variable name=\"1 Bronze cup dark\" type=\"bool\" value=\"false\"/>"
+                                "</Player><ActivePlayer name=\"Ann\"/></Storage>";
+    const std::string aquarium = Click(40, MENU_X, MENU_AQUARIUM_Y);
+    const GameFolder game = OwnGame("cup-notice", storage, false);
+    const std::string notice = RunOwn(game, aquarium, 105);
+    ExpectLooksLike(notice, "aquarium-cup-notice.png");
+    // The notice's row of cups, closely: a cup more or less lit is another picture.
+    const testing_support::PixelRegion cups = {340, 220, 120, 45};
+    EXPECT_TRUE(LooksLike(notice, FixturePath("game/fixtures/aquarium-cup-notice.png"), 8, 20, cups));
+    const std::string stored = game.Stored();
+    EXPECT_EQ("false", StoredValue(stored, "1 Bronze cup dark"));
+    EXPECT_EQ("false", StoredValue(stored, "1 Silver cup dark"));
+    EXPECT_EQ("true", StoredValue(stored, "1 Gold cup dark"));
+
+    const GameFolder other = OwnGame("cup-closed", storage, false);
+    ExpectLooksLike(RunOwn(other, aquarium + Click(105, 390, 225), 130), "aquarium-cup-closed.png");
+    EXPECT_EQ("false", StoredValue(other.Stored(), "1 Silver cup dark"));
+}
+
+// Play darkens the aquarium before the level opens: midway the tank shows through the dark. A
+// click during the fade opens the level at once, so a few frames before the fade would end the
+// level is already there, brightening.
+TEST_F(GameRunTest, PlayFadesTheAquariumOutAndAClickOpensTheLevelAtOnce) {
+    // Play is pressed at frame 103; the fade lasts half a second, 25 frames.
+    const std::string play = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(100, PANEL_PLAY_X, PANEL_Y);
+    const GameFolder game = OwnGame("fade", ED_AT_LEVEL_TWO, false);
+    ExpectLooksLike(RunOn(game, "fading", play, 116, {}), "aquarium-fading.png");
+    ExpectLooksLike(RunOn(game, "skipped", play + Click(108, 400, 300), 126, {}), "level-after-skipped-fade.png");
 }
 
 // The options dialog's pages: its tabs, the hints and tips boxes of the first page, and the music
@@ -669,13 +724,7 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
 // A level paused with its button hides the board under the pause dialog; Escape asks before the level
 // is given up, and giving it up goes back to the menu with nothing paid and the level still to play.
 TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
-    const GameFolder game = OwnGame("pause",
-                                    "<Storage><Globals/><Player name=\"Ed\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>",
-                                    false);
+    const GameFolder game = OwnGame("pause", ED_AT_LEVEL_TWO, false);
     const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
     const int pauseX = 736;
     const int pauseY = 572;
