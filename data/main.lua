@@ -179,7 +179,7 @@ end
 
 function StartGame()
 	MendProfile()
-	if PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode", false) then
+	if ScreensaverMode() then
 		ShowScreensaver()
 		return
 	end

@@ -18,6 +18,11 @@ function LoadResourceOnce(path) Once(LoadResource, path) end
 function LoadEffectsOnce(path) Once(LoadEffects, path) end
 function LoadTemplateOnce(path) Once(LoadTemplate, path) end
 
+-- True when the program runs as the screensaver: no splash, no load screen, the player's tank.
+function ScreensaverMode()
+	return PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode", false)
+end
+
 -- The font, the button pictures and sounds, shared with the other screens.
 function LoadMenuResources()
 	LoadResourceOnce("menu_resources.xml")

@@ -6,6 +6,6 @@ dofile("game.lua")
 dofile("main.lua")
 dofile("equipment.lua")
 dofile("intro.lua")
-if not PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode", false) then
+if not ScreensaverMode() then
 	LoadControlTree("screens\\splash.xml")
 end
