@@ -3,9 +3,10 @@
 
 -- Not in screensaver mode: a screensaver starts quietly on the player's tank.
 function ShowLoadScreen()
-	if PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode", false) then return end
+	if ScreensaverMode() then return end
 	LoadMenuResources()
 	LoadResourceOnce("screens\\load_resources.xml")
+	LoadTemplateOnce("screens\\intro_templates.xml")
 	LoadControlTree("screens\\load.xml")
 end
 
@@ -14,6 +15,7 @@ function ShowCredits()
 	LoadResourceOnce("screens\\load_resources.xml")
 	LoadFishResources()
 	LoadResourceOnce("screens\\credits_resources.xml")
+	LoadTemplateOnce("screens\\intro_templates.xml")
 	LoadControlTree("screens\\blank.xml")
 	LoadControlTree("screens\\credits.xml")
 end
