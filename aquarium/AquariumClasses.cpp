@@ -4,8 +4,6 @@
 #include "aquarium/BackGroundDefinition.h"
 #include "aquarium/BasketControl.h"
 #include "aquarium/FishControl.h"
-#include "aquarium/OptionsDispatcherControl.h"
-#include "aquarium/PlayersDispatcherControl.h"
 #include "aquarium/SceneryClasses.h"
 #include "aquarium/ShopClasses.h"
 #include "aquarium/ShowTipsControl.h"
@@ -28,6 +26,4 @@ void RegisterAquariumClasses() {
     RegisterSceneryClasses();
     RegisterAquariumShopClasses();
     ControlFactory::RegisterControl("ShowTipsControl", ControlFactory::Make<ShowTipsControl>());
-    ControlFactory::RegisterControl("OptionsDispatcherControl", ControlFactory::Make<OptionsDispatcherControl>());
-    ControlFactory::RegisterControl("PlayersDispatcherControl", ControlFactory::Make<PlayersDispatcherControl>());
 }

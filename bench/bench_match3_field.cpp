@@ -244,7 +244,7 @@ void BM_MenuFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL device (run with SDL_VIDEODRIVER=offscreen)");
         return;
     }
-    ObjectSmartPointer<ControlContainer> menu = Content::Screen("screens/menu.xml");
+    ObjectSmartPointer<ControlContainer> menu = Content::Screen("dev/menu.xml");
     for (int i = 0; i < 100; ++i) content.Frame(*menu);  // the buttons have come in
     int step = 0;
     content.ResetClocks();

@@ -115,7 +115,7 @@ function GameCommand(text)
 		gamePaused = false
 		gameShowing = false
 		if ShowMainMenu == nil then
-			LoadControlTree("screens\\menu.xml")
+			LoadControlTree("dev\\menu.xml")
 		elseif text == "exit" then
 			ShowAquarium()
 		else

@@ -1,6 +1,6 @@
 -- The developer menu: a title, three buttons (the game, music on and off, quit) and a second
 -- screen (key S) with a button back; letter keys open the developer demo screens (the list is in
--- MenuCommand below and in screens/menu.xml), Escape there comes back. The game (main.lua) opens
+-- MenuCommand below and in dev/menu.xml), Escape there comes back. The game (main.lua) opens
 -- it with F12 when "dev" is true. Call ShowMenu() from start.lua: the resource list holds the
 -- button sounds, which need the running sound system.
 
@@ -31,7 +31,7 @@ end
 
 function ShowMenu()
 	LoadMenuResources()
-	LoadControlTree("screens\\menu.xml")
+	LoadControlTree("dev\\menu.xml")
 end
 
 -- The match-three pieces, particle effects and samples shared by the game and the effects demo.
@@ -62,9 +62,9 @@ function MenuCommand(text)
 		if ShowGame == nil then dofile("game.lua") end
 		ShowGame()
 	elseif text == "second" then
-		LoadControlTree("screens\\second.xml")
+		LoadControlTree("dev\\second.xml")
 	elseif text == "back" then
-		LoadControlTree("screens\\menu.xml")
+		LoadControlTree("dev\\menu.xml")
 	elseif text == "music" then
 		musicOn = not musicOn
 		if musicOn then
@@ -73,29 +73,29 @@ function MenuCommand(text)
 			Sound:FadeOutTrack("menu_music", 1.0)
 		end
 	elseif text == "flow" then
-		if FlowStart == nil then dofile("flow.lua") end
+		if FlowStart == nil then dofile("dev/flow.lua") end
 		FlowStart()
 	elseif text == "decorators" then
-		if ShowDecoratorsScreen == nil then dofile("screens/decorators.lua") end
-		LoadResourceOnce("screens\\decorators_resources.xml")
-		LoadControlTree("screens\\decorators.xml")
+		if ShowDecoratorsScreen == nil then dofile("dev/decorators.lua") end
+		LoadResourceOnce("dev\\decorators_resources.xml")
+		LoadControlTree("dev\\decorators.xml")
 	elseif text == "controls" then  -- key V: the value widgets
-		if ShowControlsScreen == nil then dofile("screens/controls.lua") end
+		if ShowControlsScreen == nil then dofile("dev/controls.lua") end
 		ShowControlsScreen()
 	elseif text == "layered" then
-		LoadControlTree("screens\\layered_demo.xml")
+		LoadControlTree("dev\\layered_demo.xml")
 	elseif text == "text" then
-		if ShowTextScreen == nil then dofile("screens/text.lua") end
+		if ShowTextScreen == nil then dofile("dev/text.lua") end
 		ShowTextScreen()
 	elseif text == "effects" then
-		if ShowMatch3EffectsScreen == nil then dofile("screens/match3_effects.lua") end
+		if ShowMatch3EffectsScreen == nil then dofile("dev/match3_effects.lua") end
 		ShowMatch3EffectsScreen()
 	elseif text == "aquarium" then
 		LoadAquariumResources()
-		LoadControlTree("screens\\aquarium.xml")
+		LoadControlTree("dev\\aquarium.xml")
 	elseif text == "scenery" then
 		LoadSceneryResources()
-		LoadControlTree("screens\\scenery.xml")
+		LoadControlTree("dev\\scenery.xml")
 		SceneryEquipment("show")
 	elseif text == "fish" then  -- key H: the demo fish tank
 		LoadFishResources()
@@ -103,20 +103,20 @@ function MenuCommand(text)
 		if not PermanentStorage.IsLocalNameDefined("Money") then PermanentStorage.SetLocalInt("Money", 500) end
 		-- The shop entries come once the purchase hints they register with are up.
 		PermanentStorage.SetGlobalBool("temp:Fish demo shop", false)
-		LoadControlTree("screens\\fish.xml")
+		LoadControlTree("dev\\fish.xml")
 		PermanentStorage.SetGlobalBool("temp:Fish demo shop", true)
 	elseif text == "lists" then  -- key I: list box, scroll panels and tabs
-		if ShowListsScreen == nil then dofile("screens/lists.lua") end
+		if ShowListsScreen == nil then dofile("dev/lists.lua") end
 		ShowListsScreen()
 	elseif text == "animated" then  -- key N: the animated and diagnostic widgets
-		if ShowAnimationScreen == nil then dofile("screens/animation.lua") end
+		if ShowAnimationScreen == nil then dofile("dev/animation.lua") end
 		ShowAnimationScreen()
 	elseif text == "quit" then
 		CloseApplication()
 	end
 end
 
--- The equipment of the demo scenery tank (screens/scenery.xml). "show" builds it once the screen's
+-- The equipment of the demo scenery tank (dev/scenery.xml). "show" builds it once the screen's
 -- definitions exist, so that it goes before them. Its icons and key B ("all") send a piece's name
 -- here: a piece not yet bought is bought, a bought one upgraded. The demo keeps the player's money
 -- up to what the pieces cost.

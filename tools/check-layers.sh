@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Includes go downward only: prints every include of a higher layer and fails when there is one.
-# Layers from the bottom: platform, core, shell, content, controls, widgets, match3, aquarium; the
-# game program (game/) may use them all; the screensaver launcher uses none of them.
+# The layers from the bottom are the lines of cmake/layers.txt; the game program (game/) may use
+# them all; the screensaver launcher uses none of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(platform core shell content controls widgets match3 aquarium)
+mapfile -t layers < <(grep -E '^[a-z0-9]+$' cmake/layers.txt)
 folders=()
 for folder in "${layers[@]}" screensaver; do
   [ -d "$folder" ] && folders+=("$folder")

@@ -1,8 +1,8 @@
 #include "widgets/ListWidgetClasses.h"
 
 #include "controls/ControlFactory.h"
-#include "controls/OneTabControl.h"
 #include "widgets/ListboxControl.h"
+#include "widgets/OneTabControl.h"
 #include "widgets/ScrollPanelControls.h"
 #include "widgets/TabSetControl.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "controls/ButtonControl.h"
-#include "controls/CommonScrollPanelControl.h"
 #include "controls/SingleChildControl.h"
 #include "core/MessageReceiver.h"
+#include "widgets/CommonScrollPanelControl.h"
 
 class HScrollPanelControl : public CommonScrollPanelControl {
 public:

@@ -3,7 +3,6 @@
 #include "controls/ControlFactory.h"
 #include "controls/MouseEvents.h"
 #include "controls/PictureTexture.h"
-#include "controls/TabOrder.h"
 #include "core/Assert.h"
 #include "core/Int.h"
 #include "core/MessageServer.h"
@@ -11,6 +10,7 @@
 #include "core/String.h"
 #include "core/XmlElement.h"
 #include "shell/SoundSystem.h"
+#include "widgets/TabOrder.h"
 
 TabSetControl::TabSetControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml), MessageReceiver(xml) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "controls/Control.h"
-#include "controls/OneTabControl.h"
 #include "core/MessageReceiver.h"
 #include "core/PlayerChangeListener.h"
+#include "widgets/OneTabControl.h"
 
 class TabSetControl : public Control, public MessageReceiver, public PlayerChangeListener {
 public:

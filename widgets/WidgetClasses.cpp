@@ -3,6 +3,8 @@
 #include "controls/ControlFactory.h"
 #include "widgets/ContextHelpClientControl.h"
 #include "widgets/CreditsControl.h"
+#include "widgets/OptionsDispatcherControl.h"
+#include "widgets/PlayersDispatcherControl.h"
 #include "widgets/StaticTextControl.h"
 #include "widgets/ToolTipControl.h"
 
@@ -17,4 +19,6 @@ void RegisterWidgetClasses() {
     ControlFactory::RegisterControl("ToolTipControl", ControlFactory::Make<ToolTipControl>());
     ControlFactory::RegisterControl("ContextHelpClientControl", ControlFactory::Make<ContextHelpClientControl>());
     ControlFactory::RegisterControl("MRContextHelpClientControl", ControlFactory::Make<MRContextHelpClientControl>());
+    ControlFactory::RegisterControl("OptionsDispatcherControl", ControlFactory::Make<OptionsDispatcherControl>());
+    ControlFactory::RegisterControl("PlayersDispatcherControl", ControlFactory::Make<PlayersDispatcherControl>());
 }

@@ -197,7 +197,7 @@ public:
         _line = 0;
         const std::string path = AbsolutePath(file);
         const std::string folder = _gameFolder.empty() ? GameFolderOf(path) : _gameFolder;
-        // The game names its files from its folder ("screens\\menu.xml"); so does the check.
+        // The game names its files from its folder ("screens\\game.xml"); so does the check.
         const std::string name =
             path.compare(0, folder.size() + 1, folder + "/") == 0 ? path.substr(folder.size() + 1) : path;
         char previous[4096];

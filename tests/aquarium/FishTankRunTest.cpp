@@ -53,7 +53,7 @@ ObjectSmartPointer<XmlDocument> Read(const std::string& relative) {
 // The catalogue lines name the kinds that have a shop template, a background template, a shop
 // entry at the catalogue's price and its pictures.
 TEST(FishDemoContentTest, EveryCatalogueKindHasItsTemplatesShopEntryAndPictures) {
-    const ObjectSmartPointer<XmlDocument> catalogue = Read("screens/fish_catalogue.xml");
+    const ObjectSmartPointer<XmlDocument> catalogue = Read("dev/fish_catalogue.xml");
     const ObjectSmartPointer<XmlDocument> templates = Read("screens/fish_templates.xml");
     const ObjectSmartPointer<XmlDocument> resources = Read("screens/fish_resources.xml");
     ASSERT_TRUE(catalogue->GetRoot() != NULL && templates->GetRoot() != NULL && resources->GetRoot() != NULL);

@@ -34,8 +34,8 @@ protected:
 
 TEST_F(DecoratorsScreenTest, ScriptedClicksReachTheDrawnButtons) {
     LogCapture log;
-    ResourceManager::LoadResourceFile("screens\\decorators_resources.xml");
-    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(std::string("screens\\decorators.xml")));
+    ResourceManager::LoadResourceFile("dev\\decorators_resources.xml");
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(std::string("dev\\decorators.xml")));
     container = ObjectSmartPointer<ControlContainer>(new ControlContainer(document->GetRoot()));
     document->GetRoot()->CheckVisited();
     container->Update(0.1f);

@@ -24,7 +24,8 @@ protected:
         script_test::State();
         StartControlFramework();
         _folder = testing_support::MakeTempDir("screens");
-        std::filesystem::copy(std::string(MARIVEL_SOURCE_DIR) + "/data/screens", _folder + "screens");
+        for (const char* folder : {"screens", "dev"})
+            std::filesystem::copy(std::string(MARIVEL_SOURCE_DIR) + "/data/" + folder, _folder + folder);
         _previous = std::filesystem::current_path();
         std::filesystem::current_path(_folder);
     }
@@ -48,8 +49,8 @@ protected:
 TEST_F(DemoScreensTest, ClickOnTheAreaSwitchesScreensThroughTheScript) {
     PermanentStorage::SetGlobalBool("betaLog", true);
     LogCapture log;
-    ScriptMap::RunScript("screens\\demo.lua");
-    ASSERT_EQ(script_test::RunLua("LoadControlTree('screens\\\\demo_first.xml')"), "");
+    ScriptMap::RunScript("dev\\demo.lua");
+    ASSERT_EQ(script_test::RunLua("LoadControlTree('dev\\\\demo_first.xml')"), "");
     ASSERT_TRUE(rootContainer != NULL);
     EXPECT_TRUE(log.Contains("First screen shown"));
     const ObjectWeakPointer<ControlContainer> first = rootContainer;

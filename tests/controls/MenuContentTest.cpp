@@ -61,7 +61,7 @@ protected:
 
 TEST_F(MenuContentTest, MenuButtonsAppearHoverAndSendTheirCommands) {
     LogCapture log;
-    BuildScreen("screens\\menu.xml");
+    BuildScreen("dev\\menu.xml");
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(1.0f, ButtonAt(i)->GetAppearance()) << i;
     Move(400, 325);
@@ -78,7 +78,7 @@ TEST_F(MenuContentTest, MenuButtonsAppearHoverAndSendTheirCommands) {
 
 TEST_F(MenuContentTest, SecondScreenLeadsBack) {
     LogCapture log;
-    BuildScreen("screens\\second.xml");
+    BuildScreen("dev\\second.xml");
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     Click(400, 85);
     EXPECT_EQ((std::vector<Call>{{"MenuCommand", "back"}}), calls);

@@ -29,7 +29,7 @@ protected:
     // Runs the menu's input script for the frames and gives the last frame.
     PngPicture Run(int frames) {
         const std::string shot = game.root + "frame" + std::to_string(frames) + ".png";
-        const std::string events = game.data + "menu_events.txt";
+        const std::string events = game.data + "dev/menu_events.txt";
         EXPECT_EQ(0, game.Run(RunOptions().Step(20).Frames(frames).Events(events).Screenshot(shot)));
         PngPicture picture;
         std::string error;

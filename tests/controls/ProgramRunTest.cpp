@@ -16,7 +16,7 @@ using ProgramRunTest = testing_support::ProgramTest;
 TEST_F(ProgramRunTest, ClicksOnTheDemoScreensReachTheScriptAndSwitchTrees) {
     const GameFolder game("run");
     // The first tree is the demo screen, with its script.
-    game.Write("start0.lua", "dofile(\"screens/demo.lua\")\nLoadControlTree(\"screens\\\\demo_first.xml\")\n");
+    game.Write("start0.lua", "dofile(\"dev/demo.lua\")\nLoadControlTree(\"dev\\\\demo_first.xml\")\n");
     // Window pixels, origin top-left: the first click in the middle of the area, the second one on
     // the second screen, whose area covers the whole screen.
     const std::string clicks = game.Events("click", "5 move 400 300\n6 down\n7 up\n10 move 100 100\n11 down\n12 up\n");

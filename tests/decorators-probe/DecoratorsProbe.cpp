@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     render_layer::PngPicture frame;
     HRESULT read = D3D_OK;
     {
-        ResourceManager::LoadResourceFile("screens\\decorators_resources.xml");
-        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(std::string("screens\\decorators.xml")));
+        ResourceManager::LoadResourceFile("dev\\decorators_resources.xml");
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(std::string("dev\\decorators.xml")));
         ObjectSmartPointer<ControlContainer> container(new ControlContainer(document->GetRoot()));
         document->GetRoot()->CheckVisited();
         container->Update(0.1f);

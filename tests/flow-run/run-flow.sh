@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The screen-flow demo, headless: run-flow.sh PROGRAM SOURCE_DIR WORK_DIR.
-# A copy of data/ and qzdata/ starts with the splash and then shows screens\flow.xml. Replayed
+# A copy of data/ and qzdata/ starts with the splash and then shows dev\flow.xml. Replayed
 # input skips both splash pictures, slides the panel in with Space, opens the dialog with D and
 # closes it with its OK button, switches the screen with S and adds hints with H. Each check is
 # a separate run that stops at its frame and writes its screenshot; every log must be free of
@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work/home"
 cp -r "$source/data" "$work/data"
 cp -r "$source/qzdata" "$work/qzdata"
-printf 'dofile("flow.lua")\nLoadControlTree("screens\\\\splash.xml")\n' > "$work/data/start0.lua"
+printf 'dofile("dev/flow.lua")\nLoadControlTree("screens\\\\splash.xml")\n' > "$work/data/start0.lua"
 printf 'FlowStart()\n' > "$work/data/start.lua"
 # Window pixels, origin top-left, 800 x 600; one frame is 20 ms.
 cat > "$work/flow.events" <<'EVENTS'

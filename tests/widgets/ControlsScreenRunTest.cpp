@@ -19,7 +19,7 @@ TEST_F(ControlsScreenRunTest, TypedTextClickAndDragAreStoredAndTheHintBandFlashe
     const GameFolder game("controls");
     game.StartOnMenu();
     const std::string shot = game.root + "controls.png";
-    const std::string events = game.data + "screens/controls_events.txt";
+    const std::string events = game.data + "dev/controls_events.txt";
     // Frame 80 catches the hint band near the peak of its flash.
     ASSERT_EQ(0, game.Run(RunOptions().Step(20).Frames(80).Events(events).Screenshot(shot)));
     const std::string log = game.Log();

@@ -20,7 +20,7 @@ TEST_F(ListsScreenRunTest, KeysWheelAndClicksMoveTheWidgetsAndEachPlayerKeepsHis
     const GameFolder game("lists");
     game.StartOnMenu();
     const std::string shot = game.root + "lists.png";
-    const std::string events = game.data + "screens/lists_events.txt";
+    const std::string events = game.data + "dev/lists_events.txt";
     ASSERT_EQ(0, game.Run(RunOptions().Step(20).Frames(230).Events(events).Screenshot(shot)));
     const std::string log = game.Log();
     const size_t down = log.find("Lists active: Bream");

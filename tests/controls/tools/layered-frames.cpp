@@ -1,4 +1,4 @@
-// Shows the demo screen of the layered animation ("screens\\layered_demo.xml") headless through
+// Shows the demo screen of the layered animation ("dev\\layered_demo.xml") headless through
 // OpenGL, writes frames as PNG files and checks them: the fish swims right, then turns round and
 // swims back. Then it loads another screen, which removes the animation, and runs ten more frames.
 //   layered-frames <data folder> <output folder>
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     Core::ControllerManager& manager = Core::GetControllerManager();
     int failures = 0;
     {
-        ScriptMap::LoadControlTree("screens\\layered_demo.xml");
+        ScriptMap::LoadControlTree("dev\\layered_demo.xml");
         if (rootContainer == NULL) {
             std::fprintf(stderr, "layered-frames: the demo screen did not load\n");
             return 1;
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
             ++failures;
         }
 
-        ScriptMap::LoadControlTree("screens\\demo_second.xml");
+        ScriptMap::LoadControlTree("dev\\demo_second.xml");
         for (int i = 0; i < 10; ++i) RunFrame(dt, nullptr);
         if (manager.GetRunning().size() != running - 1) {
             std::fprintf(stderr, "layered-frames: the player is still running\n");

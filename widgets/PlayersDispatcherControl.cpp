@@ -1,4 +1,4 @@
-#include "aquarium/PlayersDispatcherControl.h"
+#include "widgets/PlayersDispatcherControl.h"
 
 #include <set>
 

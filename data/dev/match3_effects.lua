@@ -6,8 +6,8 @@ local effectsLoaded = false
 function ShowMatch3EffectsScreen()
 	if not effectsLoaded then
 		LoadMatch3Pieces()
-		LoadResource("screens\\match3_effects_resources.xml")
+		LoadResource("dev\\match3_effects_resources.xml")
 		effectsLoaded = true
 	end
-	LoadControlTree("screens\\match3_effects.xml")
+	LoadControlTree("dev\\match3_effects.xml")
 end

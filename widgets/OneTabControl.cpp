@@ -1,4 +1,4 @@
-#include "controls/OneTabControl.h"
+#include "widgets/OneTabControl.h"
 
 #include "controls/MouseEvents.h"
 #include "controls/PictureTexture.h"

@@ -5,11 +5,11 @@ local hintUp = false
 
 function ShowAnimationScreen()
 	if not animationResourcesLoaded then
-		LoadResource("screens\\animation_resources.xml")
+		LoadResource("dev\\animation_resources.xml")
 		animationResourcesLoaded = true
 	end
 	hintUp = false
-	LoadControlTree("screens\\animation.xml")
+	LoadControlTree("dev\\animation.xml")
 end
 
 function AnimationCommand(text)

@@ -1,7 +1,7 @@
 -- The script side of the decorators screen: its buttons send their names here.
 function ShowDecoratorsScreen()
-	LoadResource("screens\\decorators_resources.xml")
-	LoadControlTree("screens\\decorators.xml")
+	LoadResource("dev\\decorators_resources.xml")
+	LoadControlTree("dev\\decorators.xml")
 end
 
 function OnDecoratorsButton(name)

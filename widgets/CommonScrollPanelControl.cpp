@@ -1,12 +1,12 @@
-#include "controls/CommonScrollPanelControl.h"
+#include "widgets/CommonScrollPanelControl.h"
 
 #include <algorithm>
 
 #include "content/TemplateLib.h"
 #include "controls/MouseEvents.h"
 #include "controls/PictureTexture.h"
-#include "core/ContentValues.h"
 #include "core/Assert.h"
+#include "core/ContentValues.h"
 #include "core/MessageServer.h"
 #include "core/PermanentVariable.h"
 #include "core/XmlElement.h"

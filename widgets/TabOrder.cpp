@@ -1,4 +1,4 @@
-#include "controls/TabOrder.h"
+#include "widgets/TabOrder.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 
 function ShowControlsScreen()
 	LoadResourceOnce("screens\\controls_resources.xml")
-	LoadControlTree("screens\\controls.xml")
+	LoadControlTree("dev\\controls.xml")
 	SendMessage("controls_progress", "hint value 0.8")
 end
 

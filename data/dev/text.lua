@@ -3,7 +3,7 @@
 
 function ShowTextScreen()
 	LoadResourceOnce("screens\\text_resources.xml")
-	LoadControlTree("screens\\text.xml")
+	LoadControlTree("dev\\text.xml")
 end
 
 function OnTextLink(text)

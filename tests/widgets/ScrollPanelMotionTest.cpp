@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/TemplateLib.h"
-#include "controls/CommonScrollPanelControl.h"
 #include "controls/ControlContainer.h"
 #include "controls/ControlFactory.h"
 #include "core/PermanentStorage.h"
@@ -15,6 +14,7 @@
 #include "tests/core/CheckReports.h"
 #include "tests/core/StorageFixture.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/CommonScrollPanelControl.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "aquarium/OptionsDispatcherControl.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
-#include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/widgets/DialogTestSupport.h"
+#include "widgets/OptionsDispatcherControl.h"
 
-using namespace aquarium_test;
+using namespace dialog_test;
 
 namespace {
 
-class OptionsDispatcherTest : public AquariumTest {
+class OptionsDispatcherTest : public DialogTest {
 protected:
     void SetUp() override {
-        AquariumTest::SetUp();
+        DialogTest::SetUp();
         PermanentStorage::SetGlobalBool("temp:ScreensaverMode", false);
         PermanentStorage::SetGlobalBool("isFullScreen", false);
         PermanentStorage::SetGlobalBool("isCursorCustom", true);

@@ -10,13 +10,13 @@
 #include "content/TemplateLib.h"
 #include "controls/ContextHelpServerControl.h"
 #include "controls/FixedChildrenListControl.h"
-#include "controls/OneTabControl.h"
-#include "controls/TabOrder.h"
 #include "core/XmlRead.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/controls/PictureTestSupport.h"
 #include "tests/core/CheckReports.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/OneTabControl.h"
+#include "widgets/TabOrder.h"
 
 namespace {
 

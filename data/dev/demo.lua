@@ -3,8 +3,8 @@
 function OnDemoAreaClick(screen)
 	WriteToLog("Demo area clicked on the " .. screen .. " screen")
 	if screen == "first" then
-		LoadControlTree("screens\\demo_second.xml")
+		LoadControlTree("dev\\demo_second.xml")
 	else
-		LoadControlTree("screens\\demo_first.xml")
+		LoadControlTree("dev\\demo_first.xml")
 	end
 end

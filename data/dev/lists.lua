@@ -11,7 +11,7 @@ local names = {
 
 function ShowListsScreen()
 	LoadResourceOnce("screens\\lists_resources.xml")
-	LoadControlTree("screens\\lists.xml")
+	LoadControlTree("dev\\lists.xml")
 	SendMessage("lists_box", "clear")
 	for i = 1, #names do
 		SendMessage("lists_box", "add normal " .. names[i])

@@ -7,14 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "aquarium/PlayersDispatcherControl.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
-#include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/widgets/DialogTestSupport.h"
+#include "widgets/PlayersDispatcherControl.h"
 
-using namespace aquarium_test;
+using namespace dialog_test;
 
 namespace {
 
@@ -61,10 +61,10 @@ public:
     std::string value;
 };
 
-class PlayersDialogTest : public AquariumTest {
+class PlayersDialogTest : public DialogTest {
 protected:
     void SetUp() override {
-        AquariumTest::SetUp();
+        DialogTest::SetUp();
         static bool tracks = false;
         if (!tracks) {
             tracks = true;
@@ -85,7 +85,7 @@ protected:
         MessageServer::SetScriptCall(MessageServer::ScriptCall());
         list = nullptr;
         edit = nullptr;
-        AquariumTest::TearDown();
+        DialogTest::TearDown();
     }
 
     void Say(const std::string& message) {

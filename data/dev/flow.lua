@@ -8,15 +8,15 @@ local screen = 1
 function FlowStart()
 	-- The font and button sounds come with the menu when it runs; on their own, load them here.
 	if not commonResourcesLoaded then
-		LoadResource("flow_common.xml")
+		LoadResource("dev\\flow_common.xml")
 		commonResourcesLoaded = true
 	end
 	if not flowResourcesLoaded then
-		LoadResource("flow_resources.xml")
+		LoadResource("dev\\flow_resources.xml")
 		flowResourcesLoaded = true
 	end
 	PermanentStorage.SetGlobalInt("temp:flowScreen", screen)
-	LoadControlTree("screens\\flow.xml")
+	LoadControlTree("dev\\flow.xml")
 	WriteToLog("Flow screen shown")
 end
 

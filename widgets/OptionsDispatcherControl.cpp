@@ -1,4 +1,4 @@
-#include "aquarium/OptionsDispatcherControl.h"
+#include "widgets/OptionsDispatcherControl.h"
 
 #include "core/Assert.h"
 #include "core/Math.h"
