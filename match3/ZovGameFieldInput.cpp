@@ -14,6 +14,7 @@
 #include "match3/effects/PieceEffects.h"
 #include "match3/effects/SplashEffect.h"
 #include "shell/SoundSystem.h"
+#include "shell/Window.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void ZovGameFieldControl::DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, 
         Sound::soundSystem.PlaySample("create_bonus");
     };
     if (code == KEY_F4) {
-        PermanentStorage::SetLocalBool("isFullScreen", !PermanentStorage::GetLocalBoolOrDef("isFullScreen", false));
+        ToggleFullScreen();
         key->SetKeyHandled();
     } else if (code == KEY_F1) {
         if (inField) makeBonus(LIGHTNING, true);
