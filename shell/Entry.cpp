@@ -116,6 +116,14 @@ int EntryMain(int argc, const char* const* argv) {
         std::fprintf(stderr, "Marivel: %s\n", error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Marivel %s\n", ProgramVersion());
+        return 0;
+    }
     std::multimap<int, WindowMessage> events;
     if (!options.events.empty()) {
         std::string script;
@@ -129,6 +137,11 @@ int EntryMain(int argc, const char* const* argv) {
         }
     }
     ProgramArguments::Set(argc, argv);
+    // 0. The game folder: --data, the current folder, or the content beside the program.
+    if (!EnterGameFolder(options.data, Desktop::ProgramFolder(), error)) {
+        std::fprintf(stderr, "Marivel: %s\n", error.c_str());
+        return 2;
+    }
 
     // 1. Settings and data folder first: the one-instance lock lies in the data folder, so that
     // "useAppData = false" leaves nothing in the user's folders. A later start brings the first
