@@ -16,6 +16,10 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600
 
+# The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
+# started from / with a fresh HOME; the desktop entry and the AppStream data validated.
+bash tools/check-install.sh build-test
+
 # The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
 bash tools/fuzz-storage.sh 5
 
