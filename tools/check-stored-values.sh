@@ -5,7 +5,9 @@
 # another meaning (a setting of the ini file, a message) says so with "// not a stored value".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.h' '*.cpp' '*.c' 2>/dev/null || find . -name '*.h' -o -name '*.cpp' -o -name '*.c')
+# The sources git knows, or every one outside the build folders where git cannot tell.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.h' '*.cpp' '*.c' 2>/dev/null ||
+  find . \( -name .git -o -name 'build*' \) -prune -o \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print)
 [ "${#files[@]}" -gt 0 ] || exit 0
 
 # The declarations, in the StoredValues.h of each layer: file:line, then each quoted text of the
