@@ -14,6 +14,7 @@
 #include "platform/shell/StopRequest.h"
 #include "shell/Application.h"
 #include "shell/RenderDevice.h"
+#include "shell/StoredValues.h"
 #include "shell/WindowInput.h"
 
 const char* const WINDOW_CLASS_NAME = "MarivelWindow";
@@ -26,7 +27,7 @@ int referenceX = 0;
 int referenceY = 0;
 
 bool IsScreensaverMode() {
-    return PermanentStorage::IsLoaded() && PermanentStorage::GetGlobalBoolOrDef("temp:ScreensaverMode", false);
+    return PermanentStorage::IsLoaded() && Values::SCREENSAVER_MODE.GetOrDef();
 }
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
@@ -210,7 +211,7 @@ void ToggleFullScreen() {
     Application* app = Core::appInstance;
     Window* window = app != nullptr && app->_mainWindow != NULL ? app->_mainWindow.Get() : nullptr;
     if (window == nullptr) {
-        PermanentStorage::SetLocalBool("isFullScreen", !PermanentStorage::GetLocalBoolOrDef("isFullScreen", false));
+        Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
         return;
     }
     if (window->IsFullscreen()) {
@@ -219,8 +220,8 @@ void ToggleFullScreen() {
         window->SwitchToFullscreen();
     }
     // Both scopes, as the options keep them: the next start reads the global one.
-    PermanentStorage::SetLocalBool("isFullScreen", window->IsFullscreen());
-    PermanentStorage::SetGlobalBool("isFullScreen", window->IsFullscreen());
+    Values::IS_FULL_SCREEN.Set<Local>(window->IsFullscreen());
+    Values::IS_FULL_SCREEN.Set<Global>(window->IsFullscreen());
 }
 
 int Window::HandleMessage(const WindowMessage& message) {
