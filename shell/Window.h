@@ -80,7 +80,8 @@ void TranslateKeyEvent(const SDL_Event& event, std::deque<WindowMessage>& queue)
 float GetDpiScale();
 
 // Alt+Enter: the window to full screen or back at once, on any screen, and the player's
-// "isFullScreen" (both scopes) to what the window became. Without a window only the value flips.
+// full-screen value (Values::IS_FULL_SCREEN, both scopes) to what the window became. Without a
+// window only the value flips.
 void ToggleFullScreen();
 
 // The mouse-move rule of screensaver mode: true when the move ends the screensaver (a remembered

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render/PngFile.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +41,8 @@ const int MENU_QUIT_Y = 515;
 // The first start asks for a name over the menu; its panel is gone by frame 110.
 const std::string NAME = "60 text Ann\n62 key 13\n";
 const int VK_RETURN = 13;
+// The stored name of the full-screen value.
+const std::string& FullScreen() { return Values::IS_FULL_SCREEN.Name(); }
 
 render_layer::PngPicture ReadPicture(const std::string& path) {
     render_layer::PngPicture picture;
@@ -196,7 +199,7 @@ TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt)
     // pointer, which decides it, does not follow the scripted moves).
     const auto both = ComparePictures(Shot("level"), Shot("both"), 8, 400);
     EXPECT_TRUE(both.matches) << both.report;
-    EXPECT_EQ("false", StoredValue(game->Stored(Home("both")), "isFullScreen"));
+    EXPECT_EQ("false", StoredValue(game->Stored(Home("both")), FullScreen()));
 
     ASSERT_EQ(0, Run("full", play + "180" + altEnter, 260, x.Environment()));
     const render_layer::PngPicture full = ReadPicture(Shot("full"));
@@ -205,8 +208,8 @@ TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt)
     EXPECT_TRUE(BlackColumns(full, 0, 236));
     EXPECT_LT(Mismatch(full, level, 240.0, 0.0, 1.8), 0.05);
     const std::string stored = game->Stored(Home("full"));
-    EXPECT_EQ(2, testing_support::CountOf(stored, "<Variable name=\"isFullScreen\" type=\"bool\" value=\"true\"/>"))
-        << stored;
+    const std::string fullScreen = "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>";
+    EXPECT_EQ(2, testing_support::CountOf(stored, fullScreen)) << stored;
     EXPECT_TRUE(game->LogIsClean(Home("full")));
 }
 
@@ -218,8 +221,8 @@ TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesCl
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     // Full screen from the start, as a player leaves it.
     std::string profile = ReadFile(game->data + "Storage.xml");
-    for (size_t at = profile.find("\"isFullScreen\" type=\"bool\" value=\"false\""); at != std::string::npos;
-         at = profile.find("\"isFullScreen\" type=\"bool\" value=\"false\"", at)) {
+    const std::string off = "\"" + FullScreen() + "\" type=\"bool\" value=\"false\"";
+    for (size_t at = profile.find(off); at != std::string::npos; at = profile.find(off, at)) {
         profile.replace(profile.find("false", at), 5, "true");
     }
     game->Write("Storage.xml", profile);

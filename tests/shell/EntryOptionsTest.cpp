@@ -39,6 +39,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
 // --help and --version are flags anywhere; --data takes a folder made absolute; an unknown option
 // is refused with its name and the hint to --help.
 TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndAnUnknownOptionNamesItself) {
+    const std::string HINT = " (marivel --help lists the options)";
     const struct {
         std::vector<const char*> args;
         bool isValid;
@@ -52,8 +53,8 @@ TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndAnUnknownOptionNamesItself) {
         {{"Marivel", "--version"}, true, false, true, "", ""},
         {{"Marivel", "--data", "/opt/game"}, true, false, false, "/opt/game", ""},
         {{"Marivel", "--data"}, false, false, false, "", "--data needs a value"},
-        {{"Marivel", "--fullscreen"}, false, false, false, "", "unknown option --fullscreen (marivel --help lists the options)"},
-        {{"Marivel", "-screensaver", "--verbose", "--help"}, false, false, false, "", "unknown option --verbose (marivel --help lists the options)"},
+        {{"Marivel", "--fullscreen"}, false, false, false, "", "unknown option --fullscreen" + HINT},
+        {{"Marivel", "/screensaver", "--verbose", "-h"}, false, false, false, "", "unknown option --verbose" + HINT},
     };
     for (const auto& c : cases) {
         EntryOptions options;
@@ -85,9 +86,9 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
         EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
     }
     EXPECT_LE(lines, 24);
-    for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events", "--frame-times",
-                             "--help", "--version", "/screensaver", "move X Y", "wheel DELTA", "syskey VK", "utf8",
-                             "close"}) {
+    for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
+                             "--frame-times", "--help", "--version", "/screensaver", "move X Y", "wheel DELTA",
+                             "syskey VK", "utf8", "close"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
 }
