@@ -90,8 +90,7 @@ bool BlackColumns(const render_layer::PngPicture& window, unsigned from, unsigne
     return true;
 }
 
-// An X server of its own for one test, with the resources given (as xrdb would set them); the
-// test is skipped without Xvfb.
+// An X server of its own for one test, with the resources given (as xrdb would set them).
 class XServer {
 public:
     XServer(const std::string& screen, const std::string& resources) {
@@ -108,7 +107,10 @@ public:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        if (posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) _pid = 0;
+        if (posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) {
+            _pid = 0;
+            missing = true;
+        }
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         std::string number;
@@ -137,6 +139,7 @@ public:
     std::vector<std::string> Environment() const { return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display}; }
 
     std::string display;  // ":N" once the server runs
+    bool missing = false;  // no Xvfb to start
 
 private:
     pid_t _pid = 0;
@@ -188,6 +191,7 @@ protected:
 // setting says so in both scopes.
 TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt) {
     XServer x("1920x1080x24", "");
+    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string play = NAME + Click(110, MENU_X, MENU_PLAY_Y);
     const std::string altEnter = " syskey " + std::to_string(VK_RETURN) + "\n";
@@ -216,9 +220,10 @@ TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt)
 // Full screen on a 1920 x 1080 display: the picture 1440 x 1080 in the middle, black bars of 240
 // columns beside it, the display's own mode; Quit pressed where it is drawn ends the game.
 TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesClicksWhereDrawn) {
-    const render_layer::PngPicture windowed = WindowedMenu();
     XServer x("1920x1080x24", "");
+    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const render_layer::PngPicture windowed = WindowedMenu();
     // Full screen from the start, as a player leaves it.
     std::string profile = ReadFile(game->data + "Storage.xml");
     const std::string off = "\"" + FullScreen() + "\" type=\"bool\" value=\"false\"";
@@ -242,9 +247,10 @@ TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesCl
 // A desktop of scale 2 (Xft.dpi 192) on a 2560 x 1600 display: the window is 1600 x 1200 and shows
 // the 800 x 600 picture twice as large; Quit pressed where it is drawn ends the game.
 TEST_F(DesktopRunTest, DesktopScaleTwoGivesA1600x1200WindowWhoseClicksLandWhereDrawn) {
-    const render_layer::PngPicture windowed = WindowedMenu();
     XServer x("2560x1600x24", "Xft.dpi:\t192\n");
+    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const render_layer::PngPicture windowed = WindowedMenu();
     ASSERT_EQ(0, Run("scaled", NAME, 75, x.Environment()));
     const render_layer::PngPicture scaled = ReadPicture(Shot("scaled"));
     ASSERT_EQ(1600u, scaled.width);
