@@ -184,10 +184,6 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
-	-- The level's pictures go on the device behind the load screen: a level then opens without
-	-- a long frame.
-	LoadGameLists()
-	UploadResourceGroup("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
 		AskFirstName()
 	end

@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -203,10 +204,23 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
+    // A few milliseconds after a frame, none after a long one (a screen built in it): the start
+    // and the first frames stay short, and no frame grows much.
+    void PrepareDrawing() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (_drawingPrepared) return;
+        const bool longFrame = _lastPrepared.time_since_epoch().count() != 0 && now - _lastPrepared > LONG_FRAME;
+        if (!longFrame) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        _lastPrepared = std::chrono::steady_clock::now();
+    }
 
     std::function<void()> _beforePresent;
 
 private:
+    static constexpr double PREPARE_SECONDS = 0.004;
+    static constexpr std::chrono::milliseconds LONG_FRAME{12};
+    bool _drawingPrepared = false;
+    std::chrono::steady_clock::time_point _lastPrepared;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -424,6 +438,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
+    if (!splash) _ports->PrepareDrawing();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
     if (_options.frames > 0 && _frameCount == _options.frames) {
@@ -452,6 +467,13 @@ void Application::UpdateLoadScreen() {
     if (!_ports->PeekMessage(message)) {
         const float dt = NextStep(false);
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
+        const auto now = std::chrono::steady_clock::now();
+        if (_loadScreenDrawn &&
+            now - _loadScreenDrawnAt < std::chrono::duration<double>(_options.loadScreenFrameSeconds)) {
+            return;
+        }
+        _loadScreenDrawn = true;
+        _loadScreenDrawnAt = now;
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

@@ -590,6 +590,42 @@ HRESULT DeviceCore::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, con
     return D3D_OK;
 }
 
+void DeviceCore::SaveState(SavedState* saved) const {
+    std::memcpy(saved->renderStates, _renderStates, sizeof(_renderStates));
+    std::memcpy(saved->stageStates, _stageStates, sizeof(_stageStates));
+    saved->world = _world;
+    saved->view = _view;
+    saved->projection = _projection;
+    for (DWORD stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
+        saved->textureTransforms[stage] = _textureTransforms[stage];
+        saved->textures[stage] = _textures[stage];
+        if (_textures[stage] != nullptr) _textures[stage]->AddRef();
+    }
+    saved->viewport = _viewport;
+    std::memcpy(saved->clipPlanes, _clipPlanes, sizeof(_clipPlanes));
+    saved->fvf = _fvf;
+}
+
+void DeviceCore::RestoreState(SavedState* saved) {
+    StateChanged(Change::World);
+    StateChanged(Change::TextureTransform);
+    StateChanged(Change::Other);
+    std::memcpy(_renderStates, saved->renderStates, sizeof(_renderStates));
+    std::memcpy(_stageStates, saved->stageStates, sizeof(_stageStates));
+    _world = saved->world;
+    _view = saved->view;
+    _projection = saved->projection;
+    for (DWORD stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
+        _textureTransforms[stage] = saved->textureTransforms[stage];
+        SetTexture(stage, saved->textures[stage]);
+        if (saved->textures[stage] != nullptr) saved->textures[stage]->Release();
+        saved->textures[stage] = nullptr;
+    }
+    _viewport = saved->viewport;
+    std::memcpy(_clipPlanes, saved->clipPlanes, sizeof(_clipPlanes));
+    _fvf = saved->fvf;
+}
+
 void DeviceCore::StateChanged(Change change) {
     if (change == Change::Other) _keyDirty = true;
     BeforeStateChange(change);
