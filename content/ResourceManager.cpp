@@ -126,6 +126,19 @@ void ResourceManager::UploadGroup(const std::string& groupName) {
     }
 }
 
+void ResourceManager::UploadGroupInSteps(const std::string& groupName) {
+    ContentLoad::TimePauser pauser;
+    Registry& self = Self();
+    self._rectangleTextures.UploadGroup(groupName);
+    self._fileSequenceAnimations.UploadGroup(groupName);
+    if (Texture::HasGroup(groupName)) {
+        Texture::UploadGroupInSteps(groupName);
+    } else if (!self._rectangleTextures.HasGroup(groupName) && !self._fileSequenceAnimations.HasGroup(groupName)) {
+        ReportFailure("Assertion failed", "_groupMembers.find(groupName) != _groupMembers.end()", __FILE__,
+                      __LINE__);
+    }
+}
+
 void ResourceManager::ReleaseGroup(const std::string& groupName) {
     ContentLoad::TimePauser pauser;
     Registry& self = Self();

@@ -184,6 +184,10 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
+	-- The level's lists, and its pictures on the device a few after each frame of the menu: a
+	-- level then opens without a long frame, and the start waits for none of it.
+	LoadGameLists()
+	UploadResourceGroupInSteps("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
 		AskFirstName()
 	end

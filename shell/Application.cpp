@@ -17,6 +17,7 @@
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/ScreensaverInstall.h"
+#include "shell/Texture.h"
 #include "shell/ScriptApi.h"
 #include "shell/ScriptMap.h"
 #include "shell/ScriptServices.h"
@@ -206,21 +207,24 @@ public:
     }
     // A few milliseconds after a frame, none after a long one (a screen built in it): the start
     // and the first frames stay short, and no frame grows much.
-    void PrepareDrawing() override {
+    void AfterFrame() override {
         const auto now = std::chrono::steady_clock::now();
-        if (_drawingPrepared) return;
-        const bool longFrame = _lastPrepared.time_since_epoch().count() != 0 && now - _lastPrepared > LONG_FRAME;
-        if (!longFrame) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
-        _lastPrepared = std::chrono::steady_clock::now();
+        const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
+        if (!longFrame) {
+            const bool used = !Texture::GiveGroupUses(GROUP_USE_SECONDS);
+            if (!used && !_drawingPrepared) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        }
+        _lastAfterFrame = std::chrono::steady_clock::now();
     }
 
     std::function<void()> _beforePresent;
 
 private:
+    static constexpr double GROUP_USE_SECONDS = 0.006;
     static constexpr double PREPARE_SECONDS = 0.004;
     static constexpr std::chrono::milliseconds LONG_FRAME{12};
     bool _drawingPrepared = false;
-    std::chrono::steady_clock::time_point _lastPrepared;
+    std::chrono::steady_clock::time_point _lastAfterFrame;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -438,7 +442,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
-    if (!splash) _ports->PrepareDrawing();
+    if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
     if (_options.frames > 0 && _frameCount == _options.frames) {

@@ -49,9 +49,10 @@ public:
     virtual bool IsCursorInClient() = 0;
     // Leave 2D mode, end the frame and present.
     virtual void EndFrame() = 0;
-    // After a frame of the main loop: a little of what the driver makes before the first draw of
-    // each kind (see RenderDevice::PrepareDrawing).
-    virtual void PrepareDrawing() {}
+    // After a frame of the main loop: a few of the uses that groups uploaded in steps wait for
+    // (Texture::GiveGroupUses), then a little of what the driver makes before the first draw of
+    // each kind (RenderDevice::PrepareDrawing).
+    virtual void AfterFrame() {}
     // The cursor's current picture back to the normal one.
     virtual void ResetCursorPicture() = 0;
 };

@@ -161,12 +161,22 @@ HRESULT TextureCore::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* re
         r.bottom > whole.bottom) {
         return D3DERR_INVALIDCALL;
     }
+    if (_pixelsDropped) {
+        _pixels.assign(static_cast<size_t>(_pitchWords) * _height, 0);
+        RestorePixels(_pixels);
+        _pixelsDropped = false;
+    }
     _locked = true;
     _lockReadOnly = (flags & D3DLOCK_READONLY) != 0;
     _lockedRect = r;
     locked->Pitch = static_cast<std::int32_t>(_pitchWords * 4);
     locked->pBits = &_pixels[static_cast<size_t>(r.top) * _pitchWords + static_cast<size_t>(r.left)];
     return D3D_OK;
+}
+
+void TextureCore::DropPixels() {
+    std::vector<D3DCOLOR>().swap(_pixels);
+    _pixelsDropped = true;
 }
 
 HRESULT TextureCore::UnlockRect(UINT level) {

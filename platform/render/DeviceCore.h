@@ -54,6 +54,11 @@ protected:
     ~TextureCore() override = default;
     // Called after an unlock that may have changed the pixels inside rect.
     virtual void OnPixelsChanged(const RECT& rect) { (void)rect; }
+    // A backend that holds the pixels itself lets go of this copy; the next lock asks it for them
+    // (RestorePixels, given a zeroed block of PitchWords() x Height()).
+    void DropPixels();
+    virtual void RestorePixels(std::vector<D3DCOLOR>& pixels) { (void)pixels; }
+    bool PixelsDropped() const { return _pixelsDropped; }
 
 private:
     int _references = 1;
@@ -62,6 +67,7 @@ private:
     UINT _pitchWords = 0;
     D3DFORMAT _format = D3DFMT_UNKNOWN;
     std::vector<D3DCOLOR> _pixels;
+    bool _pixelsDropped = false;
     bool _locked = false;
     bool _lockReadOnly = false;
     RECT _lockedRect;

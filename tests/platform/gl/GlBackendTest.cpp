@@ -220,6 +220,49 @@ TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
     red->Release();
 }
 
+// GL keeps a picture's pixels once they are given to it; a later lock brings them back, from the
+// picture's own texture or from its place in a page.
+TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    const UINT sides[] = {3, 513};  // in a page; a texture of its own
+    for (const UINT side : sides) {
+        SCOPED_TRACE(side);
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(side, side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        const auto pixel = [](UINT x, UINT y) { return 0xFF000000u | (x * 37u % 256u) << 16 | (y * 91u % 256u); };
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < side; ++x) row[x] = pixel(x, y);
+        }
+        texture->UnlockRect(0);
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        int wrong = 0;
+        for (UINT y = 0; y < side; ++y) {
+            const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < side; ++x) wrong += row[x] != pixel(x, y);
+        }
+        EXPECT_EQ(wrong, 0);
+        // A change of one corner reaches the picture; the rest stays.
+        reinterpret_cast<D3DCOLOR*>(locked.pBits)[0] = 0xFF00FF00u;
+        texture->UnlockRect(0);
+        device->SetTexture(0, texture);
+        const float s = static_cast<float>(side);
+        const V v[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 0},
+                        {s, 0, 0, 0xFFFFFFFF, 1, 0},
+                        {0, s, 0, 0xFFFFFFFF, 0, 1},
+                        {s, s, 0, 0xFFFFFFFF, 1, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+        pixels.clear();
+        EXPECT_EQ(At(0, 0), 0xFF00FF00u);
+        EXPECT_EQ(At(2, 1), pixel(2, 1));
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
 TEST_F(GlBackend, DepthClipPlanesAndCulling) {
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
