@@ -58,7 +58,6 @@ protected:
     // (RestorePixels, given a zeroed block of PitchWords() x Height()).
     void DropPixels();
     virtual void RestorePixels(std::vector<D3DCOLOR>& pixels) { (void)pixels; }
-    bool PixelsDropped() const { return _pixelsDropped; }
 
 private:
     int _references = 1;

@@ -289,12 +289,7 @@ public:
         if (_id == 0) {
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-            if (PixelsDropped()) {
-                D3DLOCKED_RECT locked;
-                if (LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK) UnlockRect(0);
-            }
             MakeOwnTexture();
-            DropPixels();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         }
         return _id;
@@ -329,32 +324,22 @@ protected:
         if (Paged()) UploadToPage(_inPage ? &rect : nullptr);
         // The device's own binding stays as it was.
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-        // GL holds the pixels now: the copy here goes, and comes back from GL on the next lock.
-        DropPixels();
+        // A picture of its own is in GL now: the copy here goes, and comes back from GL on the
+        // next lock. A picture in a page keeps its copy: it is small, and a wrapping draw makes
+        // its own texture from it (reading it back would read the whole page).
+        if (!Paged()) DropPixels();
     }
 
     void RestorePixels(std::vector<D3DCOLOR>& pixels) override {
-        if (!_context->alive) return;
+        if (!_context->alive || _id == 0) return;
         MakeCurrent(_context.get());
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, _id);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        if (_id != 0) {
-            glBindTexture(GL_TEXTURE_2D, _id);
-            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        } else if (Paged() && _inPage) {
-            const int size = _slot.page->size;
-            std::vector<D3DCOLOR> page(static_cast<size_t>(size) * static_cast<size_t>(size));
-            glBindTexture(GL_TEXTURE_2D, _slot.page->id);
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, page.data());
-            for (UINT y = 0; y < Height(); ++y) {
-                const D3DCOLOR* row = &page[static_cast<size_t>(_slot.y + static_cast<int>(y)) * static_cast<size_t>(size) +
-                                            static_cast<size_t>(_slot.x)];
-                std::copy(row, row + Width(), &pixels[static_cast<size_t>(y) * PitchWords()]);
-            }
-        }
+        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     }
 

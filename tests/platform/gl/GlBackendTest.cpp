@@ -220,8 +220,8 @@ TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
     red->Release();
 }
 
-// GL keeps a picture's pixels once they are given to it; a later lock brings them back, from the
-// picture's own texture or from its place in a page.
+// A picture of its own lives in GL once its pixels are given to it; a later lock brings them back
+// (a small one in a page keeps its copy).
 TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
