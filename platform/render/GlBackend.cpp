@@ -289,7 +289,12 @@ public:
         if (_id == 0) {
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            // Its pixels come back from the page for it, and go again.
+            D3DLOCKED_RECT locked;
+            const bool restored = LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK;
+            if (restored) UnlockRect(0);
             MakeOwnTexture();
+            if (restored) DropPixels();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         }
         return _id;
@@ -324,21 +329,35 @@ protected:
         if (Paged()) UploadToPage(_inPage ? &rect : nullptr);
         // The device's own binding stays as it was.
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-        // A picture of its own is in GL now: the copy here goes, and comes back from GL on the
-        // next lock. A picture in a page keeps its copy: it is small, and a wrapping draw makes
-        // its own texture from it (reading it back would read the whole page).
-        if (!Paged()) DropPixels();
+        // GL holds the pixels now: the copy here goes, and comes back from GL on the next lock.
+        DropPixels();
     }
 
     void RestorePixels(std::vector<D3DCOLOR>& pixels) override {
-        if (!_context->alive || _id == 0) return;
+        if (!_context->alive) return;
         MakeCurrent(_context.get());
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        glBindTexture(GL_TEXTURE_2D, _id);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        if (_id != 0) {
+            glBindTexture(GL_TEXTURE_2D, _id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        } else if (Paged() && _inPage) {
+            // The picture's place in its page, read through a framebuffer on the page.
+            GLint reading = 0;
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _slot.page->id, 0);
+            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+                glReadPixels(_slot.x, _slot.y, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+            glDeleteFramebuffers(1, &framebuffer);
+        }
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     }

@@ -220,8 +220,8 @@ TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
     red->Release();
 }
 
-// A picture of its own lives in GL once its pixels are given to it; a later lock brings them back
-// (a small one in a page keeps its copy).
+// GL keeps a picture's pixels once they are given to it; a later lock brings them back, from the
+// picture's own texture or from its place in a page.
 TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
@@ -258,6 +258,21 @@ TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
         pixels.clear();
         EXPECT_EQ(At(0, 0), 0xFF00FF00u);
         EXPECT_EQ(At(2, 1), pixel(2, 1));
+        if (side < 4) {
+            // Wrapped, a picture in a page draws from a texture of its own, made from its pixels.
+            device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+            device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+            const V w[4] = {{40, 0, 0, 0xFFFFFFFF, 0, 0},
+                            {43, 0, 0, 0xFFFFFFFF, 1, 0},
+                            {40, 3, 0, 0xFFFFFFFF, 0, 1},
+                            {43, 3, 0, 0xFFFFFFFF, 1, 1}};
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, w, sizeof(V)), D3D_OK);
+            pixels.clear();
+            EXPECT_EQ(At(40, 0), 0xFF00FF00u);
+            EXPECT_EQ(At(42, 1), pixel(2, 1));
+            device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+            device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+        }
         device->SetTexture(0, nullptr);
         texture->Release();
     }
