@@ -220,7 +220,7 @@ public:
     std::function<void()> _beforePresent;
 
 private:
-    static constexpr double GROUP_USE_SECONDS = 0.006;
+    static constexpr double GROUP_USE_SECONDS = 0.010;
     static constexpr double PREPARE_SECONDS = 0.004;
     static constexpr std::chrono::milliseconds LONG_FRAME{12};
     bool _drawingPrepared = false;
