@@ -70,21 +70,29 @@ TEST_F(OptionsDispatcherTest, CancelPutsEverySettingBackAndTheVolumeFollowsNextF
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
+// Each switch gets a value of its own (one on, the others off, and the reverse), so that a switch
+// put back from another one's saved value shows.
 TEST_F(OptionsDispatcherTest, CancelPutsBackEachOfTheSixSettingsWhicheverValueItHad) {
     const char* const bools[] = {"isFullScreen", "isCursorCustom", "Show game field hints", "Show shop tips"};
     for (const bool start : {true, false}) {
-        for (const char* name : bools) PermanentStorage::SetLocalBool(name, start);
-        PermanentStorage::SetLocalFloat("Sound Volume", start ? 0.25f : 0.75f);
-        PermanentStorage::SetLocalFloat("Music Volume", start ? 0.5f : 0.125f);
-        TraceOf("Owner");
-        Open();
-        for (const char* name : bools) PermanentStorage::SetLocalBool(name, !start);
-        PermanentStorage::SetLocalFloat("Sound Volume", 1.0f);
-        PermanentStorage::SetLocalFloat("Music Volume", 0.0f);
-        Say("Options cancel");
-        for (const char* name : bools) EXPECT_EQ(start, PermanentStorage::GetLocalBool(name)) << name << " " << start;
-        EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, PermanentStorage::GetLocalFloat("Sound Volume")) << start;
-        EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, PermanentStorage::GetLocalFloat("Music Volume")) << start;
+        for (std::size_t odd = 0; odd < 4; ++odd) {
+            const auto startOf = [&](std::size_t i) { return i == odd ? start : !start; };
+            for (std::size_t i = 0; i < 4; ++i) PermanentStorage::SetLocalBool(bools[i], startOf(i));
+            PermanentStorage::SetLocalFloat("Sound Volume", start ? 0.25f : 0.75f);
+            PermanentStorage::SetLocalFloat("Music Volume", start ? 0.5f : 0.125f);
+            TraceOf("Owner");
+            Open();
+            for (std::size_t i = 0; i < 4; ++i) PermanentStorage::SetLocalBool(bools[i], !startOf(i));
+            PermanentStorage::SetLocalFloat("Sound Volume", 1.0f);
+            PermanentStorage::SetLocalFloat("Music Volume", 0.0f);
+            Say("Options cancel");
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(startOf(i), PermanentStorage::GetLocalBool(bools[i]))
+                    << bools[i] << " with " << bools[odd] << " the odd one, " << start;
+            }
+            EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, PermanentStorage::GetLocalFloat("Sound Volume")) << start;
+            EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, PermanentStorage::GetLocalFloat("Music Volume")) << start;
+        }
     }
 }
 
