@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Draws the game's icon (a tank with a goldfish over three match-three pieces on the sand) in the
-hicolor theme's sizes into desktop/icons/hicolor/<n>x<n>/apps/. Uses the PNG writer of
-make-menu-pictures.py and the goldfish of make-fish-pictures.py."""
+hicolor theme's sizes into desktop/icons/hicolor/<n>x<n>/apps/, with the goldfish of
+make-fish-pictures.py."""
 
 import importlib.util
 import math
 import os
+
+import pictures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -17,7 +19,6 @@ def load(name, file):
     return module
 
 
-menu = load("menu_pictures", "make-menu-pictures.py")
 fishes = load("fish_pictures", "make-fish-pictures.py")
 over = fishes.over
 
@@ -47,15 +48,15 @@ def gem(u, v, centre, colour):
         return (0, 0, 0, 0.0)
     shade = 0.75 + 0.25 * (v - centre[1]) / GEM_RADIUS
     c = tuple(min(255.0, x * shade) for x in colour)
-    c = menu.mix(c, (20, 20, 30), 0.5 * fishes.smooth(0.8, 1.0, d))
+    c = pictures.mix(c, (20, 20, 30), 0.5 * pictures.smooth(0.8, 1.0, d))
     spot = math.hypot(u - centre[0] + 0.07, v - centre[1] - 0.07) / (0.45 * GEM_RADIUS)
-    c = menu.mix(c, (255, 255, 255), 0.8 * (1.0 - fishes.smooth(0.4, 1.0, spot)))
+    c = pictures.mix(c, (255, 255, 255), 0.8 * (1.0 - pictures.smooth(0.4, 1.0, spot)))
     return c + (1.0,)
 
 
 def bubble(u, v, cx, cy, r):
     d = math.hypot(u - cx, v - cy)
-    ring = 1.0 - fishes.smooth(0.0, 0.025, abs(d - r))
+    ring = 1.0 - pictures.smooth(0.0, 0.025, abs(d - r))
     inside = 0.25 if d < r else 0.0
     return (230, 250, 255, max(ring * 0.9, inside))
 
@@ -66,10 +67,10 @@ def pixel(u, v):
         return (0, 0, 0, 0.0)
     # Water, deep at the bottom and light at the top, with the sand's wavy edge below.
     t = (v + 1.0) / 2.0
-    c = menu.mix((10, 60, 130), (90, 190, 230), t) + (1.0,)
+    c = pictures.mix((10, 60, 130), (90, 190, 230), t) + (1.0,)
     if v < -0.48 + 0.05 * math.sin(u * 5.0):
         grain = 0.5 + 0.5 * math.sin(u * 40.0) * math.sin(v * 37.0)
-        c = menu.mix((220, 190, 120), (190, 160, 100), 0.3 * grain) + (1.0,)
+        c = pictures.mix((220, 190, 120), (190, 160, 100), 0.3 * grain) + (1.0,)
     for centre, colour in GEMS:
         c = over(gem(u, v, centre, colour), c)
     c = over(bubble(u, v, -0.6, 0.5, 0.08), c)
@@ -78,13 +79,13 @@ def pixel(u, v):
     c = over(fishes.goldfish((u - 0.08) / 0.74, (v - 0.12) / 0.5, 0.6), c)
     # The glass: a dark rim with a light line inside it, and a shine on the upper left.
     if d > -RIM:
-        rim = menu.mix((25, 70, 110), (200, 235, 250), fishes.smooth(-RIM, -RIM * 0.4, -d))
+        rim = pictures.mix((25, 70, 110), (200, 235, 250), pictures.smooth(-RIM, -RIM * 0.4, -d))
         c = over(rim + (1.0,), c)
     # An arc round the tank's middle from 105 to 165 degrees, fading at both ends.
     r = math.hypot(u, v)
     angle = math.degrees(math.atan2(v, u))
     if d <= -RIM and 0.72 < r < 0.79 and 105.0 < angle < 165.0:
-        fade = min(fishes.smooth(105.0, 120.0, angle), 1.0 - fishes.smooth(150.0, 165.0, angle))
+        fade = min(pictures.smooth(105.0, 120.0, angle), 1.0 - pictures.smooth(150.0, 165.0, angle))
         c = over((255, 255, 255, 0.4 * fade), c)
     return c
 
@@ -94,7 +95,7 @@ def main():
         folder = os.path.join(OUT, "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
         frame = fishes.render(size, size, pixel)
-        menu.write_png(os.path.join(folder, APP_ID + ".png"), size, size, lambda x, y: frame[y][x])
+        pictures.write_png(os.path.join(folder, APP_ID + ".png"), size, size, lambda x, y: frame[y][x])
 
 
 if __name__ == "__main__":
