@@ -6,7 +6,7 @@
 # 40 shows the first splash picture (installed-splash.png), and with two clicks that skip the
 # splashes frame 160 shows the first start's name prompt over the menu (installed-start.png, both in
 # tests/game/fixtures/); the logs must be clean. Then --version, and the desktop entry and the
-# AppStream data through their validators.
+# AppStream data (which must list this version as a release) through their validators.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,6 +61,8 @@ app=example.tornvik_entertainment.Marivel
 desktop-file-validate "$stage/usr/share/applications/$app.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" >/dev/null ||
   fail "the AppStream data is not valid"
+grep -q "<release version=\"${version#Marivel }\"" "$stage/usr/share/metainfo/$app.metainfo.xml" ||
+  fail "the AppStream data has no release of $version"
 for size in 16 24 32 48 64 128 256; do
   [ -f "$stage/usr/share/icons/hicolor/${size}x$size/apps/$app.png" ] || fail "no icon of $size pixels"
 done
