@@ -9,6 +9,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The sound content: every id's file, the tracks' length, seams, loudness and peaks.
+/usr/bin/python3 tools/check-sound.py
+
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
