@@ -15,7 +15,7 @@ local function LoadMusic()
 end
 
 local function Tank()
-	return PermanentStorage.GetLocalStringOrDef("Current Tank", "1")
+	return PermanentStorage.GetLocalStringOrDef("Current Tank")
 end
 
 -- The main menu's track: "Menu" and the player's tank, the name the players dialog fades when
@@ -30,7 +30,7 @@ function HomeMusic()
 end
 
 function LevelMusic()
-	if PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= CALM_LEVELS then
+	if PermanentStorage.GetLocalIntOrDef("LevelNumber") <= CALM_LEVELS then
 		return "LevelCalm"
 	end
 	return "LevelFast"
@@ -53,8 +53,9 @@ function MusicCommand(text)
 	Sound:DelayPlayTrack(HomeMusic(), CUES[cue], 2.0, true)
 end
 
-local function Percent(name, default)
-	local value = PermanentStorage.GetLocalFloatOrDef(name, PermanentStorage.GetGlobalFloatOrDef(name, default))
+-- A volume in percent: the player's own, else the global one (which a player then keeps).
+local function Percent(name)
+	local value = PermanentStorage.GetLocalFloatOrDef(name, PermanentStorage.GetGlobalFloatOrDef(name))
 	return math.max(0, math.min(100, math.floor(value * 100 + 0.5)))
 end
 
@@ -66,8 +67,8 @@ function ApplyVolumes()
 		Sound:SetMusicVolume(0)
 		return
 	end
-	Sound:SetSoundVolume(Percent("Sound Volume", 1.0))
-	Sound:SetMusicVolume(Percent("Music Volume", 0.7))
+	Sound:SetSoundVolume(Percent("Sound Volume"))
+	Sound:SetMusicVolume(Percent("Music Volume"))
 end
 
 -- From the start: the load screen's logo already sounds at the player's volume.
