@@ -56,6 +56,17 @@ def sweep(f0, f1, seconds, shape="exp"):
     return 2 * math.pi * np.cumsum(freq) / RATE
 
 
+def arch(seconds, power=1.0):
+    """A rise and fall over the sound: the sine's half wave, to the power."""
+    shape = np.sin(math.pi * t_of(seconds) / seconds)
+    return shape if power == 1.0 else shape ** power
+
+
+def swish(rng, seconds, low, high, power=2.0):
+    """Air through a band: noise that swells and fades over the sound."""
+    return synth.band_noise(len(t_of(seconds)), low, high, rng) * arch(seconds, power)
+
+
 def mix(length, *parts):
     """Sums (start seconds, signal) parts into `length` seconds."""
     out = np.zeros(int(round(length * RATE)))
@@ -277,9 +288,7 @@ def no_moves(rng):
 def reshuffle(rng):
     clacks = [(i * 0.05 + rng.uniform(0, 0.01), synth.mallet(rng.uniform(900, 1600), rng.uniform(0.4, 0.8), 0.08, 0.5))
               for i in range(11)]
-    n = int(0.6 * RATE)
-    t = t_of(0.6)[:n]
-    whoosh = synth.band_noise(n, 500, 3000, rng) * np.sin(math.pi * t / 0.6) ** 2 * 0.2
+    whoosh = swish(rng, 0.6, 500, 3000) * 0.2
     return mix(0.7, *clacks, (0.0, whoosh))
 
 
@@ -346,10 +355,7 @@ def field_appear(rng):
 
 @sound("field_hide", -29)
 def field_hide(rng):
-    n = int(0.8 * RATE)
-    t = t_of(0.8)[:n]
-    noise = synth.band_noise(n, 400, 2500, rng)
-    whoosh = noise * np.sin(math.pi * t / 0.8) ** 2 * 0.2
+    whoosh = swish(rng, 0.8, 400, 2500) * 0.2
     drop = np.sin(sweep(700, 180, 0.6)) * np.sin(math.pi * t_of(0.6) / 0.6) ** 2 * 0.3
     return mix(0.9, (0.0, whoosh), (0.1, drop))
 
@@ -390,9 +396,7 @@ def result_pop(rng):
 
 @sound("fly_text", -33)
 def fly_text(rng):
-    n = int(0.25 * RATE)
-    t = t_of(0.25)[:n]
-    return synth.band_noise(n, 1500, 7000, rng) * np.sin(math.pi * t / 0.25) ** 3 * 0.6
+    return swish(rng, 0.25, 1500, 7000, 3.0) * 0.6
 
 
 @sound("money_total", -25)
@@ -507,24 +511,18 @@ def checkbox(rng):
 
 @sound("tab", -34)
 def tab(rng):
-    n = int(0.09 * RATE)
-    t = t_of(0.09)[:n]
-    return synth.band_noise(n, 2000, 7000, rng) * np.sin(math.pi * t / 0.09) * np.exp(-t / 0.04)
+    return swish(rng, 0.09, 2000, 7000, 1.0) * np.exp(-t_of(0.09) / 0.04)
 
 
 @sound("panel_slide", -34)
 def panel_slide(rng):
-    n = int(0.3 * RATE)
-    t = t_of(0.3)[:n]
-    return synth.band_noise(n, 300, 2500, rng) * np.sin(math.pi * t / 0.3) ** 2 * 0.6
+    return swish(rng, 0.3, 300, 2500) * 0.6
 
 
 @sound("card_lift", -36)
 def card_lift(rng):
-    n = int(0.15 * RATE)
-    t = t_of(0.15)[:n]
-    air = synth.band_noise(n, 1000, 5000, rng) * np.sin(math.pi * t / 0.15) ** 2 * 0.4
-    return layer(air, np.sin(sweep(300, 650, 0.15))[:n] * np.sin(math.pi * t / 0.15) ** 2 * 0.4)
+    air = swish(rng, 0.15, 1000, 5000) * 0.4
+    return layer(air, np.sin(sweep(300, 650, 0.15)) * arch(0.15, 2.0) * 0.4)
 
 
 @sound("logo", -25)

@@ -24,6 +24,21 @@ using testing_support::WriteToneWav;
 
 namespace {
 
+// Interleaved stereo frames written through the decoder library itself, in the format given.
+testing::AssertionResult WriteStereo(const std::string& path, int format, int rate, const std::vector<float>& frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = format;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (out == nullptr) return testing::AssertionFailure() << sf_strerror(nullptr);
+    const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
+    const sf_count_t written = sf_writef_float(out, frames.data(), count);
+    sf_close(out);
+    if (written != count) return testing::AssertionFailure() << "wrote " << written << " of " << count;
+    return testing::AssertionSuccess();
+}
+
 class MixerBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,16 +205,9 @@ TEST_F(MixerBackendTest, StreamsReadOggVorbisAndStereoFilesOfAnyRate) {
                  {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 2;
-        info.format = f.format;
-        SNDFILE* out = sf_open(File(f.name).c_str(), SFM_WRITE, &info);
-        ASSERT_NE(nullptr, out) << sf_strerror(nullptr);
         std::vector<float> frames(48000 * 2);
         for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f);
-        ASSERT_EQ(48000, sf_writef_float(out, frames.data(), 48000));
-        sf_close(out);
+        ASSERT_TRUE(WriteStereo(File(f.name), f.format, 48000, frames));
         const HSTREAM stream = audio.StreamCreateFile(FALSE, File(f.name).c_str(), 0, 0, BASS_SAMPLE_LOOP);
         ASSERT_NE(0u, stream) << audio.ErrorGetCode();
         ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
@@ -256,13 +264,7 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         // 1.3 s of a rising tone at the output's rate, so that every frame differs from its neighbours.
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 2;
-        info.format = f.format;
         const int length = 57330;
-        SNDFILE* out = sf_open(File(f.name).c_str(), SFM_WRITE, &info);
-        ASSERT_NE(nullptr, out) << sf_strerror(nullptr);
         std::vector<float> frames(static_cast<std::size_t>(length) * 2);
         double phase = 0.0;
         for (int i = 0; i < length; ++i) {
@@ -270,8 +272,7 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
             frames[2 * static_cast<std::size_t>(i)] = static_cast<float>(0.5 * std::sin(phase));
             frames[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>(0.4 * std::cos(phase));
         }
-        ASSERT_EQ(length, sf_writef_float(out, frames.data(), length));
-        sf_close(out);
+        ASSERT_TRUE(WriteStereo(File(f.name), f.format, 44100, frames));
 
         int error = BASS_OK;
         std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(File(f.name), 44100, error);
