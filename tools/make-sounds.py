@@ -62,6 +62,11 @@ def arch(seconds, power=1.0):
     return shape if power == 1.0 else shape ** power
 
 
+def glide(f0, f1, seconds, power=1.0):
+    """A tone gliding from f0 to f1 Hz that swells and fades over the sound."""
+    return np.sin(sweep(f0, f1, seconds)) * arch(seconds, power)
+
+
 def swish(rng, seconds, low, high, power=2.0):
     """Air through a band: noise that swells and fades over the sound."""
     return synth.band_noise(len(t_of(seconds)), low, high, rng) * arch(seconds, power)
@@ -356,7 +361,7 @@ def field_appear(rng):
 @sound("field_hide", -29)
 def field_hide(rng):
     whoosh = swish(rng, 0.8, 400, 2500) * 0.2
-    drop = np.sin(sweep(700, 180, 0.6)) * np.sin(math.pi * t_of(0.6) / 0.6) ** 2 * 0.3
+    drop = glide(700, 180, 0.6, 2.0) * 0.3
     return mix(0.9, (0.0, whoosh), (0.1, drop))
 
 
@@ -391,7 +396,7 @@ def count_tick(rng):
 @sound("result_pop", -31)
 def result_pop(rng):
     t = t_of(0.1)
-    return np.sin(sweep(900, 300, 0.1)) * np.sin(math.pi * t / 0.1) ** 0.5 * np.exp(-t / 0.05)
+    return glide(900, 300, 0.1, 0.5) * np.exp(-t / 0.05)
 
 
 @sound("fly_text", -33)
@@ -418,21 +423,19 @@ def buy(rng):
 @sound("sell", -26)
 def sell(rng):
     toss = coin(rng, 2900, 0.3)
-    t = t_of(0.4)
-    slide = np.sin(sweep(1800, 600, 0.4)) * np.sin(math.pi * t / 0.4) ** 2 * 0.25
+    slide = glide(1800, 600, 0.4, 2.0) * 0.25
     return mix(0.6, (0.0, toss), (0.12, slide))
 
 
 @sound("item_take", -32)
 def item_take(rng):
-    t = t_of(0.12)
-    return np.sin(sweep(400, 800, 0.12)) * np.sin(math.pi * t / 0.12) ** 0.7
+    return glide(400, 800, 0.12, 0.7)
 
 
 @sound("item_cancel", -31)
 def item_cancel(rng):
     t = t_of(0.25)
-    return np.sin(sweep(700, 250, 0.25)) * np.sin(math.pi * t / 0.25) ** 0.7 * np.exp(-t / 0.2)
+    return glide(700, 250, 0.25, 0.7) * np.exp(-t / 0.2)
 
 
 @sound("basket_open", -29)
