@@ -43,6 +43,7 @@ std::string HelpText() {
            "  --seed N            seed the random draws with N (from 0)\n"
            "  --events FILE       replay the input script FILE (below)\n"
            "  --frame-times FILE  write the CPU time of every presented frame\n"
+           "  --real-time         with --fixed-step: frames keep to the sound output's clock\n"
            "  --help, --version   this text; the version\n"
            "  /screensaver        (first) the screensaver: full screen until a key or a move\n"
            "\n"
@@ -66,6 +67,10 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
         }
         if (arg == "--version") {
             options.version = true;
+            continue;
+        }
+        if (arg == "--real-time") {
+            options.realTime = true;
             continue;
         }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||

@@ -12,11 +12,13 @@
 
 namespace {
 
+// "--real-time" is a switch: it takes no value.
 TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
     const struct {
         std::vector<const char*> args;
         bool isValid;
         long seed;
+        bool realTime = false;
     } cases[] = {
         {{"Marivel"}, true, -1},
         {{"Marivel", "--seed", "5"}, true, 5},
@@ -24,6 +26,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         {{"Marivel", "--seed", "-1"}, false, -1},
         {{"Marivel", "--seed", "x"}, false, -1},
         {{"Marivel", "--seed"}, false, -1},
+        {{"Marivel", "--real-time", "--seed", "7"}, true, 7, true},
     };
     for (const auto& c : cases) {
         EntryOptions options;
@@ -32,6 +35,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         EXPECT_EQ(c.isValid, isValid) << c.args.back() << " " << error;
         if (c.isValid) {
             EXPECT_EQ(c.seed, options.seed) << c.args.back();
+            EXPECT_EQ(c.realTime, options.realTime) << c.args.back();
         }
     }
 }
@@ -87,7 +91,8 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     }
     EXPECT_LE(lines, 24);
     for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
-                             "--frame-times", "--help", "--version", "/screensaver", "move X Y", "wheel DELTA",
+                             "--frame-times", "--real-time", "--help", "--version", "/screensaver", "move X Y",
+                             "wheel DELTA",
                              "syskey VK", "utf8", "close"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
