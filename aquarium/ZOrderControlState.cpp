@@ -78,6 +78,14 @@ private:
 
 }  // namespace
 
+struct ZOrderControl::Loading {
+    Loading(const std::string& tankName, bool isKept) : leftOut(tankName, isKept) {}
+    ObjectWeakPointer<XmlElement> source;
+    std::vector<ObjectWeakPointer<XmlElement>> records;
+    std::size_t next = 0;
+    LeftOut leftOut;
+};
+
 ObjectSmartPointer<ZOrderClientControl> ZOrderControl::CreateChild(const ObjectWeakPointer<XmlElement>& element) {
     const ObjectSmartPointer<Control> control = ControlFactory::CreateControl(ObjectWeakPointer<Control>(this), element);
     if (control == NULL) return ObjectSmartPointer<ZOrderClientControl>();
@@ -177,6 +185,7 @@ void ZOrderControl::SetAsideValueOfOtherType() {
 
 void ZOrderControl::SaveState() {
     if (!_useStorage) return;
+    FinishLoading();
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
@@ -210,51 +219,69 @@ void ZOrderControl::LoadState() {
     }
     old.clear();
 
+    _loading = nullptr;
     if (source != NULL) {
         source->ResetVisitedTree();
         source->MarkVisited();
-        std::vector<ObjectWeakPointer<XmlElement>> records;
+        auto loading = std::make_shared<Loading>(_stateName, _useStorage);
+        loading->source = source;
         for (ObjectWeakPointer<XmlElement> element = source->GetFirstChildElement(); element != NULL;
              element = element->GetNextElement()) {
-            records.push_back(element);
+            loading->records.push_back(element);
         }
-        LeftOut leftOut(_stateName, _useStorage);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const ObjectWeakPointer<XmlElement>& element = records[i];
-            const int index = static_cast<int>(i) + 1;
-            std::string problem = TankItemRecords::Check(element);
-            if (!problem.empty()) {
-                leftOut.Broken(index, element, problem);
-                continue;
-            }
-            std::string limit = CheckRoomFor(element->NameRef());
-            if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
-                continue;
-            }
-            const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
-            if (child == NULL) {
-                leftOut.Broken(index, element, problem);
-                continue;
-            }
-            limit = CheckRoomFor(child);
-            if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
-                continue;
-            }
-            _children.push_back(child);
-            const std::string kind = child->GetKindName();
-            if (kind != WATER_PLANT) {
-                _fishMap[kind].push_back(child);
-                ++_fishCount;
-            }
-        }
-        leftOut.Finish([this]() { return AsideStore(); });
-        source->CheckVisited();
-        // Reported once; the stored value is not reported again when it is replaced.
-        source->MarkVisitedTree();
+        _loading = loading;
+        LoadRecords(RECORDS_PER_FRAME);
     }
     RebuildPlantPoints();
+}
+
+void ZOrderControl::FinishLoading() {
+    if (_loading == nullptr) return;
+    LoadRecords(_loading->records.size());
+    RebuildPlantPoints();
+}
+
+void ZOrderControl::LoadRecords(std::size_t count) {
+    // Kept: a child built here may reach the tank's lists, never this load.
+    const std::shared_ptr<Loading> loading = _loading;
+    if (loading == nullptr) return;
+    for (; count > 0 && loading->next < loading->records.size(); --count) {
+        const std::size_t i = loading->next++;
+        const ObjectWeakPointer<XmlElement>& element = loading->records[i];
+        const int index = static_cast<int>(i) + 1;
+        std::string problem = TankItemRecords::Check(element);
+        if (!problem.empty()) {
+            loading->leftOut.Broken(index, element, problem);
+            continue;
+        }
+        std::string limit = CheckRoomFor(element->NameRef());
+        if (!limit.empty()) {
+            loading->leftOut.OverLimit(element, limit);
+            continue;
+        }
+        const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
+        if (child == NULL) {
+            loading->leftOut.Broken(index, element, problem);
+            continue;
+        }
+        limit = CheckRoomFor(child);
+        if (!limit.empty()) {
+            loading->leftOut.OverLimit(element, limit);
+            continue;
+        }
+        _children.push_back(child);
+        const std::string kind = child->GetKindName();
+        if (kind != WATER_PLANT) {
+            _fishMap[kind].push_back(child);
+            ++_fishCount;
+        }
+    }
+    if (loading->next < loading->records.size()) return;
+    _loading = nullptr;
+    loading->leftOut.Finish([this]() { return AsideStore(); });
+    loading->source->CheckVisited();
+    // Reported once; the stored value is not reported again when it is replaced.
+    loading->source->MarkVisitedTree();
 }
 
 void ZOrderControl::RebuildPlantPoints() {

@@ -135,4 +135,51 @@ TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {
     EXPECT_FALSE(Values::IN_LOVE.Get());
 }
 
+// A large tank is built a few records a frame; saving (here through a commit) and the shop's
+// commands build the rest first, so nothing waiting is lost or counted out.
+TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsTheRestFirst) {
+    const int perFrame = ZOrderControl::RECORDS_PER_FRAME;
+    const int count = 2 * perFrame + 2;
+    Names all;
+    std::string records;
+    for (int i = 0; i < count; ++i) {
+        all.push_back("f" + std::to_string(i));
+        records += TankItemXml(all.back(), "Clown", 10 * i, 50, 0.5f);
+    }
+    const auto storeRecords = [&records] {
+        const std::string text = "<ZOrderControlState>" + records + "</ZOrderControlState>";
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
+    };
+    const auto firstOf = [&all](int n) { return Names(all.begin(), all.begin() + n); };
+
+    storeRecords();
+    LogCapture log;
+    BuildScreen(DispatcherXml(TankXml("")));
+    ASSERT_TRUE(tank != NULL);
+    EXPECT_EQ(ChildNames(), firstOf(perFrame));
+    EXPECT_TRUE(tank->IsLoading());
+    tank->Update(0.01f);
+    EXPECT_EQ(ChildNames(), firstOf(2 * perFrame));
+    // A commit saves and rebuilds: every record is kept, and the rebuilt tank starts again.
+    PermanentStorage::Commit();
+    for (const std::string& name : all) EXPECT_NE(StoredState().find("name=\"" + name + "\""), std::string::npos) << name;
+    EXPECT_EQ(ChildNames(), firstOf(perFrame));
+    for (int i = 0; i < 3; ++i) tank->Update(0.01f);
+    EXPECT_EQ(ChildNames(), all);
+    EXPECT_FALSE(tank->IsLoading());
+
+    // An addition while the tank loads lands after everything stored.
+    container = nullptr;
+    storeRecords();
+    BuildScreen(DispatcherXml(TankXml("")));
+    AddTemplate("Goldfish", TankItemXml("gold", "Goldfish", 100, 50, 0.2f));
+    Send("add Goldfish");
+    Names withGold = all;
+    withGold.push_back("gold");
+    EXPECT_EQ(ChildNames(), withGold);
+    EXPECT_EQ(tank->GetFishMap().at("Clown").size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+}
+
 }  // namespace
