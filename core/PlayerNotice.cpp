@@ -9,6 +9,11 @@ std::deque<std::string>& Queue() {
     static std::deque<std::string> queue;
     return queue;
 }
+
+std::deque<Box>& Boxes() {
+    static std::deque<Box> boxes;
+    return boxes;
+}
 }  // namespace
 
 void Post(const std::string& text) { Queue().push_back(text); }
@@ -20,6 +25,29 @@ bool Take(std::string* text) {
     return true;
 }
 
-void Clear() { Queue().clear(); }
+void Clear() {
+    Queue().clear();
+    Boxes().clear();
+}
+
+void PostBox(const Box& box) {
+    if (static_cast<int>(Boxes().size()) >= MAX_BOXES) return;
+    Boxes().push_back(box);
+    if (Boxes().back().buttons.empty()) Boxes().back().buttons.push_back("OK");
+}
+
+void PostErrorBox(const std::string& caption, const std::string& text) {
+    Box box;
+    box.caption = caption;
+    box.text = text;
+    PostBox(box);
+}
+
+bool TakeBox(Box* box) {
+    if (Boxes().empty()) return false;
+    if (box != nullptr) *box = Boxes().front();
+    Boxes().pop_front();
+    return true;
+}
 
 }  // namespace PlayerNotice
