@@ -12,7 +12,10 @@
 #include "aquarium/ZOrderControl.h"
 #include "controls/ControlFactory.h"
 #include "core/Assert.h"
+#include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "core/XmlElement.h"
 
 namespace {
@@ -26,53 +29,152 @@ constexpr int NAMED_REPORTS = 20;
 // The first line of a failure report: the check's text without its source place.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Records set aside that stay in the player's values beside the tank's own; past this many bytes
+// they go to a file beside the profile instead (SetAsideFile), so that no save writes them again.
+constexpr std::size_t MAX_ASIDE_IN_PROFILE = 4096;
+
+bool IsScreensaverRun() {
+    return PermanentStorage::IsGlobalNameDefined("temp:ScreensaverMode") &&
+           PermanentStorage::GetGlobalBool("temp:ScreensaverMode");
+}
+
+// "3 fish and 1 plant", "1 fish".
+std::string Counted(int fish, int plants) {
+    std::string text;
+    if (fish > 0) text = std::to_string(fish) + " fish";
+    if (plants > 0) {
+        text += (text.empty() ? "" : " and ") + std::to_string(plants) + (plants == 1 ? " plant" : " plants");
+    }
+    return text;
+}
+
 // The records a load leaves out, reported together when it ends.
 class LeftOut {
 public:
     LeftOut(const std::string& tankName, bool isKept) : _tankName(tankName), _isKept(isKept) {}
 
     void Broken(int index, const ObjectWeakPointer<XmlElement>& record, const std::string& problem) {
-        if (static_cast<int>(_broken.size()) < NAMED_REPORTS) {
+        if (static_cast<int>(_broken) < NAMED_REPORTS) {
             ReportError("Tank '" + _tankName + "': record " + std::to_string(index) + " <" +
                         TankItemRecords::ShownName(*record) + "> " + Verb() + ": " + problem);
         }
-        _broken.push_back(record);
+        ++_broken;
+        _records.push_back({record, index, problem});
     }
-    void OverLimit(const ObjectWeakPointer<XmlElement>& record, const std::string& limit) {
+    void OverLimit(int index, const ObjectWeakPointer<XmlElement>& record, const std::string& limit) {
         if (_limits.empty() || _limits.back() != limit) _limits.push_back(limit);
-        _overLimit.push_back(record);
+        ++_overLimit;
+        _records.push_back({record, index, "is past the tank's limit of " + limit});
     }
-    // Moves the records out of the source into the store (a stored record) and reports the rest.
+    // Moves the records out of the source: a few into the player's values (the store), more into a
+    // file beside the profile; reports the rest and tells the player.
     void Finish(const std::function<ObjectWeakPointer<XmlElement>()>& store) {
-        if (static_cast<int>(_broken.size()) > NAMED_REPORTS) {
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_broken.size() - NAMED_REPORTS) +
+        if (_broken > NAMED_REPORTS) {
+            ReportError("Tank '" + _tankName + "': " + std::to_string(_broken - NAMED_REPORTS) +
                         " more broken records " + Verb());
         }
-        if (!_overLimit.empty()) {
+        if (_overLimit > 0) {
             std::string limits;
             for (const std::string& limit : _limits) limits += (limits.empty() ? "" : ", ") + limit;
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_overLimit.size()) + " records past its limits (" +
+            ReportError("Tank '" + _tankName + "': " + std::to_string(_overLimit) + " records past its limits (" +
                         limits + ") " + Verb());
         }
-        if (!_isKept || (_broken.empty() && _overLimit.empty())) return;
-        const ObjectWeakPointer<XmlElement> aside = store();
-        for (const std::vector<ObjectWeakPointer<XmlElement>>* records : {&_broken, &_overLimit}) {
-            for (const ObjectWeakPointer<XmlElement>& record : *records) {
-                record->MarkVisitedTree();
-                aside->AppendChild(record->Remove());
-            }
+        if (!_isKept || _records.empty()) return;
+        std::size_t size = 0;
+        int fish = 0;
+        int plants = 0;
+        for (const Record& r : _records) {
+            size += SetAsideFile::TextSize(*r.element.Get());
+            (TankItemRecords::IsFloorItem(r.element->NameRef()) ? plants : fish) += 1;
         }
+        const ObjectWeakPointer<XmlElement> aside = store();
+        if (IsScreensaverRun()) {
+            // Nothing of a screensaver run is saved: the records wait in memory for the game.
+            MoveInto(aside);
+            return;
+        }
+        SetAsideFile::Result kept;
+        if (size + SetAsideFile::TextSize(*aside.Get()) > MAX_ASIDE_IN_PROFILE) kept = KeepBesideProfile(aside);
+        std::string where = "kept in your profile under '" + _tankName + ASIDE_SUFFIX + "'";
+        if (kept.file.empty()) {
+            MoveInto(aside);
+        } else {
+            where = "kept in " + kept.file;
+            if (kept.dropped > 0) where += " as far as it holds them (" + std::to_string(kept.dropped) + " dropped)";
+            // Nothing left for the profile to hold.
+            if (aside->GetFirstChildElement() == NULL) PermanentStorage::UndefLocalName(_tankName + ASIDE_SUFFIX);
+        }
+        PlayerNotice::Post(Counted(fish, plants) + " of your tank could not be shown and " +
+                           (fish + plants == 1 ? "was" : "were") + " taken out of it; " +
+                           (fish + plants == 1 ? "it is " : "they are ") + where + ".");
     }
 
 private:
+    struct Record {
+        ObjectWeakPointer<XmlElement> element;
+        int index = 0;
+        std::string reason;
+    };
+
     std::string Verb() const {
         return _isKept ? "set aside under '" + _tankName + ASIDE_SUFFIX + "'" : "left out of the tank";
     }
 
+    void MoveInto(const ObjectWeakPointer<XmlElement>& aside) {
+        for (const Record& r : _records) {
+            r.element->MarkVisitedTree();
+            aside->AppendChild(r.element->Remove());
+        }
+    }
+
+    // The records set aside earlier (the store's) and now, in a file beside the profile; the store
+    // is emptied. Without a file, everything is left where it was.
+    SetAsideFile::Result KeepBesideProfile(const ObjectWeakPointer<XmlElement>& aside) {
+        const std::string player = "Player \"" + PermanentStorage::GetActivePlayerName() + "\" / Variable \"";
+        std::vector<SetAsideFile::Part> parts;
+        int earlier = 0;
+        for (ObjectWeakPointer<XmlElement> e = aside->GetFirstChildElement(); e != NULL; e = e->GetNextElement()) {
+            SetAsideFile::Part part;
+            part.element = player + _tankName + ASIDE_SUFFIX + "\" / record " + std::to_string(++earlier) + " <" +
+                           TankItemRecords::ShownName(*e.Get()) + ">";
+            part.reason = "was set aside from the tank earlier";
+            part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(e));
+            parts.push_back(part);
+        }
+        for (const Record& r : _records) {
+            SetAsideFile::Part part;
+            part.element = player + _tankName + "\" / record " + std::to_string(r.index) + " <" +
+                           TankItemRecords::ShownName(*r.element.Get()) + ">";
+            part.reason = r.reason;
+            part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(r.element));
+            parts.push_back(part);
+        }
+        const SetAsideFile::Result result = SetAsideFile::Keep(PermanentStorage::GetFileName(), parts);
+        if (result.file.empty()) {
+            ReportError("Tank '" + _tankName + "': the records set aside cannot be written beside the profile (" +
+                        result.failure + "); they stay under '" + _tankName + ASIDE_SUFFIX + "'");
+            return result;
+        }
+        const std::string kept = "Tank '" + _tankName + "': " + std::to_string(result.kept) +
+                                 " records set aside are kept in " + result.file;
+        if (result.dropped > 0) {
+            ReportError(kept + "; " + SetAsideFile::DroppedNote(result));
+        } else {
+            HtmlLog::WriteLineColor(kept, "DarkOrange");
+        }
+        for (const Record& r : _records) {
+            r.element->MarkVisitedTree();
+            r.element->Remove();
+        }
+        while (aside->GetFirstChildElement() != NULL) aside->GetFirstChildElement()->Remove();
+        return result;
+    }
+
     std::string _tankName;
     bool _isKept = false;
-    std::vector<ObjectWeakPointer<XmlElement>> _broken;
-    std::vector<ObjectWeakPointer<XmlElement>> _overLimit;
+    int _broken = 0;
+    int _overLimit = 0;
+    std::vector<Record> _records;
     std::vector<std::string> _limits;
 };
 
@@ -229,7 +331,7 @@ void ZOrderControl::LoadState() {
             }
             std::string limit = CheckRoomFor(element->NameRef());
             if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
+                leftOut.OverLimit(index, element, limit);
                 continue;
             }
             const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
@@ -239,7 +341,7 @@ void ZOrderControl::LoadState() {
             }
             limit = CheckRoomFor(child);
             if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
+                leftOut.OverLimit(index, element, limit);
                 continue;
             }
             _children.push_back(child);
