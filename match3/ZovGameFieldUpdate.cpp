@@ -323,7 +323,7 @@ void ZovGameFieldControl::CompleteWin() {
     TimeMultiplierAdjust();
     StopTimerShine();
     PermanentStorage::SetLocalInt("LevelNumber",
-                                  Math::AddClamped(PermanentStorage::GetLocalIntOrDef("LevelNumber", 1), 1));
+                                  Math::AddClamped(PermanentStorage::GetLocalIntOrDef("LevelNumber", 1), 1, "The level number"));
     // The statistics screen may be absent from the running screen.
     if (IsReceiver("ZovFieldStatistic")) SendMessage("ZovFieldStatistic", "continue");
     _afterWinTimer = ObjectSmartPointer<FlarePosition>(new FlarePosition(2.0f, true, 0.0f, 0.0f, 0.0f));
