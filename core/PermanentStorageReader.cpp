@@ -573,6 +573,8 @@ std::string PermanentStorageReader::KeepPending(std::string* failure) {
             Report(part, (part.isMended ? "; the original is kept in " : "; it is set aside in ") + result.file);
         }
     }
+    // Told once more as a whole: the parts' own reports may be too many for the log to take.
+    if (result.dropped > 0) ReportError(_fileName + ": " + SetAsideFile::DroppedNote(result));
     _pending.clear();
     _keptIn = result.file;
     return result.file;

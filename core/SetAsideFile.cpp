@@ -1,5 +1,6 @@
 #include "core/SetAsideFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -33,39 +34,42 @@ private:
     std::uint64_t _hash = 14695981039346656037ULL;
 };
 
-// Visits the element and everything below it without recursion (a part may be nested deeply).
+// Visits the element and everything below it, each element with its depth below the element,
+// without recursion (a part may be nested deeply).
 template <class Visit>
 void Walk(const XmlElement& root, Visit visit) {
-    std::vector<const XmlElement*> pending{&root};
+    std::vector<std::pair<const XmlElement*, std::size_t>> pending{{&root, 0}};
     while (!pending.empty()) {
-        const XmlElement* element = pending.back();
+        const XmlElement* element = pending.back().first;
+        const std::size_t depth = pending.back().second;
         pending.pop_back();
-        visit.Element(*element);
+        visit.Element(*element, depth);
         for (XmlAttribute* a = element->FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) visit.Attribute(*a);
         // Children in reverse onto the stack, so that they come off in document order.
-        std::vector<const XmlElement*> children;
+        const std::size_t end = pending.size();
         for (XmlNode* n = element->FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
             if (const auto* child = dynamic_cast<const XmlElement*>(n)) {
-                children.push_back(child);
+                pending.emplace_back(child, depth + 1);
             } else if (const auto* text = dynamic_cast<const XmlText*>(n)) {
                 visit.Text(*text);
             }
         }
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(end), pending.end());
     }
 }
 
 struct Sizer {
     std::size_t* size;
-    // Start and end tag with their brackets, and a line break with some indentation.
-    void Element(const XmlElement& e) { *size += 2 * e.NameRef().size() + 8; }
+    // Start and end tag with their brackets, each on a line of its own indented by the depth (a
+    // set-aside part lies a few levels down in its file).
+    void Element(const XmlElement& e, std::size_t depth) { *size += 2 * (e.NameRef().size() + depth + 8); }
     void Attribute(const XmlAttribute& a) { *size += a.NameRef().size() + a.ValueRef().size() + 4; }
     void Text(const XmlText& t) { *size += t.ValueRef().size(); }
 };
 
 struct Hasher {
     Digest* digest;
-    void Element(const XmlElement& e) { digest->Add("<" + e.NameRef()); }
+    void Element(const XmlElement& e, std::size_t) { digest->Add("<" + e.NameRef()); }
     void Attribute(const XmlAttribute& a) {
         digest->Add(a.NameRef());
         digest->Add(a.ValueRef());
@@ -73,9 +77,20 @@ struct Hasher {
     void Text(const XmlText& t) { digest->Add(t.ValueRef()); }
 };
 
+// A text as the writer escapes it.
+std::size_t EscapedSize(const std::string& text) {
+    std::size_t size = text.size();
+    for (unsigned char c : text) {
+        if (c == '<' || c == '>') size += 3;
+        if (c == '&') size += 4;
+        if (c < 32 && c != '\t' && c != '\n') size += 5;
+    }
+    return size;
+}
+
 std::size_t PartSize(const Part& part) {
     const std::size_t head = part.element.size() + part.attribute.size() + part.reason.size() + 64;
-    return head + (part.copy.Get() != nullptr ? TextSize(*part.copy.Get()) : part.text.size());
+    return head + (part.copy.Get() != nullptr ? TextSize(*part.copy.Get()) : EscapedSize(part.text));
 }
 
 // The head of the file: enough to hold the root's first attribute.
@@ -177,7 +192,7 @@ Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
 
 std::string DroppedNote(const Result& result) {
     if (result.dropped == 0) return std::string();
-    return std::to_string(result.dropped) + " more part(s) of about " +
+    return std::to_string(result.dropped) + " part(s) of about " +
            std::to_string((result.droppedBytes + 1023) / 1024) + " KB are dropped: a set-aside file holds at most " +
            std::to_string(MAX_BYTES / 1024) + " KB";
 }

@@ -48,7 +48,7 @@ struct Result {
 // Keeps the parts beside the profile (nothing when the list is empty).
 Result Keep(const std::string& profileFile, const std::vector<Part>& parts);
 
-// What a report says of the parts past the bound ("3 more part(s) of about 12 KB are dropped: ..."):
+// What a report says of the parts past the bound ("3 part(s) of about 12 KB are dropped: ..."):
 // empty when nothing was dropped.
 std::string DroppedNote(const Result& result);
 
