@@ -51,8 +51,6 @@ std::string XmlReadFailureText(const XmlInText& in, const std::string& report) {
         {"depth < MAX_DEPTH", "no element nested deeper than 256"},
         {"_components.size() > 0", "text"},
         {"IsFirstNameLetter()", "a name (a letter, \"_\" or \":\")"},
-        {"GetCurrent() == c", nullptr},
-        {"false", "markup, text or a reference allowed here"},
     };
     const std::string found = "found " + Shown(in.GetCurrent());
     if (lastFailure.check[0] == 0) {
@@ -70,8 +68,10 @@ std::string XmlReadFailureText(const XmlInText& in, const std::string& report) {
             return found + " where " + entry.second + " is expected";
         }
     }
-    // A check that reads the cursor's text (the quote that closes a declaration's value).
-    return found + " where it is not allowed (" + lastFailure.check + ")";
+    // A byte no rule takes here, or a check that reads the cursor's text (the quote that closes a
+    // declaration's value).
+    const std::string check = lastFailure.check;
+    return found + " where it is not allowed" + (check == "false" ? std::string() : " (" + check + ")");
 }
 
 namespace {

@@ -350,8 +350,16 @@ private:
             const std::size_t end = log.find(ERROR_END, pos);
             if (end == std::string::npos) break;
             const std::string text = Unescape(log.substr(pos, end - pos));
-            const std::size_t at = text.find(name + marker);
-            Print(at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size() + marker.size()), text);
+            // "settings.ini, line 4: " goes, the line is printed in front.
+            std::string shown = text;
+            int line = 0;
+            const std::size_t at = shown.find(name + marker);
+            if (at != std::string::npos) {
+                line = std::atoi(shown.c_str() + at + name.size() + marker.size());
+                const std::size_t colon = shown.find(": ", at);
+                if (colon != std::string::npos) shown.erase(at, colon + 2 - at);
+            }
+            Print(line, shown);
             pos = end;
         }
     }
@@ -361,7 +369,7 @@ private:
         if (_unread.empty() || text.find(XmlMessages::NOT_VISITED) == std::string::npos) return false;
         const std::vector<Unread> places = std::move(_unread);
         _unread.clear();
-        for (const Unread& place : places) Print(place.line, text + ": " + place.what);
+        for (const Unread& place : places) Print(place.line, "nothing reads the " + place.what);
         return true;
     }
 
