@@ -58,13 +58,27 @@ void Walk(const XmlElement& root, Visit visit) {
     }
 }
 
+// A text as the writer escapes it: in an attribute value (isValue) also the quote, tabs and line feeds.
+std::size_t EscapedSize(const std::string& text, bool isValue) {
+    std::size_t size = text.size();
+    for (unsigned char c : text) {
+        if (c == '<' || c == '>') size += 3;
+        if (c == '&') size += 4;
+        if (c == '"' && isValue) size += 5;
+        if (c < 32 && (isValue || (c != '\t' && c != '\n'))) size += 5;
+    }
+    return size;
+}
+
+// A part's element lies two levels down in its file.
+constexpr std::size_t PART_DEPTH = 2;
+
 struct Sizer {
     std::size_t* size;
-    // Start and end tag with their brackets, each on a line of its own indented by the depth (a
-    // set-aside part lies a few levels down in its file).
-    void Element(const XmlElement& e, std::size_t depth) { *size += 2 * (e.NameRef().size() + depth + 8); }
-    void Attribute(const XmlAttribute& a) { *size += a.NameRef().size() + a.ValueRef().size() + 4; }
-    void Text(const XmlText& t) { *size += t.ValueRef().size(); }
+    // Start and end tag, each on a line of its own (CR LF) indented by its depth.
+    void Element(const XmlElement& e, std::size_t depth) { *size += 2 * (e.NameRef().size() + depth + PART_DEPTH) + 9; }
+    void Attribute(const XmlAttribute& a) { *size += a.NameRef().size() + 4 + EscapedSize(a.ValueRef(), true); }
+    void Text(const XmlText& t) { *size += EscapedSize(t.ValueRef(), false); }
 };
 
 struct Hasher {
@@ -77,20 +91,11 @@ struct Hasher {
     void Text(const XmlText& t) { digest->Add(t.ValueRef()); }
 };
 
-// A text as the writer escapes it.
-std::size_t EscapedSize(const std::string& text) {
-    std::size_t size = text.size();
-    for (unsigned char c : text) {
-        if (c == '<' || c == '>') size += 3;
-        if (c == '&') size += 4;
-        if (c < 32 && c != '\t' && c != '\n') size += 5;
-    }
-    return size;
-}
-
+// The part's own element with its attributes, then what it holds.
 std::size_t PartSize(const Part& part) {
-    const std::size_t head = part.element.size() + part.attribute.size() + part.reason.size() + 64;
-    return head + (part.copy.Get() != nullptr ? TextSize(*part.copy.Get()) : EscapedSize(part.text));
+    const std::size_t head = EscapedSize(part.element, true) + EscapedSize(part.attribute, true) +
+                             EscapedSize(part.reason, true) + 80;
+    return head + (part.copy.Get() != nullptr ? TextSize(*part.copy.Get()) : EscapedSize(part.text, false));
 }
 
 // The head of the file: enough to hold the root's first attribute.
@@ -121,7 +126,8 @@ Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::size_t size = PartSize(parts[i]);
-        if (total + size <= MAX_BYTES) {
+        // The file's own element and attributes take the last few kilobytes.
+        if (total + size <= MAX_BYTES - 4096) {
             total += size;
             fits[i] = true;
             ++result.kept;
