@@ -1,5 +1,7 @@
 #include "core/PlayerNotice.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 
 namespace PlayerNotice {
@@ -37,6 +39,8 @@ void PostBox(const Box& box) {
 }
 
 void PostErrorBox(const std::string& caption, const std::string& text) {
+    // Said on the standard error stream too: a box may wait behind another, or never be seen.
+    std::fprintf(stderr, "%s: %s %s\n", program_invocation_short_name, caption.c_str(), text.c_str());
     Box box;
     box.caption = caption;
     box.text = text;

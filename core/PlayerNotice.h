@@ -27,7 +27,7 @@ struct Box {
 // At most MAX_BOXES wait at a time; later ones are dropped (their faults are in the log).
 constexpr int MAX_BOXES = 8;
 void PostBox(const Box& box);
-// A box of broken content: its caption and text, one "OK".
+// A box of broken content: its caption and text, one "OK"; said on the standard error stream as well.
 void PostErrorBox(const std::string& caption, const std::string& text);
 // The oldest box not yet taken, removed; false when there is none.
 bool TakeBox(Box* box);
