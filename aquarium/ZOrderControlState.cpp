@@ -104,7 +104,7 @@ public:
             // Nothing left for the profile to hold.
             if (aside->GetFirstChildElement() == NULL) PermanentStorage::UndefLocalName(_tankName + ASIDE_SUFFIX);
         }
-        PlayerNotice::Post(Counted(fish, plants) + " of your tank could not be shown and " +
+        PlayerNotice::Tell(Counted(fish, plants) + " of your tank could not be shown and " +
                            (fish + plants == 1 ? "was" : "were") + " taken out of it; " +
                            (fish + plants == 1 ? "it is " : "they are ") + where + ".");
     }

@@ -159,11 +159,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-// Said to the player in the game and on the standard error stream (the log may be as full as the disk).
-void Tell(const std::string& text) {
-    PlayerNotice::Post(text);
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
-}
+using PlayerNotice::Tell;
 
 }  // namespace
 

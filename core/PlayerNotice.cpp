@@ -20,6 +20,11 @@ std::deque<Box>& Boxes() {
 
 void Post(const std::string& text) { Queue().push_back(text); }
 
+void Tell(const std::string& text) {
+    Post(text);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
+
 bool Take(std::string* text) {
     if (Queue().empty()) return false;
     if (text != nullptr) *text = Queue().front();

@@ -11,6 +11,8 @@
 namespace PlayerNotice {
 
 void Post(const std::string& text);
+// Posts it and says it on the standard error stream as well (the log may be as full as the disk).
+void Tell(const std::string& text);
 // The oldest notice not yet taken, removed; false when there is none.
 bool Take(std::string* text);
 void Clear();

@@ -11,6 +11,7 @@
 
 #include "aquarium/TankRecords.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -84,8 +85,10 @@ protected:
         std::filesystem::create_directories(profile);
         WriteFile(profile + "Storage.xml", storage);
         const std::string shot = game.root + name + ".png";
-        return game.Run(testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot),
-                        Home(name));
+        // Its standard error stream in root + name + "-errors.txt".
+        const auto options = testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot);
+        testing_support::ProgramRun run(game.data, Home(name), options.Arguments(), game.root + name + "-errors.txt");
+        return run.Wait(300);
     }
     // The sound profile with Ann's tank record replaced by these records.
     std::string WithAnnsTank(const std::vector<std::string>& records) {
@@ -189,6 +192,9 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
                                    std::to_string(TankLimits::MAX_FISH) + " fish)"))
         << log.substr(0, 20000);
     EXPECT_LT(log.size(), 200000u) << "a 5 MB value went into the log";
+    // The player is told once, in the aquarium, and on the standard error stream.
+    EXPECT_EQ(1, CountOf(ReadFile(game.root + "broken-errors.txt"), "of your tank could not be shown"))
+        << ReadFile(game.root + "broken-errors.txt");
 
     const std::string ann = PlayerText(Stored("broken"), "Ann");
     const std::string tank = Between(ann, "<ZOrderControlState>", "</ZOrderControlState>");
