@@ -54,9 +54,9 @@ public:
     LeftOut(const std::string& tankName, bool isKept) : _tankName(tankName), _isKept(isKept) {}
 
     void Broken(int index, const ObjectWeakPointer<XmlElement>& record, const std::string& problem) {
-        if (static_cast<int>(_broken) < NAMED_REPORTS) {
-            ReportError("Tank '" + _tankName + "': record " + std::to_string(index) + " <" +
-                        TankItemRecords::ShownName(*record) + "> " + Verb() + ": " + problem);
+        if (static_cast<int>(_named.size()) < NAMED_REPORTS) {
+            _named.push_back("record " + std::to_string(index) + " <" + TankItemRecords::ShownName(*record) + ">");
+            _namedProblems.push_back(problem);
         }
         ++_broken;
         _records.push_back({record, index, problem});
@@ -67,43 +67,54 @@ public:
         _records.push_back({record, index, "is past the tank's limit of " + limit});
     }
     // Moves the records out of the source: a few into the player's values (the store), more into a
-    // file beside the profile; reports the rest and tells the player.
+    // file beside the profile; reports them and tells the player.
     void Finish(const std::function<ObjectWeakPointer<XmlElement>()>& store) {
+        if (_records.empty()) return;
+        ObjectWeakPointer<XmlElement> aside;
+        bool besideProfile = false;
+        int fish = 0;
+        int plants = 0;
+        if (_isKept) {
+            std::size_t size = 0;
+            for (const Record& r : _records) {
+                size += SetAsideFile::TextSize(*r.element.Get());
+                (TankItemRecords::IsFloorItem(r.element->NameRef()) ? plants : fish) += 1;
+            }
+            aside = store();
+            // Nothing of a screensaver run is saved: its records wait in memory for the game.
+            besideProfile = !IsScreensaverRun() && size + SetAsideFile::TextSize(*aside.Get()) > MAX_ASIDE_IN_PROFILE;
+        }
+        const std::string verb = !_isKept       ? "left out of the tank"
+                                 : besideProfile ? "set aside beside the profile"
+                                                 : "set aside under '" + _tankName + ASIDE_SUFFIX + "'";
+        const std::string tank = "Tank '" + _tankName + "': ";
+        for (std::size_t i = 0; i < _named.size(); ++i) ReportError(tank + _named[i] + " " + verb + ": " + _namedProblems[i]);
         if (_broken > NAMED_REPORTS) {
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_broken - NAMED_REPORTS) +
-                        " more broken records " + Verb());
+            ReportError(tank + std::to_string(_broken - NAMED_REPORTS) + " more broken records " + verb);
         }
         if (_overLimit > 0) {
             std::string limits;
             for (const std::string& limit : _limits) limits += (limits.empty() ? "" : ", ") + limit;
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_overLimit) + " records past its limits (" +
-                        limits + ") " + Verb());
+            ReportError(tank + std::to_string(_overLimit) + " records past its limits (" + limits + ") " + verb);
         }
-        if (!_isKept || _records.empty()) return;
-        std::size_t size = 0;
-        int fish = 0;
-        int plants = 0;
-        for (const Record& r : _records) {
-            size += SetAsideFile::TextSize(*r.element.Get());
-            (TankItemRecords::IsFloorItem(r.element->NameRef()) ? plants : fish) += 1;
-        }
-        const ObjectWeakPointer<XmlElement> aside = store();
-        if (IsScreensaverRun()) {
-            // Nothing of a screensaver run is saved: the records wait in memory for the game.
-            MoveInto(aside);
-            return;
-        }
+        if (!_isKept) return;
         SetAsideFile::Result kept;
-        if (size + SetAsideFile::TextSize(*aside.Get()) > MAX_ASIDE_IN_PROFILE) kept = KeepBesideProfile(aside);
-        std::string where = "kept in your profile under '" + _tankName + ASIDE_SUFFIX + "'";
-        if (kept.file.empty()) {
-            MoveInto(aside);
+        if (besideProfile) {
+            kept = KeepBesideProfile(aside);
         } else {
+            for (const Record& r : _records) {
+                r.element->MarkVisitedTree();
+                aside->AppendChild(r.element->Remove());
+            }
+        }
+        std::string where = "kept in your profile under '" + _tankName + ASIDE_SUFFIX + "'";
+        if (!kept.file.empty()) {
             where = "kept in " + kept.file;
             if (kept.dropped > 0) where += " as far as it holds them (" + std::to_string(kept.dropped) + " dropped)";
-            // Nothing left for the profile to hold.
-            if (aside->GetFirstChildElement() == NULL) PermanentStorage::UndefLocalName(_tankName + ASIDE_SUFFIX);
+            // Nothing is left for the profile to hold.
+            PermanentStorage::UndefLocalName(_tankName + ASIDE_SUFFIX);
         }
+        if (IsScreensaverRun()) return;
         PlayerNotice::Tell(Counted(fish, plants) + " of your tank could not be shown and " +
                            (fish + plants == 1 ? "was" : "were") + " taken out of it; " +
                            (fish + plants == 1 ? "it is " : "they are ") + where + ".");
@@ -116,29 +127,18 @@ private:
         std::string reason;
     };
 
-    std::string Verb() const {
-        return _isKept ? "set aside under '" + _tankName + ASIDE_SUFFIX + "'" : "left out of the tank";
-    }
-
-    void MoveInto(const ObjectWeakPointer<XmlElement>& aside) {
-        for (const Record& r : _records) {
-            r.element->MarkVisitedTree();
-            aside->AppendChild(r.element->Remove());
-        }
-    }
-
-    // The records set aside earlier (the store's) and now, in a file beside the profile; the store
-    // is emptied. Without a file, everything is left where it was.
+    // The records set aside earlier (the store's) and now go, as they are, into a file beside the
+    // profile. Without a file, every one of them is back in the store.
     SetAsideFile::Result KeepBesideProfile(const ObjectWeakPointer<XmlElement>& aside) {
         const std::string player = "Player \"" + PermanentStorage::GetActivePlayerName() + "\" / Variable \"";
         std::vector<SetAsideFile::Part> parts;
         int earlier = 0;
-        for (ObjectWeakPointer<XmlElement> e = aside->GetFirstChildElement(); e != NULL; e = e->GetNextElement()) {
+        while (aside->GetFirstChildElement() != NULL) {
             SetAsideFile::Part part;
             part.element = player + _tankName + ASIDE_SUFFIX + "\" / record " + std::to_string(++earlier) + " <" +
-                           TankItemRecords::ShownName(*e.Get()) + ">";
+                           TankItemRecords::ShownName(*aside->GetFirstChildElement().Get()) + ">";
             part.reason = "was set aside from the tank earlier";
-            part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(e));
+            part.copy = aside->GetFirstChildElement()->Remove().Cast<XmlElement>();
             parts.push_back(part);
         }
         for (const Record& r : _records) {
@@ -146,13 +146,15 @@ private:
             part.element = player + _tankName + "\" / record " + std::to_string(r.index) + " <" +
                            TankItemRecords::ShownName(*r.element.Get()) + ">";
             part.reason = r.reason;
-            part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(r.element));
+            r.element->MarkVisitedTree();
+            part.copy = r.element->Remove().Cast<XmlElement>();
             parts.push_back(part);
         }
         const SetAsideFile::Result result = SetAsideFile::Keep(PermanentStorage::GetFileName(), parts);
         if (result.file.empty()) {
             ReportError("Tank '" + _tankName + "': the records set aside cannot be written beside the profile (" +
                         result.failure + "); they stay under '" + _tankName + ASIDE_SUFFIX + "'");
+            for (const SetAsideFile::Part& part : parts) aside->AppendChild(part.copy);
             return result;
         }
         const std::string kept = "Tank '" + _tankName + "': " + std::to_string(result.kept) +
@@ -162,11 +164,6 @@ private:
         } else {
             HtmlLog::WriteLineColor(kept, "DarkOrange");
         }
-        for (const Record& r : _records) {
-            r.element->MarkVisitedTree();
-            r.element->Remove();
-        }
-        while (aside->GetFirstChildElement() != NULL) aside->GetFirstChildElement()->Remove();
         return result;
     }
 
@@ -175,6 +172,8 @@ private:
     int _broken = 0;
     int _overLimit = 0;
     std::vector<Record> _records;
+    std::vector<std::string> _named;
+    std::vector<std::string> _namedProblems;
     std::vector<std::string> _limits;
 };
 
