@@ -8,6 +8,7 @@
 
 #include "aquarium/BottomControl.h"
 #include "aquarium/FishControl.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "aquarium/ZOrderControl.h"
 #include "controls/ControlFactory.h"
@@ -17,12 +18,12 @@
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
 #include "core/XmlElement.h"
+#include "shell/StoredValues.h"
 
 namespace {
 const char* const WATER_PLANT = "WaterPlant";
 const char* const STATE_ELEMENT = "ZOrderControlState";
 const char* const ASIDE_ELEMENT = "BrokenTankRecords";
-const char* const ASIDE_SUFFIX = " broken";
 // Broken records named one by one in the log at one load; the rest are counted in one line.
 constexpr int NAMED_REPORTS = 20;
 
@@ -33,10 +34,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 // they go to a file beside the profile instead (SetAsideFile), so that no save writes them again.
 constexpr std::size_t MAX_ASIDE_IN_PROFILE = 4096;
 
-bool IsScreensaverRun() {
-    return PermanentStorage::IsGlobalNameDefined("temp:ScreensaverMode") &&
-           PermanentStorage::GetGlobalBool("temp:ScreensaverMode");
-}
+bool IsScreensaverRun() { return Values::SCREENSAVER_MODE.Peek(); }
 
 // "3 fish and 1 plant", "1 fish".
 std::string Counted(int fish, int plants) {
@@ -86,7 +84,7 @@ public:
         }
         const std::string verb = !_isKept       ? "left out of the tank"
                                  : besideProfile ? "set aside beside the profile"
-                                                 : "set aside under '" + _tankName + ASIDE_SUFFIX + "'";
+                                                 : "set aside under '" + Values::SET_ASIDE.For(_tankName).Name() + "'";
         const std::string tank = "Tank '" + _tankName + "': ";
         for (std::size_t i = 0; i < _named.size(); ++i) ReportError(tank + _named[i] + " " + verb + ": " + _namedProblems[i]);
         if (_broken > NAMED_REPORTS) {
@@ -107,12 +105,12 @@ public:
                 aside->AppendChild(r.element->Remove());
             }
         }
-        std::string where = "kept in your profile under '" + _tankName + ASIDE_SUFFIX + "'";
+        std::string where = "kept in your profile under '" + Values::SET_ASIDE.For(_tankName).Name() + "'";
         if (!kept.file.empty()) {
             where = "kept in " + kept.file;
             if (kept.dropped > 0) where += " as far as it holds them (" + std::to_string(kept.dropped) + " dropped)";
             // Nothing is left for the profile to hold.
-            PermanentStorage::UndefLocalName(_tankName + ASIDE_SUFFIX);
+            Values::SET_ASIDE.For(_tankName).Undef();
         }
         if (IsScreensaverRun()) return;
         PlayerNotice::Tell(Counted(fish, plants) + " of your tank could not be shown and " +
@@ -135,7 +133,7 @@ private:
         int earlier = 0;
         while (aside->GetFirstChildElement() != NULL) {
             SetAsideFile::Part part;
-            part.element = player + _tankName + ASIDE_SUFFIX + "\" / record " + std::to_string(++earlier) + " <" +
+            part.element = player + Values::SET_ASIDE.For(_tankName).Name() + "\" / record " + std::to_string(++earlier) + " <" +
                            TankItemRecords::ShownName(*aside->GetFirstChildElement().Get()) + ">";
             part.reason = "was set aside from the tank earlier";
             part.copy = aside->GetFirstChildElement()->Remove().Cast<XmlElement>();
@@ -153,7 +151,7 @@ private:
         const SetAsideFile::Result result = SetAsideFile::Keep(PermanentStorage::GetFileName(), parts);
         if (result.file.empty()) {
             ReportError("Tank '" + _tankName + "': the records set aside cannot be written beside the profile (" +
-                        result.failure + "); they stay under '" + _tankName + ASIDE_SUFFIX + "'");
+                        result.failure + "); they stay under '" + Values::SET_ASIDE.For(_tankName).Name() + "'");
             for (const SetAsideFile::Part& part : parts) aside->AppendChild(part.copy);
             return result;
         }
@@ -242,7 +240,7 @@ std::string ZOrderControl::CheckRoomFor(const ObjectSmartPointer<ZOrderClientCon
 }
 
 ObjectWeakPointer<XmlElement> ZOrderControl::AsideStore() {
-    const std::string name = _stateName + ASIDE_SUFFIX;
+    const std::string name = Values::SET_ASIDE.For(_stateName).Name();
     ObjectSmartPointer<XmlElement> fresh(new XmlElement(ASIDE_ELEMENT));
     const PermanentVariableSet* values = PermanentStorage::FindPlayer(PermanentStorage::GetActivePlayerName());
     if (values != nullptr) {
@@ -271,8 +269,8 @@ void ZOrderControl::SetAsideValueOfOtherType() {
     found->second.WriteToXml(old);
     old->MarkVisitedTree();
     PermanentStorage::UndefLocalName(_stateName);
-    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" + _stateName +
-                ASIDE_SUFFIX + "'");
+    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" +
+                Values::SET_ASIDE.For(_stateName).Name() + "'");
     AsideStore()->AppendChild(old);
 }
 
@@ -287,8 +285,8 @@ void ZOrderControl::SaveState() {
 }
 
 void ZOrderControl::LoadState() {
-    PermanentStorage::SetLocalBool("inLove", !_wishesEnabled);
-    PermanentStorage::SetLocalBool("FishWishVisible", false);
+    Values::IN_LOVE.Set(!_wishesEnabled);
+    Values::FISH_WISH_VISIBLE.Set(false);
 
     ObjectWeakPointer<XmlElement> source;
     if (_useStorage) {
@@ -364,8 +362,8 @@ void ZOrderControl::RebuildPlantPoints() {
         if (child->GetKindName() != WATER_PLANT) continue;
         _plantPoints.emplace_back(child->GetX() + child->GetWidth() / 2.0f, _minY, child->GetZ());
     }
-    if (PermanentStorage::IsLocalNameDefined("Fish feeder bought") &&
-        PermanentStorage::GetLocalBool("Fish feeder bought")) {
+    if (Values::FISH_FEEDER_BOUGHT.IsDefined() &&
+        Values::FISH_FEEDER_BOUGHT.Get()) {
         _plantPoints.emplace_back(-70.0f, 300.0f, 15.0f);
     }
 }

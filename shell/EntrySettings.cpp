@@ -110,7 +110,7 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
     }
     settings.useAppData = reader.Flag("useAppData");
     settings.recreateLog = reader.Flag("recreateLog");
-    settings.dev = reader.Flag("dev");
+    settings.dev = reader.Flag("dev");  // not a stored value: the ini setting
     settings.advertisement = reader.Flag("advertisement");
     settings.adVisible = reader.Flag("adVisible");
     Assert(std::fclose(f) == 0);

@@ -178,12 +178,14 @@ void RenderDevice::CreateDevice(HWND window, bool fullScreen, int width, int hei
         }
         return;
     }
-    // What the driver would make on the first draw of each kind is made now, before any frame.
-    _d3dDevice->PrepareDrawing();
     Init();
     CreateParticleVertexBuffer();
     SetPictureViewport();
     _isCreated = true;
+}
+
+bool RenderDevice::PrepareDrawing(double seconds) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(seconds);
 }
 
 void RenderDevice::Init() {

@@ -124,7 +124,7 @@ protected:
                 }
             }
         }
-        PermanentStorage::SetGlobalString("Use UTF-8", "no");
+        PermanentStorage::SetGlobalString("Plain text", "no");
         return Contents();
     }
 };
@@ -179,7 +179,7 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 // was (no set-aside file, nothing moved aside, no log), what can be read is listed, and each problem
 // is one line on stderr.
 TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
-    const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"9\"/>"
+    const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
                              "</Player><ActivePlayer name=\"Ann\"/></Storage>";
     const struct {
         const char* what;
@@ -187,7 +187,7 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
         const char* told;  // on stderr; empty for nothing
     } cases[] = {
         {"a part of an unknown type",
-         {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"9\"/>"
+         {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
                           "<Variable name=\"x\" type=\"long\" value=\"1\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
          "has the unknown type \"long\"; it stays in the file (nothing is set aside in a read-only look)"},
         {"a file cut short", {{"Storage.xml", good.substr(0, good.size() - 10)}}, "could not be read whole"},
@@ -273,7 +273,7 @@ TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {
 
 TEST_F(StorageToolTest, ARefusedProfileSurvivesCreateAndSave) {
     const std::string profile =
-        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"9000\"/>";
+        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9000\"/>";
     Seed(profile);
     std::string errors;
     EXPECT_EQ(RunTool({dataFolder, "create", "Bob"}, nullptr, &errors), 0);
@@ -289,7 +289,7 @@ TEST_F(StorageToolTest, AFolderThatCannotBeWrittenGivesAMessageAndExitStatus3) {
     // Both fail for root too: a folder where the new text and the log would go, and a data
     // folder below a plain file.
     LoadEmpty("Ann");
-    PermanentStorage::SetLocalInt("Money", 120);
+    PermanentStorage::SetLocalInt("Coins", 120);
     PermanentStorage::Unload();
     const std::string saved = StorageText();
     ::mkdir((StoragePath() + ".new").c_str(), 0755);
@@ -313,7 +313,7 @@ TEST_F(StorageToolTest, AFolderThatCannotBeWrittenGivesAMessageAndExitStatus3) {
     }
     EXPECT_EQ(StorageText(), saved);
     PermanentStorage::Load();
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 120);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 120);
 }
 
 TEST_F(StorageToolTest, TermAndInterruptStopTheToolPromptlyBetweenSaves) {
