@@ -1,7 +1,6 @@
 #include "core/Math.h"
 
 #include <climits>
-#include <set>
 #include <string>
 
 #include "core/Assert.h"
@@ -72,19 +71,9 @@ Color lerp(const Color& a, const Color& b, float t) {
 
 }  // namespace math
 
-namespace {
-
-// Each name's clamp is told once a run.
-bool IsFirstClampOf(const char* name) {
-    static std::set<std::string> told;
-    return told.insert(name).second;
-}
-
-}  // namespace
-
 long long Math::Clamped(long long value, long long low, long long high, const char* name) {
     const long long held = value < low ? low : value > high ? high : value;
-    if (held != value && name != nullptr && IsFirstClampOf(name)) {
+    if (held != value && name != nullptr && IsFirstReportOf(std::string("clamp: ") + name)) {
         ReportError(std::string(name) + " would be " + std::to_string(value) + ", " +
                     (value > high ? "past the largest value " : "below the smallest value ") + std::to_string(held) +
                     "; " + std::to_string(held) + " is used");

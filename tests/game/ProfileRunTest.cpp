@@ -122,6 +122,9 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
                                            game.Profile() + "Storage.xml"))
         << told;
     EXPECT_EQ(1, testing_support::CountOf(told, "could not be saved"));
+    // In English: the program's own Russian messages are put in English on the terminal.
+    EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << told;
     const testing_support::NeonProfile saved = testing_support::ReadNeonProfile(game.Stored());
     EXPECT_EQ(2, saved.neons);
     EXPECT_EQ(2, saved.fishInTank);

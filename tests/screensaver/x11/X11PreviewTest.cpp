@@ -98,6 +98,17 @@ protected:
         }
         return 0;
     }
+    // What a window manager sends when the window's close is clicked.
+    void AskToClose(Window w) {
+        XEvent close = {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = w;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, w, False, NoEventMask, &close);
+    }
     // The window's pixel as 0xRRGGBB.
     unsigned long PixelAt(int x, int y) {
         XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -153,16 +164,7 @@ TEST_F(X11PreviewTest, WindowThatDoesNotExistEndsThePreviewWithAReportAndExitCod
 // handler (which would end it with 1).
 TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
     const std::vector<std::pair<const char*, std::function<void(Window)>>> ways = {
-        {"asked to close", [this](Window w) {
-             XEvent close = {};
-             close.xclient.type = ClientMessage;
-             close.xclient.window = w;
-             close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-             close.xclient.format = 32;
-             close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-             close.xclient.data.l[1] = CurrentTime;
-             XSendEvent(display, w, False, NoEventMask, &close);
-         }},
+        {"asked to close", [this](Window w) { AskToClose(w); }},
         {"destroyed by another client", [this](Window w) { XDestroyWindow(display, w); }},
         {"its connection killed", [this](Window w) { XKillClient(display, w); }},
     };
@@ -186,16 +188,7 @@ TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrO
     const OptionsBoxLayout layout = screensaver::LayOutOptionsBox(screensaver::OptionsBoxText(
         screensaver::CheckGame("/marivel-screensaver")));
     const std::vector<std::pair<const char*, std::function<void(Window)>>> ways = {
-        {"asked to close", [this](Window w) {
-             XEvent close = {};
-             close.xclient.type = ClientMessage;
-             close.xclient.window = w;
-             close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-             close.xclient.format = 32;
-             close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-             close.xclient.data.l[1] = CurrentTime;
-             XSendEvent(display, w, False, NoEventMask, &close);
-         }},
+        {"asked to close", [this](Window w) { AskToClose(w); }},
         {"Enter", [this](Window w) {
              XEvent key = {};
              key.xkey.type = KeyPress;
