@@ -88,7 +88,7 @@ protected:
         // Its standard error stream in root + name + "-errors.txt".
         const auto options = testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot);
         testing_support::ProgramRun run(game.data, Home(name), options.Arguments(), game.root + name + "-errors.txt");
-        return run.Wait(300);
+        return run.Wait();
     }
     // The sound profile with Ann's tank record replaced by these records.
     std::string WithAnnsTank(const std::vector<std::string>& records) {

@@ -6,12 +6,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/HtmlLog.h"
@@ -109,14 +107,10 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     ASSERT_TRUE(run.Started());
     const rlimit limited = {1024, RLIM_INFINITY};
     ASSERT_EQ(0, prlimit(run.Pid(), RLIMIT_FSIZE, &limited, nullptr));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (ReadFile(errors).find("could not be saved") == std::string::npos &&
-           std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    run.WaitForText(errors, "could not be saved");
     const rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(0, prlimit(run.Pid(), RLIMIT_FSIZE, &room, nullptr));
-    EXPECT_EQ(0, run.Wait(120));
+    EXPECT_EQ(0, run.Wait());
     const std::string told = ReadFile(errors);
     EXPECT_NE(std::string::npos, told.find("Your progress could not be saved (File too large). Your profile is " +
                                            game.Profile() + "Storage.xml"))
@@ -183,9 +177,8 @@ TEST_F(ProfileRunTest, AnEndlessOrGreedyScriptIsStoppedAndTheGameGoesOn) {
         script.insert(at + head.size(), std::string("\tif text == \"options\" then ") + c.loop + " end\n");
         const int line = 1 + static_cast<int>(std::count(script.begin(), script.begin() + at + head.size(), '\n'));
         game.Write("main.lua", script);
-        const auto start = std::chrono::steady_clock::now();
+        // A loop that went on would hold the run past the hang limit.
         EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, MENU_QUIT_Y), 100000)));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         const std::string log = game.Log();
         EXPECT_EQ(1, testing_support::CountOf(log, "main.lua:" + std::to_string(line) + c.told)) << log;
         EXPECT_EQ(1, static_cast<int>(testing_support::LogErrors(log).size())) << log;
@@ -209,7 +202,7 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
     {
         testing_support::ProgramRun run(game.data, game.root, Seeded(game, toQuit, 170).Screenshot(shot).Arguments(), errors);
         ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait(120));
+        EXPECT_EQ(0, run.Wait());
     }
     EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
     // The box's caption and buttons; its text holds the folder, which differs from run to run.
@@ -223,7 +216,7 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
                                     Click(220, QUIT_X, BOX_Y);
         testing_support::ProgramRun run(game.data, game.root, Seeded(game, answers, 100000).Arguments(), errors);
         ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait(120));
+        EXPECT_EQ(0, run.Wait());
     }
     EXPECT_EQ(2, testing_support::CountOf(game.Log(), "The player quits"));
     EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));

@@ -389,7 +389,7 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreShownInABoxAndTheMenuComesBackWithThePro
             const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
             testing_support::ProgramRun program(game.data, game.root, options.Arguments(), errors);
             ASSERT_TRUE(program.Started());
-            EXPECT_EQ(0, program.Wait(120)) << c.what;
+            EXPECT_EQ(0, program.Wait()) << c.what;
             const std::string told = testing_support::ReadFile(errors);
             EXPECT_TRUE(Has(told, c.told)) << c.what << ":\n" << told;
             // The level screen was up for a moment: its play-time counter and the log switch its

@@ -125,7 +125,7 @@ TEST_F(PreviewRunTest, PreviewShowsUntilTheLauncherIsAskedToQuit) {
     ASSERT_TRUE(run.Started());
     EXPECT_TRUE(run.StillRunningAfter(1000));
     run.Signal(SIGTERM);
-    EXPECT_EQ(0, run.Wait(30));
+    EXPECT_EQ(0, run.Wait());
 }
 
 // Without a display the options text goes to standard output, and every failure is one line on
