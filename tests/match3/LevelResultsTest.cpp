@@ -163,11 +163,17 @@ TEST(LevelMoneyTest, SumsStayInRangeAndMoneyNeverGoesNegative) {
     EXPECT_EQ(MAX, CupBonus(table, levels));
 }
 
+// Held there and told once, with the sum it would have been.
 TEST(ScoreCounterTest, TheTotalStopsAtTheEndOfTheIntRange) {
+    testing_support::LogCapture log;
     ScoreCounter counter;
     counter.SetAtRest(std::numeric_limits<int>::max() - 5);
     counter.Add(1000000);
+    counter.Add(7);
     EXPECT_EQ(std::numeric_limits<int>::max(), counter.GetRealScore());
+    EXPECT_EQ(1, log.ErrorCount()) << log.Text();
+    EXPECT_TRUE(log.Contains("A level's score or money would be 2148483642, past the largest value 2147483647"))
+        << log.Text();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(counter.Update(0.25f));
     EXPECT_EQ(std::numeric_limits<int>::max(), counter.GetScore());
 }
