@@ -11,6 +11,7 @@
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/ReportLine.h"
 #include "platform/FilePort.h"
 #include "platform/render/PngFile.h"
 #include "platform/shell/Desktop.h"
@@ -82,24 +83,6 @@ private:
     double _last = -1.0;
     std::string _lines;
 };
-
-// A failure report "Title: text\n\nfile, line n" on one line: "Title: text (file, line n)".
-std::string OneLine(const std::string& text) {
-    auto flatten = [](const std::string& part) {
-        std::string line;
-        for (char c : part) {
-            if (c == '\r') continue;
-            if (c == '\n') c = ' ';
-            if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
-            line += c;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        return line;
-    };
-    const size_t gap = text.rfind("\n\n");
-    if (gap == std::string::npos) return flatten(text);
-    return flatten(text.substr(0, gap)) + " (" + flatten(text.substr(gap + 2)) + ")";
-}
 
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -221,7 +204,7 @@ int EntryMain(int argc, const char* const* argv) {
     if (!startScriptRan) std::fprintf(stderr, "Marivel: cannot run start.lua in %s\n", AbsolutePath(".").c_str());
     std::string firstError;
     if (HtmlLog::FirstError(&firstError)) {
-        std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", Utf8FromWindows1251(OneLine(firstError)).c_str(),
+        std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", ReportLine(firstError).c_str(),
                      AbsolutePath(HtmlLog::FileName()).c_str());
     }
     return startScriptRan ? 0 : 1;

@@ -248,7 +248,7 @@ int HandleWindowMessage(const WindowMessage& message) {
             if (app) app->RequestRepaint();
             return 0;
         case WindowMessage::CLOSE:
-            if (app) app->Stop();
+            if (app) app->RequestQuit();
             return 0;
         case WindowMessage::KEYDOWN: {
             if (IsScreensaverMode()) {

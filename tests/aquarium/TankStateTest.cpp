@@ -6,6 +6,8 @@
 #include "content/TemplateLib.h"
 #include "core/DataFolder.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
 #include "tests/aquarium/AquariumTestSupport.h"
@@ -123,6 +125,52 @@ TEST_F(TankStateTest, RecordsOfOtherClassesAreSetAsideUnreadPartsReportedAndTheR
               "</FixedChildrenListControl>\n</BrokenTankRecords>",
               ElementText(aside));
     EXPECT_EQ(std::string::npos, StoredState().find("FixedChildrenListControl"));
+}
+
+// Records no tank can show: a few stay in the player's values beside the tank's own; more (here up
+// to a record of 100,000) go to one bounded file beside the profile, which the saved profile never
+// holds. Either way the player is told once, and a load that finds nothing new tells nothing.
+TEST_F(TankStateTest, RecordsSetAsideAreToldOnceAndOnlyAFewStayInTheProfile) {
+    const struct {
+        const char* what;
+        int records;
+        bool inProfile;
+    } cases[] = {{"three records", 3, true}, {"100,000 records", 100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "<ZOrderControlState>" + TankItemXml("a", "Clown", 100, 50, 0.5f);
+        for (int i = 0; i < c.records; ++i) text += "<Shark x=\"" + std::to_string(i) + "\"/>";
+        text += "</ZOrderControlState>";
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
+        document = nullptr;
+        PlayerNotice::Clear();
+        {
+            LogCapture log;
+            BuildScreen(DispatcherXml(TankXml("")));
+        }
+        EXPECT_EQ(ChildNames(), (Names{"a"}));
+        std::string notice;
+        ASSERT_TRUE(PlayerNotice::Take(&notice));
+        EXPECT_NE(std::string::npos, notice.find(std::to_string(c.records) + " fish of your tank could not be shown"))
+            << notice;
+        const std::string file = dataFolder + "Storage.xml.set-aside-1";
+        EXPECT_NE(std::string::npos, notice.find(c.inProfile ? "kept in your profile under '1 Aquarium bottom broken'"
+                                                             : "kept in " + file))
+            << notice;
+        EXPECT_EQ(c.inProfile, PermanentStorage::IsLocalNameDefined("1 Aquarium bottom broken"));
+        EXPECT_EQ(!c.inProfile, testing_support::FileExists(file));
+        // Saved, and loaded again after the save: nothing more to tell.
+        ASSERT_TRUE(PermanentStorage::Commit());
+        EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+        EXPECT_LT(testing_support::ReadFile(dataFolder + "Storage.xml").size(), 1000000u);
+        if (!c.inProfile) {
+            EXPECT_LE(testing_support::ReadFile(file).size(), SetAsideFile::MAX_BYTES);
+            EXPECT_NE(std::string::npos, testing_support::ReadFile(file).find("<Shark x=\"0\"/>"));
+        }
+        container = nullptr;
+        std::remove(file.c_str());
+    }
 }
 
 TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {

@@ -95,21 +95,28 @@ TEST(SettingsFileTest, ReadsTheSixLinesInOrderAndEntersThePathFirst) {
     EXPECT_EQ(0, run.errors);
 }
 
-TEST(SettingsFileTest, BadLinesAreReportedAndStillRead) {
-    // "True" and "true " are not flags; a wrong name is reported but its value is used.
+// Each fault is one report naming the file, the line and the key; a wrong name's value is used,
+// a value that is no flag reads as false.
+TEST(SettingsFileTest, EachBadLineIsReportedWithItsLineAndKeyAndStillRead) {
     const SettingsRun run =
         Read("path=.\nuseAppData=True\nrecreateLog=true \ndebug=true\nadvertisement\nadVisible=true\n", false);
-    EXPECT_TRUE(run.log.find("SetCurrentDirectory(value.c_str())") != std::string::npos);
     EXPECT_FALSE(run.settings.useAppData);
     EXPECT_FALSE(run.settings.recreateLog);
     EXPECT_TRUE(run.settings.dev);
-    EXPECT_TRUE(run.log.find("name == &quot;dev&quot;") != std::string::npos ||
-                run.log.find("name == \"dev\"") != std::string::npos);
-    EXPECT_TRUE(run.log.find("utils::ReadNvp(str, name, value)") != std::string::npos);
+    EXPECT_FALSE(run.settings.advertisement);
     EXPECT_TRUE(run.settings.adVisible);
-    // SetCurrentDirectory, the flags, the name and the split; the three bad flags fail one check
-    // at one place, which is written once.
-    EXPECT_EQ(4, run.errors);
+    const char* reports[] = {
+        "settings.ini, line 1: the folder \".\" of the key \"path\" cannot be entered",
+        "settings.ini, line 2: the value \"True\" of the key \"useAppData\" is no flag (true or false); "
+        "false is used",
+        "settings.ini, line 3: the value \"true \" of the key \"recreateLog\" is no flag",
+        "settings.ini, line 4: the key is \"debug\" where \"dev\" is expected; its value is used as dev",
+        "settings.ini, line 5: \"advertisement\" is no \"key=value\" line; the key "
+        "\"advertisement\" is expected",
+        "settings.ini, line 5: the value \"\" of the key \"advertisement\" is no flag",
+    };
+    for (const char* report : reports) EXPECT_NE(std::string::npos, run.log.find(report)) << report << "\n" << run.log;
+    EXPECT_EQ(6, run.errors);
 }
 
 // Where a start outside a game folder finds one, from the program's folder: the installed content
