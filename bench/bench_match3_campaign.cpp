@@ -12,7 +12,9 @@
 // Settings (environment): TRIALS (200) newcomers, SEED (1), LEVELS (all) the levels played,
 // JOBS (1) processes sharing the trials, MISREAD (0.15) the share of swaps that make no line,
 // ATTEMPTS (8) tries at one level before a newcomer gives up the campaign, VERBOSE (0) 1 to tell
-// every attempt on the standard error stream.
+// every attempt on the standard error stream, UNTIMED (0) 1 to play without a time limit and print
+// instead the seconds of the level's clock that newcomers needed: "level=N needed_p50=... p80,
+// p90, p95" (the time a level must give for half of them, 80 %, ... to win).
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +79,7 @@ struct Settings {
     double misread = EnvNumber("MISREAD", 0.15);
     int attempts = std::max(1, static_cast<int>(EnvNumber("ATTEMPTS", 8)));
     bool verbose = EnvNumber("VERBOSE", 0) != 0;
+    bool untimed = EnvNumber("UNTIMED", 0) != 0;
 };
 
 // The first attempt at one level: won or not, the share of the bar left, the money it brought.
@@ -86,6 +89,8 @@ struct Attempt {
     float timeLeft = 0.0f;
     int money = 0;
     int swaps = 0;
+    // Seconds of the level's clock the win took.
+    float used = 0.0f;
 };
 
 // Receivers the field sends to that the measurement does not need.
@@ -100,7 +105,7 @@ public:
 // sound and the pieces' pictures on the recording device (nothing is drawn).
 class Game {
 public:
-    Game() {
+    explicit Game(bool untimed) {
         char folder[] = "/tmp/bench_campaignXXXXXX";
         if (mkdtemp(folder) == nullptr) return;
         _folder = std::string(folder) + "/";
@@ -128,6 +133,7 @@ public:
         MessageServer::SetScriptCall([](const std::string&, const std::string&) {});
         ScriptMap::Open();
         if (luaL_dofile(ScriptMap::state, "game.lua") != 0) return;
+        if (untimed) luaL_dostring(ScriptMap::state, "function LevelTime(t) return 3000 end");
         for (const char* list : {"menu_resources.xml", "screens/match3_pieces_resources.xml",
                                  "screens/game_resources.xml", "screens/game_results_resources.xml"}) {
             ResourceManager::LoadResourceFile(list);
@@ -361,8 +367,7 @@ void DragAndRelease(ZovGameFieldControl& field, BoardPoint p, bool captured) {
     field.OnMouseUp(ObjectSmartPointer<MouseUpEvent>(new MouseUpEvent(captured)));
 }
 
-// One attempt at the level the player stands at, until it is won or lost; the field then stores
-// where the player goes on, as leaving the screen does.
+// One attempt at the level the player stands at, until it is won or lost.
 Attempt PlayLevel(Game& game, Newcomer& player) {
     Attempt attempt;
     attempt.level = PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
@@ -373,7 +378,9 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
     float thinking = player.ThinkTime();
     float sinceMove = 0.0f;
     bool captured = false;
+    const float levelTime = static_cast<float>(field->GetLevelTime());
     while (field->GetLevelTime() > 0 && !field->IsLevelBroken()) {
+        if (board.GetAllPaints() > 0) attempt.used = levelTime - field->GetTimeLeft();
         if (board.GetAllPaints() > 0 && AtRest(*field)) {
             if (thinking > 0.0f) {
                 const float dt = std::min(RESTING_STEP, thinking);
@@ -404,7 +411,7 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
         attempt.timeLeft = static_cast<float>(PermanentStorage::GetLocalIntOrDef("TimeCountInt", 0));
         attempt.money = PermanentStorage::GetLocalIntOrDef("Money", 0) - moneyBefore;
     }
-    field->BeforePlayerChange();
+    // Leaving the screen stores where the player goes on (the field does it as it goes).
     field = ObjectSmartPointer<ZovGameFieldControl>();
     ProcessPostedMessages();
     return attempt;
@@ -419,8 +426,9 @@ void PlayCampaign(Game& game, const Settings& settings, int trial, int levelCoun
         for (int attempt = 1;; ++attempt) {
             const Attempt a = PlayLevel(game, player);
             if (settings.verbose) {
-                std::fprintf(stderr, "trial %d level %d attempt %d: %s, %.0f %% left, %d swaps, %d money\n", trial,
-                             a.level, attempt, a.won ? "won" : "lost", static_cast<double>(a.timeLeft), a.swaps, a.money);
+                std::fprintf(stderr, "trial %d level %d attempt %d: %s, %.0f %% left, %.0f s used, %d swaps, %d money\n",
+                             trial, a.level, attempt, a.won ? "won" : "lost", static_cast<double>(a.timeLeft),
+                             static_cast<double>(a.used), a.swaps, a.money);
             }
             if (attempt == 1) firsts.push_back(a);
             if (a.won) break;
@@ -440,6 +448,14 @@ int CountLevels() {
     return count;
 }
 
+// The value below which that share of the values lies (nearest rank).
+float Quantile(std::vector<float> values, float share) {
+    if (values.empty()) return 0.0f;
+    std::sort(values.begin(), values.end());
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(share * static_cast<float>(values.size())));
+    return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
 float Median(std::vector<float> values) {
     if (values.empty()) return 0.0f;
     std::sort(values.begin(), values.end());
@@ -452,7 +468,9 @@ void RunJob(Game& game, const Settings& settings, int levelCount, int job, FILE*
     for (int trial = job; trial < settings.trials; trial += settings.jobs) {
         std::vector<Attempt> firsts;
         PlayCampaign(game, settings, trial, levelCount, firsts);
-        for (const Attempt& a : firsts) std::fprintf(out, "%d %d %.3f %d\n", a.level, a.won ? 1 : 0, a.timeLeft, a.money);
+        for (const Attempt& a : firsts) {
+            std::fprintf(out, "%d %d %.3f %d %.3f\n", a.level, a.won ? 1 : 0, a.timeLeft, a.money, a.used);
+        }
         std::fflush(out);
     }
 }
@@ -461,7 +479,7 @@ void RunJob(Game& game, const Settings& settings, int levelCount, int job, FILE*
 
 int main() {
     const Settings settings;
-    Game game;
+    Game game(settings.untimed);
     if (!game.ready) {
         std::fprintf(stderr, "the game's content could not be set up\n");
         return 1;
@@ -498,7 +516,7 @@ int main() {
         std::ifstream in(file);
         Attempt a;
         int won = 0;
-        while (in >> a.level >> won >> a.timeLeft >> a.money) {
+        while (in >> a.level >> won >> a.timeLeft >> a.money >> a.used) {
             a.won = won != 0;
             if (a.level >= 1 && a.level <= levelCount) byLevel[static_cast<std::size_t>(a.level)].push_back(a);
         }
@@ -507,11 +525,20 @@ int main() {
         const std::vector<Attempt>& attempts = byLevel[static_cast<std::size_t>(level)];
         std::vector<float> timeLeft;
         std::vector<float> money;
+        std::vector<float> used;
         int wins = 0;
         for (const Attempt& a : attempts) {
             wins += a.won ? 1 : 0;
             timeLeft.push_back(a.timeLeft);
             money.push_back(static_cast<float>(a.money));
+            used.push_back(a.won ? a.used : 1e9f);
+        }
+        if (settings.untimed) {
+            std::printf("level=%d needed_p50=%.0f needed_p80=%.0f needed_p90=%.0f needed_p95=%.0f trials=%zu\n", level,
+                        static_cast<double>(Quantile(used, 0.5f)), static_cast<double>(Quantile(used, 0.8f)),
+                        static_cast<double>(Quantile(used, 0.9f)), static_cast<double>(Quantile(used, 0.95f)),
+                        attempts.size());
+            continue;
         }
         const double rate = attempts.empty() ? 0.0 : 100.0 * wins / static_cast<double>(attempts.size());
         std::printf("level=%d win_rate=%.1f median_time_left=%.1f trials=%zu median_money=%.0f\n", level, rate,
