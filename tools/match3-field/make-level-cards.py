@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the level screen's cards and the results' stars into data/textures/match3/: the lit and
-the unlit star of the cup row, the level-start card and the results' tip card. Uses the PNG writer
-of make-menu-pictures.py and the star of make-results-pictures.py."""
+the unlit star of the cup row, the level-start cards (two and four lines high), the lock lesson of
+the first level with locks and the results' tip card. Uses the PNG writer of make-menu-pictures.py,
+the star of make-results-pictures.py and the piece and lock of make-field-pictures.py."""
 
 import importlib.util
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -18,6 +20,7 @@ def load(name, path):
 
 menu = load("menu_pictures", os.path.join("..", "make-menu-pictures.py"))
 results = load("results_pictures", "make-results-pictures.py")
+field = load("field_pictures", "make-field-pictures.py")
 mix, smooth = menu.mix, menu.smooth
 
 
@@ -42,11 +45,60 @@ def card(width, height, top, bottom, edge):
     return draw
 
 
+# The lock lesson: a locked silver cell, the same cell with its lock broken, the cell washed clean,
+# with an arrow between each two.
+CELL = 44
+ARROW_GAP = 22
+LESSON_WIDTH = 3 * CELL + 2 * ARROW_GAP
+LESSON_CHIP = 3
+
+
+def silver(x, y):
+    """The painted cell of the field (textures/match3/silver.png), y up."""
+    top = 43 - y
+    cx, cy = min(max(x + 0.5, 6.0), 38.0), min(max(top + 0.5, 6.0), 38.0)
+    cover = 1.0 - smooth(-0.5, 0.5, math.hypot(x + 0.5 - cx, top + 0.5 - cy) - 6.0)
+    t = top / 43.0
+    sheen = 0.25 * math.exp(-((x - top) / 6.0) ** 2)
+    edge = 0.7 if x < 2 or top < 2 or x > 41 or top > 41 else 1.0
+    colour = mix((235, 238, 245), (140, 150, 170), t)
+    return tuple((c + 255 * sheen) * edge for c in colour) + (255 * cover,)
+
+
+def over(under, top):
+    """top drawn over under, both (r, g, b, a)."""
+    a = top[3] / 255.0
+    alpha = top[3] + under[3] * (1 - a)
+    if alpha <= 0:
+        return (0, 0, 0, 0)
+    return tuple((top[i] * top[3] + under[i] * under[3] * (1 - a)) / alpha for i in range(3)) + (alpha,)
+
+
+def lesson(x, y):
+    piece = field.chip(field.CHIP_COLOURS[LESSON_CHIP], field.CHIP_SHAPES[LESSON_CHIP])
+    step = CELL + ARROW_GAP
+    index, lx = x // step, x % step
+    if lx >= CELL:
+        ax = lx - CELL - (ARROW_GAP - 16) // 2
+        ay = y - (CELL - 16) // 2
+        if 0 <= ax < 16 and 0 <= ay < 16:
+            return field.arrow("right")(ax, ay)
+        return (0, 0, 0, 0)
+    pixel = silver(lx, y) if index < 2 else field.cell(lx, y)
+    if 1 <= lx < 43 and 1 <= y < 43:
+        pixel = over(pixel, piece(0, lx - 1 + 0.5, y - 1 + 0.5))
+    if index == 0:
+        pixel = over(pixel, field.locks(44 + lx, 256 - 44 + y))
+    return pixel
+
+
 def main():
     os.makedirs(os.path.join(menu.OUT, "match3"), exist_ok=True)
     results.single("stat_star_on.png", 30, 30, star((255, 236, 140), (215, 140, 30)))
     results.single("stat_star_off.png", 30, 30, star((40, 60, 95), (110, 130, 165)))
-    results.single("level_card.png", 420, 64, card(420, 64, (30, 70, 120), (12, 36, 72), (150, 200, 240)))
+    results.single("level_card.png", 540, 64, card(540, 64, (30, 70, 120), (12, 36, 72), (150, 200, 240)))
+    results.single("level_card_tall.png", 540, 96, card(540, 96, (30, 70, 120), (12, 36, 72), (150, 200, 240)))
+    results.single("level_card_lock_lesson.png", LESSON_WIDTH, CELL, lesson)
     results.single("results_tip_card.png", 164, 250, card(164, 250, (60, 50, 25), (30, 24, 12), (250, 200, 60)))
 
 
