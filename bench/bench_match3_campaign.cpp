@@ -9,7 +9,7 @@
 // One line a level, from the first attempts: "level=N win_rate=X median_time_left=Y" (percent of
 // the attempts won; percent of the time bar left at the end, 0 for a lost level), then the
 // trials that reached the level and the median money a first attempt brought (0 when lost).
-// Settings (environment): TRIALS (200) newcomers, SEED (1), LEVELS (all) the levels played,
+// Settings (environment): TRIALS (300) newcomers, SEED (1), LEVELS (all) the levels played,
 // JOBS (1) processes sharing the trials, MISREAD (0.15) the share of swaps that make no line,
 // ATTEMPTS (8) tries at one level before a newcomer gives up the campaign, VERBOSE (0) 1 to tell
 // every attempt on the standard error stream, UNTIMED (0) 1 to play without a time limit and print
@@ -31,11 +31,10 @@
 
 #include "content/ParticleLibrary.h"
 #include "content/ResourceManager.h"
-#include "content/TemplateLib.h"
 #include "controls/MouseEvents.h"
 #include "controls/ReminderControl.h"
-#include "core/HtmlLog.h"
 #include "core/DataFolder.h"
+#include "core/HtmlLog.h"
 #include "core/MessageReceiver.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
@@ -62,7 +61,8 @@ constexpr float THINK_MIN = 2.0f;
 constexpr float THINK_MAX = 3.0f;
 // From the press to the drag that swaps.
 constexpr float DRAG_TIME = 0.1f;
-// A level that neither ends nor gives the player a move in this long is reported and counted lost.
+// A level that neither ends nor gives the player a move in this long is reported, counted lost,
+// and ends that newcomer's campaign.
 constexpr float STUCK_SECONDS = 60.0f;
 const char* const PLAYER = "Newcomer";
 
@@ -72,7 +72,7 @@ double EnvNumber(const char* name, double fallback) {
 }
 
 struct Settings {
-    int trials = static_cast<int>(EnvNumber("TRIALS", 200));
+    int trials = static_cast<int>(EnvNumber("TRIALS", 300));
     unsigned seed = static_cast<unsigned>(EnvNumber("SEED", 1));
     int levels = static_cast<int>(EnvNumber("LEVELS", 0));
     int jobs = std::max(1, static_cast<int>(EnvNumber("JOBS", 1)));
@@ -91,6 +91,7 @@ struct Attempt {
     int swaps = 0;
     // Seconds of the level's clock the win took.
     float used = 0.0f;
+    bool stuck = false;
 };
 
 // Receivers the field sends to that the measurement does not need.
@@ -403,6 +404,7 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
         sinceMove += MOVING_STEP;
         if (sinceMove > STUCK_SECONDS) {
             std::fprintf(stderr, "level %d: no move for %.0f s, counted lost\n", attempt.level, STUCK_SECONDS);
+            attempt.stuck = true;
             break;
         }
     }
@@ -432,7 +434,7 @@ void PlayCampaign(Game& game, const Settings& settings, int trial, int levelCoun
             }
             if (attempt == 1) firsts.push_back(a);
             if (a.won) break;
-            if (attempt == settings.attempts) return;
+            if (a.stuck || attempt == settings.attempts) return;
         }
     }
 }
