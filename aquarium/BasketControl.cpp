@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "aquarium/StoredValues.h"
 #include "content/Animation.h"
 #include "content/MotionChangers.h"
 #include "content/ResourceManager.h"
@@ -36,7 +37,7 @@ BasketControl::BasketControl(const ObjectWeakPointer<Control>& parent, const Obj
     _backTexture = ResourceManager::GetTextureOrFrame(textures->GetStringAttribute("backId"));
     _frontTexture = ResourceManager::GetTextureOrFrame(textures->GetStringAttribute("frontId"));
     _mover = ObjectSmartPointer<IntoBasketMover>(new IntoBasketMover(xml->GetFirstChildElement("placing")));
-    _helpShownName = GetReceiverName() + " help shown";
+    _helpShownName = Values::HELP_SHOWN.For(GetReceiverName()).Name();
     _helpTemplateName = xml->GetFirstChildElement("help")->GetStringAttribute("templateName");
 }
 
@@ -141,12 +142,12 @@ void BasketControl::OnMessage(std::string message) {
     if (String::IsHeadCut(message, "texture ")) {
         _iconTexture = ResourceManager::GetTextureOrFrame(message);
     } else if (message == "freeze") {
-        Assert(_iconTexture != NULL);
+        Assert(_iconTexture != NULL, "icon-texture-not-null");
         Assert(_frozenTexture == NULL);
         _frozenTexture = _iconTexture;
         _frozenPoint = GetMousePos();
     } else if (message == "unfreeze") {
-        Assert(_frozenTexture != NULL);
+        Assert(_frozenTexture != NULL, "frozen-texture-not-null");
         _frozenTexture = UsingPointer<Texture>();
     } else if (String::IsHeadCut(message, "play animation then ")) {
         PlayAnimationThen(message);
@@ -168,7 +169,7 @@ void BasketControl::PlayAnimationThen(const std::string& request) {
     const std::string message = request.substr(slashPos + 1);
     if (_frozenTexture == NULL || _mover->IsMoving()) {
         // Nothing to fly: the waiting sender hears at once, so its input blocker goes.
-        Assert(_frozenTexture != NULL);
+        Assert(_frozenTexture != NULL, "frozen-texture-not-null");
         Assert(!_mover->IsMoving());
         _pendingReceiver = receiver;
         _pendingMessage = message;
@@ -181,7 +182,7 @@ void BasketControl::PlayAnimationThen(const std::string& request) {
 }
 
 void BasketControl::ShowHelp() {
-    if (IsLocalTrue(_helpShownName) || IsLocalTrue("Want tutorial")) return;
+    if (IsLocalTrue(_helpShownName) || IsLocalTrue(Values::WANT_TUTORIAL.Name())) return;
     PermanentStorage::SetLocalBool(_helpShownName, true);
     _help = TemplateCommands::BuildControl(ObjectWeakPointer<Control>(this), TemplateLib::GetTemplate(_helpTemplateName));
 }

@@ -1,5 +1,6 @@
 #include "controls/SimpleTimeCounter.h"
 
+#include "controls/StoredValues.h"
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-bool IsBetaLog() { return PermanentStorage::GetGlobalBoolOrDef("betaLog", false); }
+bool IsBetaLog() { return Values::BETA_LOG.GetOrDef(); }
 
 }  // namespace
 
@@ -41,7 +42,7 @@ SimpleTimeCounter::~SimpleTimeCounter() {
 }
 
 void SimpleTimeCounter::Update(float dt) {
-    Assert(dt > 0);
+    Assert(dt > 0, "dt-above-0");
     if (_variable == NULL) {
         return;
     }

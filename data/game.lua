@@ -68,7 +68,7 @@ function ShowGame()
 	-- The first levels open with their card, unless the player has switched the field's hints off.
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
-	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber", 1)]
+	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber")]
 	if hints and card then
 		SendMessage("Level cards", "template " .. card)
 		SendMessage("Level cards", "create top instance")

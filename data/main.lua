@@ -31,21 +31,19 @@ end
 
 -- Values a profile from an older game may lack; the options dialog and the shop read them.
 local function MendProfile()
-	local globals = {
-		{"Sound Volume", 1.0}, {"Music Volume", 0.7},
-	}
-	for i = 1, #globals do
-		if not PermanentStorage.IsGlobalNameDefined(globals[i][1]) then
-			PermanentStorage.SetGlobalFloat(globals[i][1], globals[i][2])
-		end
+	-- A missing value gets the default the program declares for it.
+	for _, name in ipairs({"Sound Volume", "Music Volume"}) do
+		if not PermanentStorage.IsGlobalNameDefined(name) then PermanentStorage.GetGlobalFloatOrDef(name) end
 	end
-	if not PermanentStorage.IsGlobalNameDefined("isFullScreen") then PermanentStorage.SetGlobalBool("isFullScreen", false) end
-	if not PermanentStorage.IsGlobalNameDefined("isCursorCustom") then PermanentStorage.SetGlobalBool("isCursorCustom", true) end
-	if not PermanentStorage.IsLocalNameDefined("Money") then PermanentStorage.SetLocalInt("Money", 0) end
-	if not PermanentStorage.IsLocalNameDefined("LevelNumber") then PermanentStorage.SetLocalInt("LevelNumber", 1) end
+	for _, name in ipairs({"isFullScreen", "isCursorCustom"}) do
+		if not PermanentStorage.IsGlobalNameDefined(name) then PermanentStorage.GetGlobalBoolOrDef(name) end
+	end
+	for _, name in ipairs({"Money", "LevelNumber"}) do
+		if not PermanentStorage.IsLocalNameDefined(name) then PermanentStorage.GetLocalIntOrDef(name) end
+	end
 	-- The tanks' cups, which the field reads for its cup bonus before the shop ever sets them.
 	for tank = 1, 3 do
-		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "") == "" then
+		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup") == "" then
 			PermanentStorage.SetLocalString(tank .. " Cup", "None")
 		end
 	end
@@ -93,7 +91,7 @@ local function TellCupWon(level)
 end
 
 local function ShowCups()
-	local tank = PermanentStorage.GetLocalStringOrDef("Current Tank", "1")
+	local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
 	local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 	local held = 0
 	local revealed = nil
@@ -128,7 +126,7 @@ function ShowMainMenu()
 	LeaveTank()
 	LoadMenuDialogs()
 	ShowScreen("screens\\main_menu.xml")
-	Sound:FadeInTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1"), 1.0, true)
+	Sound:FadeInTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0, true)
 end
 
 -- A dialog of the menu: its template goes on top of the menu, and its conductor reports back
@@ -157,7 +155,7 @@ function ShowShop()
 	ShowScreen("screens\\shop.xml")
 	ShowGoods()
 	ShowTankEquipment()
-	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1") .. "Template")
+	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank") .. "Template")
 	SendMessage("Shop panel", "create top instance")
 	SendMessage("1 Aquarium bottom", "entered shop")
 	tankShowing = true
@@ -184,11 +182,11 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
-	-- The level's pictures go on the device behind the load screen: a level then opens without
-	-- a long frame.
+	-- The level's lists, and its pictures on the device a few after each frame of the menu: a
+	-- level then opens without a long frame, and the start waits for none of it.
 	LoadGameLists()
-	UploadResourceGroup("level")
-	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
+	UploadResourceGroupInSteps("level")
+	if PermanentStorage.GetGlobalBoolOrDef("First start") then
 		AskFirstName()
 	end
 end
@@ -198,7 +196,7 @@ function MainCommand(text)
 		-- The fade's glass and its end may both ask for the level.
 		if gameShowing then return end
 		LeaveTank()
-		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1"), 1.0)
+		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0)
 		ShowGame()
 	elseif text == "fade to play" then
 		SendMessage("Screen fade", "template HomeFadeTemplate")
@@ -251,7 +249,7 @@ function GameFunc(text)
 	if text == "Screen saver done" then
 		CloseApplication()
 	elseif text == "Start intro" then
-		if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
+		if PermanentStorage.GetGlobalBoolOrDef("First start") then
 			-- The stand-in of the seeded storage goes; the new player is the only one.
 			PermanentStorage.DeleteInactivePlayers()
 			PermanentStorage.SetGlobalBool("First start", false)

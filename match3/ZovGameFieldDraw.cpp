@@ -10,6 +10,7 @@
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "match3/FieldTextEffect.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/effects/BreakingUpEffect.h"
 #include "match3/effects/EffectDrawing.h"
@@ -322,7 +323,7 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
         return;
     }
     const float help = _tuning.TIME_BEFORE_HELP;
-    if (!PermanentStorage::GetLocalBoolOrDef("first_hint", false) && _idleTime != help && _idleTime != 0.0f) {
+    if (!Values::HINT.For("first").GetOrDef() && _idleTime != help && _idleTime != 0.0f) {
         const Point a = GetAbsolutePos();
         const int half = _board.GetCellSize() / 2;
         const int targetX = static_cast<int>(_board.CellX(p1.x) + _board.CellX(p0.x)) / 2 + a.x + half;

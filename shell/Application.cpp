@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/ScreensaverInstall.h"
+#include "shell/Texture.h"
 #include "shell/ScriptApi.h"
 #include "shell/ScriptMap.h"
 #include "shell/ScriptServices.h"
 #include "shell/ShellCommands.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
 #include "shell/WindowInput.h"
 
@@ -203,16 +206,32 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
+    // A few milliseconds after a frame, none after a long one (a screen built in it): the start
+    // and the first frames stay short, and no frame grows much.
+    void AfterFrame() override {
+        const auto now = std::chrono::steady_clock::now();
+        const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
+        if (!longFrame) {
+            const bool used = !Texture::GiveGroupUses(GROUP_USE_SECONDS);
+            if (!used && !_drawingPrepared) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        }
+        _lastAfterFrame = std::chrono::steady_clock::now();
+    }
 
     std::function<void()> _beforePresent;
 
 private:
+    static constexpr double GROUP_USE_SECONDS = 0.010;
+    static constexpr double PREPARE_SECONDS = 0.004;
+    static constexpr std::chrono::milliseconds LONG_FRAME{12};
+    bool _drawingPrepared = false;
+    std::chrono::steady_clock::time_point _lastAfterFrame;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
 
 ObjectSmartPointer<Variable<bool>> MakeUseSingleCore() {
-    return ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>("useSingleCore", false));
+    return ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>(Values::USE_SINGLE_CORE));
 }
 
 void ConnectScriptServices() {
@@ -236,11 +255,13 @@ void CloseApplication() {
 }
 
 void Application::CreateVariables() {
-    _screensaverMode = ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Global, bool>("temp:ScreensaverMode"));
-    _isCursorCustom = ObjectSmartPointer<Variable<bool>>(new PermanentGlobalLocalVariable<bool>("isCursorCustom", true));
-    _timeScale = ObjectSmartPointer<Variable<float>>(new PermanentVariableOrDef<Global, float>("temp:Time scale", 1.0f));
+    _screensaverMode =
+        ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Global, bool>(Values::SCREENSAVER_MODE));
+    _isCursorCustom = ObjectSmartPointer<Variable<bool>>(
+        new PermanentGlobalLocalVariable<bool>(Values::IS_CURSOR_CUSTOM.Name(), Values::IS_CURSOR_CUSTOM.Default()));
+    _timeScale = ObjectSmartPointer<Variable<float>>(new PermanentVariableOrDef<Global, float>(Values::TIME_SCALE));
     _updateLoadScreenCallsVariable = ObjectSmartPointer<Variable<int>>(
-        new PermanentVariableOrDef<Global, int>("Number of UpdateLoadScreen calls", 1));
+        new PermanentVariableOrDef<Global, int>(Values::LOAD_SCREEN_UPDATES));
 }
 
 Application::Application(std::unique_ptr<ApplicationPorts> ports, const ApplicationOptions& options)
@@ -274,7 +295,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
 
     CreateMainWindow(showCommand, fullScreen);
 
-    PermanentStorage::SetGlobalBool("temp:splashes", false);
+    Values::SPLASHES.Set(false);
     ScriptMap::RunScript("start0.lua");
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
@@ -285,9 +306,9 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        PermanentStorage::SetGlobalBool("temp:splashes", true);
+        Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);
-        PermanentStorage::SetGlobalBool("temp:splashes", false);
+        Values::SPLASHES.Set(false);
     }
 
     if (_isRunning) {
@@ -316,7 +337,7 @@ void Application::CreateMainWindow(int showCommand, bool fullScreen) {
             return;
         } catch (const AssertionFailedException&) {
             _mainWindow = ObjectSmartPointer<Window>();
-            PermanentStorage::SetLocalBool("isFullScreen", false);
+            Values::IS_FULL_SCREEN.Set<Local>(false);
         }
     }
     _mainWindow = ObjectSmartPointer<Window>(new Window(showCommand, false));
@@ -424,6 +445,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
+    if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
     if (_options.frames > 0 && _frameCount == _options.frames) {
@@ -452,6 +474,13 @@ void Application::UpdateLoadScreen() {
     if (!_ports->PeekMessage(message)) {
         const float dt = NextStep(false);
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
+        const auto now = std::chrono::steady_clock::now();
+        if (_loadScreenDrawn &&
+            now - _loadScreenDrawnAt < std::chrono::duration<double>(_options.loadScreenFrameSeconds)) {
+            return;
+        }
+        _loadScreenDrawn = true;
+        _loadScreenDrawnAt = now;
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

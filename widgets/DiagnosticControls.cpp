@@ -11,6 +11,7 @@
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -57,14 +58,14 @@ void FpsControl::Draw() {
 
 TimeScaleControl::TimeScaleControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml),
-      _variable(new PermanentVariableOrDef<Global, float>("temp:Time scale", 1.0f)) {
+      _variable(new PermanentVariableOrDef<Global, float>(Values::TIME_SCALE)) {
     _fontName = ChildString(xml, "font", "name");
     const ObjectWeakPointer<XmlElement> scales = xml->GetFirstChildElement("scales");
     Assert(scales != NULL);
     if (scales != NULL) {
         for (ObjectWeakPointer<XmlAttribute> a = scales->GetFirstAttribute(); a != nullptr; a = a->GetNextAttribute()) {
             const float scale = Float::Parse(a->GetValue());
-            Assert(scale > 0.0f);
+            Assert(scale > 0.0f, "scale-above-0-0");
             // The main loop multiplies every frame's time by it: a scale that is no positive number
             // of sense is left out.
             if (!(scale > 0.0f)) continue;
@@ -73,7 +74,7 @@ TimeScaleControl::TimeScaleControl(const ObjectWeakPointer<Control>& parent, con
         }
     }
     Assert(_scales.size() > 0);
-    if (!_scales.empty()) Assert(Float::Parse(_scales[0]) == 1.0f);
+    if (!_scales.empty()) Assert(Float::Parse(_scales[0]) == 1.0f, "float-parse-scales-0-is-1-0");
 }
 
 TimeScaleControl::~TimeScaleControl() = default;
@@ -99,7 +100,7 @@ void TimeScaleControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
     if (key->IsKeyHandled()) return;
     const int code = key->GetKey();
     if (code != PAUSE_KEY && code != SCROLL_LOCK_KEY) return;
-    if (!PermanentStorage::GetGlobalBoolOrDef("dev", true) || _scales.empty()) return;
+    if (!Values::DEV.GetOrDef() || _scales.empty()) return;
     _scaleIndex = NextIndex(code == PAUSE_KEY);
     _variable->SetValue(Float::Parse(_scales[static_cast<std::size_t>(_scaleIndex)]));
     key->SetKeyHandled();
@@ -113,11 +114,9 @@ void TimeScaleControl::Draw() {
                              1.0f, 1, false);
 }
 
-const char* const StartupProgressControl::TOTAL_NAME = "Number of UpdateLoadScreen calls";
-
 StartupProgressControl::StartupProgressControl(const ObjectWeakPointer<Control>& parent,
                                                const ObjectWeakPointer<XmlElement>& xml)
-    : SingleTextureControl(parent, xml), _total(new PermanentVariableOrDef<Global, int>(TOTAL_NAME, 1)) {}
+    : SingleTextureControl(parent, xml), _total(new PermanentVariableOrDef<Global, int>(Values::LOAD_SCREEN_UPDATES)) {}
 
 StartupProgressControl::~StartupProgressControl() = default;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "aquarium/BasketControl.h"
+#include "aquarium/StoredValues.h"
 #include "controls/MouseEvents.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
@@ -164,8 +165,8 @@ TEST_F(BasketTest, TheIconShowsUnderTheCursorOnceAndStaysFrozenWhereItWasDropped
     LogCapture log;
     SendMessage("Sell target", "unfreeze");
     SendMessage("Sell target", "freeze");
-    EXPECT_TRUE(log.Contains("_frozenTexture != NULL"));
-    EXPECT_TRUE(log.Contains("_iconTexture != NULL"));
+    EXPECT_TRUE(log.Failed("frozen-texture-not-null"));
+    EXPECT_TRUE(log.Failed("icon-texture-not-null"));
 }
 
 TEST_F(BasketTest, TheFlightIntoTheBasketReportsOnceAtItsEnd) {
@@ -194,7 +195,7 @@ TEST_F(BasketTest, TheFlightIntoTheBasketReportsOnceAtItsEnd) {
     Trace().clear();
     LogCapture log;
     SendMessage("Sell target", "play animation then Fern dispatcher/cancel animation played");
-    EXPECT_TRUE(log.Contains("_frozenTexture != NULL"));
+    EXPECT_TRUE(log.Failed("frozen-texture-not-null"));
     EXPECT_TRUE(Trace().empty());
     basket->Update(0.1f);
     basket->Update(0.1f);
@@ -211,10 +212,10 @@ TEST_F(BasketTest, TheHelpShowsOncePerPlayerAndNotDuringTheTutorial) {
     EXPECT_TRUE(PermanentStorage::GetLocalBool("Sell target help shown"));
 
     PermanentStorage::SetActivePlayer("Bob");
-    PermanentStorage::SetLocalBool("Want tutorial", true);
+    Values::WANT_TUTORIAL.Set(true);
     SendMessage("Sell target", "show help");
     EXPECT_FALSE(basket->IsHelpShown());
-    PermanentStorage::SetLocalBool("Want tutorial", false);
+    Values::WANT_TUTORIAL.Set(false);
     SendMessage("Sell target", "show help");
     EXPECT_TRUE(basket->IsHelpShown());
 }

@@ -2,6 +2,7 @@
 // invisible zone.
 #include <gtest/gtest.h>
 
+#include "aquarium/StoredValues.h"
 #include "core/PermanentStorage.h"
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -93,7 +94,7 @@ TEST_F(TankMessagesTest, OtherTextsAndAMissingChosenOneAreReported) {
     EXPECT_TRUE(log.Contains("feed")) << log.Text();
     Send("remove the chosen one");
     Send("restore the chosen one");
-    EXPECT_TRUE(log.Contains("_sellingControl != NULL"));
+    EXPECT_TRUE(log.Failed("selling-control-not-null"));
     Send("add Nothing");
     EXPECT_TRUE(log.Contains("Template Nothing not found"));
     EXPECT_EQ(log.ErrorCount(), 3) << log.Text();  // removing and restoring fail one check: written once
@@ -178,7 +179,7 @@ TEST_F(TankMessagesTest, APressOnAPlantStopsEveryFishStudyingAndPlantPointsFollo
     Down(500, 500);  // beside every plant
     Up(500, 500);
     EXPECT_TRUE(TraceOf("nemo stop study").empty());
-    PermanentStorage::SetLocalBool("Fish feeder bought", true);
+    Values::FISH_FEEDER_BOUGHT.Set(true);
     Move(110, 160);
     Down(110, 160);  // on the fern
     EXPECT_EQ(TraceOf("nemo stop study").size(), 1u);

@@ -1,32 +1,27 @@
 #!/usr/bin/env python3
 """Draws the level screen's cards and the results' stars into data/textures/match3/: the lit and
 the unlit star of the cup row, the level-start cards (two and four lines high), the lock lesson of
-the first level with locks and the results' tip card. Uses the PNG writer of make-menu-pictures.py,
-the star of make-results-pictures.py and the piece and lock of make-field-pictures.py."""
+the first level with locks and the results' tip card. Uses the PNG writer and the star of
+pictures.py and the piece and lock of make-field-pictures.py."""
 
 import importlib.util
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import pictures  # noqa: E402
+from pictures import mix, smooth, star_distance  # noqa: E402
 
-
-def load(name, path):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(HERE, path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-menu = load("menu_pictures", os.path.join("..", "make-menu-pictures.py"))
-results = load("results_pictures", "make-results-pictures.py")
-field = load("field_pictures", "make-field-pictures.py")
-mix, smooth = menu.mix, menu.smooth
+_spec = importlib.util.spec_from_file_location("field_pictures", os.path.join(HERE, "make-field-pictures.py"))
+field = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(field)
 
 
 def star(fill, rim):
     def draw(x, y):
-        d = results.star_distance(x + 0.5, y + 0.5, 15, 15, 14)
+        d = star_distance(x + 0.5, y + 0.5, 15, 15, 14)
         if d > 1:
             return (0, 0, 0, 0)
         colour = mix(fill, rim, smooth(-4.0, 0.0, d))
@@ -36,7 +31,7 @@ def star(fill, rim):
 
 def card(width, height, top, bottom, edge):
     def draw(x, y):
-        d = menu.rounded_box_distance(x, y, width, height, 12)
+        d = pictures.rounded_box_distance(x, y, width, height, 12)
         if d > 1:
             return (0, 0, 0, 0)
         colour = mix(bottom, top, y / float(height))
@@ -67,11 +62,8 @@ def silver(x, y):
 
 def over(under, top):
     """top drawn over under, both (r, g, b, a)."""
-    a = top[3] / 255.0
-    alpha = top[3] + under[3] * (1 - a)
-    if alpha <= 0:
-        return (0, 0, 0, 0)
-    return tuple((top[i] * top[3] + under[i] * under[3] * (1 - a)) / alpha for i in range(3)) + (alpha,)
+    colour, cover = pictures.put((top[:3], top[3] / 255.0), (under[:3], under[3] / 255.0))
+    return tuple(colour) + (255 * cover,)
 
 
 def lesson(x, y):
@@ -93,13 +85,15 @@ def lesson(x, y):
 
 
 def main():
-    os.makedirs(os.path.join(menu.OUT, "match3"), exist_ok=True)
-    results.single("stat_star_on.png", 30, 30, star((255, 236, 140), (215, 140, 30)))
-    results.single("stat_star_off.png", 30, 30, star((40, 60, 95), (110, 130, 165)))
-    results.single("level_card.png", 540, 64, card(540, 64, (30, 70, 120), (12, 36, 72), (150, 200, 240)))
-    results.single("level_card_tall.png", 540, 96, card(540, 96, (30, 70, 120), (12, 36, 72), (150, 200, 240)))
-    results.single("level_card_lock_lesson.png", LESSON_WIDTH, CELL, lesson)
-    results.single("results_tip_card.png", 164, 250, card(164, 250, (60, 50, 25), (30, 24, 12), (250, 200, 60)))
+    os.makedirs(os.path.join(pictures.TEXTURES, "match3"), exist_ok=True)
+    for name, width, height, draw in (
+            ("stat_star_on.png", 30, 30, star((255, 236, 140), (215, 140, 30))),
+            ("stat_star_off.png", 30, 30, star((40, 60, 95), (110, 130, 165))),
+            ("level_card.png", 540, 64, card(540, 64, (30, 70, 120), (12, 36, 72), (150, 200, 240))),
+            ("level_card_tall.png", 540, 96, card(540, 96, (30, 70, 120), (12, 36, 72), (150, 200, 240))),
+            ("level_card_lock_lesson.png", LESSON_WIDTH, CELL, lesson),
+            ("results_tip_card.png", 164, 250, card(164, 250, (60, 50, 25), (30, 24, 12), (250, 200, 60)))):
+        pictures.write_png(os.path.join("match3", name), width, height, draw)
 
 
 if __name__ == "__main__":
