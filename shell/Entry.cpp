@@ -117,6 +117,14 @@ int EntryMain(int argc, const char* const* argv) {
         std::fprintf(stderr, "Marivel: %s\n", error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Marivel %s\n", ProgramVersion());
+        return 0;
+    }
     std::multimap<int, WindowMessage> events;
     if (!options.events.empty()) {
         std::string script;
@@ -130,6 +138,11 @@ int EntryMain(int argc, const char* const* argv) {
         }
     }
     ProgramArguments::Set(argc, argv);
+    // 0. The game folder: --data, the current folder, or the content beside the program.
+    if (!EnterGameFolder(options.data, Desktop::ProgramFolder(), error)) {
+        std::fprintf(stderr, "Marivel: %s\n", error.c_str());
+        return 2;
+    }
 
     // 1. Settings and data folder first: the one-instance lock lies in the data folder, so that
     // "useAppData = false" leaves nothing in the user's folders. A later start brings the first
@@ -170,6 +183,7 @@ int EntryMain(int argc, const char* const* argv) {
         appOptions.frames = options.frames;
         appOptions.fixedStep = options.fixedStepMs / 1000.0f;
         appOptions.seed = options.seed;
+        appOptions.realTime = options.realTime;
         const std::string screenshot = options.screenshot;
         const bool everyFrame = options.frames == 0;
         FrameTimes frameTimes;

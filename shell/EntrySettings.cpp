@@ -87,6 +87,32 @@ bool SetCurrentDirectory(const std::string& folder) {
     return chdir(FilePort::NormalizePath(folder).c_str()) == 0;
 }
 
+bool IsGameFolder(const std::string& folder) {
+    return FilePort::Exists(folder + "/settings.ini") || FilePort::Exists(folder + "/start.lua");
+}
+
+std::string FindGameFolder(const std::string& programFolder) {
+    if (programFolder.empty()) return std::string();
+    const std::string installed = programFolder + "/" + MARIVEL_DATA_FROM_PROGRAM;
+    if (IsGameFolder(installed)) return installed;
+    if (FilePort::Exists(programFolder + "/settings.ini")) return programFolder;
+    return std::string();
+}
+
+bool EnterGameFolder(const std::string& dataOption, const std::string& programFolder, std::string& error) {
+    if (!dataOption.empty()) {
+        if (chdir(dataOption.c_str()) == 0) return true;
+        error = "cannot enter the game folder " + dataOption + ": " + std::strerror(errno);
+        return false;
+    }
+    if (IsGameFolder(".")) return true;
+    const std::string found = FindGameFolder(programFolder);
+    if (!found.empty() && chdir(found.c_str()) != 0) {
+        // Not entered: the start goes on where it is, as when nothing is found.
+    }
+    return true;
+}
+
 std::string GetApplicationDataFolder() {
     const std::string base = Desktop::UserDataFolder();
     if (base.empty()) {

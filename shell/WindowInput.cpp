@@ -27,7 +27,7 @@ void MouseInput::SetPosition(int windowX, int windowY) {
     float right = 0.0f;
     float top = 0.0f;
     float bottom = 0.0f;
-    Render::device.GetPictureRect(left, right, top, bottom);
+    Render::device.GetWindowPictureRect(left, right, top, bottom);
     if (right - left <= 0.0f || bottom - top <= 0.0f) return;  // no device yet
     WindowToLogical(windowX, windowY, left, right, top, bottom, x, y);
     ApplicationRoot::Get().MouseMove(x, y);

@@ -20,8 +20,8 @@ public:
     // Wheel units not yet handed on as whole steps (120 units a step).
     static int wheelRemainder;
 
-    // Window pixels to logical coordinates through the render device's picture rectangle; stores
-    // them and moves the pointer in the control tree.
+    // Window pixels to logical coordinates through the render device's picture rectangle (as the
+    // window shows it, stretched); stores them and moves the pointer in the control tree.
     static void SetPosition(int windowX, int windowY);
     // "KeyPress" with the decimal code: negative for a key going down, 0..255 for a character.
     static void KeyPress(int code);

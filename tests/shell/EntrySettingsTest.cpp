@@ -1,4 +1,5 @@
-// settings.ini, the name = value split, the data folder and its seed files, the command line.
+// settings.ini, the name = value split, the game folder, the data folder and its seed files, the
+// command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,61 @@ TEST(SettingsFileTest, BadLinesAreReportedAndStillRead) {
     // SetCurrentDirectory, the flags, the name and the split; the three bad flags fail one check
     // at one place, which is written once.
     EXPECT_EQ(4, run.errors);
+}
+
+// Where a start outside a game folder finds one, from the program's folder: the installed content
+// (<prefix>/share/marivel/data beside <prefix>/bin), before the settings of a build folder.
+TEST(GameFolderTest, TheInstalledContentBesideTheProgramComesFirstThenTheBuildFoldersSettings) {
+    const std::string prefix = MakeTempDir("prefix");
+    ASSERT_EQ(0, mkdir((prefix + "bin").c_str(), 0755));
+    EXPECT_EQ("", FindGameFolder(prefix + "bin"));
+    EXPECT_EQ("", FindGameFolder(""));
+    WriteFile(prefix + "bin/settings.ini", "path=/elsewhere\n");
+    EXPECT_EQ(prefix + "bin", FindGameFolder(prefix + "bin"));
+    CreateDirectories(prefix + "share/marivel/data/");
+    WriteFile(prefix + "share/marivel/data/start.lua", "");
+    const std::string found = FindGameFolder(prefix + "bin");
+    EXPECT_EQ(prefix + "bin/../share/marivel/data", found);
+    EXPECT_TRUE(IsGameFolder(found));
+}
+
+// --data is entered whatever the current folder holds, a current game folder is kept, any other
+// start goes to the folder found; a --data folder that cannot be entered says so.
+TEST(GameFolderTest, DataOptionThenTheCurrentFolderThenTheFolderFound) {
+    const std::string prefix = MakeTempDir("prefix");
+    CreateDirectories(prefix + "bin/");
+    CreateDirectories(prefix + "share/marivel/data/");
+    WriteFile(prefix + "share/marivel/data/start.lua", "");
+    const std::string current = MakeTempDir("current");
+    const std::string other = MakeTempDir("other");
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    const auto here = [] {
+        char buffer[4096];
+        return std::string(getcwd(buffer, sizeof buffer) ? buffer : "");
+    };
+    const auto real = [](const std::string& path) {
+        char buffer[4096];
+        return std::string(realpath(path.c_str(), buffer) ? buffer : "");
+    };
+    std::string error;
+
+    ASSERT_EQ(0, chdir(current.c_str()));
+    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
+    EXPECT_EQ(real(prefix + "share/marivel/data"), here());
+
+    WriteFile(current + "settings.ini", "path=.\n");
+    ASSERT_EQ(0, chdir(current.c_str()));
+    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
+    EXPECT_EQ(real(current), here());
+
+    EXPECT_TRUE(EnterGameFolder(other, prefix + "bin", error));
+    EXPECT_EQ(real(other), here());
+
+    EXPECT_FALSE(EnterGameFolder(other + "missing", prefix + "bin", error));
+    EXPECT_EQ("cannot enter the game folder " + other + "missing: No such file or directory", error);
+    EXPECT_EQ(real(other), here());
+    ASSERT_EQ(0, chdir(saved));
 }
 
 TEST(DataFolderTest, ApplicationDataFolderIsSeededWithoutOverwriting) {
