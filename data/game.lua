@@ -5,6 +5,18 @@
 
 gameShowing = false
 
+-- The card each of the first levels opens with, by the level's number, as PlLevels.xml orders them:
+-- the goal (1), the colours (2), the bombs (3), gold (4), locks (5), the bigger bombs and the
+-- lightning (8, the open board).
+local levelCards = {
+	[1] = "LevelCardGoalTemplate",
+	[2] = "LevelCardColoursTemplate",
+	[3] = "LevelCardBombsTemplate",
+	[4] = "LevelCardGoldTemplate",
+	[5] = "LevelCardLocksTemplate",
+	[8] = "LevelCardBigBombsTemplate",
+}
+
 -- The level's time in seconds from the file's time.
 function LevelTime(fileTime)
 	return fileTime
@@ -54,11 +66,13 @@ function ShowGame()
 		SendMessage("Level fade", "template LevelFadeInTemplate")
 		SendMessage("Level fade", "create top instance")
 	end
-	-- The first levels open with the card that tells the goal and the pause key, unless the
-	-- player has switched the field's hints off.
+	-- The first levels open with their card, unless the player has switched the field's hints off.
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
-	if hints and PermanentStorage.GetLocalIntOrDef("LevelNumber") <= 3 then
+	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber")]
+	if hints and card then
+		SendMessage("Level cards", "template " .. card)
+		SendMessage("Level cards", "create top instance")
 		SendMessage("Level card", "show")
 	end
 end

@@ -199,6 +199,9 @@ TEST_P(BonusKindTest, KindFromLengthSwapAndPlayerProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BonusKindTest,
     ::testing::Values(
+        // Four in a row is a plain line, swap or not.
+        BonusKindCase{4, true, 1, 1, NO_BONUS, 1, 1},
+        BonusKindCase{4, false, -1, -1, NO_BONUS, -1, -1},
         // Without a swap: five is always a fire cracker; six or more while the player has no
         // won level with a fire cracker.
         BonusKindCase{5, false, 1, 1, FIRE_CRACKER, 1, 1},
