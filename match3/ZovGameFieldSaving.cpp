@@ -69,7 +69,7 @@ SavedField ZovGameFieldControl::SaveRunningLevel() {
     saved.timeLeft = _timeLeft;
     saved.chips = _board.GetChips();
     const ShownHint& hint = GetShownHint();
-    if (IsHintOpen() && !hint.name.empty()) {
+    if ((IsHintOpen() || _reshowHint) && !hint.name.empty()) {
         saved.hint.present = true;
         saved.hint.message = hint.name;
         saved.hint.x = hint.arrowX;
@@ -133,6 +133,7 @@ void ZovGameFieldControl::AfterPlayerChange() {
         if (PermanentStorage::IsLocalNameDefined(name)) p.definedHints.insert(name);
     }
     _paused = false;
+    _playerPaused = false;
     _combo = 0;
     _idleWaveIndex = -1;
     _board.LevelScore().SetAtRest(PeekLocal("levelScore", 0));
@@ -257,7 +258,7 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
 }
 
 void ZovGameFieldControl::ReshowSavedHint() {
-    if (!_reshowHint || !_fieldShown || _board.GetAllPaints() <= 0) return;
+    if (!_reshowHint || _playerPaused || _reshowDelay > 0.0f || !_fieldShown || _board.GetAllPaints() <= 0) return;
     const ShownHint hint = GetShownHint();
     const int boxX = hint.arrowX - 350 < 0 ? hint.arrowX + 60 : hint.arrowX - 350;
     _hintBoxShown = ShowHint(boxX, 300, hint.name, hint.arrowX, hint.arrowY, hint.angle);
