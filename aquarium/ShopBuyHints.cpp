@@ -30,6 +30,8 @@ BuyHintServerDefinition::BuyHintServerDefinition(const ObjectWeakPointer<XmlElem
     _comfort->GetValue();
     _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
     _threshold = Float::Parse(xml->GetFirstChildElement("threshold")->GetStringAttribute("value"));
+    const ObjectWeakPointer<XmlElement> tutorial = xml->GetFirstChildElement("tutorial");
+    if (tutorial != NULL) _tutorialPlant = tutorial->GetStringAttribute("plant");
 }
 
 // Entries still registered unregister later, from nothing.
@@ -75,7 +77,7 @@ std::string BuyHintServerDefinition::OnMessageReply(std::string message) {
 }
 
 std::string BuyHintServerDefinition::GetHintIcon() {
-    const std::string tutorialPlant = "1 Waterplant11 dispatcher";
+    const std::string& tutorialPlant = _tutorialPlant;
     if (PermanentStorage::GetLocalBoolOrDef("Want tutorial", false) && IsReceiver(tutorialPlant) &&
         SendMessageReply(tutorialPlant, "amount 0?") == "true") {
         return "beauty " + SendMessageReply(tutorialPlant, "get icon");
