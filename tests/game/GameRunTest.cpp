@@ -125,6 +125,8 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
     EXPECT_EQ("false", StoredValue(stored, "First start"));
     EXPECT_EQ(0, StoredInt(stored, "Money"));
+    // A new player is to be shown how to buy his first plant.
+    EXPECT_EQ("true", StoredValue(stored, "Want tutorial"));
 
     // Play: the first hint is sent away with a click, and a few swaps win the level (a click beside
     // the board sends each hint box away; tools/make-level-script.py found them). On the statistics a
@@ -144,13 +146,18 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_GT(StoredFloat(stored, "Game field time"), 10.0);
     EXPECT_GT(StoredFloat(stored, "Player in game time"), 10.0);
 
-    // The shop: the weed's icon is carried onto the sand at the back, above the shop panel, and
-    // bought for 20, then the neon's up arrow buys one for 60.
+    // The shop, with the first-purchase tutorial: the weed's icon is carried onto the sand, above
+    // the shop panel, and bought for 20, which ends the tutorial; then the neon's up arrow buys one
+    // for 60. The weed stands above the panel, where the tank stands while the shop is open.
     std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     carry += Carry(150, WEED_X, WEED_Y, 300, 370);
     carry += Click(200, NEON_BUY_X, NEON_BUY_Y);
-    ExpectLooksLike(RunGame("shop", carry, 300), "shop-bought.png");
+    const std::string shop = RunGame("shop", carry, 300);
+    ExpectLooksLike(shop, "shop-bought.png");
+    const testing_support::PixelRegion weed = {280, 190, 50, 210};
+    EXPECT_TRUE(LooksLike(shop, FixturePath("game/fixtures/shop-bought.png"), 8, 20, weed));
     stored = Stored();
+    EXPECT_EQ("false", StoredValue(stored, "Want tutorial"));
     EXPECT_EQ(won - 80, StoredInt(stored, "Money"));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
     EXPECT_EQ(20, StoredInt(stored, "1 beauty level"));
@@ -181,10 +188,10 @@ TEST_F(GameRunTest, ScreensaverShowsThePlayersTankAndKeepsTheProfile) {
     const std::string before = Stored();
     const std::string shot = RunGame("screensaver", "", 60, {"/screensaver"});
     ExpectLooksLike(shot, "screensaver.png");
-    // The bought weed on the sand and the neons swimming, closely (the full screen is 1024 x 768
-    // here).
-    const testing_support::PixelRegion weed = {360, 490, 50, 170};
-    const testing_support::PixelRegion neons = {280, 140, 90, 50};
+    // The bought weed on the sand and a neon swimming, closely, among the aquarium's scenery (the
+    // full screen is 1024 x 768 here).
+    const testing_support::PixelRegion weed = {365, 400, 45, 110};
+    const testing_support::PixelRegion neons = {600, 382, 60, 32};
     for (const testing_support::PixelRegion& region : {weed, neons}) {
         EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/screensaver.png"), 8, 20, region));
     }
@@ -204,9 +211,11 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
         const std::size_t position = stored.rfind("<position x=\"", weed);
         return weed == std::string::npos || position == std::string::npos ? -1 : std::stoi(stored.substr(position + 13));
     };
-    EXPECT_EQ(weedX(before) + 41, weedX(after)) << after;
+    // The mouse went 42 to the right; the grab point shrinks a little with the depth.
+    EXPECT_NEAR(weedX(before) + 41, weedX(after), 2) << after;
+    // In the shop the tank stands 124 higher, above the shop panel.
     std::string events = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    events += Carry(150, 340, 358, 720, 510);
+    events += Carry(150, 340, 358 - 124, 720, 510);
     events += Click(230, 270, 325);  // Sell
     RunGame("sell", events, 300);
     const std::string stored = Stored();
@@ -737,6 +746,59 @@ TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
     const std::string stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, "Money"));
     EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+}
+
+// Space pauses and Space again plays on; Escape asks before the level is given up and Escape again
+// plays on: both come back to the same running level.
+TEST_F(GameRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
+    const GameFolder game = OwnGame("resume", ED_AT_LEVEL_TWO, false);
+    const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
+    // Space pauses as the button does (compared, never rewritten: the button's test owns the picture).
+    const std::string paused = RunOwn(game, play + "200 key 32\n", 260);
+    EXPECT_TRUE(ComparePictures(paused, FixturePath("game/fixtures/level-paused.png"), 16, 600).matches);
+    for (const int key : {32, 27}) {
+        const std::string twice = "200 key " + std::to_string(key) + "\n240 key " + std::to_string(key) + "\n";
+        ExpectLooksLike(RunOwn(game, play + twice, 300), "level-resumed.png");
+    }
+}
+
+// A drag started just as a hint box opens swaps its pieces: level 3's box about the move hint opens
+// about five seconds into the level, as the star at (314, 386) is dragged onto the triangle to its
+// right, which makes a row of three. The box goes, the row counts, and the box was shown.
+TEST_F(GameRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
+    const GameFolder game = OwnGame("hint-drag",
+                                    "<Storage><Globals/><Player name=\"Cy\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
+                                    "<Variable name=\"first_hint\" type=\"bool\" value=\"true\"/>"
+                                    "<Variable name=\"timer_hint\" type=\"bool\" value=\"true\"/>"
+                                    "</Player><ActivePlayer name=\"Cy\"/></Storage>",
+                                    false);
+    // The board of this test's own level and colours, whatever the campaign's are.
+    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
+                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
+                               "<Line>aaaaaa</Line></Level></Levels>");
+    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
+    const std::string drag = "270 move 314 386\n271 move 315 386\n273 down\n275 move 325 386\n277 move 340 386\n"
+                             "279 move 358 386\n283 up\n";
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + drag, 360), "level-hint-drag.png");
+    const std::string stored = game.Stored();
+    EXPECT_EQ("true", StoredValue(stored, "eye_hint"));
+    EXPECT_LT(0, StoredInt(stored, "levelScore"));
+}
+
+// A new player's first shop visit with money for the weed opens the tutorial at its first step,
+// pointing at the weed; leaving the shop ends it.
+TEST_F(GameRunTest, ANewPlayersFirstShopVisitShowsTheTutorial) {
+    const GameFolder game = OwnGame("tutorial",
+                                    "<Storage><Globals/><Player name=\"Eve\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"50\"/>"
+                                    "<Variable name=\"Want tutorial\" type=\"bool\" value=\"true\"/>"
+                                    "</Player><ActivePlayer name=\"Eve\"/></Storage>",
+                                    false);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    ExpectLooksLike(RunOwn(game, shop, 160), "shop-tutorial.png");
+    EXPECT_EQ("false", StoredValue(game.Stored(), "Want tutorial"));
 }
 
 // F12 on the main menu opens the developer menu only when "dev" is true in settings.ini.
