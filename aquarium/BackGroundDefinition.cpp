@@ -4,6 +4,7 @@
 #include <map>
 
 #include "aquarium/ShopCatalogue.h"
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
 #include "core/Int.h"
@@ -90,7 +91,7 @@ void BackGroundDefinition::Stock(const ObjectWeakPointer<XmlElement>& xml, std::
         for (std::size_t t = 0; t < catalogues.size(); ++t) {
             const std::string prefix = Int::ToString(static_cast<int>(t) + 1) + " ";
             for (const auto& entry : catalogues[t]) {
-                if (PermanentStorage::GetLocalIntOrDef(prefix + entry.first + " amount", 0) > 0) {
+                if (Values::AMOUNT.For(prefix + entry.first).GetOrDef() > 0) {
                     kinds.push_back(entry.first);
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "aquarium/StoredValues.h"
 #include "content/Animation.h"
 #include "content/MotionChangers.h"
 #include "content/ResourceManager.h"
@@ -36,7 +37,7 @@ BasketControl::BasketControl(const ObjectWeakPointer<Control>& parent, const Obj
     _backTexture = ResourceManager::GetTextureOrFrame(textures->GetStringAttribute("backId"));
     _frontTexture = ResourceManager::GetTextureOrFrame(textures->GetStringAttribute("frontId"));
     _mover = ObjectSmartPointer<IntoBasketMover>(new IntoBasketMover(xml->GetFirstChildElement("placing")));
-    _helpShownName = GetReceiverName() + " help shown";
+    _helpShownName = Values::HELP_SHOWN.For(GetReceiverName()).Name();
     _helpTemplateName = xml->GetFirstChildElement("help")->GetStringAttribute("templateName");
 }
 
@@ -181,7 +182,7 @@ void BasketControl::PlayAnimationThen(const std::string& request) {
 }
 
 void BasketControl::ShowHelp() {
-    if (IsLocalTrue(_helpShownName) || IsLocalTrue("Want tutorial")) return;
+    if (IsLocalTrue(_helpShownName) || IsLocalTrue(Values::WANT_TUTORIAL.Name())) return;
     PermanentStorage::SetLocalBool(_helpShownName, true);
     _help = TemplateCommands::BuildControl(ObjectWeakPointer<Control>(this), TemplateLib::GetTemplate(_helpTemplateName));
 }

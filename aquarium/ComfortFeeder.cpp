@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "aquarium/ComfortEquipment.h"
+#include "aquarium/StoredValues.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
@@ -39,7 +40,7 @@ void FeedControl::Buy() {
     _flare.StartBuy(_buyFlareLife);
     _bubbleMesh = MakeMesh(_usual[0].texture);
     // The tank adds a feeding point for its fish when it next gathers them.
-    PermanentStorage::SetLocalBool("Fish feeder bought", true);
+    Values::FISH_FEEDER_BOUGHT.Set(true);
     comfort::StartEffectAt(_effects, "BuyFeed", FPoint(_effectPoint.x, _effectPoint.y));
 }
 

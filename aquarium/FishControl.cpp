@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "aquarium/SceneryDrawing.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "aquarium/ZOrderControl.h"
 #include "content/ResourceManager.h"
@@ -442,7 +443,7 @@ void FishControl::Sell() {
     // A leaving fish takes its wish and its love along, so the tank may wish again.
     if (_wishes != NULL) {
         _wishes = nullptr;
-        PermanentStorage::SetLocalBool("FishWishVisible", false);
+        Values::FISH_WISH_VISIBLE.Set(false);
     }
     StopLove();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aquarium/FishControl.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/ZOrderControl.h"
 #include "content/ControllerManager.h"
 #include "core/Assert.h"
@@ -129,8 +130,8 @@ void FishControl::UpdateStudying(float dt) {
         _studyAngle = _pitch;
         _isWaiting = true;
         // One fish at a time shows its love.
-        if (!PermanentStorage::GetLocalBoolOrDef("inLove", false)) {
-            PermanentStorage::SetLocalBool("inLove", true);
+        if (!Values::IN_LOVE.GetOrDef()) {
+            Values::IN_LOVE.Set(true);
             _love = _loveOwner.StartEffect("LoveIsEffect");
             if (_love) {
                 _love->x = _headAnchor._x;
@@ -169,7 +170,7 @@ void FishControl::StopLove() {
     if (!_love) return;
     _love.Finish();
     _love = EffectHandle();
-    if (PermanentStorage::GetLocalBoolOrDef("inLove", false)) PermanentStorage::SetLocalBool("inLove", false);
+    if (Values::IN_LOVE.GetOrDef()) Values::IN_LOVE.Set(false);
 }
 
 void FishControl::StopStudy() {
@@ -192,7 +193,7 @@ void FishControl::UpdateEnd(float dt) {
         _wishes->Update(dt);
         if (!_wishes->HasClouds()) {
             _wishes = nullptr;
-            PermanentStorage::SetLocalBool("FishWishVisible", false);
+            Values::FISH_WISH_VISIBLE.Set(false);
         }
     }
     for (const ObjectSmartPointer<FishControl>& member : _members) member->Update(dt);

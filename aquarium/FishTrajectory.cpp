@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "aquarium/StoredValues.h"
 #include "aquarium/ZOrderControl.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
@@ -43,7 +44,7 @@ int HolderCount(int depth) { return IsInTable(depth) ? holders[depth] : 0; }
 }  // namespace FishDepthTable
 
 FishTrajectory::FishTrajectory(const ObjectWeakPointer<ZOrderControl>& tank) : _tank(tank) {
-    _wantTutorial = ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Local, bool>("Want tutorial"));
+    _wantTutorial = ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Local, bool>(Values::WANT_TUTORIAL));
     if (_tank == NULL) return;
     ZOrderControl& t = *_tank;
     const float minY = t.GetMinY(true);
@@ -76,13 +77,13 @@ void FishTrajectory::HoldDepth(int depth) {
 }
 
 bool FishTrajectory::IsTutorialWanted() {
-    return PermanentStorage::IsLocalNameDefined("Want tutorial") && _wantTutorial->GetValue();
+    return Values::WANT_TUTORIAL.IsDefined() && _wantTutorial->GetValue();
 }
 
 bool FishTrajectory::IsShopTutorial() {
     return _tank != NULL && _tank->IsInShop() && IsTutorialWanted() &&
-           PermanentStorage::GetLocalBoolOrDef("temp:First shop tutorial started", false) &&
-           !PermanentStorage::GetLocalBoolOrDef("temp:First shop tutorial complete", false);
+           Values::FIRST_SHOP_TUTORIAL_STARTED.GetOrDef() &&
+           !Values::FIRST_SHOP_TUTORIAL_COMPLETE.GetOrDef();
 }
 
 bool FishTrajectory::IsSteepTarget(const TrajectoryPoint& a, const TrajectoryPoint& b) const {

@@ -57,7 +57,7 @@ public:
     // Far enough, steeper than maxAngle and at nearly the same depth.
     bool IsSteepTarget(const TrajectoryPoint& a, const TrajectoryPoint& b) const;
 
-    // The player's "Want tutorial"; a player without it does not want the tutorial.
+    // The player's Values::WANT_TUTORIAL; a player without it does not want the tutorial.
     bool IsTutorialWanted();
     // The shop is open for the first shop tutorial.
     bool IsShopTutorial();

@@ -8,12 +8,13 @@
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 #include "shell/Texture.h"
+#include "widgets/StoredValues.h"
 
 // The cup of the tank.
 
 CupRenderControl::CupRenderControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml), MessageReceiver(xml) {
-    _flagName = PermanentStorage::GetLocalStringOrDef("Current Tank", "1") + " " + xml->GetStringAttribute("variable");
+    _flagName = Values::CURRENT_TANK.GetOrDef() + " " + xml->GetStringAttribute("variable");
     _flag = ObjectSmartPointer<PermanentVariableOrDef<Local, bool>>(
         new PermanentVariableOrDef<Local, bool>(_flagName, false));
     _pictures[0] = PositionedTexture(scenery::Child(xml, "first"));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aquarium/SceneryDrawing.h"
+#include "aquarium/StoredValues.h"
 #include "content/ResourceManager.h"
 #include "core/Assert.h"
 #include "core/MessageServer.h"
@@ -95,7 +96,7 @@ MouseHelpControl::MouseHelpControl(const ObjectWeakPointer<Control>& parent, con
     _minShowTime = xml->GetFloatAttribute("time");
     _moverName = scenery::Child(xml, "mover")->GetStringAttribute("name");
     _wasShown = ObjectSmartPointer<PermanentVariableOrDef<Local, bool>>(
-        new PermanentVariableOrDef<Local, bool>(GetReceiverName() + " shown", false));
+        new PermanentVariableOrDef<Local, bool>(Values::POINTER_SHOWN.For(GetReceiverName())));
 }
 
 void MouseHelpControl::SendMover(const std::string& where) {
@@ -106,7 +107,7 @@ void MouseHelpControl::SendMover(const std::string& where) {
 
 void MouseHelpControl::OnMessage(std::string message) {
     if (message == "show help") {
-        if (!_wasShown->GetValue() && !PermanentStorage::GetLocalBoolOrDef("Want tutorial", false)) {
+        if (!_wasShown->GetValue() && !Values::WANT_TUTORIAL.GetOrDef()) {
             _timeLeft = _minShowTime;
             _wasShown->SetValue(true);
             SendMover("in");

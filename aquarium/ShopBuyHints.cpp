@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "aquarium/StoredValues.h"
 #include "core/Assert.h"
 #include "core/Float.h"
 #include "core/Int.h"
@@ -10,6 +11,7 @@
 #include "core/Random.h"
 #include "core/String.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ BuyHintServerDefinition::BuyHintServerDefinition(const ObjectWeakPointer<XmlElem
     _fish->GetValue();
     _beauty->GetValue();
     _comfort->GetValue();
-    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
+    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
     _threshold = Float::Parse(xml->GetFirstChildElement("threshold")->GetStringAttribute("value"));
     const ObjectWeakPointer<XmlElement> tutorial = xml->GetFirstChildElement("tutorial");
     if (tutorial != NULL) _tutorialPlant = tutorial->GetStringAttribute("plant");
@@ -78,7 +80,7 @@ std::string BuyHintServerDefinition::OnMessageReply(std::string message) {
 
 std::string BuyHintServerDefinition::GetHintIcon() {
     const std::string& tutorialPlant = _tutorialPlant;
-    if (PermanentStorage::GetLocalBoolOrDef("Want tutorial", false) && IsReceiver(tutorialPlant) &&
+    if (Values::WANT_TUTORIAL.GetOrDef() && IsReceiver(tutorialPlant) &&
         SendMessageReply(tutorialPlant, "amount 0?") == "true") {
         return "beauty " + SendMessageReply(tutorialPlant, "get icon");
     }
@@ -98,7 +100,7 @@ std::string BuyHintServerDefinition::GetHintIcon() {
     }
     if (chosen.empty()) return "";
     const int k = RandomIntRange(0, static_cast<int>(chosen.size()));
-    if (best < _threshold && !PermanentStorage::GetLocalBoolOrDef("FirstFishWish", false)) return "";
+    if (best < _threshold && !Values::FIRST_FISH_WISH.GetOrDef()) return "";
     const std::pair<std::string, Purchase>& pick = chosen[static_cast<std::size_t>(k)];
     return KIND_WORDS[pick.second.kind] + SendMessageReply(pick.first, "get icon");
 }

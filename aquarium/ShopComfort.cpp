@@ -8,6 +8,8 @@
 #include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 
 namespace {
 constexpr int VK_F5 = 0x74;
@@ -33,8 +35,8 @@ BaseComfortControl::BaseComfortControl(const ObjectWeakPointer<Control>& parent,
     _zOrderControl = xml->GetFirstChildElement("zOrderControl")->GetStringAttributeOrDef("name", "");
     const ObjectWeakPointer<XmlElement> harts = xml->GetFirstChildElement("hartsAround");
     _hartsAround = Point(harts->GetIntAttribute("x"), harts->GetIntAttribute("y"));
-    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
-    _dev = ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>("dev", true));
+    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
+    _dev = ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>(Values::DEV));
     _state = ObjectSmartPointer<Variable<std::string>>(new PermanentVariableOrDef<Local, std::string>(_name, "None"));
     LoadState();
     SendMessage(_buyHintServer, "register comfort " + _name);

@@ -1,11 +1,13 @@
 #include "aquarium/ShopCommon.h"
 
+#include "aquarium/StoredValues.h"
 #include "content/ResourceManager.h"
 #include "core/Assert.h"
 #include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
+#include "widgets/StoredValues.h"
 
 namespace Shop {
 
@@ -17,7 +19,7 @@ std::string MoneyText(const std::string& sign, int amount) {
 }
 
 bool IsTutorialWanted() {
-    return PermanentStorage::IsLocalNameDefined("Want tutorial") && PermanentStorage::GetLocalBool("Want tutorial");
+    return Values::WANT_TUTORIAL.IsDefined() && Values::WANT_TUTORIAL.Get();
 }
 
 void SaveChange(const std::string& tankId) {
@@ -42,7 +44,7 @@ int CheckedCount(Variable<int>& count, const std::string& name) {
     const int stored = count.GetValue();
     if (0 <= stored && stored <= MAX_COUNT) return stored;
     const int mended = stored < 0 ? 0 : MAX_COUNT;
-    const std::string aside = name + " broken";
+    const std::string aside = Values::SET_ASIDE.For(name).Name();
     if (!PermanentStorage::IsLocalNameDefined(aside)) PermanentStorage::SetLocalInt(aside, stored);
     ReportError("Stored count '" + name + "' is " + Int::ToString(stored) + ": kept as '" + aside + "', mended to " +
                 Int::ToString(mended));
@@ -51,20 +53,20 @@ int CheckedCount(Variable<int>& count, const std::string& name) {
 }
 
 bool CountSameBuying(const std::string& itemId) {
-    const std::string tank = PermanentStorage::GetLocalStringOrDef("Current Tank", "1");
-    const std::string lastName = tank + " LastBuying";
-    const std::string sameName = tank + " SameBuying";
-    if (PermanentStorage::GetLocalStringOrDef(lastName, "") == itemId) {
-        const int same = PermanentStorage::GetLocalIntOrDef(sameName, 0) + 1;
-        if (same >= 5) {
-            PermanentStorage::SetLocalInt(sameName, 0);
+    const std::string tank = Values::CURRENT_TANK.GetOrDef();
+    const DeclaredValue<Local, std::string> last = Values::LAST_BUYING.For(tank);
+    const DeclaredValue<Local, int> same = Values::SAME_BUYING.For(tank);
+    if (last.GetOrDef() == itemId) {
+        const int count = same.GetOrDef() + 1;
+        if (count >= 5) {
+            same.Set(0);
             return true;
         }
-        PermanentStorage::SetLocalInt(sameName, same);
+        same.Set(count);
         return false;
     }
-    PermanentStorage::SetLocalInt(sameName, 1);
-    PermanentStorage::SetLocalString(lastName, itemId);
+    same.Set(1);
+    last.Set(itemId);
     return false;
 }
 

@@ -14,7 +14,7 @@ namespace Shop {
 
 // sign + " " + MoneyPrefix + amount + MoneySuffix.
 std::string MoneyText(const std::string& sign, int amount);
-// "Want tutorial" of the active player, false when the player has none.
+// Values::WANT_TUTORIAL of the active player, false when the player has none.
 bool IsTutorialWanted();
 // Writes the store after a purchase, sale or upgrade; reports a failed write. The tank of the
 // given id (none when empty) puts its contents into the store first, so that the one write holds
@@ -31,7 +31,7 @@ void TellPlantWentBack();
 // More of one kind of goods than any player owns.
 constexpr int MAX_COUNT = 10000;
 // The stored count of goods: one below 0 or above MAX_COUNT is reported, kept aside under its name
-// + " broken" and mended to the nearer bound, so that a later purchase or sale never overflows.
+// (Values::SET_ASIDE) and mended to the nearer bound, so that a later purchase or sale never overflows.
 int CheckedCount(Variable<int>& count, const std::string& name);
 // Counts a purchase of the item in the current tank's run of same purchases: true on the
 // purchase that should show the "needDifferent" tip (the fifth in a row, and so on).

@@ -2,6 +2,7 @@
 
 #include "aquarium/ShopBuyHints.h"
 #include "aquarium/ShopCommon.h"
+#include "aquarium/StoredValues.h"
 #include "core/Assert.h"
 #include "core/Math.h"
 #include "core/Bool.h"
@@ -9,6 +10,7 @@
 #include "core/MessageServer.h"
 #include "core/ReceiverAndMessage.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 
 namespace {
@@ -38,8 +40,9 @@ FishIconDispatcherDefinition::FishIconDispatcherDefinition(const ObjectWeakPoint
     Assert(_utilityValue > 0);
     _tutorialPurchase =
         ObjectSmartPointer<ReceiverAndMessage>(new ReceiverAndMessage(xml->GetFirstChildElement("tutorialPurchase")));
-    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
-    _amount = ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(_tankFishId + " amount", 0));
+    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
+    _amount =
+        ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(Values::AMOUNT.For(_tankFishId)));
     Assert(_tankFishId + " dispatcher" == GetReceiverName());
     SendMessage(_buyHintServer, "register fish " + GetReceiverName());
 }
@@ -49,7 +52,9 @@ FishIconDispatcherDefinition::~FishIconDispatcherDefinition() {
     UnregisterFromBuyHints(_buyHintServer, GetReceiverName());
 }
 
-int FishIconDispatcherDefinition::Amount() { return Shop::CheckedCount(*_amount, _tankFishId + " amount"); }
+int FishIconDispatcherDefinition::Amount() {
+    return Shop::CheckedCount(*_amount, Values::AMOUNT.For(_tankFishId).Name());
+}
 
 std::string FishIconDispatcherDefinition::GetUtility(int n) {
     Assert(n >= 0 && "amount >= 0");

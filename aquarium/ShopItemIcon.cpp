@@ -4,6 +4,7 @@
 
 #include "aquarium/ShopBuyHints.h"
 #include "aquarium/ShopCommon.h"
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
 #include "controls/MouseEvents.h"
 #include "core/Assert.h"
@@ -14,6 +15,7 @@
 #include "core/PermanentStorage.h"
 #include "core/ReceiverAndMessage.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 
 namespace {
@@ -48,8 +50,9 @@ ItemIconDispatcherControl::ItemIconDispatcherControl(const ObjectWeakPointer<Con
     _onSand = notification("onSand");
     _cancelled = notification("cancelled");
     _complete = notification("complete");
-    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
-    _amount = ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(_shopItemId + " amount", 0));
+    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
+    _amount =
+        ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(Values::AMOUNT.For(_shopItemId)));
     SendMessage(_buyHintServer, "register beauty " + GetReceiverName());
 }
 
@@ -57,7 +60,7 @@ ItemIconDispatcherControl::~ItemIconDispatcherControl() {
     if (IsIndicatorHintVisible()) HideHint();
     const int amount = GetAmount();
     _amount = nullptr;
-    if (amount == 0 && PermanentStorage::IsLoaded()) PermanentStorage::UndefLocalName(_shopItemId + " amount");
+    if (amount == 0 && PermanentStorage::IsLoaded()) Values::AMOUNT.For(_shopItemId).Undef();
     UnregisterFromBuyHints(_buyHintServer, GetReceiverName());
 }
 
@@ -66,7 +69,7 @@ void ItemIconDispatcherControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> ev
 }
 
 int ItemIconDispatcherControl::GetAmount() {
-    return Shop::CheckedCount(*_amount, _shopItemId + " amount");
+    return Shop::CheckedCount(*_amount, Values::AMOUNT.For(_shopItemId).Name());
 }
 
 std::string ItemIconDispatcherControl::GetUtility(int n) {

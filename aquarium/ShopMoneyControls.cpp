@@ -10,6 +10,7 @@
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 
@@ -146,7 +147,7 @@ IfMoneyControl::IfMoneyControl(const ObjectWeakPointer<Control>& parent, const O
     _cost = xml->GetIntAttribute("cost");
     _enoughTemplate = xml->GetFirstChildElement("enough")->GetStringAttribute("templateName");
     _notEnoughTemplate = xml->GetFirstChildElement("notEnough")->GetStringAttribute("templateName");
-    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>("Money"));
+    _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
     Rebuild();
 }
 

@@ -1,9 +1,10 @@
 #include "aquarium/ShopTutorialGuard.h"
 
+#include "aquarium/StoredValues.h"
 #include "core/PermanentStorage.h"
 
 SkipTutorialGuard::~SkipTutorialGuard() {
-    if (PermanentStorage::IsLoaded() && PermanentStorage::IsLocalNameDefined("Want tutorial")) {
-        PermanentStorage::SetLocalBool("Want tutorial", false);
+    if (PermanentStorage::IsLoaded() && Values::WANT_TUTORIAL.IsDefined()) {
+        Values::WANT_TUTORIAL.Set(false);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Ends the active player's tutorial when the screen that holds it is closed: "Want tutorial"
-// becomes false if the player has it.
+// Ends the active player's tutorial when the screen that holds it is closed:
+// Values::WANT_TUTORIAL becomes false if the player has it.
 
 #include "content/Definition.h"
 

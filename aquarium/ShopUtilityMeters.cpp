@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "aquarium/StoredValues.h"
 #include "core/Assert.h"
 #include "core/Bool.h"
 #include "core/Float.h"
@@ -92,7 +93,7 @@ UtilityDispatcherDefinition::UtilityDispatcherDefinition(const ObjectWeakPointer
     _first100Receiver = first100->GetStringAttribute("receiver");
     _first100Message = first100->GetStringAttribute("message");
     _has100Percents =
-        ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Local, bool>("Has 100 percents reached", false));
+        ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Local, bool>(Values::HAS_100_PERCENTS));
     const char* elements[3] = {"fish", "beauty", "comfort"};
     const char* kinds[3] = {"Fish", "Beauty", "Comfort"};
     const char* samples[3] = {"fish_buy", "beauty_buy", ""};

@@ -4,18 +4,22 @@
 #include <sstream>
 
 #include "aquarium/SpecialMessageSettings.h"
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
+#include "controls/StoredValues.h"
 #include "core/Assert.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
+#include "widgets/StoredValues.h"
 #include "widgets/TextCuter.h"
 
 namespace {
 const char* const TIP_FONT = "white_text_14";
-const char* const CURRENT_TIP = "Current Tip";
 
 bool IsLocalDefinedTrue(const std::string& name) {
     return PermanentStorage::IsLocalNameDefined(name) && PermanentStorage::GetLocalBool(name);
@@ -25,7 +29,7 @@ bool IsLocalDefinedTrue(const std::string& name) {
 bool OwnsAny(const std::string& ids) {
     std::istringstream words(ids);
     for (std::string id; words >> id;) {
-        if (PermanentStorage::GetLocalIntOrDef(id + " amount", 0) > 0) return true;
+        if (Values::AMOUNT.For(id).GetOrDef() > 0) return true;
     }
     return false;
 }
@@ -43,15 +47,15 @@ int Truncated(float seconds) {
 
 ShowTipsControl::ShowTipsControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml), MessageReceiver(xml) {
-    _currentTip = PermanentStorage::GetLocalStringOrDef(CURRENT_TIP, "");
+    _currentTip = Values::CURRENT_TIP.GetOrDef();
     _messagesFile = xml->GetFirstChildElement("messagesFile")->GetStringAttribute("name");
     const ObjectWeakPointer<XmlElement> options = xml->GetFirstChildElement("options");
     _showTipsName = options->GetStringAttribute("varShowTips");
     _showNextName = options->GetStringAttribute("varShowNext");
 
     const bool isDue = PermanentStorage::GetLocalBoolOrDef(_showTipsName, true) &&
-                       !IsLocalDefinedTrue("Want tutorial") && PermanentStorage::IsLocalNameDefined("LevelNumber") &&
-                       PermanentStorage::GetLocalInt("LevelNumber") > 2 &&
+                       !IsLocalDefinedTrue(Values::WANT_TUTORIAL.Name()) && Values::LEVEL_NUMBER.IsDefined() &&
+                       Values::LEVEL_NUMBER.Get() > 2 &&
                        PermanentStorage::GetLocalBoolOrDef(_showNextName, false);
     if (isDue) {
         _pauseBeforeShow = options->GetFloatAttribute("pauseBeforeShow");
@@ -62,7 +66,7 @@ ShowTipsControl::ShowTipsControl(const ObjectWeakPointer<Control>& parent, const
         std::string text;
         if (ChooseSpecialTip(text)) {
             TextCuter::CutText(_textWidth, TIP_FONT, text, _lines);
-            PermanentStorage::SetLocalString("SpecialTips", "none");
+            Values::SPECIAL_TIPS.Set("none");
         } else {
             std::string name;
             if (!NextOrderTip(name, text)) {
@@ -80,18 +84,18 @@ ShowTipsControl::ShowTipsControl(const ObjectWeakPointer<Control>& parent, const
 bool ShowTipsControl::IsBelowHalfOfBoth(float x, float a, float b) { return x < 0.5f * a && x < 0.5f * b; }
 
 bool ShowTipsControl::ChooseSpecialTip(std::string& text) {
-    const std::string tank = PermanentStorage::GetLocalStringOrDef("Current Tank", "1");
-    const float fish = PermanentStorage::GetLocalFloat(tank + " Fish indicator value");
-    const float beauty = PermanentStorage::GetLocalFloat(tank + " Beauty indicator value");
-    const float comfort = PermanentStorage::GetLocalFloat(tank + " Comfort indicator value");
-    const float now = PermanentStorage::GetLocalFloatOrDef("Player in game time", 0.0f);
+    const std::string tank = Values::CURRENT_TANK.GetOrDef();
+    const float fish = Values::FISH_INDICATOR.For(tank).Get();
+    const float beauty = Values::BEAUTY_INDICATOR.For(tank).Get();
+    const float comfort = Values::COMFORT_INDICATOR.For(tank).Get();
+    const float now = Values::PLAYER_IN_GAME_TIME.GetOrDef();
     // An unknown spam time starts now, so the first indicator tip waits ten minutes.
-    if (!PermanentStorage::IsLocalNameDefined("Spam Time")) PermanentStorage::SetLocalInt("Spam Time", Truncated(now));
-    const int spam = PermanentStorage::GetLocalInt("Spam Time");
+    if (!Values::SPAM_TIME.IsDefined()) Values::SPAM_TIME.Set(Truncated(now));
+    const int spam = Values::SPAM_TIME.Get();
 
     std::string key;
     if (now - static_cast<float>(spam) > 600.0f) {
-        PermanentStorage::SetLocalInt("Spam Time", Truncated(now));
+        Values::SPAM_TIME.Set(Truncated(now));
         if (IsBelowHalfOfBoth(fish, beauty, comfort)) {
             key = "fish";
         } else if (IsBelowHalfOfBoth(beauty, comfort, fish)) {
@@ -99,21 +103,21 @@ bool ShowTipsControl::ChooseSpecialTip(std::string& text) {
         } else if (IsBelowHalfOfBoth(comfort, fish, beauty)) {
             key = "comfort";
         }
-    } else if (LocalStringOrEmpty("1 Cup") == "Bronze" && !PermanentStorage::IsLocalNameDefined("tipFirstCup")) {
+    } else if (LocalStringOrEmpty(Values::CUP.For("1").Name()) == "Bronze" && !Values::TIP_FIRST_CUP.IsDefined()) {
         key = "firstCup";
-        PermanentStorage::SetLocalBool("tipFirstCup", true);
-    } else if (PermanentStorage::IsLocalNameDefined("firstLigthning") &&
-               PermanentStorage::GetLocalInt("firstLigthning") == 1) {
-        key = "firstLigthning";
-        PermanentStorage::SetLocalInt("firstLigthning", 2);
-    } else if (PermanentStorage::IsLocalNameDefined("Levels lost") && PermanentStorage::GetLocalInt("Levels lost") == 1 &&
-               !PermanentStorage::IsLocalNameDefined("tipFirstLosing")) {
+        Values::TIP_FIRST_CUP.Set(true);
+    } else if (Values::FIRST_LIGHTNING.IsDefined() && Values::FIRST_LIGHTNING.Get() == 1) {
+        key = "firstLigthning";  // not a stored value: the tip's name
+        Values::FIRST_LIGHTNING.Set(2);
+    } else if (Values::LEVELS_LOST.IsDefined() && Values::LEVELS_LOST.Get() == 1 &&
+               !Values::TIP_FIRST_LOSING.IsDefined()) {
         key = "firstLosing";
-        PermanentStorage::SetLocalBool("tipFirstLosing", true);
-    } else if (LocalStringOrEmpty("1 Cup") == "Silver" && LocalStringOrEmpty("2 Cup") == "None" &&
-               !PermanentStorage::IsLocalNameDefined("tipTwoCup")) {
+        Values::TIP_FIRST_LOSING.Set(true);
+    } else if (LocalStringOrEmpty(Values::CUP.For("1").Name()) == "Silver" &&
+               LocalStringOrEmpty(Values::CUP.For("2").Name()) == "None" &&
+               !Values::TIP_TWO_CUP.IsDefined()) {
         key = "twoCup";
-        PermanentStorage::SetLocalBool("tipTwoCup", true);
+        Values::TIP_TWO_CUP.Set(true);
     }
     if (key.empty()) return false;
     return TipMessages::GetSpecial(_messagesFile, key, text);
@@ -165,7 +169,7 @@ void ShowTipsControl::Update(float dt) {
     for (const char* name : {"nemb-template", "nemb-template-text"}) {
         if (TemplateLib::HasTemplate(name)) TemplateLib::RemoveTemplate(name);
     }
-    PermanentStorage::SetLocalString(CURRENT_TIP, _currentTip);
+    Values::CURRENT_TIP.Set(_currentTip);
 }
 
 void ShowTipsControl::OnMessage(std::string message) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "aquarium/StoredValues.h"
 #include "content/MotionFlare.h"
 #include "controls/MouseEvents.h"
 #include "core/Assert.h"
@@ -232,7 +233,7 @@ void ZOrderControl::UpdateWishes(float dt) {
     const bool isTimerWish = !wasFlaring && _wishTimer->IsFlaring();
     const bool isNewFishWish = _newFishTimer != NULL && _newFishTimer->GetProgress() == 1.0f;
     if (!isTimerWish && !isNewFishWish) return;
-    if (_children.empty() || PermanentStorage::GetLocalBool("FishWishVisible")) return;
+    if (_children.empty() || Values::FISH_WISH_VISIBLE.Get()) return;
 
     ObjectSmartPointer<ZOrderClientControl> wisher;
     float best = NO_DISTANCE;
@@ -249,20 +250,20 @@ void ZOrderControl::UpdateWishes(float dt) {
         return;
     }
     // The first wish in a player's life always shows a hint; later an "add" alone brings none.
-    const bool isFirst = !PermanentStorage::IsLocalNameDefined("FirstFishWish");
+    const bool isFirst = !Values::FIRST_FISH_WISH.IsDefined();
     if (isFirst) {
-        PermanentStorage::SetLocalBool("FirstFishWish", true);
+        Values::FIRST_FISH_WISH.Set(true);
     } else if (_newFishTimer != NULL) {
         _newFishTimer = nullptr;
         return;
     }
     const bool isWishing = wisher->MakeWish();
-    PermanentStorage::SetLocalBool("FishWishVisible", isWishing);
+    Values::FISH_WISH_VISIBLE.Set(isWishing);
     // A fish that could not wish (still entering, in a school) leaves the first wish to come.
     if (isFirst && !isWishing) {
-        PermanentStorage::UndefLocalName("FirstFishWish");
+        Values::FIRST_FISH_WISH.Undef();
     } else {
-        PermanentStorage::SetLocalBool("FirstFishWish", false);
+        Values::FIRST_FISH_WISH.Set(false);
     }
     _newFishTimer = nullptr;
 }

@@ -47,7 +47,7 @@ public:
     void SaveState();
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
     // a value out of range, and the records past the tank's limits, are left out, reported and kept
-    // aside under the state's name + " broken" in the player's values.
+    // aside under the state's name (Values::SET_ASIDE) in the player's values.
     void LoadState();
 
     // A fish asks to leave; the tank erases it after the children's update.
@@ -90,7 +90,7 @@ private:
     std::string CheckRoomFor(const std::string& elementName) const;
     // The same for a child just built, counted by what it is.
     std::string CheckRoomFor(const ObjectSmartPointer<ZOrderClientControl>& child) const;
-    // The player's values under the state's name + " broken": records set aside are appended here.
+    // The player's values set aside under the state's name (Values::SET_ASIDE): records set aside are appended here.
     ObjectWeakPointer<XmlElement> AsideStore();
     // When the state's name holds a value that is no record, it moves aside.
     void SetAsideValueOfOtherType();

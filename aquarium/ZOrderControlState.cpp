@@ -8,6 +8,7 @@
 
 #include "aquarium/BottomControl.h"
 #include "aquarium/FishControl.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "aquarium/ZOrderControl.h"
 #include "controls/ControlFactory.h"
@@ -19,7 +20,6 @@ namespace {
 const char* const WATER_PLANT = "WaterPlant";
 const char* const STATE_ELEMENT = "ZOrderControlState";
 const char* const ASIDE_ELEMENT = "BrokenTankRecords";
-const char* const ASIDE_SUFFIX = " broken";
 // Broken records named one by one in the log at one load; the rest are counted in one line.
 constexpr int NAMED_REPORTS = 20;
 
@@ -66,7 +66,7 @@ public:
 
 private:
     std::string Verb() const {
-        return _isKept ? "set aside under '" + _tankName + ASIDE_SUFFIX + "'" : "left out of the tank";
+        return _isKept ? "set aside under '" + Values::SET_ASIDE.For(_tankName).Name() + "'" : "left out of the tank";
     }
 
     std::string _tankName;
@@ -141,7 +141,7 @@ std::string ZOrderControl::CheckRoomFor(const ObjectSmartPointer<ZOrderClientCon
 }
 
 ObjectWeakPointer<XmlElement> ZOrderControl::AsideStore() {
-    const std::string name = _stateName + ASIDE_SUFFIX;
+    const std::string name = Values::SET_ASIDE.For(_stateName).Name();
     ObjectSmartPointer<XmlElement> fresh(new XmlElement(ASIDE_ELEMENT));
     const PermanentVariableSet* values = PermanentStorage::FindPlayer(PermanentStorage::GetActivePlayerName());
     if (values != nullptr) {
@@ -170,8 +170,8 @@ void ZOrderControl::SetAsideValueOfOtherType() {
     found->second.WriteToXml(old);
     old->MarkVisitedTree();
     PermanentStorage::UndefLocalName(_stateName);
-    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" + _stateName +
-                ASIDE_SUFFIX + "'");
+    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" +
+                Values::SET_ASIDE.For(_stateName).Name() + "'");
     AsideStore()->AppendChild(old);
 }
 
@@ -186,8 +186,8 @@ void ZOrderControl::SaveState() {
 }
 
 void ZOrderControl::LoadState() {
-    PermanentStorage::SetLocalBool("inLove", !_wishesEnabled);
-    PermanentStorage::SetLocalBool("FishWishVisible", false);
+    Values::IN_LOVE.Set(!_wishesEnabled);
+    Values::FISH_WISH_VISIBLE.Set(false);
 
     ObjectWeakPointer<XmlElement> source;
     if (_useStorage) {
@@ -263,8 +263,8 @@ void ZOrderControl::RebuildPlantPoints() {
         if (child->GetKindName() != WATER_PLANT) continue;
         _plantPoints.emplace_back(child->GetX() + child->GetWidth() / 2.0f, _minY, child->GetZ());
     }
-    if (PermanentStorage::IsLocalNameDefined("Fish feeder bought") &&
-        PermanentStorage::GetLocalBool("Fish feeder bought")) {
+    if (Values::FISH_FEEDER_BOUGHT.IsDefined() &&
+        Values::FISH_FEEDER_BOUGHT.Get()) {
         _plantPoints.emplace_back(-70.0f, 300.0f, 15.0f);
     }
 }

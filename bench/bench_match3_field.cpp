@@ -42,6 +42,7 @@
 #include "core/PermanentStorage.h"
 #include "core/XmlRead.h"
 #include "match3/Match3Classes.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "platform/audio/FakeAudioBackend.h"
 #include "platform/shell/HeapSettings.h"
@@ -50,7 +51,9 @@
 #include "shell/RenderDeviceFonts.h"
 #include "shell/ScriptMap.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "widgets/AnimatedWidgetClasses.h"
+#include "widgets/StoredValues.h"
 #include "widgets/ListWidgetClasses.h"
 #include "widgets/ValueWidgetClasses.h"
 #include "widgets/WidgetClasses.h"
@@ -357,7 +360,8 @@ double PeakMb() {
 
 // The player as a new one: the first level loads, and its colours come from the chip-set file.
 void FreshPlayer() {
-    for (const char* name : {"Game field", "ChipSets", "first_hint"}) {
+    for (const std::string& name :
+         {Values::GAME_FIELD.Name(), Values::CHIP_SETS.Name(), Values::HINT.For("first").Name()}) {
         if (PermanentStorage::IsLocalNameDefined(name)) PermanentStorage::UndefLocalName(name);
     }
 }
@@ -407,8 +411,8 @@ void BM_FrameWithTheFirstHint(benchmark::State& state) {
     UseContent(static_cast<int>(state.range(0)));
     benchmark::DoNotOptimize(std::vector<char>(16u * 1024u * 1024u, 1).data());
     FreshPlayer();
-    PermanentStorage::SetLocalBool("Show game field hints", true);
-    PermanentStorage::SetLocalInt("LevelNumber", 1);
+    Values::SHOW_GAME_FIELD_HINTS.Set(true);
+    Values::LEVEL_NUMBER.Set(1);
     ObjectSmartPointer<ControlContainer> game = Content::Screen("screens/game.xml");
     ObjectWeakPointer<ZovGameFieldControl> field = MessageServer::GetReceiver("GameField").Cast<ZovGameFieldControl>();
     if (field == NULL) {
@@ -422,14 +426,14 @@ void BM_FrameWithTheFirstHint(benchmark::State& state) {
     game->MouseDown(first.x, first.y);
     game->MouseUp(first.x, first.y);
     for (int i = 0; i < 50; ++i) content.Frame(*game);
-    const bool shown = PermanentStorage::GetLocalBoolOrDef("first_hint", false);
+    const bool shown = Values::HINT.For("first").GetOrDef();
     content.ResetClocks();
     for (auto _ : state) content.Frame(*game);
     content.Report(state);
     state.counters["peak_mb"] = PeakMb();
     game = ObjectSmartPointer<ControlContainer>();
     ProcessPostedMessages();
-    PermanentStorage::SetLocalBool("Show game field hints", false);
+    Values::SHOW_GAME_FIELD_HINTS.Set(false);
     UseContent(DEMO_CONTENT);
     if (!shown) state.SkipWithError("the first hint box did not open");
 }

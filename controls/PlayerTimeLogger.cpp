@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/StoredValues.h"
 #include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
@@ -31,14 +32,14 @@ PlayerTimeLogger::PlayerTimeLogger(const ObjectWeakPointer<XmlElement>& xml) : D
 PlayerTimeLogger::~PlayerTimeLogger() { AllowDestructor(); }
 
 void PlayerTimeLogger::BeforePlayerChange() {
-    if (!PermanentStorage::GetGlobalBoolOrDef("betaLog", false)) {
+    if (!Values::BETA_LOG.GetOrDef()) {
         return;
     }
     const std::string name = PermanentStorage::GetActivePlayerName();
-    const float total = PermanentStorage::GetLocalFloatOrDef("Total time", 0.0f);
-    const float shop = PermanentStorage::GetLocalFloatOrDef("Shop time", 0.0f);
-    const float field = PermanentStorage::GetLocalFloatOrDef("Game field time", 0.0f);
-    const float cup = PermanentStorage::GetLocalFloatOrDef("Cup time", 0.0f);
+    const float total = Values::TOTAL_TIME.GetOrDef();
+    const float shop = Values::SHOP_TIME.GetOrDef();
+    const float field = Values::GAME_FIELD_TIME.GetOrDef();
+    const float cup = Values::CUP_TIME.GetOrDef();
     HtmlLog::WriteLine("Player: '" + name + "'; total time: " + Seconds(total) + "s; shop time: " + Seconds(shop) +
                        "s; game field time: " + Seconds(field) + "s; cup time:" + Seconds(cup) + "s.");
 }

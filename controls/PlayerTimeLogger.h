@@ -1,6 +1,6 @@
 #pragma once
 // Writes one summary line of the player's total, shop, game-field and cup time before every
-// player change and when it goes ("betaLog" only).
+// player change and when it goes (Values::BETA_LOG only).
 
 #include "content/Definition.h"
 #include "core/PlayerChangeListener.h"

@@ -1,5 +1,6 @@
 #include "controls/SimpleTimeCounter.h"
 
+#include "controls/StoredValues.h"
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-bool IsBetaLog() { return PermanentStorage::GetGlobalBoolOrDef("betaLog", false); }
+bool IsBetaLog() { return Values::BETA_LOG.GetOrDef(); }
 
 }  // namespace
 

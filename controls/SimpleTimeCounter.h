@@ -1,6 +1,6 @@
 #pragma once
 // Adds the time during which it exists to a Local float value named in its element, and may write
-// a log line when it is made and when it goes ("betaLog" only).
+// a log line when it is made and when it goes (Values::BETA_LOG only).
 
 #include <string>
 

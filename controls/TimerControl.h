@@ -1,5 +1,5 @@
 #pragma once
-// Adds the time during which it exists to the active player's "Player in game time".
+// Adds the time during which it exists to the active player's Values::PLAYER_IN_GAME_TIME.
 
 #include "controls/Control.h"
 #include "core/PlayerChangeListener.h"

@@ -92,6 +92,11 @@ public:
         return GetSet(Scope()).IsDefined(name);
     }
     template <class Scope>
+    static void Undef(const std::string& name) {
+        CheckLoaded();
+        GetSet(Scope()).Undef(name);
+    }
+    template <class Scope>
     static void AddListener(const std::string& name, const ObjectWeakPointer<PermanentValueListener>& listener) {
         CheckLoaded();
         GetSet(Scope()).AddListener(name, listener);

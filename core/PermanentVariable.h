@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Assert.h"
+#include "core/DeclaredValue.h"
 #include "core/PermanentStorage.h"
 #include "core/PermanentValueListener.h"
 #include "core/Variable.h"
@@ -93,6 +94,9 @@ template <class Scope, class T>
 class PermanentVariable : public CommonPermanentVariable<Scope, T> {
 public:
     explicit PermanentVariable(std::string name) : CommonPermanentVariable<Scope, T>(std::move(name)) {}
+    template <class Declared>
+    explicit PermanentVariable(const DeclaredValue<Declared, T>& value)
+        : CommonPermanentVariable<Scope, T>(value.template Name<Scope>()) {}
 
 protected:
     T ReadStoredValue() override { return PermanentStorage::Get<Scope, T>(this->_name); }
@@ -105,6 +109,9 @@ class PermanentVariableOrDef : public CommonPermanentVariable<Scope, T> {
 public:
     PermanentVariableOrDef(std::string name, T defaultValue)
         : CommonPermanentVariable<Scope, T>(std::move(name)), _defaultValue(defaultValue) {}
+    template <class Declared>
+    explicit PermanentVariableOrDef(const DeclaredValue<Declared, T>& value)
+        : PermanentVariableOrDef(value.template Name<Scope>(), value.Default()) {}
 
 protected:
     T ReadStoredValue() override { return PermanentStorage::GetOrDef<Scope, T>(this->_name, _defaultValue); }

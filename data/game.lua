@@ -57,7 +57,7 @@ function ShowGame()
 	-- player has switched the field's hints off.
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
-	if hints and PermanentStorage.GetLocalIntOrDef("LevelNumber", 1) <= 3 then
+	if hints and PermanentStorage.GetLocalIntOrDef("LevelNumber") <= 3 then
 		SendMessage("Level card", "show")
 	end
 end

@@ -34,21 +34,19 @@ end
 
 -- Values a profile from an older game may lack; the options dialog and the shop read them.
 local function MendProfile()
-	local globals = {
-		{"Sound Volume", 1.0}, {"Music Volume", 0.7},
-	}
-	for i = 1, #globals do
-		if not PermanentStorage.IsGlobalNameDefined(globals[i][1]) then
-			PermanentStorage.SetGlobalFloat(globals[i][1], globals[i][2])
-		end
+	-- A missing value gets the default the program declares for it.
+	for _, name in ipairs({"Sound Volume", "Music Volume"}) do
+		if not PermanentStorage.IsGlobalNameDefined(name) then PermanentStorage.GetGlobalFloatOrDef(name) end
 	end
-	if not PermanentStorage.IsGlobalNameDefined("isFullScreen") then PermanentStorage.SetGlobalBool("isFullScreen", false) end
-	if not PermanentStorage.IsGlobalNameDefined("isCursorCustom") then PermanentStorage.SetGlobalBool("isCursorCustom", true) end
-	if not PermanentStorage.IsLocalNameDefined("Money") then PermanentStorage.SetLocalInt("Money", 0) end
-	if not PermanentStorage.IsLocalNameDefined("LevelNumber") then PermanentStorage.SetLocalInt("LevelNumber", 1) end
+	for _, name in ipairs({"isFullScreen", "isCursorCustom"}) do
+		if not PermanentStorage.IsGlobalNameDefined(name) then PermanentStorage.GetGlobalBoolOrDef(name) end
+	end
+	for _, name in ipairs({"Money", "LevelNumber"}) do
+		if not PermanentStorage.IsLocalNameDefined(name) then PermanentStorage.GetLocalIntOrDef(name) end
+	end
 	-- The tanks' cups, which the field reads for its cup bonus before the shop ever sets them.
 	for tank = 1, 3 do
-		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "") == "" then
+		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup") == "" then
 			PermanentStorage.SetLocalString(tank .. " Cup", "None")
 		end
 	end
@@ -96,7 +94,7 @@ local function TellCupWon(level)
 end
 
 local function ShowCups()
-	local tank = PermanentStorage.GetLocalStringOrDef("Current Tank", "1")
+	local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
 	local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 	local held = 0
 	local revealed = nil
@@ -131,7 +129,7 @@ function ShowMainMenu()
 	LeaveTank()
 	LoadMenuDialogs()
 	ShowScreen("screens\\main_menu.xml")
-	Sound:FadeInTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1"), 1.0, true)
+	Sound:FadeInTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0, true)
 end
 
 -- A dialog of the menu: its template goes on top of the menu, and its conductor reports back
@@ -160,9 +158,6 @@ end
 -- holds the guard that ends the tutorial when the frame goes: when the plant is placed, on Skip,
 -- or when the shop closes. The plant icons report each step (ShopCommand).
 
-local function TutorialWanted()
-	return PermanentStorage.IsLocalNameDefined("Want tutorial") and PermanentStorage.GetLocalBool("Want tutorial")
-end
 
 -- Each step's two lines and where its arrows point ("down" at a point below, "right" at one to
 -- the right): the weed's icon, the sand of the lifted tank, the sand and the basket while the
@@ -196,7 +191,7 @@ local function ShowTutorialStep(name)
 end
 
 local function StartShopTutorial()
-	if not TutorialWanted() or not IsReceiver("Weed dispatcher") then return end
+	if not PermanentStorage.GetLocalBoolOrDef("Want tutorial") or not IsReceiver("Weed dispatcher") then return end
 	local price = tonumber(SendMessageReply("Weed dispatcher", "get cost"))
 	if price == nil or PermanentStorage.GetLocalInt("Money") < price then return end
 	PermanentStorage.SetLocalBool("temp:First shop tutorial started", true)
@@ -224,7 +219,7 @@ function ShowShop()
 	ShowScreen("screens\\shop.xml")
 	ShowGoods()
 	ShowTankEquipment()
-	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1") .. "Template")
+	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank") .. "Template")
 	SendMessage("Shop panel", "create top instance")
 	SendMessage("1 Aquarium bottom", "entered shop")
 	tankShowing = true
@@ -256,7 +251,7 @@ function StartGame()
 	-- a long frame.
 	LoadGameLists()
 	UploadResourceGroup("level")
-	if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
+	if PermanentStorage.GetGlobalBoolOrDef("First start") then
 		AskFirstName()
 	end
 end
@@ -266,7 +261,7 @@ function MainCommand(text)
 		-- The fade's glass and its end may both ask for the level.
 		if gameShowing then return end
 		LeaveTank()
-		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank", "1"), 1.0)
+		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0)
 		ShowGame()
 	elseif text == "fade to play" then
 		SendMessage("Screen fade", "template HomeFadeTemplate")
@@ -332,7 +327,7 @@ function GameFunc(text)
 	if text == "Screen saver done" then
 		CloseApplication()
 	elseif text == "Start intro" then
-		if PermanentStorage.GetGlobalBoolOrDef("First start", false) then
+		if PermanentStorage.GetGlobalBoolOrDef("First start") then
 			-- The stand-in of the seeded storage goes; the new player is the only one.
 			PermanentStorage.DeleteInactivePlayers()
 			PermanentStorage.SetGlobalBool("First start", false)

@@ -20,7 +20,7 @@ function LoadTemplateOnce(path) Once(LoadTemplate, path) end
 
 -- True when the program runs as the screensaver: no splash, no load screen, the player's tank.
 function ScreensaverMode()
-	return PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode", false)
+	return PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode")
 end
 
 -- The font, the button pictures and sounds, shared with the other screens.
@@ -133,7 +133,7 @@ function SceneryEquipment(piece)
 		end
 		return
 	end
-	if PermanentStorage.GetLocalIntOrDef("Money", 0) < 500 then PermanentStorage.SetLocalInt("Money", 500) end
+	if PermanentStorage.GetLocalIntOrDef("Money") < 500 then PermanentStorage.SetLocalInt("Money", 500) end
 	if EquipmentCommand == nil then dofile("equipment.lua") end
 	local state = PermanentStorage.GetLocalStringOrDef(piece, "None")
 	if state == "None" then

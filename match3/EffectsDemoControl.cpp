@@ -8,6 +8,7 @@
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "match3/effects/BreakingUpEffect.h"
 #include "match3/effects/PieceEffects.h"
 #include "match3/effects/SplashEffect.h"
@@ -60,8 +61,8 @@ void Match3EffectsDemoControl::BuildSchedule() {
         {0.5f, [this] { Add(1, new CreateBombEffect(140, 470)); }},
         {0.5f,
          [this] {
-             PermanentStorage::SetLocalInt("BombCounter", 2);
-             PermanentStorage::SetLocalInt("MultipleBomb", 50);
+             Values::BOMB_COUNTER.Set(2);
+             Values::MULTIPLE_BOMB.Set(50);
              const float size = 1.5f * 50.0f / static_cast<float>(Math::max(1, Render::fonts.GetFontHeight("boom")));
              Add(2, new BoomTextEffect(700, 290, "boom x", 22.0f, 1.0f, size));
          }},
@@ -85,8 +86,8 @@ void Match3EffectsDemoControl::BuildSchedule() {
                                          LockPieces(), Math::PI / 6.0f, true));
          }},
         {0.7f, [] {
-             PermanentStorage::SetLocalInt("BombCounter", 3);
-             PermanentStorage::SetLocalInt("MultipleBomb", 100);
+             Values::BOMB_COUNTER.Set(3);
+             Values::MULTIPLE_BOMB.Set(100);
          }},
         {0.75f,
          [this] {

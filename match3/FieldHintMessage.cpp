@@ -12,9 +12,11 @@
 #include "core/XmlElement.h"
 #include "core/XmlNode.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "match3/board/BoardFiles.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/SoundSystem.h"
+#include "widgets/StoredValues.h"
 #include "widgets/TextCuter.h"
 
 namespace {
@@ -96,7 +98,7 @@ int FieldHintMessage::HintTextY(int fontHeight, int lines) {
 int FieldHintMessage::HintHeight(int fontHeight, int lines) { return HintTextY(fontHeight, lines) + 29; }
 
 bool FieldHintMessage::ShowHint(int x, int y, const std::string& name, int arrowX, int arrowY, float angle) {
-    if (_hintOpen || !PermanentStorage::GetLocalBoolOrDef("Show game field hints", true)) return false;
+    if (_hintOpen || !Values::SHOW_GAME_FIELD_HINTS.GetOrDef()) return false;
     const auto found = _hintsMap.find(name);
     if (found == _hintsMap.end()) {
         ReportHintOnce(name, "Hint '" + name + "' not found");
@@ -152,8 +154,8 @@ bool FieldHintMessage::ShowHint(int x, int y, const std::string& name, int arrow
     _shownHint = ShownHint{name, arrowX, arrowY, angle};
     SendMessage("GameFieldHint", "show");
     Sound::soundSystem.PlaySample("hint_show");
-    PermanentStorage::SetLocalInt(name + "_hint", 1);
+    PermanentStorage::SetLocalInt(Values::HINT.For(name).Name(), 1);
     TemplateLib::RemoveTemplate(HINT_COPY);
-    PermanentStorage::SetLocalBool(name + "_hint", true);
+    Values::HINT.For(name).Set(true);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/Random.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "match3/board/BoardFiles.h"
 #include "match3/board/LevelResults.h"
 #include "shell/RenderDevice.h"
@@ -162,7 +163,7 @@ void ZovGameFieldControl::ReadConstants() {
 }
 
 float ZovGameFieldControl::LevelTimeFactor() const {
-    return ::LevelTimeFactor(PermanentStorage::GetLocalFloatOrDef("Time Multiplier", 0.0f));
+    return ::LevelTimeFactor(Values::TIME_MULTIPLIER.GetOrDef());
 }
 
 Point ZovGameFieldControl::CellCentre(int x, int y) {

@@ -135,7 +135,7 @@ public:
     void FinishAppearance();
 
     // The player's saved level and the level log.
-    // Appends the won level's line to the player's CSV file when the global "betaLog" is on.
+    // Appends the won level's line to the player's CSV file when Values::BETA_LOG is on.
     void WriteLevelLog();
     // The player's CSV file: the data folder and the player's name with path characters replaced.
     static std::string LevelLogFileName(const std::string& playerName);

@@ -10,6 +10,7 @@
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "match3/FieldTextEffect.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/effects/BreakingUpEffect.h"
 #include "match3/effects/EffectDrawing.h"
@@ -323,7 +324,7 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
     }
     const float help = _tuning.TIME_BEFORE_HELP;
     // Not while the hint fades out after a move: the board is still busy with it.
-    if (!PermanentStorage::GetLocalBoolOrDef("first_hint", false) && _idleTime > help && HintMayShow()) {
+    if (!Values::HINT.For("first").GetOrDef() && _idleTime > help && HintMayShow()) {
         Point target;
         float angle = 0.0f;
         MoveHintTarget(target, angle);

@@ -12,9 +12,11 @@
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/board/BoardEditing.h"
 #include "shell/RenderDevice.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -246,13 +248,13 @@ void ZovGameFieldControl::SaveLevel(bool confirm) {
 bool ZovGameFieldControl::EditorCommand(const std::string& message) {
     if (message == "File listbox double click") {
         std::string name = SendMessageReply("File listbox", "get active");
-        const int old = PermanentStorage::GetLocalIntOrDef("LevelFileOrder", 1);
+        const int old = Values::LEVEL_FILE_ORDER.GetOrDef();
         if (!LoadLevel(name)) {
             Assert(false);
             return true;
         }
-        const int number = PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
-        PermanentStorage::SetLocalInt("LevelNumber", number - old + PermanentStorage::GetLocalInt("LevelFileOrder"));
+        const int number = Values::LEVEL_NUMBER.GetOrDef();
+        Values::LEVEL_NUMBER.Set(number - old + Values::LEVEL_FILE_ORDER.Get());
         SendMessage("File listbox", "clear");
         _levelName = name;
         if (_editor != NULL) _editor->_levelName = name;
@@ -316,13 +318,13 @@ bool ZovGameFieldControl::EditorCommand(const std::string& message) {
     } else if (message == "Editor select level chips") {
         if (_editor == NULL) return true;
         SendMessage(DIALOG, "instantiate ChipsDialogSelectTemplate");
-        for (int i = 0; i < CHIP_COLOURS; ++i) PermanentStorage::SetLocalBool("editor_chip" + std::to_string(i), false);
-        for (const char c : _editor->_chips) PermanentStorage::SetLocalBool(std::string("editor_chip") + c, true);
+        for (int i = 0; i < CHIP_COLOURS; ++i) Values::EDITOR_CHIP.For(std::to_string(i)).Set(false);
+        for (const char c : _editor->_chips) Values::EDITOR_CHIP.For(std::string(1, c)).Set(true);
     } else if (message == "Select level chips ok") {
         if (_editor == NULL) return true;
         std::string chips;
         for (int i = 0; i < CHIP_COLOURS; ++i) {
-            if (PermanentStorage::GetLocalBoolOrDef("editor_chip" + std::to_string(i), false)) chips += std::to_string(i);
+            if (Values::EDITOR_CHIP.For(std::to_string(i)).GetOrDef()) chips += std::to_string(i);
         }
         _editor->_chips = chips;
         SendMessage(DIALOG, "hide");

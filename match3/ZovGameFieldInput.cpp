@@ -1,6 +1,6 @@
 // Field input: presses select pieces, drags and neighbour presses swap them, the first press
 // starts the level timer, a double click sets a bomb off, the right button drops the selection,
-// and the developer keys (only while the global "dev" is true). While the level editor is on,
+// and the developer keys (only while Values::DEV is true). While the level editor is on,
 // presses, drags, the right button and the keys go to the editor.
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,12 @@
 #include "core/Assert.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/effects/PieceEffects.h"
 #include "match3/effects/SplashEffect.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ void ZovGameFieldControl::PutHintAside() {
 }
 
 void ZovGameFieldControl::ShowFirstHint() {
-    if (_board.GetAllPaints() <= 0 || PermanentStorage::GetLocalBoolOrDef("first_hint", false)) return;
+    if (_board.GetAllPaints() <= 0 || Values::HINT.For("first").GetOrDef()) return;
     if (_idleTime == _tuning.TIME_BEFORE_HELP || _idleTime == 0.0f) return;
     Point target;
     float angle = 0.0f;
@@ -248,7 +250,7 @@ void ZovGameFieldControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
         _board.CellAction(_board.Selection()[0].x, _board.Selection()[0].y, CELL_STOP);
         _board.Selection().clear();
     }
-    if (!PermanentStorage::GetGlobalBoolOrDef("dev", true)) return;
+    if (!Values::DEV.GetOrDef()) return;
     if (IsEditing()) {
         EditorInput(event, cx, cy);
     } else {
@@ -273,7 +275,7 @@ void ZovGameFieldControl::DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, 
         Sound::soundSystem.PlaySample("create_bonus");
     };
     if (code == KEY_F4) {
-        PermanentStorage::SetLocalBool("isFullScreen", !PermanentStorage::GetLocalBoolOrDef("isFullScreen", false));
+        Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
         key->SetKeyHandled();
     } else if (code == KEY_F1) {
         if (inField) makeBonus(LIGHTNING, true);

@@ -8,11 +8,13 @@
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/board/BoardFiles.h"
 #include "match3/board/LevelLines.h"
 #include "platform/shell/Desktop.h"
 #include "shell/ScriptMap.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ std::string LevelPlace(int order, int line) {
 // The player's chip sets as stored, without making the value.
 ObjectWeakPointer<XmlElement> StoredChipSets() {
     std::string problem;
-    ObjectWeakPointer<XmlElement> x = ZovGameFieldControl::StoredPlayerXml("ChipSets", problem);
+    ObjectWeakPointer<XmlElement> x = ZovGameFieldControl::StoredPlayerXml(Values::CHIP_SETS.Name(), problem);
     return x != NULL && x->GetName() == "Sets" ? x : ObjectWeakPointer<XmlElement>();
 }
 
@@ -75,8 +77,8 @@ bool ZovGameFieldControl::PendingChipSets(std::vector<std::string>& sets, bool& 
 void ZovGameFieldControl::CommitChipSets(const std::vector<std::string>& sets, bool fromFile, const std::string& taken) {
     ObjectWeakPointer<XmlElement> x = StoredChipSets();
     if (x == NULL) {
-        PermanentStorage::SetLocalXml("ChipSets", ObjectSmartPointer<XmlElement>(new XmlElement("Sets")));
-        x = PermanentStorage::GetLocalXml("ChipSets");
+        PermanentStorage::SetLocalXml(Values::CHIP_SETS.Name(), ObjectSmartPointer<XmlElement>(new XmlElement("Sets")));
+        x = PermanentStorage::GetLocalXml(Values::CHIP_SETS.Name());
     }
     if (fromFile) {
         // A new cycle: every set of the file comes back.
@@ -164,7 +166,7 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
 
     if (name.empty()) name = id;
     _levelName = name;
-    const int levelNumber = PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
+    const int levelNumber = Values::LEVEL_NUMBER.GetOrDef();
     if (!_levelId.empty()) PermanentStorage::SetLocalString(_levelId, _levelPrefix + std::to_string(levelNumber));
     if (!_scoreId.empty()) PermanentStorage::SetLocalString(_scoreId, "0");
     if (!_moneyId.empty()) PermanentStorage::SetLocalString(_moneyId, _moneyPrefix + "0" + _moneySuffix);
@@ -172,8 +174,8 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
     _waitFirstClick = true;
     _firstHintDue = false;
     _fieldShown = false;
-    PermanentStorage::SetLocalInt("LevelFileOrder", order);
-    PermanentStorage::SetLocalInt("LevelFileTime", fileTime);
+    Values::LEVEL_FILE_ORDER.Set(order);
+    Values::LEVEL_FILE_TIME.Set(fileTime);
     if (IsEditing()) {
         // The editor shows the board at once and keeps the file's time.
         _levelTime = fileTime;
@@ -213,20 +215,20 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
 
     _board.Costs()["timeBonus"] = ScriptMap::CallFloatFunction("TimeBonusK", static_cast<float>(_levelTime));
     _board.Costs()["levelScoreBonusMul"] = ScriptMap::CallFloatFunction("ScoreBonusK", 0.0f);
-    if (_board.GetGoldenCount() > 0 && !PermanentStorage::GetLocalBoolOrDef("double_hint", false)) {
+    if (_board.GetGoldenCount() > 0 && !Values::HINT.For("double").GetOrDef()) {
         _delayedMessages.Add("GameField", "double_hint", 4.0f);
     }
     const int highestLock = _board.GetHighestLock();
-    if (highestLock == 1 && !PermanentStorage::GetLocalBoolOrDef("lock_hint", false)) {
+    if (highestLock == 1 && !Values::HINT.For("lock").GetOrDef()) {
         _delayedMessages.Add("GameField", "lock_hint", 4.0f);
-    } else if (highestLock == 2 && !PermanentStorage::GetLocalBoolOrDef("double_lock_hint", false)) {
+    } else if (highestLock == 2 && !Values::HINT.For("double_lock").GetOrDef()) {
         _delayedMessages.Add("GameField", "double_lock_hint", 4.0f);
     }
     _moveHintShown = false;
     _idleTime = levelNumber == 1 ? 8.5f : 0.0f;
-    if (levelNumber == 2 && !PermanentStorage::GetLocalBoolOrDef("timer_hint", false)) {
+    if (levelNumber == 2 && !Values::HINT.For("timer").GetOrDef()) {
         _delayedMessages.Add("GameField", "timer_hint", 4.5f);
-    } else if (levelNumber == 3 && !PermanentStorage::GetLocalBoolOrDef("eye_hint", false)) {
+    } else if (levelNumber == 3 && !Values::HINT.For("eye").GetOrDef()) {
         _delayedMessages.Add("GameField", "eye_hint", 4.5f);
     }
     const int size = _board.GetCellSize();
@@ -280,7 +282,7 @@ std::string ZovGameFieldControl::NextLevelName(const std::string& current) {
     // An unknown level continues at the first one, without a lap.
     if (found == ids.end()) return ids.front();
     if (found + 1 != ids.end()) return *(found + 1);
-    PermanentStorage::SetLocalInt("Lap Number", PermanentStorage::GetLocalIntOrDef("Lap Number", 0) + 1);
+    Values::LAP_NUMBER.Set(Values::LAP_NUMBER.GetOrDef() + 1);
     const int cycle = std::min(std::max(_tuning.CYCLE_LEVEL, 1), static_cast<int>(ids.size()));
     return ids[static_cast<std::size_t>(cycle - 1)];
 }

@@ -10,6 +10,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/String.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "shell/SoundSystem.h"
 
@@ -82,7 +83,7 @@ void ZovGameFieldControl::OnMessage(std::string message) {
         SendMessage("Game field modal dialog", "hide");
         SendExit();
     } else if (message == "three_hint") {
-        if (_board.GetAllPaints() <= 0 || PermanentStorage::GetLocalBoolOrDef("three_hint", false)) return;
+        if (_board.GetAllPaints() <= 0 || Values::HINT.For("three").GetOrDef()) return;
         if (_hintWait > 0.0f || _stillTime <= 0.4f) _delayedMessages.Add("GameField", message, 1.0f);
     } else if (_board.GetAllPaints() <= 0) {
         return;

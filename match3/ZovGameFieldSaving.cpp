@@ -1,36 +1,29 @@
 // The player's place in the game: before the active player changes (and when the field goes) the
-// level is saved into the player value "Game field", a running level cell by cell, an ended one as
+// level is saved into the player value Values::GAME_FIELD, a running level cell by cell, an ended one as
 // the name of the level to play next; after the change it is read back. Also the won levels' log.
 #include <cstdio>
 
+#include "controls/StoredValues.h"
 #include "core/Assert.h"
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/board/LevelLog.h"
 #include "match3/board/LevelResults.h"
 #include "platform/FilePort.h"
 #include "platform/shell/Desktop.h"
 #include "shell/ScriptMap.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
-const char* const GAME_FIELD = "Game field";
-
-bool IsBetaLog() { return PermanentStorage::GetGlobalBoolOrDef("betaLog", false); }
-
-// The active player's value, or the default when there is none (which is not stored).
-int PeekLocal(const char* name, int defaultValue) {
-    return PermanentStorage::IsLocalNameDefined(name) ? PermanentStorage::GetLocalIntOrDef(name, defaultValue) : defaultValue;
-}
-bool PeekLocal(const char* name, bool defaultValue) {
-    return PermanentStorage::IsLocalNameDefined(name) ? PermanentStorage::GetLocalBoolOrDef(name, defaultValue) : defaultValue;
-}
+bool IsBetaLog() { return Values::BETA_LOG.GetOrDef(); }
 
 // A bomb hint flag that is 0 becomes 1 once a won level is left; -1 stays.
-void MarkLevelDone(const char* name) {
-    if (PermanentStorage::GetLocalIntOrDef(name, -1) == 0) PermanentStorage::SetLocalInt(name, 1);
+void MarkLevelDone(const DeclaredValue<Local, int>& flag) {
+    if (flag.GetOrDef() == 0) flag.Set(1);
 }
 
 }  // namespace
@@ -97,16 +90,16 @@ void ZovGameFieldControl::BeforePlayerChange() {
     if (!PermanentStorage::IsLoaded() || _levelBroken) return;
     ObjectSmartPointer<XmlElement> root;
     if (IsLevelRunning()) {
-        PermanentStorage::SetLocalInt("levelScore", _board.LevelScore().GetRealScore());
-        PermanentStorage::SetLocalInt("levelMoney", _board.LevelMoney().GetRealScore());
+        Values::LEVEL_SCORE_AT_REST.Set(_board.LevelScore().GetRealScore());
+        Values::LEVEL_MONEY_AT_REST.Set(_board.LevelMoney().GetRealScore());
         root = WriteRunningField(SaveRunningLevel());
         if (IsBetaLog()) HtmlLog::WriteLine("Leaved game field level " + _levelName + " interrupt");
-        PermanentStorage::SetLocalBool("Need restart/continue level dialog", true);
+        Values::NEED_RESTART_DIALOG.Set(true);
     } else {
-        PermanentStorage::SetLocalBool("Need restart/continue level dialog", false);
+        Values::NEED_RESTART_DIALOG.Set(false);
         if (_board.GetSizeX() > 0 && _board.GetSizeY() > 0 && _board.GetAllPaints() <= 0) {
-            MarkLevelDone("haveCrakerLastLevelFallIn");
-            MarkLevelDone("haveBlackBombLastLevelDone");
+            MarkLevelDone(Values::HAVE_CRACKER_LAST_LEVEL);
+            MarkLevelDone(Values::HAVE_BLACK_BOMB_LAST_LEVEL);
             if (IsBetaLog()) HtmlLog::WriteLine("Leaved game field level " + _levelName + " success");
             _levelName = NextLevelName(_levelName);
         } else if (_timedOut) {
@@ -116,7 +109,7 @@ void ZovGameFieldControl::BeforePlayerChange() {
         // Otherwise the level has not started (or there is no board): it is played again as it is.
         root = WriteNextLevel(_levelName);
     }
-    PermanentStorage::SetLocalXml(GAME_FIELD, root);
+    PermanentStorage::SetLocalXml(Values::GAME_FIELD.Name(), root);
 }
 
 void ZovGameFieldControl::AfterPlayerChange() {
@@ -124,24 +117,25 @@ void ZovGameFieldControl::AfterPlayerChange() {
     BoardPlayerValues& p = _board.Player();
     p.activePlayerName = PermanentStorage::GetActivePlayerName();
     // Read without being made: the values are made once a level has loaded (MakePlayerValues).
-    p.haveCrakerLastLevelFallIn = PeekLocal("haveCrakerLastLevelFallIn", -1);
-    p.haveBlackBombLastLevelDone = PeekLocal("haveBlackBombLastLevelDone", -1);
-    p.firstLigthning = PeekLocal("firstLigthning", 0);
-    p.threeHint = PeekLocal("three_hint", false);
+    p.haveCrakerLastLevelFallIn = Values::HAVE_CRACKER_LAST_LEVEL.Peek();
+    p.haveBlackBombLastLevelDone = Values::HAVE_BLACK_BOMB_LAST_LEVEL.Peek();
+    p.firstLigthning = Values::FIRST_LIGHTNING.Peek();
+    p.threeHint = Values::HINT.For("three").Peek();
     p.definedHints.clear();
-    for (const char* name : {"fire_cracker_hint", "black_bomb_hint", "dynamit_hint", "nuke_hint", "lighting_hint"}) {
-        if (PermanentStorage::IsLocalNameDefined(name)) p.definedHints.insert(name);
+    for (const char* hint : {"fire_cracker", "black_bomb", "dynamit", "nuke", "lighting"}) {
+        const DeclaredValue<Local, bool> seen = Values::HINT.For(hint);
+        if (seen.IsDefined()) p.definedHints.insert(seen.Name());
     }
     _paused = false;
     _playerPaused = false;
     _combo = 0;
     _idleWaveIndex = -1;
-    _board.LevelScore().SetAtRest(PeekLocal("levelScore", 0));
-    _board.LevelMoney().SetAtRest(PeekLocal("levelMoney", 0));
+    _board.LevelScore().SetAtRest(Values::LEVEL_SCORE_AT_REST.Peek());
+    _board.LevelMoney().SetAtRest(Values::LEVEL_MONEY_AT_REST.Peek());
 
     _levelBroken = false;
     std::string problem;
-    const ObjectWeakPointer<XmlElement> stored = StoredPlayerXml(GAME_FIELD, problem);
+    const ObjectWeakPointer<XmlElement> stored = StoredPlayerXml(Values::GAME_FIELD.Name(), problem);
     if (stored == NULL && problem.empty()) {
         // A new player starts at the first level.
         _levelName.clear();
@@ -175,11 +169,11 @@ void ZovGameFieldControl::AfterPlayerChange() {
 }
 
 void ZovGameFieldControl::MakePlayerValues() {
-    PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
-    PermanentStorage::GetLocalIntOrDef("haveCrakerLastLevelFallIn", -1);
-    PermanentStorage::GetLocalIntOrDef("haveBlackBombLastLevelDone", -1);
-    PermanentStorage::GetLocalIntOrDef("firstLigthning", 0);
-    PermanentStorage::GetLocalBoolOrDef("three_hint", false);
+    Values::LEVEL_NUMBER.GetOrDef();
+    Values::HAVE_CRACKER_LAST_LEVEL.GetOrDef();
+    Values::HAVE_BLACK_BOMB_LAST_LEVEL.GetOrDef();
+    Values::FIRST_LIGHTNING.GetOrDef();
+    Values::HINT.For("three").GetOrDef();
     if (!_scoreId.empty()) PermanentStorage::GetLocalStringOrDef(_scoreId, "0");
     if (!_moneyId.empty()) PermanentStorage::GetLocalStringOrDef(_moneyId, "0");
 }
@@ -205,7 +199,7 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
     _levelName = saved.levelName;
     if (!_levelId.empty()) {
         PermanentStorage::SetLocalString(_levelId,
-                                         _levelPrefix + std::to_string(PermanentStorage::GetLocalIntOrDef("LevelNumber", 1)));
+                                         _levelPrefix + std::to_string(Values::LEVEL_NUMBER.GetOrDef()));
     }
     _levelTime = saved.levelTime;
     _timeLeft = saved.timeLeft;
@@ -228,8 +222,8 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
     _board.SetAbsolutePos({GetAbsolutePos().x, GetAbsolutePos().y});
     if (_board.HasFillableEmpty()) _board.StartFalls();
     BuildDecor();
-    PermanentStorage::SetLocalString("goldenCount", "x" + std::to_string(_board.GetGoldenCount()));
-    PermanentStorage::SetLocalString("silverCount", "x" + std::to_string(_board.GetSilverCount()));
+    Values::GOLDEN_COUNT.Set("x" + std::to_string(_board.GetGoldenCount()));
+    Values::SILVER_COUNT.Set("x" + std::to_string(_board.GetSilverCount()));
     if (!_scoreId.empty()) PermanentStorage::SetLocalString(_scoreId, std::to_string(_board.LevelScore().GetScore()));
     if (!_moneyId.empty()) {
         PermanentStorage::SetLocalString(_moneyId,
@@ -242,9 +236,9 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
     // A hint the texts no longer know is not shown again.
     _reshowHint = saved.hint.present && GetHints().count(saved.hint.message) > 0;
     if (_reshowHint) SetShownHint(ShownHint{saved.hint.message, saved.hint.x, saved.hint.y, saved.hint.angle});
-    if (PermanentStorage::GetLocalBoolOrDef("Restart level", false)) {
+    if (Values::RESTART_LEVEL.GetOrDef()) {
         Restart();
-        PermanentStorage::SetLocalBool("Restart level", false);
+        Values::RESTART_LEVEL.Set(false);
     } else {
         // The saved level comes back at once: no start delays, no appearing wave.
         _fieldShown = false;
@@ -252,7 +246,7 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
     }
     _delayedMessages.Clear();
     if (!_hidePanelId.empty()) {
-        _delayedMessages.Add(_hidePanelId, PermanentStorage::GetLocalIntOrDef("goldenCountInt", 0) > 0 ? "Both" : "Silver only",
+        _delayedMessages.Add(_hidePanelId, Values::GOLDEN_COUNT_INT.GetOrDef() > 0 ? "Both" : "Silver only",
                              0.0f);
     }
 }
@@ -293,18 +287,18 @@ void ZovGameFieldControl::WriteLevelLog() {
     in.timeFactor = LevelTimeFactor();
     in.timerProgress = TimerProgress();
     in.lightningCount = _board.GetLightningCount();
-    in.levelScoreBonusMul = PermanentStorage::GetLocalFloatOrDef("LevelScoreBonusMul", 0.0f);
+    in.levelScoreBonusMul = Values::LEVEL_SCORE_BONUS_MUL.GetOrDef();
     in.matchScore = _board.GetMatchScore();
     in.lockScore = _board.GetLockScore();
-    in.goldenCountInt = PermanentStorage::GetLocalIntOrDef("goldenCountInt", 0);
-    in.goldenCountMul = PermanentStorage::GetLocalFloatOrDef("goldenCountMul", 0.0f);
-    in.silverCountInt = PermanentStorage::GetLocalIntOrDef("silverCountInt", 0);
-    in.silverCountMul = PermanentStorage::GetLocalFloatOrDef("silverCountMul", 0.0f);
-    in.timeCountMul = PermanentStorage::GetLocalFloatOrDef("TimeCountMul", 0.0f);
+    in.goldenCountInt = Values::GOLDEN_COUNT_INT.GetOrDef();
+    in.goldenCountMul = Values::GOLDEN_COUNT_MUL.GetOrDef();
+    in.silverCountInt = Values::SILVER_COUNT_INT.GetOrDef();
+    in.silverCountMul = Values::SILVER_COUNT_MUL.GetOrDef();
+    in.timeCountMul = Values::TIME_COUNT_MUL.GetOrDef();
     in.cupBonus = FieldCupBonus();
-    in.levelMoney = PermanentStorage::GetLocalIntOrDef("Level money", 0);
+    in.levelMoney = Values::LEVEL_MONEY.GetOrDef();
     in.reshuffleCount = _board.GetReshuffleCount();
-    in.levelsLost = PermanentStorage::GetLocalIntOrDef("Levels lost", 0);
+    in.levelsLost = Values::LEVELS_LOST.GetOrDef();
     const std::string line = LevelLogLine(HtmlLog::LocalTime(), _levelName, ComputeLevelLog(in));
 
     // A file that cannot be opened loses the line.

@@ -12,10 +12,12 @@
 #include "core/PermanentStorage.h"
 #include "core/Rect.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "match3/effects/StatisticsEffects.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -44,12 +46,12 @@ ZovGameFieldStatistic::ZovGameFieldStatistic(const ObjectWeakPointer<Control>& p
     : MouseTransparentControl(parent, xml),
       MessageReceiver(xml),
       _lines(xml->GetFirstChildElement("delayText")),
-      _goldenTilesShown(PermanentStorage::GetLocalInt("goldenCountInt") > 0),
+      _goldenTilesShown(Values::GOLDEN_COUNT_INT.Get() > 0),
       _moneyPrefix(ResourceManager::GetString("MoneyPrefix")),
       _moneySuffix(ResourceManager::GetString("MoneySuffix")),
-      _timeCount(new PermanentVariable<Local, int>("TimeCountInt")),
-      _scoreBonus(new PermanentVariable<Local, int>("LevelScoreBonusInt")),
-      _levelScore(new PermanentVariable<Local, std::string>("Level score")) {
+      _timeCount(new PermanentVariable<Local, int>(Values::TIME_COUNT_INT)),
+      _scoreBonus(new PermanentVariable<Local, int>(Values::LEVEL_SCORE_BONUS_INT)),
+      _levelScore(new PermanentVariable<Local, std::string>(Values::LEVEL_SCORE)) {
     const ObjectWeakPointer<XmlElement> main = xml->GetFirstChildElement("main");
     Assert(main != NULL);
     float time = 0.0f;
@@ -164,7 +166,7 @@ void ZovGameFieldStatistic::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event)
     if (!event.InstanceOf<KeyDownEvent>()) return;
     const ObjectWeakPointer<KeyDownEvent> key = event.Cast<KeyDownEvent>();
     if (key->IsKeyHandled() || key->GetKey() != KEY_SPACE) return;
-    if (!PermanentStorage::GetGlobalBoolOrDef("dev", true)) return;
+    if (!Values::DEV.GetOrDef()) return;
     _counting = true;
     _okSent = false;
     _timeTrailStarted = false;
@@ -185,11 +187,11 @@ void ZovGameFieldStatistic::OnMessage(std::string message) {
     if (message == "continue") {
         _waitingForContinue = false;
         PlaceCups();
-        _tilesMoneyText = PermanentStorage::GetLocalString("TilesLevelMoney");
+        _tilesMoneyText = Values::TILES_LEVEL_MONEY.Get();
         Hide(Replace("%ScoreLevelMoney%", Money(ScoreMoney())));
         Hide(Replace("%TilesLevelMoney%", _tilesMoneyText));
         Hide(Replace("%TimeLevelMoney%", Money(TimeMoney())));
-        const int total = Replace("%LevelMoney%", Money(PermanentStorage::GetLocalInt("Level money")));
+        const int total = Replace("%LevelMoney%", Money(Values::LEVEL_MONEY.Get()));
         if (total >= 0) _totalText = _lines._lines[static_cast<std::size_t>(total)]._text;
         Hide(total);
         PlaceTiles();
@@ -241,7 +243,7 @@ void ZovGameFieldStatistic::PlaceCups() {
     int bronze = 0;
     for (int k = 1; k <= 3; ++k) {
         // A player who never won a cup has no cup values: no cup.
-        const std::string cup = PermanentStorage::GetLocalStringOrDef(std::to_string(k) + " Cup", "");
+        const std::string cup = Values::CUP.For(std::to_string(k)).GetOrDef();
         if (cup == "Gold") ++gold;
         if (cup == "Gold" || cup == "Silver") ++silver;
         if (cup == "Gold" || cup == "Silver" || cup == "Bronze") ++bronze;
@@ -253,7 +255,7 @@ void ZovGameFieldStatistic::PlaceCups() {
     PlaceCount("%bronze%", bronze, "  ", "statistics_bronze_cup", "", "", true, o);
     _cupsShown = bronze >= 1;
     if (bronze >= 1) {
-        Replace("%CupLevelMoney%", Money(PermanentStorage::GetLocalInt("CupBonusInt")));
+        Replace("%CupLevelMoney%", Money(Values::CUP_BONUS_INT.Get()));
         return;
     }
     // No cup: the two cup lines go (only those that exist) and the later lines close up.
@@ -271,13 +273,13 @@ void ZovGameFieldStatistic::PlaceCups() {
 void ZovGameFieldStatistic::PlaceTiles() {
     int o = 0;
     if (_goldenTilesShown) {
-        PlaceCount("%goldenTiles%", PermanentStorage::GetLocalInt("goldenCountInt"), "", "golden_middle",
+        PlaceCount("%goldenTiles%", Values::GOLDEN_COUNT_INT.Get(), "", "golden_middle",
                    "%silverTiles%", "      ", false, o);
     } else {
         Replace("%goldenTiles%", "");
     }
     // The silver count stands even when it is 0.
-    PlaceCount("%silverTiles%", PermanentStorage::GetLocalInt("silverCountInt"), "", "silver_middle", "", "", false, o);
+    PlaceCount("%silverTiles%", Values::SILVER_COUNT_INT.Get(), "", "silver_middle", "", "", false, o);
 }
 
 void ZovGameFieldStatistic::PlaceCount(const std::string& placeholder, int count, const std::string& before,
@@ -300,13 +302,13 @@ void ZovGameFieldStatistic::PlaceCount(const std::string& placeholder, int count
 std::string ZovGameFieldStatistic::Money(int value) const { return _moneyPrefix + std::to_string(value) + _moneySuffix; }
 
 int ZovGameFieldStatistic::ScoreMoney() const {
-    return Math::round(std::ceil(static_cast<float>(PermanentStorage::GetLocalInt("LevelScoreBonusInt")) *
-                                 PermanentStorage::GetLocalFloat("LevelScoreBonusMul")));
+    return Math::round(std::ceil(static_cast<float>(Values::LEVEL_SCORE_BONUS_INT.Get()) *
+                                 Values::LEVEL_SCORE_BONUS_MUL.Get()));
 }
 
 int ZovGameFieldStatistic::TimeMoney() const {
-    return Math::round(std::ceil(static_cast<float>(PermanentStorage::GetLocalInt("TimeCountInt")) *
-                                 PermanentStorage::GetLocalFloat("TimeCountMul")));
+    return Math::round(std::ceil(static_cast<float>(Values::TIME_COUNT_INT.Get()) *
+                                 Values::TIME_COUNT_MUL.Get()));
 }
 
 float ZovGameFieldStatistic::TotalY() const { return _cupsShown ? 107.0f : 159.0f; }
@@ -326,7 +328,7 @@ void ZovGameFieldStatistic::AddCounter(float x0, float y0, float x1, float y1, i
 void ZovGameFieldStatistic::StartTilesMoney() {
     const int w = TextWidth("  " + _tilesMoneyText, MONEY_FONT);
     AddFlyText(418.0f, 589.0f, static_cast<float>(400 + w / 2), 367.0f, _tilesMoneyText, 0.56f, 0.5f);
-    PermanentStorage::SetLocalString("TilesLevelMoney", "");
+    Values::TILES_LEVEL_MONEY.Set("");
     Later("start score money", 1.3f);
 }
 

@@ -10,12 +10,14 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "match3/board/BoardFiles.h"
 #include "match3/board/LevelResults.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 
 void ZovGameFieldControl::Update(float dt) {
     if (_levelBroken) return;
@@ -113,7 +115,7 @@ void ZovGameFieldControl::Update(float dt) {
     if (_fieldShown && _fewPaintsFlare.Get() != nullptr) {
         _fewPaintsFlare->Update(dt);
     } else if (_board.GetAllPaints() <= _tuning.TOO_LITTLE_PIECES && _fewPaintsFlare.Get() == nullptr &&
-               PermanentStorage::GetLocalIntOrDef("LevelNumber", 1) != 1) {
+               Values::LEVEL_NUMBER.GetOrDef() != 1) {
         _fewPaintsFlare = ObjectSmartPointer<FlarePosition>(new FlarePosition(2.0f, false, 4.0f, 4.0f, 2.0f));
     }
     if (_board.GetAllPaints() > 0) {
@@ -261,9 +263,9 @@ void ZovGameFieldControl::UpdateIdleWave(float dt) {
 
 void ZovGameFieldControl::ShowClearHint() {
     if (_stillTime <= 0.1f || _board.GetAllPaints() <= 0) return;
-    if (PermanentStorage::GetLocalIntOrDef("LevelNumber", 1) != 1) return;
-    if (PermanentStorage::GetLocalBoolOrDef("clear_hint", false)) return;
-    if (_board.GetAllPaints() >= PermanentStorage::GetLocalIntOrDef("silverCountInt", 0)) return;
+    if (Values::LEVEL_NUMBER.GetOrDef() != 1) return;
+    if (Values::HINT.For("clear").GetOrDef()) return;
+    if (_board.GetAllPaints() >= Values::SILVER_COUNT_INT.GetOrDef()) return;
     std::vector<BoardPoint> painted;
     for (int x = 0; x < _board.GetSizeX(); ++x) {
         for (int y = 0; y < _board.GetSizeY(); ++y) {
@@ -287,44 +289,43 @@ void ZovGameFieldControl::ShowClearHint() {
 void ZovGameFieldControl::StartWin() {
     SendMessage("FieldHurryUpScreen", "clear children list");
     SendMessage("Statistics modal dialog", "instantiate ZovFieldStatisticTemplate");
-    const int lap = PermanentStorage::GetLocalIntOrDef("Lap Number", 0);
+    const int lap = Values::LAP_NUMBER.GetOrDef();
     _board.LevelMoney().Add(LapMoneyBonus(lap, _board.Cost("krugMoneyAddon")));
     _board.SetAllPaints(-1);
 }
 
 void ZovGameFieldControl::CompleteWin() {
-    PermanentStorage::SetLocalBool("Show next shop tip", true);
-    const int lap = PermanentStorage::GetLocalIntOrDef("Lap Number", 0);
-    const int silverCountInt = PermanentStorage::GetLocalIntOrDef("silverCountInt", 0);
-    const int goldenCountInt = PermanentStorage::GetLocalIntOrDef("goldenCountInt", 0);
+    Values::SHOW_NEXT_SHOP_TIP.Set(true);
+    const int lap = Values::LAP_NUMBER.GetOrDef();
+    const int silverCountInt = Values::SILVER_COUNT_INT.GetOrDef();
+    const int goldenCountInt = Values::GOLDEN_COUNT_INT.GetOrDef();
     const WinMoney money = ComputeWinMoney(silverCountInt, goldenCountInt, _board.Cost("silver"), _board.Cost("golden"),
                                            lap, _board.Cost("krugMoneyAddon"));
-    PermanentStorage::SetLocalFloat("silverCountMul", money.silverCountMul);
-    PermanentStorage::SetLocalFloat("goldenCountMul", money.goldenCountMul);
+    Values::SILVER_COUNT_MUL.Set(money.silverCountMul);
+    Values::GOLDEN_COUNT_MUL.Set(money.goldenCountMul);
     const float progress = _timer.Get() != nullptr ? _timer->GetProgress() : 0.0f;
     const int score = _board.LevelScore().GetRealScore();
     const int timeCount = TimeCountPercent(progress);
     const int cupBonus = FieldCupBonus();
-    PermanentStorage::SetLocalInt("LevelScoreBonusInt", score);
-    PermanentStorage::SetLocalInt("TimeCountInt", timeCount);
-    PermanentStorage::SetLocalFloat("LevelScoreBonusMul", _board.Cost("levelScoreBonusMul"));
-    PermanentStorage::SetLocalFloat("TimeCountMul", _board.Cost("timeBonus"));
-    PermanentStorage::SetLocalInt("CupBonusInt", cupBonus);
-    PermanentStorage::SetLocalFloat("CupBonusMul", 1.0f);
-    PermanentStorage::SetLocalInt("Level time", _levelTime);
+    Values::LEVEL_SCORE_BONUS_INT.Set(score);
+    Values::TIME_COUNT_INT.Set(timeCount);
+    Values::LEVEL_SCORE_BONUS_MUL.Set(_board.Cost("levelScoreBonusMul"));
+    Values::TIME_COUNT_MUL.Set(_board.Cost("timeBonus"));
+    Values::CUP_BONUS_INT.Set(cupBonus);
+    Values::CUP_BONUS_MUL.Set(1.0f);
+    Values::LEVEL_TIME.Set(_levelTime);
     const int levelMoney = LevelMoneyTotal(score, _board.Cost("levelScoreBonusMul"), _board.LevelMoney().GetRealScore(),
                                            timeCount, _board.Cost("timeBonus"), cupBonus, 1.0f);
-    PermanentStorage::SetLocalInt("Level money", levelMoney);
-    PermanentStorage::SetLocalInt("Money", AddMoney(PermanentStorage::GetLocalIntOrDef("Money", 0), levelMoney));
+    Values::LEVEL_MONEY.Set(levelMoney);
+    Values::MONEY.Set(AddMoney(Values::MONEY.GetOrDef(), levelMoney));
     WriteLevelLog();
-    PermanentStorage::SetLocalInt("Levels lost", 0);
+    Values::LEVELS_LOST.Set(0);
     Sound::soundSystem.PlaySample("field_hide");
     _levelTime = 0;
     StartLeaving();
     TimeMultiplierAdjust();
     StopTimerShine();
-    PermanentStorage::SetLocalInt("LevelNumber",
-                                  Math::AddClamped(PermanentStorage::GetLocalIntOrDef("LevelNumber", 1), 1));
+    Values::LEVEL_NUMBER.Set(Math::AddClamped(Values::LEVEL_NUMBER.GetOrDef(), 1));
     // The statistics screen may be absent from the running screen.
     if (IsReceiver("ZovFieldStatistic")) SendMessage("ZovFieldStatistic", "continue");
     _afterWinTimer = ObjectSmartPointer<FlarePosition>(new FlarePosition(2.0f, true, 0.0f, 0.0f, 0.0f));
@@ -333,13 +334,13 @@ void ZovGameFieldControl::CompleteWin() {
 
 void ZovGameFieldControl::TimeOut() {
     Sound::soundSystem.PlaySample("time_out");
-    PermanentStorage::SetLocalInt("levelMoney", 0);
-    PermanentStorage::SetLocalInt("levelScore", 0);
+    Values::LEVEL_MONEY_AT_REST.Set(0);
+    Values::LEVEL_SCORE_AT_REST.Set(0);
     // Nothing is paid: the panel's money goes, and so does the hurry-up sign behind the dialog.
     if (!_moneyId.empty()) PermanentStorage::SetLocalString(_moneyId, _moneyPrefix + "0" + _moneySuffix);
     SendMessage("FieldHurryUpScreen", "clear children list");
     SendMessage("Game field modal dialog", "instantiate OutOfTimeDialogTemplate");
-    PermanentStorage::SetLocalInt("Levels lost", PermanentStorage::GetLocalIntOrDef("Levels lost", 0) + 1);
+    Values::LEVELS_LOST.Set(Values::LEVELS_LOST.GetOrDef() + 1);
     _timedOut = true;
     _levelTime = 0;
     StartLeaving();
@@ -348,9 +349,8 @@ void ZovGameFieldControl::TimeOut() {
 
 void ZovGameFieldControl::TimeMultiplierAdjust() {
     const float progress = _timer.Get() != nullptr ? _timer->GetProgress() : 0.0f;
-    const float v = PermanentStorage::GetLocalFloatOrDef("Time Multiplier", 0.0f);
-    PermanentStorage::SetLocalFloat(
-        "Time Multiplier", ::TimeMultiplierAdjust(v, progress, PermanentStorage::GetLocalIntOrDef("LevelNumber", 1)));
+    const float v = Values::TIME_MULTIPLIER.GetOrDef();
+    Values::TIME_MULTIPLIER.Set(::TimeMultiplierAdjust(v, progress, Values::LEVEL_NUMBER.GetOrDef()));
 }
 
 int ZovGameFieldControl::FieldCupBonus() {
@@ -363,7 +363,7 @@ int ZovGameFieldControl::FieldCupBonus() {
     }
     int levels[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) {
-        levels[c] = CupLevel(PermanentStorage::GetLocalStringOrDef(std::to_string(c + 1) + " Cup", ""));
+        levels[c] = CupLevel(Values::CUP.For(std::to_string(c + 1)).GetOrDef());
     }
     return CupBonus(table, levels);
 }

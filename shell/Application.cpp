@@ -21,6 +21,7 @@
 #include "shell/ScriptServices.h"
 #include "shell/ShellCommands.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
 #include "shell/WindowInput.h"
 
@@ -212,7 +213,7 @@ private:
 };
 
 ObjectSmartPointer<Variable<bool>> MakeUseSingleCore() {
-    return ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>("useSingleCore", false));
+    return ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>(Values::USE_SINGLE_CORE));
 }
 
 void ConnectScriptServices() {
@@ -236,11 +237,13 @@ void CloseApplication() {
 }
 
 void Application::CreateVariables() {
-    _screensaverMode = ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Global, bool>("temp:ScreensaverMode"));
-    _isCursorCustom = ObjectSmartPointer<Variable<bool>>(new PermanentGlobalLocalVariable<bool>("isCursorCustom", true));
-    _timeScale = ObjectSmartPointer<Variable<float>>(new PermanentVariableOrDef<Global, float>("temp:Time scale", 1.0f));
+    _screensaverMode =
+        ObjectSmartPointer<Variable<bool>>(new PermanentVariable<Global, bool>(Values::SCREENSAVER_MODE));
+    _isCursorCustom = ObjectSmartPointer<Variable<bool>>(
+        new PermanentGlobalLocalVariable<bool>(Values::IS_CURSOR_CUSTOM.Name(), Values::IS_CURSOR_CUSTOM.Default()));
+    _timeScale = ObjectSmartPointer<Variable<float>>(new PermanentVariableOrDef<Global, float>(Values::TIME_SCALE));
     _updateLoadScreenCallsVariable = ObjectSmartPointer<Variable<int>>(
-        new PermanentVariableOrDef<Global, int>("Number of UpdateLoadScreen calls", 1));
+        new PermanentVariableOrDef<Global, int>(Values::LOAD_SCREEN_UPDATES));
 }
 
 Application::Application(std::unique_ptr<ApplicationPorts> ports, const ApplicationOptions& options)
@@ -274,7 +277,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
 
     CreateMainWindow(showCommand, fullScreen);
 
-    PermanentStorage::SetGlobalBool("temp:splashes", false);
+    Values::SPLASHES.Set(false);
     ScriptMap::RunScript("start0.lua");
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
@@ -285,9 +288,9 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        PermanentStorage::SetGlobalBool("temp:splashes", true);
+        Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);
-        PermanentStorage::SetGlobalBool("temp:splashes", false);
+        Values::SPLASHES.Set(false);
     }
 
     if (_isRunning) {
@@ -316,7 +319,7 @@ void Application::CreateMainWindow(int showCommand, bool fullScreen) {
             return;
         } catch (const AssertionFailedException&) {
             _mainWindow = ObjectSmartPointer<Window>();
-            PermanentStorage::SetLocalBool("isFullScreen", false);
+            Values::IS_FULL_SCREEN.Set<Local>(false);
         }
     }
     _mainWindow = ObjectSmartPointer<Window>(new Window(showCommand, false));

@@ -21,6 +21,7 @@
 #include "shell/EntryShutdown.h"
 #include "shell/RenderDevice.h"
 #include "shell/ScreensaverInstall.h"
+#include "shell/StoredValues.h"
 #include "shell/WindowInput.h"
 
 namespace {
@@ -153,14 +154,14 @@ int EntryMain(int argc, const char* const* argv) {
 
     // 7. and 8. Storage and start-up values.
     PermanentStorage::Load();
-    PermanentStorage::SetGlobalBool("dev", settings.dev);
-    bool fullScreen = PermanentStorage::GetGlobalBoolOrDef("isFullScreen", false);
+    Values::DEV.Set(settings.dev);
+    bool fullScreen = Values::IS_FULL_SCREEN.GetOrDef<Global>();
     const bool screensaverMode = IsScreensaverCommandLine(argc, argv);
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", screensaverMode);
+    Values::SCREENSAVER_MODE.Set(screensaverMode);
     if (screensaverMode) fullScreen = true;
-    if (PermanentStorage::GetGlobalBoolOrDef("Use UTF-8", false)) Render::device._useUtf8 = true;
-    PermanentStorage::SetGlobalBool("temp:advertisement", settings.advertisement);
-    PermanentStorage::SetGlobalBool("temp:adVisible", settings.adVisible);
+    if (Values::USE_UTF8.GetOrDef()) Render::device._useUtf8 = true;
+    Values::ADVERTISEMENT.Set(settings.advertisement);
+    Values::AD_VISIBLE.Set(settings.adVisible);
 
     // 9. The application's whole life.
     bool startScriptRan = true;

@@ -75,7 +75,7 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
     }
     settings.useAppData = Bool::Parse(ReadSetting(f, "useAppData"));
     settings.recreateLog = Bool::Parse(ReadSetting(f, "recreateLog"));
-    settings.dev = Bool::Parse(ReadSetting(f, "dev"));
+    settings.dev = Bool::Parse(ReadSetting(f, "dev"));  // not a stored value: the ini setting
     settings.advertisement = Bool::Parse(ReadSetting(f, "advertisement"));
     settings.adVisible = Bool::Parse(ReadSetting(f, "adVisible"));
     Assert(std::fclose(f) == 0);

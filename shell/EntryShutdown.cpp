@@ -13,15 +13,14 @@
 #include "platform/shell/Desktop.h"
 #include "shell/NativeTextureLoader.h"
 #include "shell/ShellCommands.h"
-
-const char* const DEFAULT_REPORT_TO = "https://tornvik-entertainment.example/marivel/report";
+#include "shell/StoredValues.h"
 
 ShutdownValues ReadShutdownValues() {
     ShutdownValues values;
-    values.screensaverMode = PermanentStorage::GetGlobalBoolOrDef("temp:ScreensaverMode", false);
-    values.zipLog = PermanentStorage::GetGlobalBoolOrDef("zipLog", false);
-    values.levelNumber = PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
-    values.reportTo = PermanentStorage::GetGlobalStringOrDef("reportTo", DEFAULT_REPORT_TO);
+    values.screensaverMode = Values::SCREENSAVER_MODE.GetOrDef();
+    values.zipLog = Values::ZIP_LOG.GetOrDef();
+    values.levelNumber = Values::LEVEL_NUMBER.GetOrDef();
+    values.reportTo = Values::REPORT_TO.GetOrDef();
     return values;
 }
 

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-// The default of "reportTo": the product's page of its maker.
-extern const char* const DEFAULT_REPORT_TO;
-
 struct ShutdownValues {
     bool screensaverMode = false;
     bool zipLog = false;
@@ -45,7 +42,7 @@ ShutdownValues ReadShutdownValues();
 // folder to pack.
 std::vector<std::string> BuildArchiveCommand(const std::string& archive, const std::string& dataFolder);
 
-// Whether the logs are archived: "zipLog" on and the player past level 5.
+// Whether the logs are archived: Values::ZIP_LOG on and the player past level 5.
 bool ShouldArchiveLogs(const ShutdownValues& values);
 
 void RunShutdown(const ShutdownValues& values, ShutdownPorts& ports);

@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "core/Color.h"
+#include "core/DeclaredValue.h"
 #include "core/Message.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
@@ -30,6 +31,20 @@ void ShellExecuteOpen(const std::string& fileName) {
 }
 
 void Pause() {}
+
+// The one-argument "...OrDef" forms: the default is the one the program declares for the name.
+template <class Scope, class T>
+T GetDeclaredOrDef(const std::string& name) {
+    const bool global = std::is_same<Scope, Global>::value;
+    const ValueDeclaration* declaration = DeclaredValues::Find(name);
+    const T* defaultValue = declaration == nullptr ? nullptr : std::get_if<T>(&declaration->defaultValue);
+    if (defaultValue == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) {
+        ReportError(std::string("Script reads '") + name + "' with no default: no " + (global ? "global" : "local") +
+                    " value of that type is declared under the name");
+        return T();
+    }
+    return PermanentStorage::GetOrDef<Scope, T>(name, *defaultValue);
+}
 
 void ReleaseResourceGroup(const std::string& group) {
     const auto& release = GetScriptServices().releaseResourceGroup;
@@ -204,9 +219,13 @@ void RegisterScriptApi() {
             def("UndefLocalName", &Storage::UndefLocalName),
             def("IsLocalNameDefined", &Storage::IsLocalNameDefined),
             def("GetLocalStringOrDef", &Storage::GetLocalStringOrDef),
+            def("GetLocalStringOrDef", &GetDeclaredOrDef<Local, std::string>),
             def("GetLocalFloatOrDef", &Storage::GetLocalFloatOrDef),
+            def("GetLocalFloatOrDef", &GetDeclaredOrDef<Local, float>),
             def("GetLocalBoolOrDef", &Storage::GetLocalBoolOrDef),
+            def("GetLocalBoolOrDef", &GetDeclaredOrDef<Local, bool>),
             def("GetLocalIntOrDef", &Storage::GetLocalIntOrDef),
+            def("GetLocalIntOrDef", &GetDeclaredOrDef<Local, int>),
             def("GetLocalString", &Storage::GetLocalString),
             def("GetLocalFloat", &Storage::GetLocalFloat),
             def("GetLocalBool", &Storage::GetLocalBool),
@@ -218,9 +237,13 @@ void RegisterScriptApi() {
             def("UndefGlobalName", &Storage::UndefGlobalName),
             def("IsGlobalNameDefined", &Storage::IsGlobalNameDefined),
             def("GetGlobalStringOrDef", &Storage::GetGlobalStringOrDef),
+            def("GetGlobalStringOrDef", &GetDeclaredOrDef<Global, std::string>),
             def("GetGlobalFloatOrDef", &Storage::GetGlobalFloatOrDef),
+            def("GetGlobalFloatOrDef", &GetDeclaredOrDef<Global, float>),
             def("GetGlobalBoolOrDef", &Storage::GetGlobalBoolOrDef),
+            def("GetGlobalBoolOrDef", &GetDeclaredOrDef<Global, bool>),
             def("GetGlobalIntOrDef", &Storage::GetGlobalIntOrDef),
+            def("GetGlobalIntOrDef", &GetDeclaredOrDef<Global, int>),
             def("GetGlobalString", &Storage::GetGlobalString),
             def("GetGlobalFloat", &Storage::GetGlobalFloat),
             def("GetGlobalBool", &Storage::GetGlobalBool),

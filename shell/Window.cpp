@@ -12,6 +12,7 @@
 #include "platform/shell/StopRequest.h"
 #include "shell/Application.h"
 #include "shell/RenderDevice.h"
+#include "shell/StoredValues.h"
 #include "shell/WindowInput.h"
 
 const char* const WINDOW_CLASS_NAME = "MarivelWindow";
@@ -24,7 +25,7 @@ int referenceX = 0;
 int referenceY = 0;
 
 bool IsScreensaverMode() {
-    return PermanentStorage::IsLoaded() && PermanentStorage::GetGlobalBoolOrDef("temp:ScreensaverMode", false);
+    return PermanentStorage::IsLoaded() && Values::SCREENSAVER_MODE.GetOrDef();
 }
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
@@ -236,8 +237,7 @@ int HandleWindowMessage(const WindowMessage& message) {
             if (IsScreensaverMode()) {
                 SendScreensaverEnd();
             } else if (message.code == VK_RETURN) {
-                PermanentStorage::SetLocalBool("isFullScreen",
-                                               !PermanentStorage::GetLocalBoolOrDef("isFullScreen", false));
+                Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
             }
             return 0;
         case WindowMessage::MOUSEMOVE:

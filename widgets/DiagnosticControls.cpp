@@ -11,6 +11,7 @@
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/StoredValues.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void FpsControl::Draw() {
 
 TimeScaleControl::TimeScaleControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml),
-      _variable(new PermanentVariableOrDef<Global, float>("temp:Time scale", 1.0f)) {
+      _variable(new PermanentVariableOrDef<Global, float>(Values::TIME_SCALE)) {
     _fontName = ChildString(xml, "font", "name");
     const ObjectWeakPointer<XmlElement> scales = xml->GetFirstChildElement("scales");
     Assert(scales != NULL);
@@ -99,7 +100,7 @@ void TimeScaleControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
     if (key->IsKeyHandled()) return;
     const int code = key->GetKey();
     if (code != PAUSE_KEY && code != SCROLL_LOCK_KEY) return;
-    if (!PermanentStorage::GetGlobalBoolOrDef("dev", true) || _scales.empty()) return;
+    if (!Values::DEV.GetOrDef() || _scales.empty()) return;
     _scaleIndex = NextIndex(code == PAUSE_KEY);
     _variable->SetValue(Float::Parse(_scales[static_cast<std::size_t>(_scaleIndex)]));
     key->SetKeyHandled();
@@ -113,11 +114,9 @@ void TimeScaleControl::Draw() {
                              1.0f, 1, false);
 }
 
-const char* const StartupProgressControl::TOTAL_NAME = "Number of UpdateLoadScreen calls";
-
 StartupProgressControl::StartupProgressControl(const ObjectWeakPointer<Control>& parent,
                                                const ObjectWeakPointer<XmlElement>& xml)
-    : SingleTextureControl(parent, xml), _total(new PermanentVariableOrDef<Global, int>(TOTAL_NAME, 1)) {}
+    : SingleTextureControl(parent, xml), _total(new PermanentVariableOrDef<Global, int>(Values::LOAD_SCREEN_UPDATES)) {}
 
 StartupProgressControl::~StartupProgressControl() = default;
 

@@ -41,7 +41,7 @@ public:
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) override;
-    // Pause steps through the scales up to 1, Scroll Lock through those from 1, when "dev" is set.
+    // Pause steps through the scales up to 1, Scroll Lock through those from 1, when Values::DEV is set.
     void OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) override;
     void Draw() override;
     void Update(float dt) override;
@@ -60,9 +60,7 @@ private:
 
 class StartupProgressControl : public SingleTextureControl {
 public:
-    static const char* const TOTAL_NAME;
-
-    // The base's "texture"; the total is the Global int "Number of UpdateLoadScreen calls".
+    // The base's "texture"; the total is the global Values::LOAD_SCREEN_UPDATES.
     StartupProgressControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~StartupProgressControl() override;
 

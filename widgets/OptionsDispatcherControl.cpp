@@ -7,7 +7,9 @@
 #include "core/String.h"
 #include "shell/Application.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "shell/Window.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 const char* const MOVER = "Options mover";
@@ -24,13 +26,13 @@ OptionsDispatcherControl::OptionsDispatcherControl(const ObjectWeakPointer<Contr
                                                    const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml),
       MessageReceiver(xml),
-      _screensaverMode(new PermanentVariable<Global, bool>("temp:ScreensaverMode")),
-      _fullScreen(new PermanentGlobalLocalVariable<bool>("isFullScreen")),
-      _customCursor(new PermanentGlobalLocalVariable<bool>("isCursorCustom")),
-      _fieldHints(new PermanentVariableOrDef<Local, bool>("Show game field hints", true)),
-      _shopTips(new PermanentVariableOrDef<Local, bool>("Show shop tips", true)),
-      _soundVolume(new PermanentGlobalLocalVariable<float>("Sound Volume")),
-      _musicVolume(new PermanentGlobalLocalVariable<float>("Music Volume")) {}
+      _screensaverMode(new PermanentVariable<Global, bool>(Values::SCREENSAVER_MODE)),
+      _fullScreen(new PermanentGlobalLocalVariable<bool>(Values::IS_FULL_SCREEN.Name())),
+      _customCursor(new PermanentGlobalLocalVariable<bool>(Values::IS_CURSOR_CUSTOM.Name())),
+      _fieldHints(new PermanentVariableOrDef<Local, bool>(Values::SHOW_GAME_FIELD_HINTS)),
+      _shopTips(new PermanentVariableOrDef<Local, bool>(Values::SHOW_SHOP_TIPS)),
+      _soundVolume(new PermanentGlobalLocalVariable<float>(Values::SOUND_VOLUME.Name())),
+      _musicVolume(new PermanentGlobalLocalVariable<float>(Values::MUSIC_VOLUME.Name())) {}
 
 OptionsDispatcherControl::~OptionsDispatcherControl() = default;
 

@@ -8,7 +8,9 @@
 #include "core/PermanentVariable.h"
 #include "core/String.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "widgets/EditControl.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 const char* const LISTBOX = "Players listbox";
@@ -24,7 +26,7 @@ PlayersDispatcherControl::PlayersDispatcherControl(const ObjectWeakPointer<Contr
                                                    const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml),
       MessageReceiver(xml),
-      _currentTank(new PermanentVariableOrDef<Local, std::string>("Current Tank", "1")) {
+      _currentTank(new PermanentVariableOrDef<Local, std::string>(Values::CURRENT_TANK)) {
     Assert(GetReceiverName() == SELF);
 }
 
@@ -189,7 +191,7 @@ void PlayersDispatcherControl::OnMessage(std::string message) {
         SendMessage(LISTBOX, "remove active");
         SendMessage(MODAL, "hide");
     } else if (message == "Delete all players") {
-        if (PermanentStorage::GetGlobalBoolOrDef("dev", true)) {
+        if (Values::DEV.GetOrDef()) {
             PermanentStorage::DeleteInactivePlayers();
             SaveStorage();
             FillPlayersList();
@@ -208,7 +210,7 @@ void PlayersDispatcherControl::OnMessage(std::string message) {
         Move(NAME_MOVER, "in");
     } else if (message == "Enter your name cancel pressed") {
         // The first start has no player yet: the name is asked again.
-        if (PermanentStorage::GetGlobalBoolOrDef("First start", false)) {
+        if (Values::FIRST_START.GetOrDef()) {
             AskForName();
         } else {
             NamePanelOut();

@@ -10,11 +10,12 @@
 #include "core/String.h"
 #include "core/XmlElement.h"
 #include "shell/SoundSystem.h"
+#include "widgets/StoredValues.h"
 #include "widgets/TabOrder.h"
 
 TabSetControl::TabSetControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml), MessageReceiver(xml) {
-    _orderVariableName = GetReceiverName() + " tab order";
+    _orderVariableName = Values::TAB_ORDER.For(GetReceiverName()).Name();
     const ObjectWeakPointer<XmlElement> tabs = GetNeededChild(xml, "tabs");
     ObjectWeakPointer<XmlElement> oneTabXml = tabs != NULL ? tabs->GetFirstChildElement() : ObjectWeakPointer<XmlElement>();
     Assert(oneTabXml != NULL);

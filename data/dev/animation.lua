@@ -24,6 +24,6 @@ function AnimationCommand(text)
 		hintUp = false
 		WriteToLog("Hint closed")
 	elseif text == "scale" then
-		WriteToLog("Time scale: " .. PermanentStorage.GetGlobalFloatOrDef("temp:Time scale", 1.0))
+		WriteToLog("Time scale: " .. PermanentStorage.GetGlobalFloatOrDef("temp:Time scale"))
 	end
 end

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Assert.h"
+#include "match3/StoredValues.h"
 
 GameBoard::GameBoard(BoardRandom& random, PieceMotion& motion, BoardEventSink& sink)
     : _random(random), _motion(motion), _sink(sink) {}
@@ -348,10 +349,10 @@ bool GameBoard::LoadLevelShape(const LevelShape& shape, const std::vector<int>& 
             }
         }
     }
-    PlayerInt("silverCountInt", _silverCount);
-    PlayerInt("goldenCountInt", _goldenCount);
-    PlayerString("goldenCount", "x" + std::to_string(_goldenCount));
-    PlayerString("silverCount", "x" + std::to_string(_silverCount));
+    PlayerInt(Values::SILVER_COUNT_INT.Name(), _silverCount);
+    PlayerInt(Values::GOLDEN_COUNT_INT.Name(), _goldenCount);
+    PlayerString(Values::GOLDEN_COUNT.Name(), "x" + std::to_string(_goldenCount));
+    PlayerString(Values::SILVER_COUNT.Name(), "x" + std::to_string(_silverCount));
     _hasMove = false;
     _hasMove = FindAvailableMove();
     return true;

@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "match3/StoredValues.h"
 #include "match3/board/GameBoard.h"
 #include "match3/board/LightningRun.h"
 
@@ -90,7 +91,7 @@ void GameBoard::ClearCell(int x, int y, const std::string& costKey, bool noMove)
             Emit(e);
             int& count = golden ? _goldenCount : _silverCount;
             --count;
-            PlayerString(golden ? "goldenCount" : "silverCount", "x" + std::to_string(count));
+            PlayerString((golden ? Values::GOLDEN_COUNT : Values::SILVER_COUNT).Name(), "x" + std::to_string(count));
             if (count == 0) Sound(golden ? "last_gold2" : "last_gold1", PAN_OWN);
             const int money = static_cast<int>(std::round(Cost(golden ? "golden" : "silver")));
             FloatingText(static_cast<float>(centre.x), textY,
@@ -156,8 +157,8 @@ void GameBoard::Detonate(int x, int y, int kind, int color) {
             const int bonus = static_cast<int>(Cost("multiplelExploids"));
             _levelScore.Add(bonus);
             _matchScore += static_cast<float>(bonus);
-            PlayerInt("BombCounter", _activeExplosions);
-            PlayerInt("MultipleBomb", (_activeExplosions - 1) * bonus);
+            PlayerInt(Values::BOMB_COUNTER.Name(), _activeExplosions);
+            PlayerInt(Values::MULTIPLE_BOMB.Name(), (_activeExplosions - 1) * bonus);
             if (_activeExplosions == 2) {
                 const float bx = static_cast<float>(_absolutePos.x) + CellX(x) + static_cast<float>(_cellSize);
                 const float by = static_cast<float>(_absolutePos.y) + CellY(y) + static_cast<float>(_cellSize);
@@ -190,7 +191,7 @@ void GameBoard::Detonate(int x, int y, int kind, int color) {
     if (kind == LIGHTNING && color >= 0 && color < 16) {
         if (_player.firstLigthning == 0) {
             _player.firstLigthning = 1;
-            PlayerInt("firstLigthning", 1);
+            PlayerInt(Values::FIRST_LIGHTNING.Name(), 1);
         }
         std::vector<BoardPoint> cells{{x, y}};
         _index[x][y]._bonus = NO_BONUS;

@@ -1,6 +1,7 @@
 // Matches: connected runs of three or more normal pieces of one colour, and the bonus pieces
 // that long matches leave behind.
 #include "core/Assert.h"
+#include "match3/StoredValues.h"
 #include "match3/board/GameBoard.h"
 
 namespace {
@@ -118,13 +119,13 @@ int GameBoard::ChooseBonusKind(int n, bool swapCell) {
         kind = FIRE_CRACKER;
         if (a == -1) {
             a = 0;
-            PlayerInt("haveCrakerLastLevelFallIn", a);
+            PlayerInt(Values::HAVE_CRACKER_LAST_LEVEL.Name(), a);
         }
     } else if ((!swapCell && n >= 6) || (swapCell && n == 5) || (swapCell && b == -1)) {
         kind = BLACK_BOMB;
         if (b == -1) {
             b = 0;
-            PlayerInt("haveBlackBombLastLevelDone", b);
+            PlayerInt(Values::HAVE_BLACK_BOMB_LAST_LEVEL.Name(), b);
         }
     } else if (swapCell && n == 6) {
         kind = DYNAMITE;

@@ -10,7 +10,7 @@ int RoundToInt(float value);
 // The player's money after a level paid amount: never below 0, never past the int range.
 int AddMoney(int money, int amount);
 
-// 0.9 raised to the integer part of the "Time Multiplier" value (truncated towards zero).
+// 0.9 raised to the integer part of Values::TIME_MULTIPLIER (truncated towards zero).
 float LevelTimeFactor(float timeMultiplier);
 
 // How the money for painted cells and the lap bonus are split at the end of a won level.
@@ -42,7 +42,7 @@ int LevelMoneyTotal(int levelScore, float levelScoreBonusMul, int levelMoney, in
 // Math::round(progress * 100).
 int TimeCountPercent(float timerProgress);
 
-// The new "Time Multiplier" after a level, kept within [-7, 7].
+// The new Values::TIME_MULTIPLIER after a level, kept within [-7, 7].
 float TimeMultiplierAdjust(float timeMultiplier, float timerProgress, int levelNumber);
 
 // "Bronze" 1, "Silver" 2, "Gold" 3, anything else 0.

@@ -1,5 +1,5 @@
 #pragma once
-// The player's saved level, the XML value "Game field": a running level cell by cell, or the name
+// The player's saved level, the XML value Values::GAME_FIELD: a running level cell by cell, or the name
 // of the level to play next. The value lives in a profile the player may edit, so reading checks
 // every size, count and code and refuses the whole running level on the first inconsistency.
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/PermanentStorage.h"
+#include "match3/StoredValues.h"
 #include "match3/effects/EffectDrawing.h"
 #include "match3/effects/PieceEffects.h"
 #include "shell/RenderDevice.h"
@@ -24,9 +25,9 @@ BoomTextEffect::BoomTextEffect(float x, float y, const std::string& prefix, floa
                                float sizeFactor)
     : _x(x), _y(y), _riseTotal(riseTotal), _sizeFactor(sizeFactor), _prefix(prefix), _duration(duration),
       _scaleMultiplier(FIRST_MULTIPLIER) {
-    _chainLength = PermanentStorage::GetLocalInt("BombCounter");
+    _chainLength = Values::BOMB_COUNTER.Get();
     _chainText = _prefix + std::to_string(_chainLength);
-    _bonus = PermanentStorage::GetLocalInt("MultipleBomb");
+    _bonus = Values::MULTIPLE_BOMB.Get();
     _bonusText = "+" + std::to_string(_bonus);
     _scale.addKey(0.0f, 0.2f);
     _scale.addKey(0.5f, 0.5f);
@@ -41,7 +42,7 @@ void BoomTextEffect::Update(float dt) {
     if (IsFinished()) return;
     _elapsed += dt;
     _riseNow = _duration > 0.0f ? _elapsed * _riseTotal / _duration : _riseTotal;
-    const int chainLength = PermanentStorage::GetLocalInt("BombCounter");
+    const int chainLength = Values::BOMB_COUNTER.Get();
     if (chainLength > _chainLength) {
         _chainLength = chainLength;
         _chainText = _prefix + std::to_string(_chainLength);
@@ -49,7 +50,7 @@ void BoomTextEffect::Update(float dt) {
         _scaleMultiplier =
             FIRST_MULTIPLIER + static_cast<float>(std::min(_chainLength - 2, LONGEST_GROWTH)) / GROWTH_STEP;
     }
-    const int bonus = PermanentStorage::GetLocalInt("MultipleBomb");
+    const int bonus = Values::MULTIPLE_BOMB.Get();
     if (bonus > _bonus) {
         _bonus = bonus;
         _bonusText = "+" + std::to_string(_bonus);

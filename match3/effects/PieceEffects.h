@@ -108,10 +108,10 @@ public:
 };
 
 // The chain text of a bomb chain ("boom x2") with its bonus below, rising; every further bomb of
-// the chain (the player's "BombCounter" growing) restarts it from its middle, larger.
+// the chain (the player's Values::BOMB_COUNTER growing) restarts it from its middle, larger.
 class BoomTextEffect : public EffectBase {
 public:
-    // Reads the player's "BombCounter" and "MultipleBomb", which must exist.
+    // Reads the player's Values::BOMB_COUNTER and Values::MULTIPLE_BOMB, which must exist.
     BoomTextEffect(float x, float y, const std::string& prefix, float riseTotal, float duration, float sizeFactor);
 
     void Draw() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aquarium/AquariumClasses.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "content/TemplateLib.h"
 #include "controls/ControlFactory.h"
@@ -92,7 +93,7 @@ void TestTankItem::OnSellingDone() { Trace().push_back(name + " selling done"); 
 void TestTankItem::TryStartSchool() { Trace().push_back(name + " school"); }
 
 bool TestTankItem::MakeWish() {
-    Trace().push_back(name + " wish" + (PermanentStorage::GetLocalBool("FirstFishWish") ? " first" : ""));
+    Trace().push_back(name + " wish" + (Values::FIRST_FISH_WISH.Get() ? " first" : ""));
     return wish;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "aquarium/BackGroundDefinition.h"
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
@@ -53,7 +54,7 @@ protected:
                minimum + "</BackGroundDefinition>";
     }
     static void Hold(int tank, const std::string& kind, int n) {
-        PermanentStorage::SetLocalInt(std::to_string(tank) + " " + kind + " amount", n);
+        Values::AMOUNT.For(std::to_string(tank) + " " + kind).Set(n);
     }
     static std::set<std::string> Kinds(const Names& names) { return std::set<std::string>(names.begin(), names.end()); }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "aquarium/BasketControl.h"
+#include "aquarium/StoredValues.h"
 #include "controls/MouseEvents.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
@@ -211,10 +212,10 @@ TEST_F(BasketTest, TheHelpShowsOncePerPlayerAndNotDuringTheTutorial) {
     EXPECT_TRUE(PermanentStorage::GetLocalBool("Sell target help shown"));
 
     PermanentStorage::SetActivePlayer("Bob");
-    PermanentStorage::SetLocalBool("Want tutorial", true);
+    Values::WANT_TUTORIAL.Set(true);
     SendMessage("Sell target", "show help");
     EXPECT_FALSE(basket->IsHelpShown());
-    PermanentStorage::SetLocalBool("Want tutorial", false);
+    Values::WANT_TUTORIAL.Set(false);
     SendMessage("Sell target", "show help");
     EXPECT_TRUE(basket->IsHelpShown());
 }

@@ -9,10 +9,12 @@
 #include <map>
 
 #include "aquarium/ComfortEquipment.h"
+#include "aquarium/StoredValues.h"
 #include "content/EffectObserver.h"
 #include "content/ParticleLibrary.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
+#include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -173,7 +175,7 @@ protected:
             answering.push_back(ObjectSmartPointer<Answering>(new Answering(std::string(piece) + " icon position")));
             answering.back()->answers = {{"get screen pos", "1,2"}};
         }
-        PermanentStorage::SetLocalInt("Money", 1000);
+        Values::MONEY.Set(1000);
         SoundLog();
     }
     void TearDown() override {
@@ -236,7 +238,7 @@ protected:
 
 TEST_F(EquipmentTest, OneCompressorLoopAndOneFilterLoopAcrossPlayerSwitches) {
     PermanentStorage::SetActivePlayer("Bob");
-    PermanentStorage::SetLocalInt("Money", 1000);
+    Values::MONEY.Set(1000);
     PermanentStorage::SetActivePlayer("Ann");
     Build(Together(CompressorXml() + FilterXml()));
     const ObjectWeakPointer<CompressorControl> compressor = Get<CompressorControl>("Compressor");
@@ -304,7 +306,7 @@ TEST_F(EquipmentTest, EveryPieceTakesAZeroStepAndDrawsNothingUntilBought) {
     for (const char* piece : PIECES) SendMessage(piece, "Upgrade");
     for (int i = 0; i < 3; ++i) container->GetRoot()->Update(0.0f);
     EXPECT_FALSE(Frame(0.02f).empty());
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 1000 - 5 * 30);
+    EXPECT_EQ(Values::MONEY.Get(), 1000 - 5 * 30);
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 }
 
@@ -592,14 +594,14 @@ TEST_F(EquipmentTest, BuyingTheFeederGivesTheTankAFeedingPointAtItsNextGathering
     ASSERT_TRUE(tank != NULL);
     EXPECT_TRUE(tank->GetPlantPoints().empty());
     SendMessage("Feeder", "Buy");
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("Fish feeder bought"));
+    EXPECT_TRUE(Values::FISH_FEEDER_BOUGHT.Get());
     Move(400, 300);
     Down(400, 300);
     Up(400, 300);
     ASSERT_EQ(tank->GetPlantPoints().size(), 1u);
     EXPECT_FLOAT_EQ(tank->GetPlantPoints()[0].x, -70.0f);
     PermanentStorage::SetActivePlayer("Bob");
-    EXPECT_FALSE(PermanentStorage::GetLocalBoolOrDef("Fish feeder bought", false));
+    EXPECT_FALSE(Values::FISH_FEEDER_BOUGHT.GetOrDef());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "aquarium/FishControl.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "controls/ControlFactory.h"
 #include "core/PermanentStorage.h"
@@ -160,7 +161,7 @@ TEST_F(FishMotionTest, StudyShowsLoveForOneFishAtATimeAndAPlantClickEndsIt) {
     EXPECT_TRUE(fish[1]->IsWaiting());
     EXPECT_TRUE(fish[0]->IsLoveShown());
     EXPECT_FALSE(fish[1]->IsLoveShown());
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_TRUE(Values::IN_LOVE.Get());
     for (int i = 0; i < 50; ++i) fish[1]->Update(0.02f);
     // The saved study goes on where it was.
     const ObjectSmartPointer<XmlElement> saved = fish[1]->SaveToXml();
@@ -171,7 +172,7 @@ TEST_F(FishMotionTest, StudyShowsLoveForOneFishAtATimeAndAPlantClickEndsIt) {
     Move(110, 160);
     Down(110, 160);  // on the fern
     Up(110, 160);
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_FALSE(Values::IN_LOVE.Get());
     for (const ObjectWeakPointer<FishControl>& f : fish) {
         EXPECT_TRUE(f->Is(FishStates::SWIM));
         EXPECT_FALSE(f->Is(FishStates::STUDY));
@@ -188,12 +189,12 @@ TEST_F(FishMotionTest, AStudyLoopLastsFifteenSecondsAndThenLetsTheLoveGo) {
     const ObjectWeakPointer<FishControl> fish = FirstFish();
     for (int i = 0; i < 149; ++i) fish->Update(0.1f);
     EXPECT_TRUE(fish->Is(FishStates::STUDY));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_TRUE(Values::IN_LOVE.Get());
     fish->Update(0.1f);
     fish->Update(0.1f);
     EXPECT_TRUE(fish->Is(FishStates::SWIM));
     EXPECT_FALSE(fish->IsLoveShown());
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_FALSE(Values::IN_LOVE.Get());
 }
 
 TEST_F(FishMotionTest, AMemberWithAnEmptyQueueWaitsOnItsLeg) {

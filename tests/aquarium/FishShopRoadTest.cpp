@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "aquarium/ShopFishIcon.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "content/TemplateLib.h"
 #include "content/ResourceManager.h"
@@ -11,6 +12,7 @@
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "tests/aquarium/FishTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,7 +47,7 @@ protected:
         for (const char* name : {"Gold icon position", "Silver icon position"}) {
             positions.push_back(ObjectSmartPointer<IconPosition>(new IconPosition(name)));
         }
-        PermanentStorage::SetLocalInt("Money", 1000);
+        Values::MONEY.Set(1000);
         AddTemplate("Gold", FishElementXml("Gold"));
         BuildTank("", false, "buyHintServer=\"Hints\"");
         for (const std::string& text :
@@ -75,7 +77,7 @@ TEST_F(FishShopRoadTest, AFishBoughtInTheShopDropsInWishesForAnotherKindAndIsSol
     const ObjectWeakPointer<FishControl> fish = FirstFish();
     EXPECT_EQ("Gold", fish->GetKindName());
     EXPECT_TRUE(fish->Is(FishStates::ENTER));
-    EXPECT_EQ(850, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(850, Values::MONEY.Get());
     EXPECT_EQ(1u, tank->GetFishMap().at("Gold").size());
 
     // The first wish comes with the purchase: the entry is over by then, and the hints suggest
@@ -84,7 +86,7 @@ TEST_F(FishShopRoadTest, AFishBoughtInTheShopDropsInWishesForAnotherKindAndIsSol
     EXPECT_FALSE(fish->Is(FishStates::ENTER));
     Run(250, 0.02f);
     ASSERT_TRUE(fish->GetWishes() != NULL);
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_TRUE(Values::FISH_WISH_VISIBLE.Get());
     EXPECT_EQ(ResourceManager::GetTextureOrFrame("gold_wish").GetPointer().Get(),
               fish->GetWishes()->GetClouds().back().texture.GetPointer().Get());
     EXPECT_EQ(ResourceManager::GetTextureOrFrame("cloud_red").GetPointer().Get(),
@@ -92,10 +94,10 @@ TEST_F(FishShopRoadTest, AFishBoughtInTheShopDropsInWishesForAnotherKindAndIsSol
 
     SendMessage("Gold dispatcher", "Gold ok");
     EXPECT_EQ("GoldSold", fish->GetKindName());
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
     Run(100, 0.02f);
     EXPECT_TRUE(Fish().empty());
-    EXPECT_EQ(925, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(925, Values::MONEY.Get());
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
@@ -150,7 +152,7 @@ TEST_F(FishShopRoadTest, AFishThatCannotGoIntoTheTankChargesNothingAndTellsTheBu
         LogCapture log;
         SendMessage("Silver dispatcher", "Silver plus pressed");
         EXPECT_TRUE(Fish().empty()) << c.name;
-        EXPECT_EQ(1000, PermanentStorage::GetLocalInt("Money")) << c.name;
+        EXPECT_EQ(1000, Values::MONEY.Get()) << c.name;
         EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("Silver amount", 0)) << c.name;
         EXPECT_NE(std::string::npos, testing_support::ReadFile(dir + "Storage.xml").find(money)) << c.name;
         EXPECT_EQ(std::vector<std::string>({"purchase failed < show"}), TraceOf("purchase failed")) << c.name;
@@ -161,7 +163,7 @@ TEST_F(FishShopRoadTest, AFishThatCannotGoIntoTheTankChargesNothingAndTellsTheBu
 
 // A tank holds at most MAX_FISH swimming fish: the purchase past it is refused and not charged.
 TEST_F(FishShopRoadTest, AFullTankRefusesTheNextFishAndChargesNothing) {
-    PermanentStorage::SetLocalInt("Money", 1000000);
+    Values::MONEY.Set(1000000);
     int added = 0;
     while (added <= TankLimits::MAX_FISH && SendMessageReply(ScreenNames::tank, "add Gold") == "true") ++added;
     EXPECT_EQ(TankLimits::MAX_FISH, added);
@@ -169,7 +171,7 @@ TEST_F(FishShopRoadTest, AFullTankRefusesTheNextFishAndChargesNothing) {
     LogCapture log;
     SendMessage("Gold dispatcher", "Gold plus pressed");
     EXPECT_EQ(static_cast<std::size_t>(TankLimits::MAX_FISH), Fish().size());
-    EXPECT_EQ(1000000, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(1000000, Values::MONEY.Get());
     EXPECT_EQ(std::vector<std::string>({"purchase failed < show"}), TraceOf("purchase failed"));
     EXPECT_NE(std::string::npos, log.Text().find(std::to_string(TankLimits::MAX_FISH) + " fish already")) << log.Text();
 }

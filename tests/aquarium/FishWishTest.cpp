@@ -6,6 +6,7 @@
 #include <map>
 
 #include "aquarium/FishControl.h"
+#include "aquarium/StoredValues.h"
 #include "content/ResourceManager.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
@@ -130,14 +131,14 @@ TEST_F(FishWishTest, ABubbleStaysFourSecondsOrTenWithTheTutorialAndIsGoneHalfASe
         float gone;
     } cases[] = {{false, 4.5f}, {true, 10.5f}};
     for (const auto& c : cases) {
-        if (c.isTutorial) PermanentStorage::SetLocalBool("Want tutorial", true);
+        if (c.isTutorial) Values::WANT_TUTORIAL.Set(true);
         BuildSwimmer();
         hints->answer = "fish gold_wish";
         FishControl& fish = *FirstFish();
         ASSERT_TRUE(fish.MakeWish());
-        PermanentStorage::SetLocalBool("FishWishVisible", true);
+        Values::FISH_WISH_VISIBLE.Set(true);
         EXPECT_NEAR(c.gone, SecondsUntilTheBubbleGoes(fish, 20.0f), 0.05f) << c.isTutorial;
-        EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
+        EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
         container = nullptr;
         tank = nullptr;
     }
@@ -148,13 +149,13 @@ TEST_F(FishWishTest, TheTankLetsTheFishWishAndSellingItClearsTheMark) {
     BuildSwimmer();
     hints->answer = "fish gold_wish";
     Run(299, 0.02f);
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
     Run(2, 0.02f);  // NEXT_WISH_TIME + 1 s
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_TRUE(Values::FISH_WISH_VISIBLE.Get());
     EXPECT_TRUE(FirstFish()->GetWishes() != NULL);
     Send("sub Guppy");
     EXPECT_TRUE(FirstFish()->GetWishes() == NULL);
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
 }
 
 // The quads of the textures drawn, by the device's world coordinates.

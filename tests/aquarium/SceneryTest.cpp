@@ -9,6 +9,7 @@
 #include "aquarium/SceneryDecorations.h"
 #include "aquarium/SceneryEffects.h"
 #include "aquarium/SceneryPointers.h"
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "content/EffectObserver.h"
 #include "content/ParticleLibrary.h"
@@ -19,6 +20,7 @@
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/core/CheckReports.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -440,16 +442,16 @@ TEST_F(SceneryTest, HelpIsOfferedOncePerPlayerAndStaysItsMinimumTime) {
     EXPECT_TRUE(PermanentStorage::GetLocalBool("Drag help shown"));
 
     PermanentStorage::SetActivePlayer("Bob");
-    PermanentStorage::SetLocalBool("Want tutorial", true);
+    Values::WANT_TUTORIAL.Set(true);
     SendMessage("Drag help", "show help");
     EXPECT_TRUE(TraceOf("Help mover").empty());
-    PermanentStorage::SetLocalBool("Want tutorial", false);
+    Values::WANT_TUTORIAL.Set(false);
     SendMessage("Drag help", "show help");
     EXPECT_EQ(TraceOf("Help mover"), in);
 }
 
 TEST_F(SceneryTest, CupRevealCrossFadesAfterItsDelayOnceTheFlagIsFalse) {
-    PermanentStorage::SetLocalString("Current Tank", "2");
+    Values::CURRENT_TANK.Set("2");
     PermanentStorage::SetLocalBool("2 Gold", true);
     BuildOne("<CupRenderControl variable=\"Gold\"><position x=\"0\" y=\"0\"/><messageReceiver name=\"Cup\"/>"
              "<first x=\"0\" y=\"0\" textureId=\"pic\"/><second x=\"10\" y=\"0\" textureId=\"wide\"/></CupRenderControl>");

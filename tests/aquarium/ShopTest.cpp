@@ -8,6 +8,7 @@
 #include "aquarium/ShopCatalogue.h"
 #include "aquarium/ShopComfort.h"
 #include "aquarium/ShopMoneyControls.h"
+#include "aquarium/StoredValues.h"
 #include "content/FloatingTextEffect.h"
 #include "content/TemplateLib.h"
 #include "controls/MouseEvents.h"
@@ -21,6 +22,7 @@
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/SoundSystem.h"
 #include "tests/content/ContentTestSupport.h"
@@ -183,7 +185,7 @@ TEST_F(ShopTest, SamenessTable) {
 // Purchase hints.
 
 TEST_F(ShopTest, HintChoiceKeepsTheNearBestAffordableUnowned) {
-    PermanentStorage::SetLocalInt("Money", 100);
+    Values::MONEY.Set(100);
     Add(HintServerXml("0.1"));
     const struct {
         const char* name;
@@ -209,30 +211,30 @@ TEST_F(ShopTest, HintChoiceKeepsTheNearBestAffordableUnowned) {
 }
 
 TEST_F(ShopTest, HintThresholdFirstWishAndTutorial) {
-    PermanentStorage::SetLocalInt("Money", 100);
+    Values::MONEY.Set(100);
     Add(HintServerXml("0.3"));
     Answering& a = AddAnswering("a");
     a.answers = {{"get cost", "10"}, {"get utility", Float::ToString(0.2f)}, {"amount 0?", "true"}, {"get icon", "ai"}};
     SendMessage("Hints", "register comfort a");
     EXPECT_EQ("", SendMessageReply("Hints", "get hint icon"));
-    PermanentStorage::SetLocalBool("FirstFishWish", true);
+    Values::FIRST_FISH_WISH.Set(true);
     EXPECT_EQ("comfort ai", SendMessageReply("Hints", "get hint icon"));
     Answering& plant = AddAnswering("1 Waterplant11 dispatcher");
     plant.answers = {{"amount 0?", "true"}, {"get icon", "plant"}};
     EXPECT_EQ("comfort ai", SendMessageReply("Hints", "get hint icon"));  // no tutorial
-    PermanentStorage::SetLocalBool("Want tutorial", true);
+    Values::WANT_TUTORIAL.Set(true);
     EXPECT_EQ("beauty plant", SendMessageReply("Hints", "get hint icon"));
     {
         ObjectSmartPointer<Definition> guard = MakeDefinition("<SkipTutorialGuard/>");
     }
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("Want tutorial"));
+    EXPECT_FALSE(Values::WANT_TUTORIAL.Get());
     EXPECT_EQ("comfort ai", SendMessageReply("Hints", "get hint icon"));
     SendMessage("Hints", "unregister a");
 }
 
 TEST_F(ShopTest, TheTutorialPlantCanBeNamedByTheContent) {
-    PermanentStorage::SetLocalInt("Money", 100);
-    PermanentStorage::SetLocalBool("Want tutorial", true);
+    Values::MONEY.Set(100);
+    Values::WANT_TUTORIAL.Set(true);
     std::string xml = HintServerXml("0.3");
     xml.insert(xml.rfind("</BuyHintServerDefinition>"), "<tutorial plant=\"Weed dispatcher\"/>");
     Add(xml);
@@ -246,7 +248,7 @@ TEST_F(ShopTest, TheTutorialPlantCanBeNamedByTheContent) {
 
 TEST_F(ShopTest, TutorialGuardCreatesNothing) {
     { ObjectSmartPointer<Definition> guard = MakeDefinition("<SkipTutorialGuard/>"); }
-    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("Want tutorial"));
+    EXPECT_FALSE(Values::WANT_TUTORIAL.IsDefined());
 }
 
 // Fish shop entries.
@@ -267,7 +269,7 @@ protected:
         tankAnswers = &AddAnswering("1 Aquarium bottom");
         tankAnswers->answers = {{"add GoldFish", "true"}, {"add FernItem", "true"}};
         AddAnswering("1Gold icon position").answers = {{"get screen pos", "400,300"}};
-        PermanentStorage::SetLocalInt("Money", 1000);
+        Values::MONEY.Set(1000);
         fish = Add(FishEntryXml("1Gold", "GoldFish")).Cast<FishIconDispatcherDefinition>();
         Trace().clear();
     }
@@ -282,7 +284,7 @@ protected:
 
 TEST_F(FishShopTest, BuyingAndSellingFollowTheSamenessTable) {
     for (int i = 0; i < 4; ++i) SendMessage("1Gold dispatcher", "1Gold plus pressed");
-    EXPECT_EQ(400, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(400, Values::MONEY.Get());
     EXPECT_EQ(4, PermanentStorage::GetLocalInt("1Gold amount"));
     EXPECT_EQ(300 + 180 + 180 + 60, PermanentStorage::GetLocalInt("1 fish level"));
     EXPECT_EQ(4u, TraceOf("1 Aquarium bottom ? add GoldFish").size());
@@ -290,26 +292,26 @@ TEST_F(FishShopTest, BuyingAndSellingFollowTheSamenessTable) {
     SendMessage("1Gold dispatcher", "1Gold minus pressed");
     EXPECT_EQ(Texts({"Shop modal dialog < instantiate 1GoldSellDialogTemplate"}), TraceOf("Shop modal dialog"));
     SendMessage("1Gold dispatcher", "1Gold ok");
-    EXPECT_EQ(475, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(475, Values::MONEY.Get());
     EXPECT_EQ(3, PermanentStorage::GetLocalInt("1Gold amount"));
     EXPECT_EQ(300 + 180 + 180, PermanentStorage::GetLocalInt("1 fish level"));
     EXPECT_EQ("Money effect < + 75,400,300", TraceOf("Money effect").back());
     // The purchases and the sale are in the saved file.
     PermanentStorage::Discard();
     PermanentStorage::Load();
-    EXPECT_EQ(475, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(475, Values::MONEY.Get());
     EXPECT_EQ(3, PermanentStorage::GetLocalInt("1Gold amount"));
 }
 
 TEST_F(FishShopTest, ExactMoneyBuysOneBelowShowsNotEnough) {
-    PermanentStorage::SetLocalBool("Want tutorial", true);
-    PermanentStorage::SetLocalInt("Money", 149);
+    Values::WANT_TUTORIAL.Set(true);
+    Values::MONEY.Set(149);
     SendMessage("1Gold dispatcher", "1Gold plus pressed");
     EXPECT_EQ(Texts({"Tutorial < bought", "not enough money < show"}), Trace());
-    EXPECT_EQ(149, PermanentStorage::GetLocalInt("Money"));
-    PermanentStorage::SetLocalInt("Money", 150);
+    EXPECT_EQ(149, Values::MONEY.Get());
+    Values::MONEY.Set(150);
     SendMessage("1Gold dispatcher", "1Gold plus pressed");
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(0, Values::MONEY.Get());
     EXPECT_EQ(1, PermanentStorage::GetLocalInt("1Gold amount"));
 }
 
@@ -317,7 +319,7 @@ TEST_F(FishShopTest, SellingNothingIsIgnored) {
     LogCapture log;
     SendMessage("1Gold dispatcher", "1Gold minus pressed");
     SendMessage("1Gold dispatcher", "1Gold ok");
-    EXPECT_EQ(1000, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(1000, Values::MONEY.Get());
     EXPECT_EQ(0, PermanentStorage::GetLocalInt("1Gold amount"));
     EXPECT_EQ(2, log.ErrorCount());
     EXPECT_TRUE(TraceOf("1 Aquarium bottom").empty());
@@ -348,7 +350,7 @@ TEST_F(FishShopTest, SameBuyingRunShowsTheTipOnTheFifthAndTenth) {
         [&panel](const std::string& message) {
             if (message == "create top instance") panel = ObjectSmartPointer<Receiver>(new Receiver("SpecialMessage"));
         };
-    PermanentStorage::SetLocalInt("Money", 3000);
+    Values::MONEY.Set(3000);
     Texts tipAt;
     for (int i = 1; i <= 10; ++i) {
         Trace().clear();
@@ -398,7 +400,7 @@ protected:
         }
         AddReceiver("Pump context help");
         AddAnswering("Pump icon position").answers = {{"get screen pos", "40,30"}};
-        PermanentStorage::SetLocalInt("Money", 200);
+        Values::MONEY.Set(200);
         Build("<TestComfort><messageReceiver name=\"Pump\"/><position x=\"0\" y=\"0\"/>"
               "<cost usual=\"100\" upgraded=\"100\"/><sounds buy=\"pump_buy\" upgrade=\"pump_up\"/>"
               "<utility buyValue=\"4\" upgradeValue=\"6\" receiver=\"1 Utility dispatcher\" buyHintServer=\"Hints\"/>"
@@ -422,13 +424,13 @@ TEST_F(ComfortTest, BuyAndUpgradeStateTableChargesOncePerStep) {
     LogCapture log;
     SendMessage("Pump", "Buy");  // a double click
     EXPECT_EQ(1, log.ErrorCount());
-    EXPECT_EQ(100, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(100, Values::MONEY.Get());
     EXPECT_EQ("Bought", State());
     EXPECT_EQ(4, PermanentStorage::GetLocalInt("1 comfort level"));
     SendMessage("Pump", "Upgrade");
     SendMessage("Pump", "Upgrade");
     EXPECT_EQ(2, log.ErrorCount());
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(0, Values::MONEY.Get());
     EXPECT_EQ("Upgraded", State());
     EXPECT_EQ(10, PermanentStorage::GetLocalInt("1 comfort level"));
     EXPECT_EQ("2147483647", SendMessageReply("Pump", "get cost"));
@@ -437,18 +439,18 @@ TEST_F(ComfortTest, BuyAndUpgradeStateTableChargesOncePerStep) {
     PermanentStorage::Discard();
     PermanentStorage::Load();
     EXPECT_EQ("Upgraded", State());
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(0, Values::MONEY.Get());
 }
 
 TEST_F(ComfortTest, UpgradeBeforeBuyAndTooLittleMoneyChangeNothing) {
     LogCapture log;
     SendMessage("Pump", "Upgrade");
     EXPECT_EQ(1, log.ErrorCount());
-    PermanentStorage::SetLocalInt("Money", 99);
+    Values::MONEY.Set(99);
     SendMessage("Pump", "Buy");
     EXPECT_EQ(Texts({"not enough money < show"}), TraceOf("not enough money"));
     EXPECT_EQ("None", State());
-    EXPECT_EQ(99, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(99, Values::MONEY.Get());
 }
 
 TEST_F(ComfortTest, DeveloperKeyResetsTheStoredState) {
@@ -513,7 +515,7 @@ std::string MoneyXml() {
 }
 
 TEST_F(ShopTest, MoneyControlCountsUpFromTheOldValueAndDownInHalfASecond) {
-    PermanentStorage::SetLocalInt("Money", 300);
+    Values::MONEY.Set(300);
     PermanentStorage::SetLocalInt("Old money", 100);
     Build(MoneyXml());
     ObjectWeakPointer<MoneyControl> money = container->GetRoot().Cast<MoneyControl>();
@@ -525,13 +527,13 @@ TEST_F(ShopTest, MoneyControlCountsUpFromTheOldValueAndDownInHalfASecond) {
     EXPECT_FALSE(money->IsCounting());
     EXPECT_EQ(300, PermanentStorage::GetLocalInt("Old money"));
     // Spending while idle: a 0.5 s count down.
-    PermanentStorage::SetLocalInt("Money", 200);
+    Values::MONEY.Set(200);
     money->Update(0.0f);
     EXPECT_EQ(300, money->GetShownNumber());
     money->Update(0.25f);
     EXPECT_EQ(250, money->GetShownNumber());
     // A change while counting is followed, and the count ends on the value reached.
-    PermanentStorage::SetLocalInt("Money", 100);
+    Values::MONEY.Set(100);
     money->Update(0.125f);
     EXPECT_EQ(150, money->GetShownNumber());
     money->Update(0.125f);
@@ -543,7 +545,7 @@ TEST_F(ShopTest, MoneyControlCountsUpFromTheOldValueAndDownInHalfASecond) {
 }
 
 TEST_F(ShopTest, MoneyControlWithoutOldValueShowsAtOnce) {
-    PermanentStorage::SetLocalInt("Money", 300);
+    Values::MONEY.Set(300);
     Build(MoneyXml());
     EXPECT_FALSE(container->GetRoot().Cast<MoneyControl>()->IsCounting());
     EXPECT_EQ(300, PermanentStorage::GetLocalInt("Old money"));
@@ -553,12 +555,12 @@ TEST_F(ShopTest, MoneyControlWithoutOldValueShowsAtOnce) {
 TEST_F(ShopTest, IfMoneyShowsEnoughAtEqualCost) {
     AddTemplate("Rich", "<FixedChildrenListControl><position x=\"0\" y=\"0\"/></FixedChildrenListControl>");
     AddTemplate("Poor", "<FixedChildrenListControl><position x=\"1\" y=\"0\"/></FixedChildrenListControl>");
-    PermanentStorage::SetLocalInt("Money", 50);
+    Values::MONEY.Set(50);
     Build("<IfMoneyControl cost=\"50\"><position x=\"0\" y=\"0\"/><enough templateName=\"Rich\"/>"
           "<notEnough templateName=\"Poor\"/></IfMoneyControl>");
     ObjectWeakPointer<IfMoneyControl> holder = container->GetRoot().Cast<IfMoneyControl>();
     EXPECT_TRUE(holder->IsShowingEnough());
-    PermanentStorage::SetLocalInt("Money", 49);
+    Values::MONEY.Set(49);
     holder->Update(0.0f);
     EXPECT_FALSE(holder->IsShowingEnough());
     container = nullptr;
@@ -576,7 +578,7 @@ protected:
             AddReceiver(name);
         }
         AddTemplate("FernItem", "<TestFloorItem><createInDragging x=\"0\" y=\"0\" replyTo=\"\"/></TestFloorItem>");
-        PermanentStorage::SetLocalInt("Money", 100);
+        Values::MONEY.Set(100);
         Build("<ItemIconDispatcherControl><position x=\"0\" y=\"0\"/><messageReceiver name=\"Fern dispatcher\"/>"
               "<SpecialMessage messagesFileName=\"tips.xml\" textWidth=\"200\" x=\"300\" y=\"400\" visibleTime=\"2.0\"/>"
               "<item tankId=\"1\" tankItemId=\"Fern\" iconTextureId=\"fern_icon\" playerBuyCost=\"40\" "
@@ -604,14 +606,14 @@ TEST_F(ItemIconTest, PurchaseRoadSendsAndStoresInOrder) {
     Icon("placed");
     EXPECT_EQ(Texts({"Money effect < - 40,100,250", "Fern icon < show", "beauty flash < flash"}),
               Join({TraceOf("Money effect"), TraceOf("Fern icon"), TraceOf("beauty flash")}));
-    EXPECT_EQ(60, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(60, Values::MONEY.Get());
     EXPECT_EQ(1, PermanentStorage::GetLocalInt("Fern amount"));
     EXPECT_EQ(8, PermanentStorage::GetLocalInt("1 beauty level"));
     EXPECT_EQ("beauty bar < no hint", TraceOf("beauty bar").back());
     // A repeated "placed" charges nothing.
     LogCapture log;
     Icon("placed");
-    EXPECT_EQ(60, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(60, Values::MONEY.Get());
     EXPECT_EQ(1, log.ErrorCount());
     // The second one is worth half.
     Icon("mouse down");
@@ -620,7 +622,7 @@ TEST_F(ItemIconTest, PurchaseRoadSendsAndStoresInOrder) {
     EXPECT_EQ(12, PermanentStorage::GetLocalInt("1 beauty level"));
     PermanentStorage::Discard();
     PermanentStorage::Load();
-    EXPECT_EQ(20, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(20, Values::MONEY.Get());
 }
 
 // A plant that is not made in the tank under the mouse is not bought: the drag ends, the icon comes
@@ -645,7 +647,7 @@ TEST_F(ItemIconTest, APlantThatCannotBeMadeInTheHandChargesNothing) {
         EXPECT_FALSE(container->GetRoot().Cast<ItemIconDispatcherControl>()->IsPlacing()) << c.name;
         EXPECT_EQ(Texts({"Fern icon < hide", "Fern icon < show"}), TraceOf("Fern icon")) << c.name;
         EXPECT_EQ(Texts({"purchase failed < show"}), TraceOf("purchase failed")) << c.name;
-        EXPECT_EQ(100, PermanentStorage::GetLocalInt("Money")) << c.name;
+        EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
         EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("Fern amount", 0)) << c.name;
     }
 }
@@ -667,13 +669,13 @@ TEST_F(ItemIconTest, APlantLetGoOffTheSandSaysWhyItWentBack) {
         Trace().clear();
         for (const std::string& message : c.road) Icon(message);
         EXPECT_EQ(c.isTold ? Texts({"plant went back < show"}) : Texts(), TraceOf("plant went back")) << c.name;
-        EXPECT_EQ(100, PermanentStorage::GetLocalInt("Money")) << c.name;
+        EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
     }
 }
 
 TEST_F(ItemIconTest, NotEnoughMoneyStillStartsTheTutorial) {
-    PermanentStorage::SetLocalBool("Want tutorial", true);
-    PermanentStorage::SetLocalInt("Money", 39);
+    Values::WANT_TUTORIAL.Set(true);
+    Values::MONEY.Set(39);
     Icon("mouse down");
     EXPECT_EQ(Texts({"not enough money < show", "Tutorial < s"}), Trace());
     EXPECT_FALSE(container->GetRoot().Cast<ItemIconDispatcherControl>()->IsPlacing());
@@ -699,13 +701,13 @@ TEST_F(ItemIconTest, SaleRefundsOnceAndNothingToSellIsIgnored) {
     Icon("basket sell ok");
     EXPECT_EQ(Texts({"Money effect < + 20,750,110"}), TraceOf("Money effect"));
     Icon("sell animation played");
-    EXPECT_EQ(120, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(120, Values::MONEY.Get());
     EXPECT_EQ(0, PermanentStorage::GetLocalInt("Fern amount"));
     EXPECT_EQ(0, PermanentStorage::GetLocalInt("1 beauty level"));
     LogCapture log;
     Icon("show sell dialog on right click");
     Icon("right click sell ok");
-    EXPECT_EQ(120, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(120, Values::MONEY.Get());
     EXPECT_EQ(0, PermanentStorage::GetLocalInt("Fern amount"));
     EXPECT_EQ(2, log.ErrorCount());
     container = nullptr;

@@ -8,15 +8,20 @@
 
 #include "aquarium/ShowTipsControl.h"
 #include "aquarium/SpecialMessageSettings.h"
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
+#include "controls/StoredValues.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/StoredValues.h"
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/StoredValues.h"
 
 using namespace aquarium_test;
 
@@ -51,12 +56,12 @@ protected:
             if (message == "create top instance") panel = Copy("nemb-template");
         };
         // A player who may get tips: past level 2, a tip due, indicators all fine.
-        PermanentStorage::SetLocalInt("LevelNumber", 3);
+        Values::LEVEL_NUMBER.Set(3);
         PermanentStorage::SetLocalBool("Show next tip", true);
         PermanentStorage::SetLocalFloat("1 Fish indicator value", 50.0f);
         PermanentStorage::SetLocalFloat("1 Beauty indicator value", 50.0f);
         PermanentStorage::SetLocalFloat("1 Comfort indicator value", 50.0f);
-        PermanentStorage::SetLocalFloat("Player in game time", 100.0f);
+        Values::PLAYER_IN_GAME_TIME.Set(100.0f);
     }
     void TearDown() override {
         Render::fonts.ReleaseAll();
@@ -103,11 +108,11 @@ TEST_F(ShopTipsTest, ATipIsDueOnlyPastLevelTwoWhenAskedForAndWanted) {
     };
     const Case cases[] = {
         {"all set", [] {}, true},
-        {"level 2", [] { PermanentStorage::SetLocalInt("LevelNumber", 2); }, false},
-        {"no level", [] { PermanentStorage::UndefLocalName("LevelNumber"); }, false},
-        {"tips off", [] { PermanentStorage::SetLocalBool("Show shop tips", false); }, false},
-        {"tutorial", [] { PermanentStorage::SetLocalBool("Want tutorial", true); }, false},
-        {"tutorial not wanted", [] { PermanentStorage::SetLocalBool("Want tutorial", false); }, true},
+        {"level 2", [] { Values::LEVEL_NUMBER.Set(2); }, false},
+        {"no level", [] { Values::LEVEL_NUMBER.Undef(); }, false},
+        {"tips off", [] { Values::SHOW_SHOP_TIPS.Set(false); }, false},
+        {"tutorial", [] { Values::WANT_TUTORIAL.Set(true); }, false},
+        {"tutorial not wanted", [] { Values::WANT_TUTORIAL.Set(false); }, true},
         {"not asked", [] { PermanentStorage::SetLocalBool("Show next tip", false); }, false},
     };
     for (const Case& c : cases) {
@@ -123,10 +128,10 @@ TEST_F(ShopTipsTest, ATipIsDueOnlyPastLevelTwoWhenAskedForAndWanted) {
 TEST_F(ShopTipsTest, TheOrderGoesOnWhereItStoodAndDoesNotStartAgain) {
     EXPECT_EQ((Lines{"First", "tip", "here"}), Build());
     for (int i = 0; i < 4; ++i) Frame(0.7f);
-    EXPECT_EQ("welcome", PermanentStorage::GetLocalString("Current Tip"));
+    EXPECT_EQ("welcome", Values::CURRENT_TIP.Get());
     EXPECT_EQ((Lines{"Second tip"}), Again());
     for (int i = 0; i < 4; ++i) Frame(0.7f);
-    EXPECT_EQ("second", PermanentStorage::GetLocalString("Current Tip"));
+    EXPECT_EQ("second", Values::CURRENT_TIP.Get());
     EXPECT_EQ(Lines{}, Again());
 }
 
@@ -148,12 +153,12 @@ TEST_F(ShopTipsTest, TheSpecialTipComesFromTheSituation) {
         const char* name;
         std::function<void()> setUp;
         Lines lines;
-        const char* marker;  // the variable the choice sets, "" for none
+        std::string marker;  // the variable the choice sets, "" for none
     };
     const auto indicators = [](float fish, float beauty, float comfort) {
         // Ten minutes and one second since the last indicator tip.
-        PermanentStorage::SetLocalFloat("Player in game time", 701.0f);
-        PermanentStorage::SetLocalInt("Spam Time", 100);
+        Values::PLAYER_IN_GAME_TIME.Set(701.0f);
+        Values::SPAM_TIME.Set(100);
         PermanentStorage::SetLocalFloat("1 Fish indicator value", fish);
         PermanentStorage::SetLocalFloat("1 Beauty indicator value", beauty);
         PermanentStorage::SetLocalFloat("1 Comfort indicator value", comfort);
@@ -163,20 +168,21 @@ TEST_F(ShopTipsTest, TheSpecialTipComesFromTheSituation) {
         {"not below half", [&] { indicators(10, 30, 20); }, {"First", "tip", "here"}, ""},
         {"beauty lags", [&] { indicators(30, 10, 30); }, {"More plants"}, ""},
         {"comfort lags", [&] { indicators(30, 30, 10); }, {"More comfort"}, ""},
-        {"first cup", [] { PermanentStorage::SetLocalString("1 Cup", "Bronze"); }, {"A cup"}, "tipFirstCup"},
-        {"first lightning", [] { PermanentStorage::SetLocalInt("firstLigthning", 1); }, {"Lightning"}, ""},
-        {"first lost level", [] { PermanentStorage::SetLocalInt("Levels lost", 1); }, {"Lost"}, "tipFirstLosing"},
+        {"first cup", [] { PermanentStorage::SetLocalString("1 Cup", "Bronze"); }, {"A cup"},
+         Values::TIP_FIRST_CUP.Name()},
+        {"first lightning", [] { Values::FIRST_LIGHTNING.Set(1); }, {"Lightning"}, ""},
+        {"first lost level", [] { Values::LEVELS_LOST.Set(1); }, {"Lost"}, Values::TIP_FIRST_LOSING.Name()},
         {"second cup",
          [] {
              PermanentStorage::SetLocalString("1 Cup", "Silver");
              PermanentStorage::SetLocalString("2 Cup", "None");
          },
          {"Two cups"},
-         "tipTwoCup"},
+         Values::TIP_TWO_CUP.Name()},
         {"cup tip shown before",
          [] {
              PermanentStorage::SetLocalString("1 Cup", "Bronze");
-             PermanentStorage::SetLocalBool("tipFirstCup", true);
+             Values::TIP_FIRST_CUP.Set(true);
          },
          {"First", "tip", "here"},
          ""},
@@ -186,27 +192,27 @@ TEST_F(ShopTipsTest, TheSpecialTipComesFromTheSituation) {
         SetUp();
         c.setUp();
         EXPECT_EQ(c.lines, Build()) << c.name;
-        if (*c.marker) {
+        if (!c.marker.empty()) {
             EXPECT_TRUE(PermanentStorage::IsLocalNameDefined(c.marker)) << c.name;
         }
         const bool special = c.lines.size() == 1;
-        EXPECT_EQ(special, PermanentStorage::IsLocalNameDefined("SpecialTips")) << c.name;
+        EXPECT_EQ(special, Values::SPECIAL_TIPS.IsDefined()) << c.name;
     }
     // The indicator rule moves the spam time on; the lightning tip is marked shown.
     TearDown();
     SetUp();
     indicators(10, 30, 25);
     Build();
-    EXPECT_EQ(701, PermanentStorage::GetLocalInt("Spam Time"));
-    PermanentStorage::SetLocalInt("firstLigthning", 1);
+    EXPECT_EQ(701, Values::SPAM_TIME.Get());
+    Values::FIRST_LIGHTNING.Set(1);
     Again();
-    EXPECT_EQ(2, PermanentStorage::GetLocalInt("firstLigthning"));
+    EXPECT_EQ(2, Values::FIRST_LIGHTNING.Get());
 }
 
 TEST_F(ShopTipsTest, AnUnknownSpamTimeStartsAtTheCurrentPlayTime) {
-    PermanentStorage::SetLocalFloat("Player in game time", 1234.5f);
+    Values::PLAYER_IN_GAME_TIME.Set(1234.5f);
     Build();
-    EXPECT_EQ(1234, PermanentStorage::GetLocalInt("Spam Time"));
+    EXPECT_EQ(1234, Values::SPAM_TIME.Get());
 }
 
 TEST_F(ShopTipsTest, ThePanelIsShownOnceWhenThePauseRunsOutAndPauseFreezesIt) {

@@ -2,6 +2,7 @@
 // invisible zone.
 #include <gtest/gtest.h>
 
+#include "aquarium/StoredValues.h"
 #include "core/PermanentStorage.h"
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -178,7 +179,7 @@ TEST_F(TankMessagesTest, APressOnAPlantStopsEveryFishStudyingAndPlantPointsFollo
     Down(500, 500);  // beside every plant
     Up(500, 500);
     EXPECT_TRUE(TraceOf("nemo stop study").empty());
-    PermanentStorage::SetLocalBool("Fish feeder bought", true);
+    Values::FISH_FEEDER_BOUGHT.Set(true);
     Move(110, 160);
     Down(110, 160);  // on the fern
     EXPECT_EQ(TraceOf("nemo stop study").size(), 1u);

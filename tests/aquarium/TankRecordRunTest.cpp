@@ -202,7 +202,7 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
 }
 
 // A tank value of another type, its aside key of another type, and counts of goods below 0 and
-// far above any real one: each is kept under its name + " broken", named once, and mended.
+// far above any real one: each is kept under its name (Values::SET_ASIDE), named once, and mended.
 TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAndMended) {
     std::string stored = sound;
     const std::string ann = PlayerText(sound, "Ann");

@@ -2,6 +2,7 @@
 // from the record or from the default layout, and a record read back saved byte for byte.
 #include <gtest/gtest.h>
 
+#include "aquarium/StoredValues.h"
 #include "content/TemplateLib.h"
 #include "core/DataFolder.h"
 #include "core/PermanentStorage.h"
@@ -125,13 +126,13 @@ TEST_F(TankStateTest, RecordsOfOtherClassesAreSetAsideUnreadPartsReportedAndTheR
 }
 
 TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {
-    PermanentStorage::SetLocalBool("FishWishVisible", true);
+    Values::FISH_WISH_VISIBLE.Set(true);
     BuildScreen(DispatcherXml(TankXml("gameMode=\"true\"")));
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
+    EXPECT_TRUE(Values::IN_LOVE.Get());
     container = nullptr;
     BuildScreen(DispatcherXml(TankXml("")));
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("inLove"));
+    EXPECT_FALSE(Values::IN_LOVE.Get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // in a player's first wish decision, never while a wish shows and never in a game-mode tank.
 #include <gtest/gtest.h>
 
+#include "aquarium/StoredValues.h"
 #include "core/PermanentStorage.h"
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -39,24 +40,24 @@ protected:
 
 TEST_F(TankWishTest, TheFirstWishComesAfterSixSecondsAndThenEverySix) {
     BuildTank("", TankItemXml("nemo", "Clown", 400, 50, 0.9f, true));
-    onFrame = [] { PermanentStorage::SetLocalBool("FishWishVisible", false); };  // each wish ends at once
+    onFrame = [] { Values::FISH_WISH_VISIBLE.Set(false); };  // each wish ends at once
     EXPECT_EQ(Run(20.0f, "nemo"), (Times{6.0f, 12.0f, 18.0f}));
     EXPECT_EQ(TraceOf("nemo wish"), (std::vector<std::string>{"nemo wish first", "nemo wish", "nemo wish"}));
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FirstFishWish"));
+    EXPECT_FALSE(Values::FIRST_FISH_WISH.Get());
 }
 
 TEST_F(TankWishTest, NoWishWhileAWishShows) {
     BuildTank("", TankItemXml("nemo", "Clown", 400, 50, 0.9f, true));
     EXPECT_EQ(Run(12.0f, "nemo"), (Times{6.0f}));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("FishWishVisible"));
-    PermanentStorage::SetLocalBool("FishWishVisible", false);  // the fish's wish has ended
+    EXPECT_TRUE(Values::FISH_WISH_VISIBLE.Get());
+    Values::FISH_WISH_VISIBLE.Set(false);  // the fish's wish has ended
     EXPECT_EQ(Run(20.0f, "nemo"), (Times{18.0f}));
 }
 
 TEST_F(TankWishTest, AGameModeTankNeverWishes) {
     BuildTank("gameMode=\"true\"", TankItemXml("nemo", "Clown", 400, 50, 0.9f));
     EXPECT_TRUE(Run(30.0f, "nemo").empty());
-    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("FirstFishWish"));
+    EXPECT_FALSE(Values::FIRST_FISH_WISH.IsDefined());
 }
 
 TEST_F(TankWishTest, TheWishTimeComesFromTheIniFile) {
@@ -77,7 +78,7 @@ TEST_F(TankWishTest, TheFishNearestTheFrontCentreWishesNeverAPlantNorAFishUpHigh
 
 TEST_F(TankWishTest, ANewFishWishesOnlyInThePlayersFirstDecision) {
     BuildTank("", "");
-    onFrame = [] { PermanentStorage::SetLocalBool("FishWishVisible", false); };
+    onFrame = [] { Values::FISH_WISH_VISIBLE.Set(false); };
     AddTemplate("Clown", TankItemXml("nemo", "Clown", 400, 50, 0.9f, true));
     Send("add Clown");
     EXPECT_EQ(Run(2.0f, "nemo"), (Times{1.0f}));
@@ -93,8 +94,8 @@ TEST_F(TankWishTest, AFishThatCannotWishLeavesThePlayersFirstWishToTheNextDecisi
     Send("add Clown");
     EXPECT_EQ(Run(6.0f, "nemo"), (Times{1.0f, 6.0f}));
     EXPECT_EQ(TraceOf("nemo wish"), (std::vector<std::string>{"nemo wish first", "nemo wish first"}));
-    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("FirstFishWish"));
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("FishWishVisible"));
+    EXPECT_FALSE(Values::FIRST_FISH_WISH.IsDefined());
+    EXPECT_FALSE(Values::FISH_WISH_VISIBLE.Get());
 }
 
 TEST_F(TankWishTest, AFishAtHeight450OrAboveNeverWishes) {
@@ -108,7 +109,7 @@ TEST_F(TankWishTest, AFishAtHeight450OrAboveNeverWishes) {
 TEST_F(TankWishTest, AnEmptyTankMakesNoWishAndKeepsItsTimers) {
     BuildTank("", "");
     Run(13.0f, "nobody");
-    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("FirstFishWish"));
+    EXPECT_FALSE(Values::FIRST_FISH_WISH.IsDefined());
     AddTemplate("Clown", TankItemXml("nemo", "Clown", 400, 50, 0.9f));
     Send("add Clown");
     // The add's own wish after one second, the regular one at 18 s.

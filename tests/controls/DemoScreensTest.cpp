@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "controls/ControlFramework.h"
+#include "controls/StoredValues.h"
 #include "shell/ScriptServices.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/core/StorageFixture.h"
@@ -24,7 +25,7 @@ protected:
         script_test::State();
         StartControlFramework();
         _folder = testing_support::MakeTempDir("screens");
-        for (const char* folder : {"screens", "dev"})
+        for (const char* folder : {"screens", "dev"})  // not a stored value: the folder
             std::filesystem::copy(std::string(MARIVEL_SOURCE_DIR) + "/data/" + folder, _folder + folder);
         _previous = std::filesystem::current_path();
         std::filesystem::current_path(_folder);
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(DemoScreensTest, ClickOnTheAreaSwitchesScreensThroughTheScript) {
-    PermanentStorage::SetGlobalBool("betaLog", true);
+    Values::BETA_LOG.Set(true);
     LogCapture log;
     ScriptMap::RunScript("dev\\demo.lua");
     ASSERT_EQ(script_test::RunLua("LoadControlTree('dev\\\\demo_first.xml')"), "");
@@ -65,7 +66,7 @@ TEST_F(DemoScreensTest, ClickOnTheAreaSwitchesScreensThroughTheScript) {
     EXPECT_NE(rootContainer.AsObjectAddress(), first.AsObjectAddress());
     EXPECT_TRUE(log.Contains("First screen closed"));
     EXPECT_TRUE(log.Contains("Player: 'P'; total time: 0s;"));
-    EXPECT_FLOAT_EQ(PermanentStorage::GetLocalFloat("Player in game time"), 0.5f);
+    EXPECT_FLOAT_EQ(Values::PLAYER_IN_GAME_TIME.Get(), 0.5f);
 
     // The second screen's area covers everything and leads back.
     rootContainer->Draw();

@@ -2,6 +2,7 @@
 
 #include "controls/PlayerTimeLogger.h"
 #include "controls/SimpleTimeCounter.h"
+#include "controls/StoredValues.h"
 #include "controls/TimerControl.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
@@ -49,7 +50,7 @@ protected:
     std::vector<ObjectSmartPointer<ControlContainer>> _trees;
 };
 
-const char* const IN_GAME = "Player in game time";
+const std::string IN_GAME = Values::PLAYER_IN_GAME_TIME.Name();
 
 TEST_F(PlayTimeTest, TimerControlHandsItsTimeOverWhenItGoes) {
     ObjectSmartPointer<ControlContainer> c = Build("<TimerControl><position x=\"0\" y=\"0\"/></TimerControl>");
@@ -84,9 +85,10 @@ TEST_F(PlayTimeTest, CountersDoNotDriftOverHours) {
     // Two hours of frames at 60 per second.
     const int frames = 2 * 3600 * 60;
     ObjectSmartPointer<ControlContainer> c = Build(
-        ListXml("<TimerControl><position x=\"0\" y=\"0\"/></TimerControl>" + CounterXml("Total time", "", "", "100.0")));
+        ListXml("<TimerControl><position x=\"0\" y=\"0\"/></TimerControl>" +
+                CounterXml(Values::TOTAL_TIME.Name(), "", "", "100.0")));
     Run(c, frames, 1.0f / 60.0f);
-    EXPECT_NEAR(Local("Total time"), 7300.0f, 0.01f);
+    EXPECT_NEAR(Local(Values::TOTAL_TIME.Name()), 7300.0f, 0.01f);
     c = nullptr;
     _trees.clear();
     EXPECT_NEAR(Local(IN_GAME), 7200.0f, 0.01f);
@@ -101,9 +103,9 @@ TEST_F(PlayTimeTest, SimpleTimeCounterTable) {
         float expected;     // after 4 steps of 0.25 s
     };
     const std::vector<Case> cases = {
-        {"Shop time", false, 0.0f, "0.0", 1.0f},
-        {"Cup time", false, 0.0f, "5.5", 6.5f},
-        {"Game field time", true, 20.0f, "5.5", 21.0f},
+        {Values::SHOP_TIME.Name(), false, 0.0f, "0.0", 1.0f},
+        {Values::CUP_TIME.Name(), false, 0.0f, "5.5", 6.5f},
+        {Values::GAME_FIELD_TIME.Name(), true, 20.0f, "5.5", 21.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,38 +121,38 @@ TEST_F(PlayTimeTest, SimpleTimeCounterTable) {
 TEST_F(PlayTimeTest, SimpleTimeCounterFollowsThePlayerAndOtherWriters) {
     PermanentStorage::CreatePlayer("Q");
     PermanentStorage::SetActivePlayer("P");
-    ObjectSmartPointer<ControlContainer> c = Build(CounterXml("Shop time"));
+    ObjectSmartPointer<ControlContainer> c = Build(CounterXml(Values::SHOP_TIME.Name()));
     Run(c, 2, 1.0f);
     PermanentStorage::SetActivePlayer("Q");
     Run(c, 3, 1.0f);
-    EXPECT_FLOAT_EQ(Local("Shop time"), 3.0f);
-    PermanentStorage::SetLocalFloat("Shop time", 100.0f);
+    EXPECT_FLOAT_EQ(Local(Values::SHOP_TIME.Name()), 3.0f);
+    Values::SHOP_TIME.Set(100.0f);
     Run(c, 1, 1.0f);
-    EXPECT_FLOAT_EQ(Local("Shop time"), 101.0f);
+    EXPECT_FLOAT_EQ(Local(Values::SHOP_TIME.Name()), 101.0f);
     PermanentStorage::SetActivePlayer("P");
-    EXPECT_FLOAT_EQ(Local("Shop time"), 2.0f);
+    EXPECT_FLOAT_EQ(Local(Values::SHOP_TIME.Name()), 2.0f);
 }
 
 TEST_F(PlayTimeTest, SimpleTimeCounterLogLinesNeedBetaLog) {
     {
         LogCapture log;
-        ObjectSmartPointer<ControlContainer> c = Build(CounterXml("Shop time", "", ""));
+        ObjectSmartPointer<ControlContainer> c = Build(CounterXml(Values::SHOP_TIME.Name(), "", ""));
         // An empty line text never reads the flag.
-        EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined("betaLog"));
+        EXPECT_FALSE(Values::BETA_LOG.IsDefined());
         _trees.clear();
     }
     {
         LogCapture log;
-        Build(CounterXml("Shop time", "shop opened", "shop closed"));
+        Build(CounterXml(Values::SHOP_TIME.Name(), "shop opened", "shop closed"));
         _trees.clear();
-        EXPECT_TRUE(PermanentStorage::IsGlobalNameDefined("betaLog"));
-        EXPECT_FALSE(PermanentStorage::GetGlobalBool("betaLog"));
+        EXPECT_TRUE(Values::BETA_LOG.IsDefined());
+        EXPECT_FALSE(Values::BETA_LOG.Get());
         EXPECT_FALSE(log.Contains("shop opened"));
         EXPECT_FALSE(log.Contains("shop closed"));
     }
-    PermanentStorage::SetGlobalBool("betaLog", true);
+    Values::BETA_LOG.Set(true);
     LogCapture log;
-    ObjectSmartPointer<ControlContainer> c = Build(CounterXml("Shop time", "shop opened", "shop closed"));
+    ObjectSmartPointer<ControlContainer> c = Build(CounterXml(Values::SHOP_TIME.Name(), "shop opened", "shop closed"));
     EXPECT_TRUE(log.Contains("shop opened"));
     EXPECT_FALSE(log.Contains("shop closed"));
     c = nullptr;
@@ -160,19 +162,19 @@ TEST_F(PlayTimeTest, SimpleTimeCounterLogLinesNeedBetaLog) {
 }
 
 TEST_F(PlayTimeTest, SimpleTimeCounterReportsAStepThatIsNotPositive) {
-    ObjectSmartPointer<ControlContainer> c = Build(CounterXml("Shop time"));
+    ObjectSmartPointer<ControlContainer> c = Build(CounterXml(Values::SHOP_TIME.Name()));
     ObjectWeakPointer<Control> counter = c->GetRoot();
     LogCapture log;
     counter->Update(-0.5f);
     EXPECT_TRUE(log.Contains("dt > 0"));
     EXPECT_TRUE(log.Contains("SimpleTimeCounter"));
-    EXPECT_FLOAT_EQ(Local("Shop time"), -0.5f);
+    EXPECT_FLOAT_EQ(Local(Values::SHOP_TIME.Name()), -0.5f);
 }
 
 TEST_F(PlayTimeTest, LoggerWritesTheSummaryLine) {
-    PermanentStorage::SetLocalFloat("Total time", 59.9f);
-    PermanentStorage::SetLocalFloat("Shop time", 0.0f);
-    PermanentStorage::SetLocalFloat("Game field time", 10.2f);
+    Values::TOTAL_TIME.Set(59.9f);
+    Values::SHOP_TIME.Set(0.0f);
+    Values::GAME_FIELD_TIME.Set(10.2f);
     ObjectSmartPointer<XmlElement> element(new XmlElement("PlayerTimeLogger"));
     {
         LogCapture log;
@@ -181,19 +183,19 @@ TEST_F(PlayTimeTest, LoggerWritesTheSummaryLine) {
         PlayerChangeServer::NotifyBeforeChange();
         PlayerChangeServer::NotifyAfterChange();
         logger = nullptr;
-        // "betaLog" read with its default defines it as false: nothing is written.
+        // Values::BETA_LOG read with its default defines it as false: nothing is written.
         EXPECT_FALSE(log.Contains("Player:"));
-        EXPECT_TRUE(PermanentStorage::IsGlobalNameDefined("betaLog"));
+        EXPECT_TRUE(Values::BETA_LOG.IsDefined());
     }
-    PermanentStorage::SetGlobalBool("betaLog", true);
+    Values::BETA_LOG.Set(true);
     LogCapture log;
     ObjectSmartPointer<Definition> logger = ControlFactory::CreateDefinition(element);
     PlayerChangeServer::NotifyBeforeChange();
     PlayerChangeServer::NotifyAfterChange();
     const std::string line = "Player: 'P'; total time: 59s; shop time: 0s; game field time: 10s; cup time:0s.";
     EXPECT_TRUE(log.Contains(line));
-    // "Cup time" was missing and is now defined as 0.
-    EXPECT_FLOAT_EQ(Local("Cup time"), 0.0f);
+    // Values::CUP_TIME was missing and is now defined as 0.
+    EXPECT_FLOAT_EQ(Local(Values::CUP_TIME.Name()), 0.0f);
     // Once more when it goes.
     logger = nullptr;
     const std::string text = log.Text();
@@ -203,9 +205,9 @@ TEST_F(PlayTimeTest, LoggerWritesTheSummaryLine) {
 }
 
 TEST_F(PlayTimeTest, LoggerClampsValuesNoIntHolds) {
-    PermanentStorage::SetGlobalBool("betaLog", true);
-    PermanentStorage::SetLocalFloat("Total time", 1e20f);
-    PermanentStorage::SetLocalFloat("Shop time", -3.7f);
+    Values::BETA_LOG.Set(true);
+    Values::TOTAL_TIME.Set(1e20f);
+    Values::SHOP_TIME.Set(-3.7f);
     ObjectSmartPointer<XmlElement> element(new XmlElement("PlayerTimeLogger"));
     LogCapture log;
     { ObjectSmartPointer<Definition> logger = ControlFactory::CreateDefinition(element); }

@@ -7,6 +7,7 @@
 #include "controls/FixedChildrenListControl.h"
 #include "shell/Application.h"
 #include "shell/ScriptServices.h"
+#include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
 #include "shell/WindowInput.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -59,7 +60,7 @@ protected:
     void SetUp() override {
         StorageFixture::SetUp();
         LoadEmpty("P");
-        PermanentStorage::SetGlobalBool("temp:ScreensaverMode", false);
+        Values::SCREENSAVER_MODE.Set(false);
         StartControlFramework();
         if (!ControlFactory::IsControlRegistered("Recorder")) {
             ControlFactory::RegisterControl("Recorder", ControlFactory::Make<Recorder>());

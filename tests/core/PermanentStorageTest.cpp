@@ -55,7 +55,7 @@ TEST_F(PermanentStorageTest, EveryTypeSurvivesSaveAndLoadExactly) {
     tank->AppendChild(ObjectSmartPointer<XmlNode>(new XmlElement("Plant")));
     PermanentStorage::SetLocalXml("tank", tank);
     EXPECT_EQ(PermanentStorage::GetLocalXml("tank").Get(), tank.Get());  // the element itself
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", true);
+    PermanentStorage::SetGlobalBool("temp:Session", true);
     PermanentStorage::SetLocalInt("temp:x", 1);
 
     LogCapture log;
@@ -79,7 +79,7 @@ TEST_F(PermanentStorageTest, EveryTypeSurvivesSaveAndLoadExactly) {
     EXPECT_EQ(loaded->GetName(), "Tank");
     EXPECT_EQ(loaded->GetIntAttribute("fish"), 3);
     ASSERT_TRUE(loaded->GetFirstChildElement("Plant") != NULL);
-    EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined("temp:ScreensaverMode"));
+    EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined("temp:Session"));
     EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("temp:x"));
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 }
@@ -185,10 +185,10 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
         {"active player without values", "<Player name=\"Ann\"/>", "Zed",
          "The active player Zed has no values in " + StoragePath() + "; it starts with none", 0, "Zed", {"Ann", "Zed"}},
         {"nameless active player",
-         "<Player name=\"\"><Variable name=\"Money\" type=\"int\" value=\"7\"/></Player>", "",
+         "<Player name=\"\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player>", "",
          "A player without a name is renamed Player", 1, "Player", {"Player"}},
         {"nameless player beside one named Player",
-         "<Player name=\"\"><Variable name=\"Money\" type=\"int\" value=\"7\"/></Player><Player name=\"Player\"/>",
+         "<Player name=\"\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><Player name=\"Player\"/>",
          "Player", "A player without a name is renamed Player 2", 1, "Player", {"Player", "Player 2"}},
     };
     for (const Case& c : cases) {
@@ -203,8 +203,8 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
         EXPECT_EQ(PermanentStorage::GetPlayerNames(), expected);
         for (const std::string& name : expected) {
             const PermanentVariableSet* player = PermanentStorage::FindPlayer(name);
-            if (player->IsDefined("Money")) {
-                EXPECT_EQ(player->GetValues().at("Money").GetInt(), 7);
+            if (player->IsDefined("Coins")) {
+                EXPECT_EQ(player->GetValues().at("Coins").GetInt(), 7);
             }
         }
         PermanentStorage::Discard();
@@ -233,10 +233,10 @@ TEST_F(PermanentStorageTest, ValuesKeptWithoutAnActivePlayerSurviveTheNextLoad) 
     // No player is active: the values go to a player without a name, which gets one at the next load.
     Seed("<Storage><Globals/><ActivePlayer name=\"\"/></Storage>");
     PermanentStorage::Load();
-    PermanentStorage::SetLocalInt("Money", 40);
+    PermanentStorage::SetLocalInt("Coins", 40);
     Reload();
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Player");
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 40);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 40);
 }
 
 TEST_F(PermanentStorageTest, ActivePlayerFromGameInfoWhenTheStorageNamesNone) {
@@ -278,7 +278,7 @@ TEST_F(PermanentStorageTest, UnreadableFileAndBackupGiveAnEmptyStore) {
 
 TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves) {
     const std::string profile =
-        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"9000\"/>";
+        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9000\"/>";
     const std::string olderProfile = profile + "</Player";
     const std::string earlier = "kept from an earlier start";
     Seed(profile);
@@ -292,7 +292,7 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
     EXPECT_TRUE(log.Contains("is kept as " + StoragePath() + ".bak.unreadable-1")) << log.Text();
     // What can be read of it is kept: the player with her money.
     EXPECT_TRUE(log.Contains("every player and value that can be read of it is kept")) << log.Text();
-    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Money").GetInt(), 9000);
+    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9000);
     PermanentStorage::CreatePlayer("Bob");
     EXPECT_TRUE(PermanentStorage::Save());
     EXPECT_TRUE(PermanentStorage::Save());
@@ -302,12 +302,12 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
     EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), olderProfile);
     PermanentStorage::Load();
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Bob");
-    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Money").GetInt(), 9000);
+    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9000);
 }
 
-TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsMoneyAfterTwoSaves) {
+TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSaves) {
     const std::string profile =
-        "\xEF\xBB\xBF<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" "
+        "\xEF\xBB\xBF<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" "
         "value=\"9000\"/></Player><ActivePlayer name=\"Ann\"/></Storage>";
     Seed(profile);
     PermanentStorage::Load();
@@ -317,7 +317,7 @@ TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsMoneyAfterTwoSave
     // The mark is skipped: the profile is read, saved and read again with its money.
     PermanentStorage::Load();
     ASSERT_TRUE(PermanentStorage::DoesPlayerExist("Ann"));
-    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Money").GetInt(), 9000);
+    EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9000);
     EXPECT_FALSE(testing_support::FileExists(StoragePath() + ".unreadable-1"));
 }
 
@@ -389,8 +389,8 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
         SCOPED_TRACE(c.text.substr(0, 20));
         ::mkdir(dataFolder.c_str(), 0755);
         Seed("<Storage><Globals><Variable name=\"g\" type=\"float\" value=\"1e39\"/></Globals>"
-             "<Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"" + c.text + "\"/></Player>"
-             "<Player name=\"Bob\"><Variable name=\"Money\" type=\"int\" value=\"5\"/></Player>"
+             "<Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"" + c.text + "\"/></Player>"
+             "<Player name=\"Bob\"><Variable name=\"Coins\" type=\"int\" value=\"5\"/></Player>"
              "<ActivePlayer name=\"Ann\"/></Storage>");
         LogCapture log;
         PlayerNotice::Clear();
@@ -398,15 +398,15 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
         EXPECT_EQ(PermanentStorage::GetGlobalFloat("g"), std::numeric_limits<float>::max());
         const PermanentVariableSet& ann = *PermanentStorage::FindPlayer("Ann");
         if (c.value == -1) {
-            EXPECT_FALSE(ann.IsDefined("Money"));
+            EXPECT_FALSE(ann.IsDefined("Coins"));
         } else {
-            EXPECT_EQ(ann.GetValues().at("Money").GetInt(), c.value);
+            EXPECT_EQ(ann.GetValues().at("Coins").GetInt(), c.value);
         }
-        EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Money").GetInt(), 5);
+        EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Coins").GetInt(), 5);
         EXPECT_EQ(log.ErrorCount(), 1 + c.errors) << log.Text();  // the float and the int
         EXPECT_LT(log.Text().size(), 10000u);
         if (c.errors > 0) {
-            EXPECT_TRUE(log.Contains(StoragePath() + ", element Player \"Ann\" / Variable \"Money\", attribute value: \"" +
+            EXPECT_TRUE(log.Contains(StoragePath() + ", element Player \"Ann\" / Variable \"Coins\", attribute value: \"" +
                                      c.text.substr(0, 10)))
                 << log.Text();
             EXPECT_NE(ReadFile(StoragePath() + ".set-aside-1").find("value=\"" + c.text + "\""), std::string::npos);
@@ -418,7 +418,7 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
         PermanentStorage::Discard();
         std::filesystem::remove_all(dataFolder);
     }
-    // Money near the top of the range plus a won level stays at the top.
+    // Coins near the top of the range plus a won level stays at the top.
     EXPECT_EQ(Math::AddClamped(2147483600, 500), Int::MAX_VALUE);
     EXPECT_EQ(Math::AddClamped(Int::MIN_VALUE, -1), Int::MIN_VALUE);
     EXPECT_EQ(Math::AddClamped(-5, 7), 2);
@@ -431,24 +431,24 @@ TEST_F(PermanentStorageTest, ADeeplyNestedValueCostsOnlyItself) {
     for (int i = 0; i < 20000; ++i) deep += "<a>";
     for (int i = 0; i < 20000; ++i) deep += "</a>";
     const std::string profile =
-        "<Storage>\n<Globals>\n<Variable name=\"Music Volume\" type=\"float\" value=\"0.5\"/>\n</Globals>\n"
+        "<Storage>\n<Globals>\n<Variable name=\"Volume\" type=\"float\" value=\"0.5\"/>\n</Globals>\n"
         "<Player name=\"Ann\">\n<Variable name=\"Deep\" type=\"xml\">" + deep + "</Variable>\n"
-        "<Variable name=\"Money\" type=\"int\" value=\"9000\"/>\n"
+        "<Variable name=\"Coins\" type=\"int\" value=\"9000\"/>\n"
         "<Variable name=\"Broken\" type=\"int\" value=\"1&#xZZ;\"/>\n"
         "<Variable name=\"Tank\" type=\"xml\"><Tank fish=\"3\"/></Variable>\n</Player>\n"
-        "<Player name=\"Bob\">\n<Variable name=\"Money\" type=\"int\" value=\"5\"/>\n</Player>\n"
+        "<Player name=\"Bob\">\n<Variable name=\"Coins\" type=\"int\" value=\"5\"/>\n</Player>\n"
         "<ActivePlayer name=\"Ann\"/>\n</Storage>";
     Seed(profile);
     LogCapture log;
     PlayerNotice::Clear();
     PermanentStorage::Load();
-    EXPECT_EQ(PermanentStorage::GetGlobalFloat("Music Volume"), 0.5f);
+    EXPECT_EQ(PermanentStorage::GetGlobalFloat("Volume"), 0.5f);
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 9000);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9000);
     EXPECT_EQ(PermanentStorage::GetLocalXml("Tank")->GetIntAttribute("fish"), 3);
     EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("Deep"));
     EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("Broken"));
-    EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Money").GetInt(), 5);
+    EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Coins").GetInt(), 5);
     EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), profile);
     EXPECT_TRUE(log.Contains("element Player \"Ann\" / Variable \"Deep\"")) << log.Text();
     EXPECT_TRUE(log.Contains("element Player \"Ann\" / Variable \"Broken\"")) << log.Text();
@@ -458,8 +458,8 @@ TEST_F(PermanentStorageTest, ADeeplyNestedValueCostsOnlyItself) {
     EXPECT_FALSE(PlayerNotice::Take(&notice));
     // Saved and read again: everything read stays, and what was set aside is still beside it.
     Reload();
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 9000);
-    EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Money").GetInt(), 5);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9000);
+    EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Coins").GetInt(), 5);
     EXPECT_NE(ReadFile(StoragePath() + ".set-aside-1").find("&lt;a&gt;&lt;a&gt;"), std::string::npos);
     EXPECT_FALSE(PlayerNotice::Take(&notice));
 }
@@ -468,12 +468,12 @@ TEST_F(PermanentStorageTest, ADeeplyNestedValueCostsOnlyItself) {
 // store keeps everything, and the next save that can write saves it all.
 TEST_F(PermanentStorageTest, AFailedSaveIsToldOnceAndTheNextSaveKeepsEverything) {
     LoadEmpty("Ann");
-    PermanentStorage::SetLocalInt("Money", 10);
+    PermanentStorage::SetLocalInt("Coins", 10);
     ASSERT_TRUE(PermanentStorage::Save());
     const std::string saved = StorageText();
     ASSERT_EQ(::symlink("/dev/full", (StoragePath() + ".new").c_str()), 0);
     PlayerNotice::Clear();
-    PermanentStorage::SetLocalInt("Money", 70);
+    PermanentStorage::SetLocalInt("Coins", 70);
     EXPECT_FALSE(PermanentStorage::Save());
     EXPECT_FALSE(PermanentStorage::Commit());
     std::string notice;
@@ -492,5 +492,5 @@ TEST_F(PermanentStorageTest, AFailedSaveIsToldOnceAndTheNextSaveKeepsEverything)
     EXPECT_TRUE(PlayerNotice::Take(&notice));
     ASSERT_EQ(::unlink((StoragePath() + ".new").c_str()), 0);
     Reload();
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 70);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 70);
 }

@@ -123,7 +123,7 @@ protected:
                 }
             }
         }
-        PermanentStorage::SetGlobalString("Use UTF-8", "no");
+        PermanentStorage::SetGlobalString("Plain text", "no");
         return Contents();
     }
 };
@@ -216,7 +216,7 @@ TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {
 
 TEST_F(StorageToolTest, ARefusedProfileSurvivesCreateAndSave) {
     const std::string profile =
-        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Money\" type=\"int\" value=\"9000\"/>";
+        "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9000\"/>";
     Seed(profile);
     std::string errors;
     EXPECT_EQ(RunTool({dataFolder, "create", "Bob"}, nullptr, &errors), 0);
@@ -232,7 +232,7 @@ TEST_F(StorageToolTest, AFolderThatCannotBeWrittenGivesAMessageAndExitStatus3) {
     // Both fail for root too: a folder where the new text and the log would go, and a data
     // folder below a plain file.
     LoadEmpty("Ann");
-    PermanentStorage::SetLocalInt("Money", 120);
+    PermanentStorage::SetLocalInt("Coins", 120);
     PermanentStorage::Unload();
     const std::string saved = StorageText();
     ::mkdir((StoragePath() + ".new").c_str(), 0755);
@@ -256,7 +256,7 @@ TEST_F(StorageToolTest, AFolderThatCannotBeWrittenGivesAMessageAndExitStatus3) {
     }
     EXPECT_EQ(StorageText(), saved);
     PermanentStorage::Load();
-    EXPECT_EQ(PermanentStorage::GetLocalInt("Money"), 120);
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 120);
 }
 
 TEST_F(StorageToolTest, TermAndInterruptStopTheToolPromptlyBetweenSaves) {

@@ -30,7 +30,7 @@ ObjectSmartPointer<XmlElement> Variable(const std::string& name, const std::stri
 ObjectSmartPointer<XmlDocument> StorageExample() {
     ObjectSmartPointer<XmlElement> storage = Element("Storage");
     ObjectSmartPointer<XmlElement> globals = Element("Globals");
-    globals->AppendChild(Variable("Use UTF-8", "bool", "false"));
+    globals->AppendChild(Variable("Plain text", "bool", "false"));
     ObjectSmartPointer<XmlElement> volume = Variable("Volume", "float", "");
     volume->SetFloatAttribute("value", 0.5f);
     globals->AppendChild(volume);
@@ -41,7 +41,7 @@ ObjectSmartPointer<XmlDocument> StorageExample() {
     ObjectSmartPointer<XmlElement> player = Element("Player");
     player->SetStringAttribute("name", playerName);
     ObjectSmartPointer<XmlElement> money = Element("Variable");
-    money->SetStringAttribute("name", "Money");
+    money->SetStringAttribute("name", "Coins");
     money->SetStringAttribute("type", "int");
     money->SetIntAttribute("value", -15);
     player->AppendChild(money);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,9 +90,9 @@ TEST_F(CampaignRunTest, Level1IsWonFromAFreshProfileByOneSwapEveryOneAndAHalfSec
 
     const std::string stored = Play(1);
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber")) << stored;
-    EXPECT_GT(StoredInt(stored, "Money"), 0) << stored;
-    EXPECT_EQ(0, StoredInt(stored, "Levels lost")) << stored;
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name())) << stored;
+    EXPECT_GT(StoredInt(stored, Values::MONEY.Name()), 0) << stored;
+    EXPECT_EQ(0, StoredInt(stored, Values::LEVELS_LOST.Name())) << stored;
 }
 
 // CI plays the first levels (bonus pieces, gold and the first locks); MARIVEL_CAMPAIGN_LEVELS=all
@@ -106,11 +108,11 @@ TEST_F(CampaignRunTest, LevelsAreWonInTurnAndTheWholeCampaignsMoneyBuysHalfTheSh
     for (int level = 1; level <= play; ++level) {
         ASSERT_TRUE(testing_support::FileExists(Script(level))) << Script(level);
         stored = Play(level);
-        ASSERT_EQ(level + 1, StoredInt(stored, "LevelNumber")) << "level " << level << "\n" << stored;
-        ASSERT_EQ(0, StoredInt(stored, "Levels lost")) << "level " << level;
+        ASSERT_EQ(level + 1, StoredInt(stored, Values::LEVEL_NUMBER.Name())) << "level " << level << "\n" << stored;
+        ASSERT_EQ(0, StoredInt(stored, Values::LEVELS_LOST.Name())) << "level " << level;
     }
     if (play == count) {
-        EXPECT_GE(2 * StoredInt(stored, "Money"), ShopTotal()) << stored;
+        EXPECT_GE(2 * StoredInt(stored, Values::MONEY.Name()), ShopTotal()) << stored;
     }
 }
 

@@ -14,9 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "aquarium/StoredValues.h"
+#include "controls/StoredValues.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -123,10 +128,10 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     std::string stored = Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
-    EXPECT_EQ("false", StoredValue(stored, "First start"));
-    EXPECT_EQ(0, StoredInt(stored, "Money"));
+    EXPECT_EQ("false", StoredValue(stored, Values::FIRST_START.Name()));
+    EXPECT_EQ(0, StoredInt(stored, Values::MONEY.Name()));
     // A new player is to be shown how to buy his first plant.
-    EXPECT_EQ("true", StoredValue(stored, "Want tutorial"));
+    EXPECT_EQ("true", StoredValue(stored, Values::WANT_TUTORIAL.Name()));
 
     // Play: the first hint is sent away with a click, and a few swaps win the level (a click beside
     // the board sends each hint box away; tools/make-level-script.py found them). On the statistics a
@@ -137,14 +142,14 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     ExpectLooksLike(RunGame("level", moves + Click(banner, 400, 355) + Click(banner + 20, 400, 355), banner + 120),
                     "aquarium-won.png");
     stored = Stored();
-    const int won = StoredInt(stored, "Level money");
+    const int won = StoredInt(stored, Values::LEVEL_MONEY.Name());
     EXPECT_GE(won, 80);
-    EXPECT_EQ(won, StoredInt(stored, "Money"));
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    EXPECT_EQ(won, StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // The statistics of this first win explained the stars; later wins leave the tip out.
     EXPECT_EQ("true", StoredValue(stored, "Stars explained"));
-    EXPECT_GT(StoredFloat(stored, "Game field time"), 10.0);
-    EXPECT_GT(StoredFloat(stored, "Player in game time"), 10.0);
+    EXPECT_GT(StoredFloat(stored, Values::GAME_FIELD_TIME.Name()), 10.0);
+    EXPECT_GT(StoredFloat(stored, Values::PLAYER_IN_GAME_TIME.Name()), 10.0);
 
     // The shop, with the first-purchase tutorial: the weed's icon is carried onto the sand, above
     // the shop panel, and bought for 20, which ends the tutorial; then the neon's up arrow buys one
@@ -157,8 +162,8 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     const testing_support::PixelRegion weed = {280, 190, 50, 210};
     EXPECT_TRUE(LooksLike(shop, FixturePath("game/fixtures/shop-bought.png"), 8, 20, weed));
     stored = Stored();
-    EXPECT_EQ("false", StoredValue(stored, "Want tutorial"));
-    EXPECT_EQ(won - 80, StoredInt(stored, "Money"));
+    EXPECT_EQ("false", StoredValue(stored, Values::WANT_TUTORIAL.Name()));
+    EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
     EXPECT_EQ(20, StoredInt(stored, "1 beauty level"));
     EXPECT_EQ(1, StoredInt(stored, "Neon amount"));
@@ -176,8 +181,8 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     RunGame("quit", Click(60, MENU_X, MENU_QUIT_Y), 100000);
     EXPECT_NE(std::string::npos, TheGame().folder.Log().find("The player quits"));
     stored = Stored();
-    EXPECT_EQ(won - 80, StoredInt(stored, "Money"));
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
     EXPECT_EQ(1, StoredInt(stored, "Neon amount"));
     TheGame().played = true;
@@ -202,7 +207,7 @@ TEST_F(GameRunTest, ScreensaverShowsThePlayersTankAndKeepsTheProfile) {
 // and back), then carried into the shop's basket and sold after the question.
 TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     if (!TheGame().played) GTEST_SKIP() << "the play-through did not run";
-    const int money = StoredInt(Stored(), "Money");
+    const int money = StoredInt(Stored(), Values::MONEY.Name());
     const std::string before = Stored();
     RunGame("move", Click(40, MENU_X, MENU_AQUARIUM_Y) + Carry(100, 299, 358, 340, 358), 160);
     const std::string after = Stored();
@@ -219,7 +224,7 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     events += Click(230, 270, 325);  // Sell
     RunGame("sell", events, 300);
     const std::string stored = Stored();
-    EXPECT_EQ(money + 10, StoredInt(stored, "Money"));
+    EXPECT_EQ(money + 10, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(0, StoredInt(stored, "1 beauty level"));
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
@@ -276,15 +281,15 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     ExpectLooksLike(RunOwn(game, shop, 160), "shop-tip.png");
     std::string stored = game.Stored();
-    EXPECT_EQ("plants", StoredValue(stored, "Current Tip"));
-    EXPECT_EQ("false", StoredValue(stored, "Show next shop tip"));
+    EXPECT_EQ("plants", StoredValue(stored, Values::CURRENT_TIP.Name()));
+    EXPECT_EQ("false", StoredValue(stored, Values::SHOW_NEXT_SHOP_TIP.Name()));
     // The fan plant costs 45: pressed at frame 160 and again at 180, its notice is up by the last
     // frame, and the second press only keeps it up.
     ExpectLooksLike(
         RunOwn(game, shop + "160 move 162 501\n161 move 163 501\n163 down\n164 up\n180 down\n181 up\n", 200),
         "shop-too-dear.png");
     stored = game.Stored();
-    EXPECT_EQ(30, StoredInt(stored, "Money"));
+    EXPECT_EQ(30, StoredInt(stored, Values::MONEY.Name()));
 }
 
 // The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
@@ -312,7 +317,7 @@ TEST_F(GameRunTest, ShopBuysAndUpgradesEquipmentOnceEach) {
                              "216 dblclick\n217 up\n" + Click(230, SUNLIGHT_X, ICON_Y);
     ExpectLooksLike(RunOwn(game, shop, 260), "shop-equipment.png");
     const std::string stored = game.Stored();
-    EXPECT_EQ(165 - 40 - 60 - 25, StoredInt(stored, "Money"));
+    EXPECT_EQ(165 - 40 - 60 - 25, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ("Upgraded", StoredValue(stored, "1 Compressor"));
     EXPECT_EQ("Bought", StoredValue(stored, "1 Fish feeder"));
     EXPECT_EQ(40 + 60 + 25, StoredInt(stored, "1 comfort level"));
@@ -349,9 +354,10 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
     const std::string stored = game.Stored();
     for (const char* kind : {"Guppy", "Clownfish", "Discus", "BlueTang", "Grass", "Red weed", "Cabomba", "Sword plant",
                              "Amphora", "Castle", "Wheel"}) {
-        EXPECT_EQ(1, StoredInt(stored, std::string(kind) + " amount")) << kind;
+        EXPECT_EQ(1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
     }
-    EXPECT_EQ(5000 - (40 + 150 + 250 + 350) - (30 + 55 + 70 + 90) - (60 + 150 + 110), StoredInt(stored, "Money"));
+    EXPECT_EQ(5000 - (40 + 150 + 250 + 350) - (30 + 55 + 70 + 90) - (60 + 150 + 110),
+              StoredInt(stored, Values::MONEY.Name()));
 }
 
 // Every fish kind the shop sells, in two rows where the stored tank puts them, beside the three
@@ -382,7 +388,7 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
                              Click(310, COMPRESSOR_X, ICON_Y);
     ExpectLooksLike(RunOwn(game, shop, 360), "shop-fish-sold.png");
     std::string stored = game.Stored();
-    EXPECT_EQ(500 - 3 * 60 + 30 - 40 - 60, StoredInt(stored, "Money"));
+    EXPECT_EQ(500 - 3 * 60 + 30 - 40 - 60, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, "Neon amount"));
     // More than one neon's worth, less than three: the same kind again adds less.
     const int fish = StoredInt(stored, "1 fish level");
@@ -395,7 +401,7 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
 
     RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 100);
     stored = game.Stored();
-    EXPECT_EQ(250, StoredInt(stored, "Money"));
+    EXPECT_EQ(250, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, testing_support::CountOf(stored, "<fishInfo templateId=\"Neon\""));
 }
 
@@ -423,7 +429,7 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     const std::string shop = aquarium + Click(150, PANEL_SHOP_X, PANEL_Y) + Click(220, NEON_BUY_X, NEON_BUY_Y);
     ExpectLooksLike(RunOwn(other, shop, 236), "shop-counting-down.png");
     const std::string stored = other.Stored();
-    EXPECT_EQ(440, StoredInt(stored, "Money"));
+    EXPECT_EQ(440, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(440, StoredInt(stored, "Money shown"));
 }
 
@@ -485,7 +491,7 @@ std::string DragMusicDown(int frame) {
 }
 
 float MusicVolume(const std::string& stored) {
-    const std::string value = StoredValue(stored, "Music Volume");
+    const std::string value = StoredValue(stored, Values::MUSIC_VOLUME.Name());
     return value.empty() ? -1.0f : std::stof(value);
 }
 
@@ -501,11 +507,11 @@ TEST_F(GameRunTest, TheMenuDialogsWriteWhatIsChangedBack) {
     const GameFolder game = OwnGame("options", storage, false);
     RunOwn(game, change + Click(130, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
     std::string stored = game.Stored();
-    EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
+    EXPECT_NE("false", StoredValue(stored, Values::SHOW_GAME_FIELD_HINTS.Name())) << stored;
     EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
     RunOwn(game, change + Click(130, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
     stored = game.Stored();
-    EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
+    EXPECT_EQ("false", StoredValue(stored, Values::SHOW_GAME_FIELD_HINTS.Name())) << stored;
     EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
 
     const GameFolder other = OwnGame("players", storage, false);
@@ -530,16 +536,16 @@ TEST_F(GameRunTest, OptionsPagesKeepChangesAcrossTabSwitchesAndCancelStillRestor
     const GameFolder game = OwnGame("options-pages", storage, false);
     RunOwn(game, change + Click(150, OPTIONS_OK_X, OPTIONS_BUTTON_Y), 200);
     std::string stored = game.Stored();
-    EXPECT_EQ("false", StoredValue(stored, "Show game field hints")) << stored;
-    EXPECT_EQ("false", StoredValue(stored, "Show shop tips")) << stored;
+    EXPECT_EQ("false", StoredValue(stored, Values::SHOW_GAME_FIELD_HINTS.Name())) << stored;
+    EXPECT_EQ("false", StoredValue(stored, Values::SHOW_SHOP_TIPS.Name())) << stored;
     EXPECT_GT(0.5f, MusicVolume(stored)) << stored;
     EXPECT_EQ("0 1", StoredValue(stored, "Options pages tab order")) << stored;
 
     const GameFolder other = OwnGame("options-pages-cancel", storage, false);
     RunOwn(other, change + Click(150, OPTIONS_CANCEL_X, OPTIONS_BUTTON_Y), 200);
     stored = other.Stored();
-    EXPECT_NE("false", StoredValue(stored, "Show game field hints")) << stored;
-    EXPECT_NE("false", StoredValue(stored, "Show shop tips")) << stored;
+    EXPECT_NE("false", StoredValue(stored, Values::SHOW_GAME_FIELD_HINTS.Name())) << stored;
+    EXPECT_NE("false", StoredValue(stored, Values::SHOW_SHOP_TIPS.Name())) << stored;
     EXPECT_FLOAT_EQ(0.7f, MusicVolume(stored)) << stored;
 }
 
@@ -571,7 +577,7 @@ TEST_F(GameRunTest, PlayersAreMadeRenamedChosenAndDeletedThroughTheDialog) {
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\">")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Al\"/>")) << stored;
-    EXPECT_EQ(100, StoredInt(stored, "Money"));
+    EXPECT_EQ(100, StoredInt(stored, Values::MONEY.Name()));
 }
 
 // The size of a PNG picture from its header: width and height.
@@ -622,14 +628,14 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     const std::string aquarium =
         RunOwn(game, moves + Click(banner, 400, 355) + Click(banner + 20, 400, 355), banner + 360);
     std::string stored = game.Stored();
-    const int won = StoredInt(stored, "Money");
+    const int won = StoredInt(stored, Values::MONEY.Name());
     EXPECT_GE(won, 80);
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     EXPECT_EQ("Bronze", StoredValue(stored, "1 Cup"));
     EXPECT_EQ("false", StoredValue(stored, "1 Bronze cup dark"));
     EXPECT_EQ("true", StoredValue(stored, "1 Silver cup dark"));
-    EXPECT_EQ("false", StoredValue(stored, "FirstFishWish"));
-    EXPECT_EQ("true", StoredValue(stored, "FishWishVisible"));
+    EXPECT_EQ("false", StoredValue(stored, Values::FIRST_FISH_WISH.Name()));
+    EXPECT_EQ("true", StoredValue(stored, Values::FISH_WISH_VISIBLE.Name()));
     const testing_support::PixelRegion cups = {470, 0, 130, 48};
     EXPECT_TRUE(LooksLike(aquarium, FixturePath("game/fixtures/aquarium-cup.png"), 16, 20, cups));
 
@@ -640,12 +646,12 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     std::filesystem::copy_file(idle, game.root + "idle.png", std::filesystem::copy_options::overwrite_existing);
     const std::string preview = RunOwn(game, shop + "150 move 64 556\n151 move 65 556\n", 200);
     EXPECT_FALSE(ComparePictures(game.root + "idle.png", preview, 16, 20, comfort).matches);
-    EXPECT_EQ(won, StoredInt(game.Stored(), "Money"));
+    EXPECT_EQ(won, StoredInt(game.Stored(), Values::MONEY.Name()));
 
     // Bought at the catalogue's price, which is also what it adds to the comfort.
     RunOwn(game, shop + Click(150, COMPRESSOR_X, ICON_Y), 200);
     stored = game.Stored();
-    EXPECT_EQ(won - 40, StoredInt(stored, "Money"));
+    EXPECT_EQ(won - 40, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ("Bought", StoredValue(stored, "1 Compressor"));
     EXPECT_EQ(50 + 40, StoredInt(stored, "1 comfort level"));
 
@@ -655,8 +661,8 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     const std::string window = RunOwn(game, cancel, 135);
     EXPECT_EQ(std::make_pair(800, 600), PictureSize(window));
     stored = game.Stored();
-    EXPECT_EQ("false", StoredValue(stored, "isFullScreen"));
-    EXPECT_EQ("7.000000e-001/0x3F333333", StoredValue(stored, "Music Volume"));
+    EXPECT_EQ("false", StoredValue(stored, Values::IS_FULL_SCREEN.Name()));
+    EXPECT_EQ("7.000000e-001/0x3F333333", StoredValue(stored, Values::MUSIC_VOLUME.Name()));
 
     // Bo, who does not play, renamed Cy: he plays from then on, with his money.
     const int ROW_X = 250;
@@ -671,7 +677,7 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\">")) << stored;
     EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\">")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Cy\"/>")) << stored;
-    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\">")), "Money"));
+    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\">")), Values::MONEY.Name()));
 }
 
 // A won level's statistics show the tank's silver cup as two lit stars of three, with the tip that
@@ -692,7 +698,7 @@ TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
     const testing_support::PixelRegion stars = {360, 163, 106, 34};
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-won-stars.png"), 16, 20, stars));
     const std::string stored = game.Stored();
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // Still on the statistics: the tip shows until the player leaves them.
     EXPECT_NE("true", StoredValue(stored, "Stars explained"));
 }
@@ -726,7 +732,7 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
     const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Zed\"/>")) << stored;
-    EXPECT_EQ("false", StoredValue(stored, "First start"));
+    EXPECT_EQ("false", StoredValue(stored, Values::FIRST_START.Name()));
     ExpectLooksLike(menu, "menu-zed.png");
 }
 
@@ -744,8 +750,8 @@ TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
     const testing_support::PixelRegion column = {290, 250, 220, 300};
     EXPECT_TRUE(LooksLike(menu, FixturePath("game/fixtures/menu-bo.png"), 16, 600, column));
     const std::string stored = game.Stored();
-    EXPECT_EQ(30, StoredInt(stored, "Money"));
-    EXPECT_EQ(2, StoredInt(stored, "LevelNumber"));
+    EXPECT_EQ(30, StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
 }
 
 // Space pauses and Space again plays on; Escape asks before the level is given up and Escape again
@@ -782,8 +788,8 @@ TEST_F(GameRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
                              "279 move 358 386\n283 up\n";
     ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + drag, 360), "level-hint-drag.png");
     const std::string stored = game.Stored();
-    EXPECT_EQ("true", StoredValue(stored, "eye_hint"));
-    EXPECT_LT(0, StoredInt(stored, "levelScore"));
+    EXPECT_EQ("true", StoredValue(stored, Values::HINT.For("eye").Name()));
+    EXPECT_LT(0, StoredInt(stored, Values::LEVEL_SCORE_AT_REST.Name()));
 }
 
 // A new player's first shop visit with money for the weed opens the tutorial at its first step,
@@ -798,16 +804,16 @@ TEST_F(GameRunTest, ANewPlayersFirstShopVisitShowsTheTutorial) {
                                     false);
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     ExpectLooksLike(RunOwn(game, shop, 160), "shop-tutorial.png");
-    EXPECT_EQ("false", StoredValue(game.Stored(), "Want tutorial"));
+    EXPECT_EQ("false", StoredValue(game.Stored(), Values::WANT_TUTORIAL.Name()));
 }
 
-// F12 on the main menu opens the developer menu only when "dev" is true in settings.ini.
+// F12 on the main menu opens the developer menu only when settings.ini turns Values::DEV on.
 TEST_F(GameRunTest, DeveloperMenuOnlyForDevelopers) {
     std::string shots[2];
     for (const bool dev : {false, true}) {
         // A player made already: no first-start prompt.
         const GameFolder game =
-            OwnGame(dev ? "dev" : "player",
+            OwnGame(dev ? "dev" : "player",  // not a stored value: the folder
                     "<Storage><Globals/><Player name=\"Bo\"/><ActivePlayer name=\"Bo\"/></Storage>", dev);
         shots[dev] = RunOwn(game, "30 key 123\n", 80);
     }

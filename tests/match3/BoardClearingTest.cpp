@@ -1,6 +1,7 @@
 // Clearing cells: locks, paint and money, bombs, chains and the lightning run.
 #include <gtest/gtest.h>
 
+#include "match3/StoredValues.h"
 #include "tests/match3/BoardTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,7 +63,7 @@ TEST_F(ClearingTest, GoldThenSilverPaintPaysMoneyAndCounts) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "$25!");
     EXPECT_EQ(texts[0].resource, "money23");
-    EXPECT_EQ(sink.LastPlayerValue("goldenCount")->text, "x0");
+    EXPECT_EQ(sink.LastPlayerValue(Values::GOLDEN_COUNT.Name())->text, "x0");
     EXPECT_EQ(sink.Count(BoardEventType::Sound, "last_gold2"), 1);
     EXPECT_EQ(sink.All(BoardEventType::Effect, "ClearPieceEffect")[0].resource, "golden");
 
@@ -73,7 +74,7 @@ TEST_F(ClearingTest, GoldThenSilverPaintPaysMoneyAndCounts) {
     EXPECT_EQ(board.GetAllPaints(), 0);
     EXPECT_EQ(board.LevelMoney().GetRealScore(), 35);
     EXPECT_EQ(board.LevelScore().GetRealScore(), 10);
-    EXPECT_EQ(sink.LastPlayerValue("silverCount")->text, "x0");
+    EXPECT_EQ(sink.LastPlayerValue(Values::SILVER_COUNT.Name())->text, "x0");
     EXPECT_EQ(sink.Count(BoardEventType::Sound, "last_gold1"), 1);
     // Few paints left: the three-cells hint is queued.
     EXPECT_EQ(sink.Count(BoardEventType::DelayedMessage), 1);
@@ -167,13 +168,13 @@ TEST_F(ClearingTest, ChainCountsEveryFurtherBomb) {
     EXPECT_EQ(board.GetActiveExplosions(), 1);
     board.UpdateExplosions(0.1f);  // reaches (1,0): the second bomb
     EXPECT_EQ(board.GetActiveExplosions(), 2);
-    EXPECT_EQ(sink.LastPlayerValue("BombCounter")->value, 2);
-    EXPECT_EQ(sink.LastPlayerValue("MultipleBomb")->value, 100);
+    EXPECT_EQ(sink.LastPlayerValue(Values::BOMB_COUNTER.Name())->value, 2);
+    EXPECT_EQ(sink.LastPlayerValue(Values::MULTIPLE_BOMB.Name())->value, 100);
     EXPECT_EQ(sink.Count(BoardEventType::Effect, "BoomTextEffect"), 1);
     board.UpdateExplosions(0.1f);  // reaches (2,0): the third
     EXPECT_EQ(board.GetActiveExplosions(), 3);
-    EXPECT_EQ(sink.LastPlayerValue("BombCounter")->value, 3);
-    EXPECT_EQ(sink.LastPlayerValue("MultipleBomb")->value, 200);
+    EXPECT_EQ(sink.LastPlayerValue(Values::BOMB_COUNTER.Name())->value, 3);
+    EXPECT_EQ(sink.LastPlayerValue(Values::MULTIPLE_BOMB.Name())->value, 200);
     EXPECT_EQ(sink.Count(BoardEventType::Effect, "BoomTextEffect"), 1);
     // The chain bonus, the first bomb's own cell, and four cells cleared by fire crackers.
     EXPECT_EQ(board.GetMatchScore(), 200.0f + 10.0f + 4.0f * 5.0f);

@@ -1,6 +1,7 @@
 // Matches, their scores and the bonus pieces of long matches.
 #include <gtest/gtest.h>
 
+#include "match3/StoredValues.h"
 #include "tests/match3/BoardTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,8 +41,8 @@ TEST_F(MatchingTest, PlusOfFiveWithoutSwapGivesFireCrackerAtRandomCell) {
     EXPECT_TRUE(board.FindAndClearMatches());
     EXPECT_EQ(Contents(), (std::vector<std::string>{"01234", "23.40", "4..F3", "30.42", "23401"}));
     EXPECT_EQ(board.Player().haveCrakerLastLevelFallIn, 0);
-    ASSERT_NE(sink.LastPlayerValue("haveCrakerLastLevelFallIn"), nullptr);
-    EXPECT_EQ(sink.LastPlayerValue("haveCrakerLastLevelFallIn")->value, 0);
+    ASSERT_NE(sink.LastPlayerValue(Values::HAVE_CRACKER_LAST_LEVEL.Name()), nullptr);
+    EXPECT_EQ(sink.LastPlayerValue(Values::HAVE_CRACKER_LAST_LEVEL.Name())->value, 0);
     // First fire cracker: the hint is queued once.
     const auto hints = sink.All(BoardEventType::DelayedMessage);
     ASSERT_EQ(hints.size(), 1u);

@@ -6,7 +6,10 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/FieldTestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace field_test {
 namespace {
@@ -37,10 +40,10 @@ TEST_F(FieldTest, TheThreeByTwoExampleLevel) {
     EXPECT_EQ(2, b.GetAllPaints());
     EXPECT_EQ(2, b.GetSilverCount());
     EXPECT_EQ(1, b.GetGoldenCount());
-    EXPECT_EQ("x2", PermanentStorage::GetLocalString("silverCount"));
-    EXPECT_EQ("x1", PermanentStorage::GetLocalString("goldenCount"));
-    EXPECT_EQ(1, PermanentStorage::GetLocalInt("LevelFileOrder"));
-    EXPECT_EQ(30, PermanentStorage::GetLocalInt("LevelFileTime"));
+    EXPECT_EQ("x2", Values::SILVER_COUNT.Get());
+    EXPECT_EQ("x1", Values::GOLDEN_COUNT.Get());
+    EXPECT_EQ(1, Values::LEVEL_FILE_ORDER.Get());
+    EXPECT_EQ(30, Values::LEVEL_FILE_TIME.Get());
     // Without a script the file's time holds.
     EXPECT_EQ(30, field->GetLevelTime());
 }
@@ -73,7 +76,7 @@ TEST_F(FieldTest, TwoChipSetsCycleOverThreeLoads) {
     // The third load starts a new cycle and leaves one set for the fourth.
     ASSERT_TRUE(field->LoadLevel(name));
     EXPECT_EQ(1u, field->GetChipSetList().size());
-    ObjectWeakPointer<XmlElement> sets = PermanentStorage::GetLocalXml("ChipSets");
+    ObjectWeakPointer<XmlElement> sets = PermanentStorage::GetLocalXml(Values::CHIP_SETS.Name());
     int left = 0;
     for (ObjectWeakPointer<XmlElement> s = sets->GetFirstChildElement("set"); s != NULL; s = s->GetNextElement("set")) ++left;
     EXPECT_EQ(1, left);
@@ -83,11 +86,11 @@ TEST_F(FieldTest, NextLevelNameWrapsToTheCycleLevelAndCountsALap) {
     testing_support::WriteFile(dir + "ini.xml", "<ini CYCLE_LEVEL=\"2\"/>");
     MakeField();
     EXPECT_EQ("Two", field->NextLevelName("One"));
-    EXPECT_EQ(1, PermanentStorage::GetLocalInt("Lap Number"));
+    EXPECT_EQ(1, Values::LAP_NUMBER.Get());
     EXPECT_EQ("Two", field->NextLevelName("Three"));
-    EXPECT_EQ(2, PermanentStorage::GetLocalInt("Lap Number"));
+    EXPECT_EQ(2, Values::LAP_NUMBER.Get());
     EXPECT_EQ("One", field->NextLevelName("Missing"));
-    EXPECT_EQ(2, PermanentStorage::GetLocalInt("Lap Number"));
+    EXPECT_EQ(2, Values::LAP_NUMBER.Get());
     // A cycle level beyond the file is clamped to its last level.
     field->Tuning().CYCLE_LEVEL = 40;
     EXPECT_EQ("Three", field->NextLevelName("Three"));
@@ -289,14 +292,14 @@ TEST_F(FieldTest, TheMoneyExampleOfAWin) {
     Load("M");
     Press(CellPoint(0, 0));
     Release();
-    PermanentStorage::SetLocalInt("Money", 7);
+    Values::MONEY.Set(7);
     Key(0x54);
     Run(0.1f, 5);
-    EXPECT_NEAR(114.545f / 6.0f, PermanentStorage::GetLocalFloat("silverCountMul"), 0.01f);
-    EXPECT_NEAR(95.455f / 2.0f, PermanentStorage::GetLocalFloat("goldenCountMul"), 0.01f);
-    EXPECT_GT(PermanentStorage::GetLocalInt("Money"), 7);
-    EXPECT_EQ(2, PermanentStorage::GetLocalInt("LevelNumber"));
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Levels lost"));
+    EXPECT_NEAR(114.545f / 6.0f, Values::SILVER_COUNT_MUL.Get(), 0.01f);
+    EXPECT_NEAR(95.455f / 2.0f, Values::GOLDEN_COUNT_MUL.Get(), 0.01f);
+    EXPECT_GT(Values::MONEY.Get(), 7);
+    EXPECT_EQ(2, Values::LEVEL_NUMBER.Get());
+    EXPECT_EQ(0, Values::LEVELS_LOST.Get());
     EXPECT_TRUE(Contains(Sent("Statistics modal dialog"), "instantiate ZovFieldStatisticTemplate"));
     EXPECT_EQ(0, field->GetLevelTime());
 }
@@ -305,8 +308,8 @@ TEST_F(FieldTest, ATimeOutLeavesTheMoneyShowsNoneWonAndClearsTheHurryUpSign) {
     WriteLevels("<Levels><Level id=\"T\" time=\"2\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level></Levels>");
     MakeField();
     Load("T");
-    PermanentStorage::SetLocalInt("Money", 7);
-    PermanentStorage::SetLocalInt("levelScore", 5);
+    Values::MONEY.Set(7);
+    Values::LEVEL_SCORE_AT_REST.Set(5);
     Press(CellPoint(1, 2));
     Release();
     Run(0.1f, 18);
@@ -316,10 +319,10 @@ TEST_F(FieldTest, ATimeOutLeavesTheMoneyShowsNoneWonAndClearsTheHurryUpSign) {
     const std::vector<std::string> hurry = Sent("FieldHurryUpScreen");
     ASSERT_FALSE(hurry.empty());
     EXPECT_EQ("clear children list", hurry.back());
-    EXPECT_EQ(7, PermanentStorage::GetLocalInt("Money"));
-    EXPECT_EQ(1, PermanentStorage::GetLocalInt("Levels lost"));
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("levelScore"));
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("levelMoney"));
+    EXPECT_EQ(7, Values::MONEY.Get());
+    EXPECT_EQ(1, Values::LEVELS_LOST.Get());
+    EXPECT_EQ(0, Values::LEVEL_SCORE_AT_REST.Get());
+    EXPECT_EQ(0, Values::LEVEL_MONEY_AT_REST.Get());
     EXPECT_TRUE(Contains(Sent("Game field modal dialog"), "instantiate OutOfTimeDialogTemplate"));
     EXPECT_EQ(0, field->GetLevelTime());
 }
@@ -425,9 +428,9 @@ TEST_F(FieldTest, HintsSwitchedOffUnknownOrEmptyShowNothing) {
     trace.clear();
     EXPECT_FALSE(field->ShowHint(10, 300, "missing", 0, 0, 0.0f));
     EXPECT_FALSE(field->ShowHint(10, 300, "empty", 0, 0, 0.0f));
-    PermanentStorage::SetLocalBool("Show game field hints", false);
+    Values::SHOW_GAME_FIELD_HINTS.Set(false);
     EXPECT_FALSE(field->ShowHint(10, 300, "clear", 0, 0, 0.0f));
-    PermanentStorage::SetLocalBool("Show game field hints", true);
+    Values::SHOW_GAME_FIELD_HINTS.Set(true);
     field->SetHintOpen(true);
     EXPECT_FALSE(field->ShowHint(10, 300, "clear", 0, 0, 0.0f));
     EXPECT_TRUE(Sent("GameFieldScreen").empty());

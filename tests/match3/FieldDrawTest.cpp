@@ -9,6 +9,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/FieldTestSupport.h"
 
 namespace field_test {
@@ -300,7 +301,7 @@ TEST_F(FieldDrawTest, PaintedAndLockedCellsAndTheSelection) {
 }
 
 TEST_F(FieldDrawTest, TheGlowWaveRunsOverBoardsOneCellWideOrHigh) {
-    PermanentStorage::SetLocalInt("LevelNumber", 2);
+    Values::LEVEL_NUMBER.Set(2);
     WriteLevels("<Levels>" + Level("Row", {"Addadd"}) + Level("Column", {"A", "d", "d", "a", "d", "d"}) + "</Levels>");
     MakeField();
     for (const char* level : {"Row", "Column"}) {
@@ -322,7 +323,7 @@ TEST_F(FieldDrawTest, TheGlowWaveRunsOverBoardsOneCellWideOrHigh) {
 
 // The glow over the last painted cells swells to 0.8 of full at the middle of each of its waves.
 TEST_F(FieldDrawTest, TheFewPaintsGlowPeaksAtFourFifths) {
-    PermanentStorage::SetLocalInt("LevelNumber", 2);
+    Values::LEVEL_NUMBER.Set(2);
     WriteLevels("<Levels>" + Level("Row", {"Addadd"}) + "</Levels>");
     MakeField();
     Load("Row");

@@ -8,6 +8,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "match3/board/BoardEditing.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/FieldTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -123,10 +124,10 @@ TEST_F(FieldEditorTest, ThePanelLaysOutItsButtonsAndStartsWithTheFirstTool) {
 TEST_F(FieldEditorTest, F5EntersAndLeavesOnlyForDevelopers) {
     MakeEditorField();
     Load("Two");
-    PermanentStorage::SetGlobalBool("dev", false);
+    Values::DEV.Set(false);
     Key(KEY_F5);
     EXPECT_FALSE(field->IsEditing());
-    PermanentStorage::SetGlobalBool("dev", true);
+    Values::DEV.Set(true);
     Key(KEY_F5);
     EXPECT_TRUE(field->IsEditing());
     EXPECT_EQ((std::vector<std::string>{"report arrival to null", "set arrival message null", "move to out"}),

@@ -7,7 +7,9 @@
 
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "match3/StoredValues.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/FieldTestSupport.h"
 #include "tests/shell/ScriptTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -94,12 +96,12 @@ TEST_F(FieldGuardsTest, DeveloperKeysOnlyWhileDevIsTrue) {
     Load("Two");
     const int paints = field->Board().GetAllPaints();
     ASSERT_GT(paints, 0);
-    PermanentStorage::SetGlobalBool("dev", false);
+    Values::DEV.Set(false);
     Key(0x54);  // t: clears every paint
     Run(0.1f, 5);
     EXPECT_EQ(paints, field->Board().GetAllPaints());
     EXPECT_FALSE(Contains(Sent("Statistics modal dialog"), "instantiate ZovFieldStatisticTemplate"));
-    PermanentStorage::SetGlobalBool("dev", true);
+    Values::DEV.Set(true);
     Key(0x54);
     Run(0.1f, 5);
     EXPECT_TRUE(Contains(Sent("Statistics modal dialog"), "instantiate ZovFieldStatisticTemplate"));
@@ -120,7 +122,7 @@ TEST_F(FieldGuardsTest, HintsThatCannotBeShownAreReportedOnce) {
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(field->ShowHint(10, 300, c.name, 0, 0, 0.0f));
         EXPECT_EQ(1, Occurrences(log.Text(), c.report)) << log.Text();
         EXPECT_TRUE(Sent("GameFieldScreen").empty());
-        EXPECT_FALSE(PermanentStorage::GetLocalBoolOrDef(std::string(c.name) + "_hint", false));
+        EXPECT_FALSE(Values::HINT.For(c.name).GetOrDef());
         Load("Two");
         EXPECT_FALSE(field->ShowHint(10, 300, c.name, 0, 0, 0.0f));
         EXPECT_EQ(1, Occurrences(log.Text(), c.report)) << log.Text();
@@ -297,9 +299,10 @@ TEST_F(FieldGuardsTest, ALevelThatCannotBeUsedSendsThePlayerBackToTheMenuUntouch
     }
     // A level that is only missing falls back to the first one.
     WriteLevels(good);
-    PermanentStorage::SetLocalXml("Game field", ObjectSmartPointer<XmlElement>(new XmlElement("Field")));
-    PermanentStorage::GetLocalXml("Game field")->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement("level")));
-    PermanentStorage::GetLocalXml("Game field")->GetFirstChildElement("level")->SetStringAttribute("name", "Gone");
+    PermanentStorage::SetLocalXml(Values::GAME_FIELD.Name(), ObjectSmartPointer<XmlElement>(new XmlElement("Field")));
+    const ObjectWeakPointer<XmlElement> stored = PermanentStorage::GetLocalXml(Values::GAME_FIELD.Name());
+    stored->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement("level")));
+    stored->GetFirstChildElement("level")->SetStringAttribute("name", "Gone");
     trace.clear();
     MakeField("", "<toMenu receiver=\"Menu\" message=\"back\"/>");
     EXPECT_FALSE(field->IsLevelBroken());

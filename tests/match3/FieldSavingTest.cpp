@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "controls/StoredValues.h"
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "match3/board/LevelLog.h"
 #include "tests/match3/FieldTestSupport.h"
 
@@ -45,10 +47,10 @@ protected:
         }
         return cells;
     }
-    // A player's stored "Game field".
+    // A player's stored Values::GAME_FIELD.
     static ObjectWeakPointer<XmlElement> Stored(const std::string& player) {
         const PermanentVariableSet::Map& values = PermanentStorage::FindPlayer(player)->GetValues();
-        const auto found = values.find("Game field");
+        const auto found = values.find(Values::GAME_FIELD.Name());
         return found == values.end() ? ObjectWeakPointer<XmlElement>() : found->second.GetXml();
     }
     // The active player's stored level when it is the level to play next, else "".
@@ -92,7 +94,7 @@ TEST_F(FieldSavingTest, ARunningLevelComesBackAfterAPlayerChange) {
     EXPECT_EQ(120, field->Board().LevelScore().GetScore());
     EXPECT_EQ(35, field->Board().LevelMoney().GetRealScore());
     EXPECT_EQ("120", PermanentStorage::GetLocalString("FieldScore"));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("Need restart/continue level dialog"));
+    EXPECT_TRUE(Values::NEED_RESTART_DIALOG.Get());
     EXPECT_TRUE(field->IsHintToReshow());
     // The open box closes; then the saved hint shows again, pointing where it pointed.
     SendMessage("GameField", "Continue hint");
@@ -121,9 +123,9 @@ TEST_F(FieldSavingTest, ANewFieldRestoresTheLevelAndWaitsForThePress) {
     field = ObjectSmartPointer<ZovGameFieldControl>();
 
     // Asked to start again, the saved cells are ignored and the level comes from its file.
-    PermanentStorage::SetLocalBool("Restart level", true);
+    Values::RESTART_LEVEL.Set(true);
     MakeField();
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("Restart level"));
+    EXPECT_FALSE(Values::RESTART_LEVEL.Get());
     EXPECT_FLOAT_EQ(100.0f, field->GetTimeLeft());
     for (const CellState& c : Cells()) {
         EXPECT_TRUE(c.color >= 1 && c.color <= 3) << c.color;
@@ -131,7 +133,7 @@ TEST_F(FieldSavingTest, ANewFieldRestoresTheLevelAndWaitsForThePress) {
 }
 
 TEST_F(FieldSavingTest, AWonLevelStoresTheNextOneAndTheLogGetsALinePerWin) {
-    PermanentStorage::SetGlobalBool("betaLog", true);
+    Values::BETA_LOG.Set(true);
     HtmlLog::SetClock([] {
         std::tm t{};
         t.tm_year = 2010 - 1900;
@@ -146,8 +148,8 @@ TEST_F(FieldSavingTest, AWonLevelStoresTheNextOneAndTheLogGetsALinePerWin) {
     PermanentStorage::CreatePlayer("Ann/../x:y");
     PermanentStorage::SetLocalString("1 Cup", "Gold");
     PermanentStorage::SetLocalString("2 Cup", "Bronze");
-    PermanentStorage::SetLocalInt("haveCrakerLastLevelFallIn", 0);
-    PermanentStorage::SetLocalInt("haveBlackBombLastLevelDone", -1);
+    Values::HAVE_CRACKER_LAST_LEVEL.Set(0);
+    Values::HAVE_BLACK_BOMB_LAST_LEVEL.Set(-1);
     testing_support::WriteFile(dir + "GameplayCost.xml",
                                "<GameplayCost><paintScores clearMatch3=\"10\" silver=\"10\" golden=\"25\"/><CupBonus>"
                                "<c n=\"11\" s=\"1\"/><c n=\"12\" s=\"2\"/><c n=\"13\" s=\"4\"/><c n=\"21\" s=\"8\"/>"
@@ -161,14 +163,14 @@ TEST_F(FieldSavingTest, AWonLevelStoresTheNextOneAndTheLogGetsALinePerWin) {
         Key(0x54);  // the developer key that clears every paint
         Run(0.1f, 5);
         ASSERT_EQ(0, field->GetLevelTime());
-        EXPECT_EQ(4 * (1 + 2 + 4 + 8), PermanentStorage::GetLocalInt("CupBonusInt"));
+        EXPECT_EQ(4 * (1 + 2 + 4 + 8), Values::CUP_BONUS_INT.Get());
         field = ObjectSmartPointer<ZovGameFieldControl>();
     }
     HtmlLog::SetClock(nullptr);
     EXPECT_EQ("Three", StoredNextLevel());
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("Need restart/continue level dialog"));
-    EXPECT_EQ(1, PermanentStorage::GetLocalInt("haveCrakerLastLevelFallIn"));
-    EXPECT_EQ(-1, PermanentStorage::GetLocalInt("haveBlackBombLastLevelDone"));
+    EXPECT_FALSE(Values::NEED_RESTART_DIALOG.Get());
+    EXPECT_EQ(1, Values::HAVE_CRACKER_LAST_LEVEL.Get());
+    EXPECT_EQ(-1, Values::HAVE_BLACK_BOMB_LAST_LEVEL.Get());
     EXPECT_EQ("Ann/../x:y", PermanentStorage::GetActivePlayerName());
     EXPECT_TRUE(log.Contains("Leaved game field level One success"));
     EXPECT_TRUE(log.Contains("Entered game field"));
@@ -195,23 +197,23 @@ TEST_F(FieldSavingTest, WithoutBetaLogNoFileIsWritten) {
 
 TEST_F(FieldSavingTest, OnlyARealTimeOutCountsTheLevelLost) {
     WriteLevels("<Levels><Level id=\"Short\" time=\"2\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level></Levels>");
-    PermanentStorage::SetLocalFloat("Time Multiplier", 2.0f);
+    Values::TIME_MULTIPLIER.Set(2.0f);
     MakeField();
     // Before the timer shows, the level has not started: a commit keeps it and changes nothing.
     ASSERT_TRUE(PermanentStorage::Commit());
-    EXPECT_EQ(2.0f, PermanentStorage::GetLocalFloat("Time Multiplier"));
+    EXPECT_EQ(2.0f, Values::TIME_MULTIPLIER.Get());
     EXPECT_EQ("Short", StoredNextLevel());
 
     StartTimer();
     Run(0.1f, 25);
     ASSERT_TRUE(field->HasTimedOut());
     ASSERT_TRUE(PermanentStorage::Commit());
-    EXPECT_EQ(1.0f, PermanentStorage::GetLocalFloat("Time Multiplier"));
+    EXPECT_EQ(1.0f, Values::TIME_MULTIPLIER.Get());
     EXPECT_EQ("Short", StoredNextLevel());
     // The commit loaded the level again; it has not started, so the next one adjusts nothing.
     EXPECT_FALSE(field->HasTimedOut());
     ASSERT_TRUE(PermanentStorage::Commit());
-    EXPECT_EQ(1.0f, PermanentStorage::GetLocalFloat("Time Multiplier"));
+    EXPECT_EQ(1.0f, Values::TIME_MULTIPLIER.Get());
 }
 
 // A consistent running level of "Three" (3 x 3, golden middle row in the file) with its own cells.
@@ -268,7 +270,7 @@ TEST_F(FieldSavingTest, ABrokenRunningLevelLoadsItsLevelInstead) {
          }},
     };
     // The undamaged value comes back as saved.
-    PermanentStorage::SetLocalXml("Game field", WriteRunningField(ValidSavedField()));
+    PermanentStorage::SetLocalXml(Values::GAME_FIELD.Name(), WriteRunningField(ValidSavedField()));
     MakeField();
     EXPECT_EQ(22.0f, field->GetTimeLeft());
     EXPECT_EQ(4, field->GetMatchCounter());
@@ -280,7 +282,7 @@ TEST_F(FieldSavingTest, ABrokenRunningLevelLoadsItsLevelInstead) {
         SCOPED_TRACE(c.first);
         ObjectSmartPointer<XmlElement> value = WriteRunningField(ValidSavedField());
         c.second(*value);
-        PermanentStorage::SetLocalXml("Game field", value);
+        PermanentStorage::SetLocalXml(Values::GAME_FIELD.Name(), value);
         LogCapture log;
         MakeField();
         EXPECT_TRUE(log.Contains("The saved game field of Player is refused")) << log.Text();
@@ -291,8 +293,8 @@ TEST_F(FieldSavingTest, ABrokenRunningLevelLoadsItsLevelInstead) {
     }
 
     // Not even XML: the first level.
-    PermanentStorage::UndefLocalName("Game field");
-    PermanentStorage::SetLocalInt("Game field", 5);
+    PermanentStorage::UndefLocalName(Values::GAME_FIELD.Name());
+    PermanentStorage::SetLocalInt(Values::GAME_FIELD.Name(), 5);
     LogCapture log;
     MakeField();
     EXPECT_TRUE(log.Contains("The saved game field of Player is refused (the value is not XML)"));
@@ -300,7 +302,7 @@ TEST_F(FieldSavingTest, ABrokenRunningLevelLoadsItsLevelInstead) {
 }
 
 TEST_F(FieldSavingTest, AnUnknownNextLevelFallsBackToTheFirst) {
-    PermanentStorage::SetLocalXml("Game field", WriteNextLevel("Gone"));
+    PermanentStorage::SetLocalXml(Values::GAME_FIELD.Name(), WriteNextLevel("Gone"));
     MakeField();
     EXPECT_EQ("One", field->GetLevelName());
 }

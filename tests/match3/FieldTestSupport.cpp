@@ -8,6 +8,7 @@
 #include "core/MessageServer.h"
 #include "core/Random.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/SoundSystem.h"
@@ -88,7 +89,7 @@ void FieldTest::SetUp() {
                              "Statistics modal dialog", "fieldReminder", "GameFieldHint", "Exit"}) {
         receivers.push_back(std::make_unique<TraceReceiver>(name, trace));
     }
-    PermanentStorage::SetLocalInt("Lap Number", 1);
+    Values::LAP_NUMBER.Set(1);
     for (const char* name : FIELD_SAMPLES) {
         Sound::soundSystem.AddSample(name, std::string(name) + ".wav", 2);
     }

@@ -8,6 +8,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "match3/effects/PieceEffects.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/FieldTestSupport.h"
 
 namespace field_test {
@@ -107,7 +108,7 @@ TEST_F(FieldTest, TheFirstLevelShowsTheMoveHintEarly) {
         float idleTime;
     } cases[] = {{1, 8.5f}, {2, 0.0f}, {7, 0.0f}};
     for (const auto& c : cases) {
-        PermanentStorage::SetLocalInt("LevelNumber", c.levelNumber);
+        Values::LEVEL_NUMBER.Set(c.levelNumber);
         std::string name = "One";
         ASSERT_TRUE(field->LoadLevel(name));
         EXPECT_FLOAT_EQ(c.idleTime, field->GetIdleTime()) << c.levelNumber;

@@ -7,6 +7,7 @@
 #include "content/ResourceManager.h"
 #include "core/PermanentStorage.h"
 #include "match3/GamePanelControl.h"
+#include "match3/StoredValues.h"
 #include "tests/match3/EffectTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -84,8 +85,8 @@ TEST_F(GamePanelTest, EmptyAndBadListsShowNothingWrong) {
 TEST_F(GamePanelTest, EmptyLookingValuesShowThePictureOthersTheirText) {
     Make("", "0,2,3");
     panel->OnMessage("Both");
-    PermanentStorage::SetLocalString("goldenCount", "x0");
-    PermanentStorage::SetLocalString("silverCount", "x3");
+    Values::GOLDEN_COUNT.Set("x0");
+    Values::SILVER_COUNT.Set("x3");
     panel->Update(0.1f);
     EXPECT_EQ("0", panel->GetItems()[0].text);  // the default of a missing int
     std::vector<Quad> quads = Draw(*panel);
@@ -99,7 +100,7 @@ TEST_F(GamePanelTest, EmptyLookingValuesShowThePictureOthersTheirText) {
     EXPECT_NEAR(520.0f, quads[2].CentreY(), 1.0f);
 
     PermanentStorage::SetLocalInt("Score", 5);
-    PermanentStorage::SetLocalString("goldenCount", "x3");
+    Values::GOLDEN_COUNT.Set("x3");
     panel->Update(0.1f);
     quads = Draw(*panel);
     ASSERT_EQ(3u, quads.size());

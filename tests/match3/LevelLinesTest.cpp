@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Random.h"
+#include "match3/StoredValues.h"
 #include "tests/match3/BoardTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,10 +40,10 @@ TEST(LevelLinesTest, TheThreeByTwoExample) {
     EXPECT_EQ(f.board.GetSilverCount(), 2);
     EXPECT_EQ(f.board.GetGoldenCount(), 1);
     EXPECT_EQ(f.board.GetHighestLock(), 1);
-    EXPECT_EQ(f.sink.LastPlayerValue("silverCount")->text, "x2");
-    EXPECT_EQ(f.sink.LastPlayerValue("goldenCount")->text, "x1");
-    EXPECT_EQ(f.sink.LastPlayerValue("silverCountInt")->value, 2);
-    EXPECT_EQ(f.sink.LastPlayerValue("goldenCountInt")->value, 1);
+    EXPECT_EQ(f.sink.LastPlayerValue(Values::SILVER_COUNT.Name())->text, "x2");
+    EXPECT_EQ(f.sink.LastPlayerValue(Values::GOLDEN_COUNT.Name())->text, "x1");
+    EXPECT_EQ(f.sink.LastPlayerValue(Values::SILVER_COUNT_INT.Name())->value, 2);
+    EXPECT_EQ(f.sink.LastPlayerValue(Values::GOLDEN_COUNT_INT.Name())->value, 1);
 }
 
 TEST(LevelLinesTest, LoadedLevelHasNoLineAndAMoveAfterRecolouring) {

@@ -8,6 +8,7 @@
 #include "content/ResourceManager.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
+#include "match3/StoredValues.h"
 #include "match3/effects/PieceEffects.h"
 #include "tests/match3/EffectTestSupport.h"
 
@@ -209,16 +210,16 @@ TEST_F(CreateBombEffectTest, LivesAsLongAsItsBurstAndTakesItAlongWhenDestroyed) 
 using BoomTextEffectTest = EffectTest;
 
 TEST_F(BoomTextEffectTest, AGrowingChainRestartsTheTextFromItsMiddleLarger) {
-    PermanentStorage::SetLocalInt("BombCounter", 2);
-    PermanentStorage::SetLocalInt("MultipleBomb", 30);
+    Values::BOMB_COUNTER.Set(2);
+    Values::MULTIPLE_BOMB.Set(30);
     BoomTextEffect steady(300, 400, "boom x", 22.0f, 1.0f, 1.0f);
     BoomTextEffect growing(300, 400, "boom x", 22.0f, 1.0f, 1.0f);
     EXPECT_EQ("boom x2", growing._chainText);
     EXPECT_EQ("+30", growing._bonusText);
     steady.Update(0.5f);
     growing.Update(0.3f);
-    PermanentStorage::SetLocalInt("BombCounter", 3);
-    PermanentStorage::SetLocalInt("MultipleBomb", 60);
+    Values::BOMB_COUNTER.Set(3);
+    Values::MULTIPLE_BOMB.Set(60);
     growing.Update(0.1f);
     EXPECT_FLOAT_EQ(0.5f, growing._elapsed);
     EXPECT_NEAR(0.9667f, growing._scaleMultiplier, 1e-4f);

@@ -14,8 +14,10 @@
 #include "core/Float.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldStatistic.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "tests/match3/EffectTestSupport.h"
 #include "tests/match3/FieldTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -81,16 +83,16 @@ protected:
         for (const char* name : {"GameField", "OverStatistic"}) {
             receivers.push_back(std::make_unique<TraceReceiver>(name, trace));
         }
-        PermanentStorage::SetLocalInt("goldenCountInt", 2);
-        PermanentStorage::SetLocalInt("silverCountInt", 9);
-        PermanentStorage::SetLocalInt("CupBonusInt", 30);
-        PermanentStorage::SetLocalInt("Level money", 250);
-        PermanentStorage::SetLocalString("TilesLevelMoney", "$95");
-        PermanentStorage::SetLocalInt("LevelScoreBonusInt", 1750);
-        PermanentStorage::SetLocalFloat("LevelScoreBonusMul", 0.02f);
-        PermanentStorage::SetLocalInt("TimeCountInt", 60);
-        PermanentStorage::SetLocalFloat("TimeCountMul", 0.5f);
-        PermanentStorage::SetLocalString("Level score", "1750");
+        Values::GOLDEN_COUNT_INT.Set(2);
+        Values::SILVER_COUNT_INT.Set(9);
+        Values::CUP_BONUS_INT.Set(30);
+        Values::LEVEL_MONEY.Set(250);
+        Values::TILES_LEVEL_MONEY.Set("$95");
+        Values::LEVEL_SCORE_BONUS_INT.Set(1750);
+        Values::LEVEL_SCORE_BONUS_MUL.Set(0.02f);
+        Values::TIME_COUNT_INT.Set(60);
+        Values::TIME_COUNT_MUL.Set(0.5f);
+        Values::LEVEL_SCORE.Set("1750");
         audio.ClearCalls();
     }
     void TearDown() override {
@@ -101,7 +103,7 @@ protected:
 
     void SetCups(const std::vector<std::string>& cups) {
         for (std::size_t k = 0; k < cups.size(); ++k) {
-            PermanentStorage::SetLocalString(std::to_string(k + 1) + " Cup", cups[k]);
+            Values::CUP.For(std::to_string(k + 1)).Set(cups[k]);
         }
     }
     void Make(const std::string& lines = LINES) {
@@ -214,7 +216,7 @@ TEST_F(StatisticScreenTest, MoneyLinesAreFilledAndHiddenForTheFlyingFigures) {
 
 TEST_F(StatisticScreenTest, WithoutCupsTheCupLinesGoAndTheTotalLandsHigher) {
     LogCapture log;
-    PermanentStorage::SetLocalInt("goldenCountInt", 0);
+    Values::GOLDEN_COUNT_INT.Set(0);
     MakeContinued();
     ASSERT_EQ(8u, screen->GetLines()._lines.size());
     for (const DelayText& line : screen->GetLines()._lines) {
@@ -267,8 +269,8 @@ TEST_F(StatisticScreenTest, AFastForwardClickEndsTheCountSilentlyAndTheNextClick
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ((std::vector<std::string>{"template ClickToContinueTemplate", "create top instance"}),
               Sent("OverStatistic"));
-    EXPECT_EQ("", PermanentStorage::GetLocalString("TilesLevelMoney"));
-    EXPECT_EQ("", PermanentStorage::GetLocalString("Level score"));
+    EXPECT_EQ("", Values::TILES_LEVEL_MONEY.Get());
+    EXPECT_EQ("", Values::LEVEL_SCORE.Get());
     // Every money figure stands: three flown texts and the total; the counters are gone.
     EXPECT_EQ(4u, screen->GetEffectCount());
     const std::vector<std::string> timer = Sent("GameField");
@@ -298,7 +300,7 @@ TEST_F(StatisticScreenTest, TheCountPlaysInItsOwnTimeWithItsSoundsAndDrains) {
     for (int i = 0; i < 300; ++i) {
         screen->Update(0.05f);
         DrawScreen();  // the effects sound as they are drawn
-        const std::string score = PermanentStorage::GetLocalString("Level score");
+        const std::string score = Values::LEVEL_SCORE.Get();
         if (scores.empty() || scores.back() != score) scores.push_back(score);
     }
     EXPECT_FALSE(screen->IsCounting());
@@ -331,7 +333,7 @@ TEST_F(StatisticScreenTest, TheSpaceKeyReplaysTheCountForDevelopers) {
         bool replays;
     } cases[] = {{false, false}, {true, true}};
     for (const auto& c : cases) {
-        PermanentStorage::SetGlobalBool("dev", c.dev);
+        Values::DEV.Set(c.dev);
         ObjectSmartPointer<KeyDownEvent> key(new KeyDownEvent(0, 0, false, 32));
         screen->OnMouseMove(key);
         EXPECT_EQ(c.replays, screen->IsCounting());
@@ -368,19 +370,19 @@ TEST_F(StatisticScreenTest, AShortLayoutLosesOnlyTheLinesItHas) {
 }  // namespace
 
 // The score money counts for a 3500th of a second per point of score, between 0.1 s and 2 s, after
-// a quarter second's wait; the "Level score" text drains over the same time and then goes blank.
+// a quarter second's wait; the Values::LEVEL_SCORE text drains over the same time and then goes blank.
 TEST_F(StatisticScreenTest, TheScoreCountTakesItsTimeFromTheScore) {
     const struct {
         int score;
         float seconds;
     } cases[] = {{100, 0.1f}, {1750, 0.5f}, {3500, 1.0f}, {7000, 2.0f}, {20000, 2.0f}};
     for (const auto& c : cases) {
-        PermanentStorage::SetLocalInt("LevelScoreBonusInt", c.score);
-        PermanentStorage::SetLocalString("Level score", std::to_string(c.score));
+        Values::LEVEL_SCORE_BONUS_INT.Set(c.score);
+        Values::LEVEL_SCORE.Set(std::to_string(c.score));
         MakeContinued();
         SendMessage("ZovFieldStatistic", "start score money");
         float elapsed = 0.0f;
-        while (PermanentStorage::GetLocalString("Level score") != "" && elapsed < 2.9f) {
+        while (Values::LEVEL_SCORE.Get() != "" && elapsed < 2.9f) {
             screen->Update(0.01f);
             elapsed += 0.01f;
         }

@@ -12,6 +12,7 @@
 #include "core/Message.h"
 #include "core/PermanentStorage.h"
 #include "shell/ApplicationRoot.h"
+#include "shell/StoredValues.h"
 #include "tests/support/TestSupport.h"
 
 class AppShellStore : public testing::Test {
@@ -24,7 +25,7 @@ protected:
         testing_support::WriteFile(dataFolder + "Storage.xml",
                                    "<Storage><Globals/><ActivePlayer name=\"p\"/></Storage>");
         PermanentStorage::Load();
-        PermanentStorage::SetGlobalBool("temp:ScreensaverMode", false);
+        Values::SCREENSAVER_MODE.Set(false);
     }
     void TearDown() override {
         if (PermanentStorage::IsLoaded()) PermanentStorage::Discard();

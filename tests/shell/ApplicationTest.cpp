@@ -10,6 +10,7 @@
 #include "core/Timer.h"
 #include "shell/Application.h"
 #include "shell/ScriptMap.h"
+#include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
 #include "tests/shell/AppShellSupport.h"
 
@@ -95,7 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(ApplicationTest, FrameRunsItsStepsInOrderWithTheScaledStep) {
-    PermanentStorage::SetGlobalFloat("temp:Time scale", 2.0f);
+    Values::TIME_SCALE.Set(2.0f);
     auto app = Make(0.25f);
     app->_isShowingSplashes = false;
     app->Tick(false, false);
@@ -132,16 +133,16 @@ TEST_F(ApplicationTest, NoticesAreShownOneAfterAnotherForFifteenSeconds) {
     EXPECT_EQ("notice first 0.500", notices[29]);
     EXPECT_EQ("notice second 1.000", notices[30]);
     PlayerNotice::Post("held");
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", true);
+    Values::SCREENSAVER_MODE.Set(true);
     Calls().clear();
     app->Tick(false, false);
     EXPECT_EQ(Calls().end(), std::find(Calls().begin(), Calls().end(), "notice held 1.000"));
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", false);
+    Values::SCREENSAVER_MODE.Set(false);
     PlayerNotice::Clear();
 }
 
 TEST_F(ApplicationTest, TreeStepIsCutToOneSecond) {
-    PermanentStorage::SetGlobalFloat("temp:Time scale", 2.0f);
+    Values::TIME_SCALE.Set(2.0f);
     auto app = Make(0.75f);
     app->Tick(false, false);
     EXPECT_EQ("controllers 1.500", Calls()[1]);
@@ -256,7 +257,7 @@ TEST_F(ApplicationTest, NestedTimePausersPauseOnceAndNotWhileLoading) {
 }
 
 TEST_F(ApplicationTest, LoadScreenDrawsWithoutTimeScaleAndStopsOnClose) {
-    PermanentStorage::SetGlobalFloat("temp:Time scale", 2.0f);
+    Values::TIME_SCALE.Set(2.0f);
     auto app = Make(0.25f);
     app->UpdateLoadScreen();  // not loading: nothing
     EXPECT_TRUE(Calls().empty());
@@ -272,7 +273,7 @@ TEST_F(ApplicationTest, LoadScreenDrawsWithoutTimeScaleAndStopsOnClose) {
 }
 
 TEST_F(ApplicationTest, ScreensaverLoadScreenEndsOnClicksAndLargeMoves) {
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", true);
+    Values::SCREENSAVER_MODE.Set(true);
     auto app = Make();
     app->_loading = true;
     ports->queue = {Msg(WindowMessage::MOUSEMOVE, 100, 100), Msg(WindowMessage::MOUSEMOVE, 105, 95),

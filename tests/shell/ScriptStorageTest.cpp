@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/DataFolder.h"
+#include "core/DeclaredValue.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerChangeListener.h"
 #include "shell/ScriptServices.h"
@@ -15,6 +16,11 @@ using testing_support::LogCapture;
 namespace {
 
 std::vector<std::string> events;
+
+const DeclaredValue<Local, int> SCRIPT_LAPS{"Script laps", 3};
+const DeclaredValue<Global, std::string> SCRIPT_GREETING{"Script greeting", "hello"};
+const DeclaredValue<GlobalLocal, float> SCRIPT_LOUDNESS{"Script loudness", 0.5f};
+const DeclaredValuePattern<Local, bool> SCRIPT_SEEN{"", " script seen", true};
 
 // Writes a counter into the active player's values before each change and looks at the saved
 // file after it.
@@ -85,7 +91,7 @@ TEST_F(ScriptStorageTest, ScriptUsesTheWholeTableAgainstARealStorageFile) {
     EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined("Negative"));
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Anna");
     EXPECT_EQ(PermanentStorage::GetLocalInt("Level"), 3);
-    EXPECT_FLOAT_EQ(PermanentStorage::GetLocalFloat("Money"), 12.5f);
+    EXPECT_FLOAT_EQ(PermanentStorage::GetLocalFloat("Savings"), 12.5f);
     EXPECT_FALSE(PermanentStorage::DoesPlayerExist("Bert"));
 }
 
@@ -117,4 +123,48 @@ TEST_F(ScriptStorageTest, CommitOfAStoreNeverLoadedWritesNothing) {
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(testing_support::FileExists(dataFolder + "Storage.xml"));
     _listener = nullptr;
+}
+
+TEST_F(ScriptStorageTest, OneArgumentReadsStoreTheDeclaredDefault) {
+    PermanentStorage::Load();
+    PermanentStorage::CreatePlayer("Anna");
+    LogCapture log;
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalIntOrDef('Script laps')"), "3");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetGlobalStringOrDef('Script greeting')"), "hello");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetGlobalFloatOrDef('Script loudness')"), "0.5");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalFloatOrDef('Script loudness')"), "0.5");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalBoolOrDef('Reef script seen')"), "true");
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+    EXPECT_EQ(SCRIPT_LAPS.Get(), 3);
+    EXPECT_EQ(SCRIPT_GREETING.Get(), "hello");
+    EXPECT_EQ(SCRIPT_SEEN.For("Reef").Get(), true);
+    // A stored value wins over the default; a script's own default still works.
+    SCRIPT_LAPS.Set(9);
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalIntOrDef('Script laps')"), "9");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalIntOrDef('Script laps', 1)"), "9");
+    EXPECT_EQ(script_test::Eval("PermanentStorage.GetLocalIntOrDef('Own laps', 1)"), "1");
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+}
+
+TEST_F(ScriptStorageTest, OneArgumentReadWithoutAFittingDeclarationIsReportedAndStoresNothing) {
+    PermanentStorage::Load();
+    PermanentStorage::CreatePlayer("Anna");
+    const struct {
+        const char* call;
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {"GetLocalIntOrDef('Nobody declared')", "Nobody declared", "0"},
+        {"GetLocalStringOrDef('Script laps')", "Script laps", ""},  // another type
+        {"GetGlobalIntOrDef('Script laps')", "Script laps", "0"},   // another scope
+        {"GetLocalStringOrDef('Script greeting')", "Script greeting", ""},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(script_test::Eval(std::string("PermanentStorage.") + c.call), c.result) << c.call;
+        EXPECT_EQ(log.ErrorCount(), 1) << c.call;
+        EXPECT_TRUE(log.Contains(std::string("Script reads '") + c.name + "' with no default")) << log.Text();
+        EXPECT_FALSE(PermanentStorage::IsLocalNameDefined(c.name)) << c.call;
+        EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined(c.name)) << c.call;
+    }
 }

@@ -8,6 +8,7 @@
 #include "core/MessageServer.h"
 #include "platform/render/RecordingBackend.h"
 #include "shell/RenderDevice.h"
+#include "shell/StoredValues.h"
 #include "shell/Window.h"
 #include "shell/WindowInput.h"
 #include "tests/shell/AppShellSupport.h"
@@ -228,14 +229,14 @@ TEST_F(WindowProcedureTest, KeysCharactersAndWheelOutsideScreensaverMode) {
     EXPECT_EQ((std::vector<std::string>{"KeyPress -27", "KeyPress 225", "MouseWheel true"}), connected.root.calls);
     // Alt+Enter flips the player's full-screen value and nothing else.
     HandleWindowMessage(Msg(WindowMessage::SYSKEYDOWN, 0x0D));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("isFullScreen"));
+    EXPECT_TRUE(Values::IS_FULL_SCREEN.Get<Local>());
     HandleWindowMessage(Msg(WindowMessage::SYSKEYDOWN, 0x0D));
-    EXPECT_FALSE(PermanentStorage::GetLocalBool("isFullScreen"));
+    EXPECT_FALSE(Values::IS_FULL_SCREEN.Get<Local>());
     EXPECT_TRUE(Delivered().empty());
 }
 
 TEST_F(WindowProcedureTest, ScreensaverModeEndsOnKeysAndMovesOfMoreThanFivePixels) {
-    PermanentStorage::SetGlobalBool("temp:ScreensaverMode", true);
+    Values::SCREENSAVER_MODE.Set(true);
     HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 100, 100));
     HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 105, 95));
     HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 110, 90));  // the reference follows

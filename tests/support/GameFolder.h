@@ -47,7 +47,7 @@ public:
     // Over the copy: the text as the file at the path relative to data/, or a file copied there.
     void Write(const std::string& relative, const std::string& text) const;
     void CopyIn(const std::string& file, const std::string& relative) const;
-    // The developer menu at once, as the game shows it on F12 when "dev" is true.
+    // The developer menu at once, as the game shows it on F12 when Values::DEV is true.
     void StartOnMenu() const;
     // A settings.ini that keeps the profile under the data home and starts a fresh log, with dev.
     void WriteSettings(bool dev) const;

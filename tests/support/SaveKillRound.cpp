@@ -1,3 +1,4 @@
+#include "match3/StoredValues.h"
 #include "tests/support/SaveKillRound.h"
 
 #include <poll.h>
@@ -60,7 +61,7 @@ NeonProfile ReadNeonProfile(const std::string& text) {
     NeonProfile profile;
     profile.read = text.size() > 20 && text.find("</Storage>") != std::string::npos;
     if (!profile.read) return profile;
-    profile.money = IntValue(text, "Money");
+    profile.money = IntValue(text, Values::MONEY.Name());
     const int neons = IntValue(text, "Neon amount");
     profile.neons = neons < 0 ? 0 : neons;
     profile.fishInTank = Count(text, "<fishInfo templateId=\"Neon\"");

@@ -1,8 +1,9 @@
 // The diagnostic overlays: the frame counter's second, the time scale keys with and without
-// "dev", and the start-up bar's share of the previous start's load steps.
+// Values::DEV, and the start-up bar's share of the previous start's load steps.
 #include <gtest/gtest.h>
 
 #include "core/PermanentStorage.h"
+#include "shell/StoredValues.h"
 #include "tests/core/CheckReports.h"
 #include "tests/widgets/AnimatedWidgetTestSupport.h"
 #include "widgets/DiagnosticControls.h"
@@ -15,7 +16,7 @@ using testing_support::LogCapture;
 class DiagnosticControlsTest : public AnimatedWidgetTest {
 protected:
     void TearDown() override {
-        Forget("temp:Time scale");
+        Forget(Values::TIME_SCALE.Name());
         AnimatedWidgetTest::TearDown();
     }
     void BuildFps(bool shown) {
@@ -26,7 +27,7 @@ protected:
         BuildOne("<TimeScaleControl>" + Pos(790, 560) + "<font name='edit'/><scales " + scales +
                  "/></TimeScaleControl>");
     }
-    static float Scale() { return PermanentStorage::GetGlobalFloatOrDef("temp:Time scale", 1.0f); }
+    static float Scale() { return Values::TIME_SCALE.GetOrDef(); }
 };
 
 TEST_F(DiagnosticControlsTest, TheFrameCountIsFirstShownAfterOneSecondAndThenEverySecond) {
@@ -87,7 +88,7 @@ TEST_F(DiagnosticControlsTest, PauseStepsThroughTheSlowScalesAndScrollLockThroug
 }
 
 TEST_F(DiagnosticControlsTest, WithoutDevTheKeysAreLeftToOthers) {
-    PermanentStorage::SetGlobalBool("dev", false);
+    Values::DEV.Set(false);
     Build("<FixedChildrenListControl>" + Pos(0, 0) +
           "<children><TimeScaleControl>" + Pos(0, 0) +
           "<font name='edit'/><scales a='1.0' b='0.5'/></TimeScaleControl>"
@@ -98,7 +99,7 @@ TEST_F(DiagnosticControlsTest, WithoutDevTheKeysAreLeftToOthers) {
     Key(TimeScaleControl::PAUSE_KEY);
     EXPECT_EQ(1.0f, Scale());
     EXPECT_EQ(std::vector<std::string>{"pause"}, keys.messages);
-    PermanentStorage::SetGlobalBool("dev", true);
+    Values::DEV.Set(true);
     Key(TimeScaleControl::PAUSE_KEY);
     EXPECT_EQ(0.5f, Scale());
     EXPECT_EQ(1u, keys.messages.size());
@@ -127,7 +128,7 @@ TEST_F(DiagnosticControlsTest, TheStartupBarShowsTheShareOfThePreviousStartsStep
     };
     const Case cases[] = {{40, 10, 150.0f}, {40, 0, 0.0f}, {40, 55, 300.0f}, {0, 1, 300.0f}, {-5, 3, 300.0f}};
     for (const Case& c : cases) {
-        PermanentStorage::SetGlobalInt(StartupProgressControl::TOTAL_NAME, c.total);
+        Values::LOAD_SCREEN_UPDATES.Set(c.total);
         BuildOne(bar);
         Run(c.updates, 0.02f);
         DrawLogical();

@@ -6,9 +6,11 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/DialogTestSupport.h"
 #include "widgets/OptionsDispatcherControl.h"
+#include "widgets/StoredValues.h"
 
 using namespace dialog_test;
 
@@ -18,11 +20,11 @@ class OptionsDispatcherTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        PermanentStorage::SetGlobalBool("temp:ScreensaverMode", false);
-        PermanentStorage::SetGlobalBool("isFullScreen", false);
-        PermanentStorage::SetGlobalBool("isCursorCustom", true);
-        PermanentStorage::SetGlobalFloat("Sound Volume", 0.5f);
-        PermanentStorage::SetGlobalFloat("Music Volume", 0.25f);
+        Values::SCREENSAVER_MODE.Set(false);
+        Values::IS_FULL_SCREEN.Set<Global>(false);
+        Values::IS_CURSOR_CUSTOM.Set<Global>(true);
+        Values::SOUND_VOLUME.Set<Global>(0.5f);
+        Values::MUSIC_VOLUME.Set<Global>(0.25f);
         AddReceiver("Options mover");
         AddReceiver("Owner");
         BuildScreen("<OptionsDispatcherControl><position x=\"0\" y=\"0\"/>"
@@ -37,8 +39,8 @@ protected:
 };
 
 TEST_F(OptionsDispatcherTest, FirstFrameAppliesBothVolumesRoundingHalvesUp) {
-    PermanentStorage::SetGlobalFloat("Sound Volume", 0.125f);
-    PermanentStorage::SetGlobalFloat("Music Volume", 1.0f);
+    Values::SOUND_VOLUME.Set<Global>(0.125f);
+    Values::MUSIC_VOLUME.Set<Global>(1.0f);
     Frame(0.02f);
     EXPECT_EQ(13, Sound::soundSystem.GetSoundVolume());
     EXPECT_EQ(100, Sound::soundSystem.GetMusicVolume());
@@ -52,45 +54,46 @@ TEST_F(OptionsDispatcherTest, CancelPutsEverySettingBackAndTheVolumeFollowsNextF
                                         "Options mover < set arrival message null", "Options mover < move to in"}),
               TraceOf("Options mover"));
     // The widgets write the variables while the dialog is open.
-    PermanentStorage::SetLocalFloat("Sound Volume", 0.9f);
-    PermanentStorage::SetLocalBool("isCursorCustom", false);
-    PermanentStorage::SetLocalBool("Show game field hints", false);
-    PermanentStorage::SetLocalBool("Show shop tips", false);
+    Values::SOUND_VOLUME.Set<Local>(0.9f);
+    Values::IS_CURSOR_CUSTOM.Set<Local>(false);
+    Values::SHOW_GAME_FIELD_HINTS.Set(false);
+    Values::SHOW_SHOP_TIPS.Set(false);
     Frame(0.02f);
     EXPECT_EQ(90, Sound::soundSystem.GetSoundVolume());
     Say("Options cancel");
     Frame(0.02f);
     EXPECT_EQ(50, Sound::soundSystem.GetSoundVolume());
-    EXPECT_FLOAT_EQ(0.5f, PermanentStorage::GetLocalFloat("Sound Volume"));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("isCursorCustom"));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("Show game field hints"));
-    EXPECT_TRUE(PermanentStorage::GetLocalBool("Show shop tips"));
+    EXPECT_FLOAT_EQ(0.5f, Values::SOUND_VOLUME.Get<Local>());
+    EXPECT_TRUE(Values::IS_CURSOR_CUSTOM.Get<Local>());
+    EXPECT_TRUE(Values::SHOW_GAME_FIELD_HINTS.Get());
+    EXPECT_TRUE(Values::SHOW_SHOP_TIPS.Get());
     EXPECT_EQ((std::vector<std::string>{"Owner < options closed"}), TraceOf("Owner"));
     EXPECT_EQ("Options mover < move to out", TraceOf("Options mover").back());
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 TEST_F(OptionsDispatcherTest, CancelPutsBackEachOfTheSixSettingsWhicheverValueItHad) {
-    const char* const bools[] = {"isFullScreen", "isCursorCustom", "Show game field hints", "Show shop tips"};
+    const std::string bools[] = {Values::IS_FULL_SCREEN.Name(), Values::IS_CURSOR_CUSTOM.Name(),
+                                 Values::SHOW_GAME_FIELD_HINTS.Name(), Values::SHOW_SHOP_TIPS.Name()};
     for (const bool start : {true, false}) {
-        for (const char* name : bools) PermanentStorage::SetLocalBool(name, start);
-        PermanentStorage::SetLocalFloat("Sound Volume", start ? 0.25f : 0.75f);
-        PermanentStorage::SetLocalFloat("Music Volume", start ? 0.5f : 0.125f);
+        for (const std::string& name : bools) PermanentStorage::SetLocalBool(name, start);
+        Values::SOUND_VOLUME.Set<Local>(start ? 0.25f : 0.75f);
+        Values::MUSIC_VOLUME.Set<Local>(start ? 0.5f : 0.125f);
         TraceOf("Owner");
         Open();
-        for (const char* name : bools) PermanentStorage::SetLocalBool(name, !start);
-        PermanentStorage::SetLocalFloat("Sound Volume", 1.0f);
-        PermanentStorage::SetLocalFloat("Music Volume", 0.0f);
+        for (const std::string& name : bools) PermanentStorage::SetLocalBool(name, !start);
+        Values::SOUND_VOLUME.Set<Local>(1.0f);
+        Values::MUSIC_VOLUME.Set<Local>(0.0f);
         Say("Options cancel");
-        for (const char* name : bools) EXPECT_EQ(start, PermanentStorage::GetLocalBool(name)) << name << " " << start;
-        EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, PermanentStorage::GetLocalFloat("Sound Volume")) << start;
-        EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, PermanentStorage::GetLocalFloat("Music Volume")) << start;
+        for (const std::string& name : bools) EXPECT_EQ(start, PermanentStorage::GetLocalBool(name)) << name << " " << start;
+        EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, Values::SOUND_VOLUME.Get<Local>()) << start;
+        EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, Values::MUSIC_VOLUME.Get<Local>()) << start;
     }
 }
 
 TEST_F(OptionsDispatcherTest, OkKeepsTheSettingsAndDisarms) {
     Open();
-    PermanentStorage::SetLocalFloat("Music Volume", 0.75f);
+    Values::MUSIC_VOLUME.Set<Local>(0.75f);
     Say("Options ok");
     Frame(0.02f);
     EXPECT_EQ(75, Sound::soundSystem.GetMusicVolume());

@@ -10,6 +10,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/DialogTestSupport.h"
 #include "widgets/PlayersDispatcherControl.h"
@@ -112,7 +113,7 @@ protected:
 };
 
 TEST_F(PlayersDialogTest, ShowFillsTheSortedListAndSelectChangesPlayerAndReportsOnce) {
-    PermanentStorage::SetLocalInt("Money", 10);
+    PermanentStorage::SetLocalInt("Coins", 10);
     testing_support::LogCapture log;
     Open();
     EXPECT_EQ((std::vector<std::string>{"Ann", "Bob"}), list->names);
@@ -131,7 +132,7 @@ TEST_F(PlayersDialogTest, ShowFillsTheSortedListAndSelectChangesPlayerAndReports
     Say("report finish to Owner");
     Say("set finish message again");
     Say("Players listbox double click");
-    EXPECT_EQ(10, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(10, PermanentStorage::GetLocalInt("Coins"));
 }
 
 TEST_F(PlayersDialogTest, ShowWithoutArmingReportsTwice) {
@@ -169,7 +170,7 @@ TEST_F(PlayersDialogTest, NewPlayerIsCreatedActiveAndHandsOverToTheScript) {
 }
 
 TEST_F(PlayersDialogTest, RenameKeepsValuesAndSavesAndRefusesTakenOrUntypeableNames) {
-    PermanentStorage::SetLocalInt("Money", 42);
+    PermanentStorage::SetLocalInt("Coins", 42);
     Open();
     OpenNamePanel(true);
     EXPECT_EQ("Ann", edit->value);
@@ -194,7 +195,7 @@ TEST_F(PlayersDialogTest, RenameKeepsValuesAndSavesAndRefusesTakenOrUntypeableNa
     Say("Enter your name ok pressed");
     EXPECT_EQ((std::set<std::string>{"Anna", "Bob"}), Players());
     EXPECT_EQ("Anna", PermanentStorage::GetActivePlayerName());
-    EXPECT_EQ(42, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(42, PermanentStorage::GetLocalInt("Coins"));
     EXPECT_EQ((std::vector<std::string>{"Anna", "Bob"}), list->names);
     EXPECT_NE(std::string::npos, SavedFile().find("\"Anna\""));
     EXPECT_EQ(std::string::npos, SavedFile().find("\"Ann\""));
@@ -207,9 +208,9 @@ TEST_F(PlayersDialogTest, RenameKeepsValuesAndSavesAndRefusesTakenOrUntypeableNa
 }
 
 TEST_F(PlayersDialogTest, RenamingAnotherPlayerMakesHimThePlayerWhoPlays) {
-    PermanentStorage::SetLocalInt("Money", 5);
+    PermanentStorage::SetLocalInt("Coins", 5);
     PermanentStorage::SetActivePlayer("Bob");
-    PermanentStorage::SetLocalInt("Money", 70);
+    PermanentStorage::SetLocalInt("Coins", 70);
     testing_support::LogCapture log;
     Open();
     list->active = "Ann";
@@ -218,7 +219,7 @@ TEST_F(PlayersDialogTest, RenamingAnotherPlayerMakesHimThePlayerWhoPlays) {
     Say("Enter your name ok pressed");
     EXPECT_EQ((std::set<std::string>{"Anna", "Bob"}), Players());
     EXPECT_EQ("Anna", PermanentStorage::GetActivePlayerName());
-    EXPECT_EQ(5, PermanentStorage::GetLocalInt("Money"));
+    EXPECT_EQ(5, PermanentStorage::GetLocalInt("Coins"));
     EXPECT_EQ("Anna", list->active);
     EXPECT_NE(std::string::npos, SavedFile().find("<ActivePlayer name=\"Anna\"/>")) << SavedFile();
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
@@ -257,10 +258,10 @@ TEST_F(PlayersDialogTest, DeleteRefusesTheActivePlayerAndRemovesAnother) {
 }
 
 TEST_F(PlayersDialogTest, DeleteAllPlayersOnlyForDevelopers) {
-    PermanentStorage::SetGlobalBool("dev", false);
+    Values::DEV.Set(false);
     Say("Delete all players");
     EXPECT_EQ((std::set<std::string>{"Ann", "Bob"}), Players());
-    PermanentStorage::SetGlobalBool("dev", true);
+    Values::DEV.Set(true);
     Say("Delete all players");
     EXPECT_EQ((std::set<std::string>{"Ann"}), Players());
     EXPECT_EQ((std::vector<std::string>{"Ann"}), list->names);

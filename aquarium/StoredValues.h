@@ -1,0 +1,48 @@
+#pragma once
+// The player values that the aquarium is the first to use (those of lower layers are in their
+// own StoredValues.h). Use a value only through its constant (tools/check-stored-values.sh).
+
+#include <string>
+
+#include "core/DeclaredValue.h"
+
+namespace Values {
+
+// The tutorial of a new player, and its first shop visit in this run.
+inline const DeclaredValue<Local, bool> WANT_TUTORIAL{"Want tutorial", false};
+inline const DeclaredValue<Local, bool> FIRST_SHOP_TUTORIAL_STARTED{"temp:First shop tutorial started", false};
+inline const DeclaredValue<Local, bool> FIRST_SHOP_TUTORIAL_COMPLETE{"temp:First shop tutorial complete", false};
+
+// The fish's wishes and love.
+inline const DeclaredValue<Local, bool> IN_LOVE{"inLove", false};
+inline const DeclaredValue<Local, bool> FISH_WISH_VISIBLE{"FishWishVisible", false};
+inline const DeclaredValue<Local, bool> FIRST_FISH_WISH{"FirstFishWish", false};
+
+inline const DeclaredValue<Local, bool> FISH_FEEDER_BOUGHT{"Fish feeder bought", false};
+inline const DeclaredValue<Local, bool> HAS_100_PERCENTS{"Has 100 percents reached", false};
+
+// The shop's tips: the one on show, when the last indicator tip came, and the tips given once.
+inline const DeclaredValue<Local, std::string> CURRENT_TIP{"Current Tip", ""};
+inline const DeclaredValue<Local, int> SPAM_TIME{"Spam Time", 0};
+inline const DeclaredValue<Local, std::string> SPECIAL_TIPS{"SpecialTips", ""};
+inline const DeclaredValue<Local, bool> TIP_FIRST_CUP{"tipFirstCup", false};
+inline const DeclaredValue<Local, bool> TIP_FIRST_LOSING{"tipFirstLosing", false};
+inline const DeclaredValue<Local, bool> TIP_TWO_CUP{"tipTwoCup", false};
+
+// How many of a fish or an item a tank holds, after the tank's number and the kind: "1 Neon amount".
+inline const DeclaredValuePattern<Local, int> AMOUNT{"", " amount", 0};
+// What could not be read, kept aside after the name it was read under: a count, or a tank's
+// records (an XML value under the same pattern).
+inline const DeclaredValuePattern<Local, int> SET_ASIDE{"", " broken", 0};
+// The last purchase of a tank and how often in a row, after the tank's number.
+inline const DeclaredValuePattern<Local, std::string> LAST_BUYING{"", " LastBuying", ""};
+inline const DeclaredValuePattern<Local, int> SAME_BUYING{"", " SameBuying", 0};
+// A tank's meters, after the tank's number.
+inline const DeclaredValuePattern<Local, float> FISH_INDICATOR{"", " Fish indicator value", 0.0f};
+inline const DeclaredValuePattern<Local, float> BEAUTY_INDICATOR{"", " Beauty indicator value", 0.0f};
+inline const DeclaredValuePattern<Local, float> COMFORT_INDICATOR{"", " Comfort indicator value", 0.0f};
+// Help given once, after the receiver name of the control that gives it.
+inline const DeclaredValuePattern<Local, bool> HELP_SHOWN{"", " help shown", false};
+inline const DeclaredValuePattern<Local, bool> POINTER_SHOWN{"", " shown", false};
+
+}  // namespace Values

@@ -1,0 +1,131 @@
+#pragma once
+// A player or global value declared once: its stored name, scope, type and default. Code reads
+// and writes the value through its declaration; scripts find the default by the stored name.
+// Each layer declares the values it uses in its own StoredValues.h (the lowest layer that uses
+// a value holds it); a name built at run time is declared as the pattern it is built from.
+
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "core/PermanentStorage.h"
+
+// Scope tag of a value kept both globally and for each player (PermanentGlobalLocalVariable).
+class GlobalLocal {};
+
+// What a declaration tells a script: where the value lives and its default.
+struct ValueDeclaration {
+    bool isGlobal = false;
+    bool isLocal = false;
+    std::variant<int, bool, float, std::string> defaultValue;
+};
+
+namespace DeclaredValues {
+// The declaration of a stored name, or of the pattern it is built from; nullptr when undeclared.
+const ValueDeclaration* Find(const std::string& name);
+void AddName(const std::string& name, const ValueDeclaration& declaration);
+void AddPattern(const std::string& prefix, const std::string& suffix, const ValueDeclaration& declaration);
+
+template <class Scope>
+constexpr bool IsIn(bool global) {
+    return global ? !std::is_same<Scope, Local>::value : !std::is_same<Scope, Global>::value;
+}
+template <class Scope, class T>
+ValueDeclaration Declaration(const T& defaultValue) {
+    return ValueDeclaration{IsIn<Scope>(true), IsIn<Scope>(false), defaultValue};
+}
+}  // namespace DeclaredValues
+
+template <class Scope, class T>
+class DeclaredValue {
+public:
+    // A declaration: a namespace-scope constant of a StoredValues.h.
+    DeclaredValue(const char* name, T defaultValue) : _name(name), _default(std::move(defaultValue)) {
+        DeclaredValues::AddName(_name, DeclaredValues::Declaration<Scope>(_default));
+    }
+
+    template <class In = Scope>
+    const std::string& Name() const {
+        static_cast<void>(sizeof(CheckScope<In>));
+        return _name;
+    }
+    const T& Default() const { return _default; }
+
+    // A value of both scopes names the scope of each access: Get<Global>().
+    template <class In = Scope>
+    T Get() const {
+        return PermanentStorage::Get<Checked<In>, T>(_name);
+    }
+    // Stores the default when the name is not defined, then reads.
+    template <class In = Scope>
+    T GetOrDef() const {
+        return PermanentStorage::GetOrDef<Checked<In>, T>(_name, _default);
+    }
+    // The stored value, or the default when there is none (which is not stored).
+    template <class In = Scope>
+    T Peek() const {
+        return IsDefined<In>() ? GetOrDef<In>() : _default;
+    }
+    template <class In = Scope>
+    void Set(const T& value) const {
+        PermanentStorage::Set<Checked<In>, T>(_name, value);
+    }
+    template <class In = Scope>
+    bool IsDefined() const {
+        return PermanentStorage::IsDefined<Checked<In>>(_name);
+    }
+    template <class In = Scope>
+    void Undef() const {
+        PermanentStorage::Undef<Checked<In>>(_name);
+    }
+
+private:
+    template <class In>
+    struct CheckScope {
+        static_assert(std::is_same<In, Scope>::value ||
+                          (std::is_same<Scope, GlobalLocal>::value && !std::is_same<In, GlobalLocal>::value),
+                      "the value is not declared in this scope");
+        using Type = In;
+    };
+    template <class In>
+    using Checked = typename CheckScope<In>::Type;
+
+    struct Built {};
+    DeclaredValue(std::string name, T defaultValue, Built)
+        : _name(std::move(name)), _default(std::move(defaultValue)) {}
+    template <class, class>
+    friend class DeclaredValuePattern;
+
+    std::string _name;
+    T _default = T();
+};
+
+// Values whose names are built at run time: prefix + part + suffix ("1 Cup", "Neon amount").
+template <class Scope, class T>
+class DeclaredValuePattern {
+public:
+    DeclaredValuePattern(const char* prefix, const char* suffix, T defaultValue)
+        : _prefix(prefix), _suffix(suffix), _default(std::move(defaultValue)) {
+        DeclaredValues::AddPattern(_prefix, _suffix, DeclaredValues::Declaration<Scope>(_default));
+    }
+
+    DeclaredValue<Scope, T> For(const std::string& part) const {
+        return DeclaredValue<Scope, T>(_prefix + part + _suffix, _default, typename DeclaredValue<Scope, T>::Built());
+    }
+    const T& Default() const { return _default; }
+
+private:
+    std::string _prefix;
+    std::string _suffix;
+    T _default = T();
+};
+
+// An XML element kept for the active player; scripts do not read it.
+class DeclaredXmlValue {
+public:
+    explicit DeclaredXmlValue(const char* name) : _name(name) {}
+    const std::string& Name() const { return _name; }
+
+private:
+    std::string _name;
+};
