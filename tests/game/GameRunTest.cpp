@@ -18,6 +18,7 @@
 #include "controls/StoredValues.h"
 #include "match3/StoredValues.h"
 #include "shell/StoredValues.h"
+#include "tests/game/GameRunSupport.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using namespace game_run;
 using testing_support::Click;
 using testing_support::ComparePictures;
 using testing_support::FixturePath;
@@ -49,74 +51,11 @@ Game& TheGame() {
 
 std::string Stored() { return TheGame().folder.Stored(); }
 
-// A press at one point, carried in steps to another and released there, from the frame on.
-std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
-    const auto at = [](int f, const std::string& what) { return std::to_string(f) + " " + what + "\n"; };
-    const auto point = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    std::string events = at(frame, "move " + point(fromX, fromY)) + at(frame + 1, "move " + point(fromX + 1, fromY)) +
-                         at(frame + 3, "down");
-    for (int step = 1; step <= 6; ++step) {
-        events += at(frame + 3 + 2 * step,
-                     "move " + point(fromX + (toX - fromX) * step / 6, fromY + (toY - fromY) * step / 6));
-    }
-    return events + at(frame + 17, "move " + point(toX + 1, toY)) + at(frame + 20, "up");
-}
-
-// The frame of a script's last event.
-int LastFrame(const std::string& script) {
-    int last = 0;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        last = std::max(last, std::stoi(line));
-    }
-    return last;
-}
-
-// Runs the game with 20 ms frames and a fixed seed (after the first arguments) and gives the last
-// frame's picture; the log of the run must hold no error.
-std::string RunOn(const GameFolder& game, const std::string& name, const std::string& events, int frames,
-                  const std::vector<std::string>& first) {
-    const std::string shot = game.RunShot(name, events, RunOptions().First(first).Step(20).Seed(5).Frames(frames));
-    EXPECT_TRUE(game.LogIsClean()) << name;
-    return shot;
-}
-
 // A run on the shared profile.
 std::string RunGame(const std::string& name, const std::string& events, int frames,
                     const std::vector<std::string>& first = {}) {
     return RunOn(TheGame().folder, name, events, frames, first);
 }
-
-void ExpectLooksLike(const std::string& shot, const std::string& reference) {
-    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/" + reference), 16, 600));
-}
-
-// Window pixels of the buttons: the main menu's column, the aquarium's bottom row.
-const int MENU_X = 400;
-const int MENU_PLAY_Y = 275;
-const int MENU_AQUARIUM_Y = 335;
-const int MENU_PLAYERS_Y = 395;
-const int MENU_OPTIONS_Y = 455;
-const int MENU_QUIT_Y = 515;
-const int PANEL_Y = 572;
-const int PANEL_MENU_X = 130;
-const int PANEL_SHOP_X = 400;
-const int PANEL_PLAY_X = 670;
-// The neon's buy arrow on the shop's fish shelf, its sell arrow under it, its picture beside them.
-const int NEON_BUY_X = 205;
-const int NEON_BUY_Y = 422;
-const int NEON_SELL_Y = 452;
-const int NEON_PICTURE_X = 160;
-// The weed's icon on the plants shelf.
-const int WEED_X = 70;
-const int WEED_Y = 501;
-// The equipment shelf: the compressor, the thermoregulator, the aqua filter, the sunlight, the fish
-// feeder.
-const int ICON_Y = 556;
-const int COMPRESSOR_X = 64;
-const int SUNLIGHT_X = 340;
-const int FEEDER_X = 432;
 
 // Every run needs the game program.
 using GameRunTest = testing_support::ProgramTest;
@@ -228,27 +167,6 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(0, StoredInt(stored, "1 beauty level"));
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
-
-// A fresh game folder with its own profile.
-GameFolder OwnGame(const std::string& hint, const std::string& storage, bool dev) {
-    GameFolder game(hint);
-    game.Write("Storage.xml", storage);
-    game.WriteSettings(dev);
-    return game;
-}
-
-// Runs the game of OwnGame with the events and gives the last frame; the log holds no error.
-std::string RunOwn(const GameFolder& game, const std::string& events, int frames,
-                   const std::vector<std::string>& first = {}) {
-    return RunOn(game, "shot", events, frames, first);
-}
-
-// A player at level 2 with $30, who has switched the field's hints off.
-const char* const ED_AT_LEVEL_TWO = "<Storage><Globals/><Player name=\"Ed\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>";
 
 // A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
 // the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile
@@ -752,59 +670,6 @@ TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
     const std::string stored = game.Stored();
     EXPECT_EQ(30, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
-}
-
-// Space pauses and Space again plays on; Escape asks before the level is given up and Escape again
-// plays on: both come back to the same running level.
-TEST_F(GameRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
-    const GameFolder game = OwnGame("resume", ED_AT_LEVEL_TWO, false);
-    const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
-    // Space pauses as the button does (compared, never rewritten: the button's test owns the picture).
-    const std::string paused = RunOwn(game, play + "200 key 32\n", 260);
-    EXPECT_TRUE(ComparePictures(paused, FixturePath("game/fixtures/level-paused.png"), 16, 600).matches);
-    for (const int key : {32, 27}) {
-        const std::string twice = "200 key " + std::to_string(key) + "\n240 key " + std::to_string(key) + "\n";
-        ExpectLooksLike(RunOwn(game, play + twice, 300), "level-resumed.png");
-    }
-}
-
-// A drag started just as a hint box opens swaps its pieces: level 3's box about the move hint opens
-// about five seconds into the level, as the star at (314, 386) is dragged onto the triangle to its
-// right, which makes a row of three. The box goes, the row counts, and the box was shown.
-TEST_F(GameRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
-    const GameFolder game = OwnGame("hint-drag",
-                                    "<Storage><Globals/><Player name=\"Cy\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
-                                    "<Variable name=\"first_hint\" type=\"bool\" value=\"true\"/>"
-                                    "<Variable name=\"timer_hint\" type=\"bool\" value=\"true\"/>"
-                                    "</Player><ActivePlayer name=\"Cy\"/></Storage>",
-                                    false);
-    // The board of this test's own level and colours, whatever the campaign's are.
-    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
-                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
-                               "<Line>aaaaaa</Line></Level></Levels>");
-    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
-    const std::string drag = "270 move 314 386\n271 move 315 386\n273 down\n275 move 325 386\n277 move 340 386\n"
-                             "279 move 358 386\n283 up\n";
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + drag, 360), "level-hint-drag.png");
-    const std::string stored = game.Stored();
-    EXPECT_EQ("true", StoredValue(stored, Values::HINT.For("eye").Name()));
-    EXPECT_LT(0, StoredInt(stored, Values::LEVEL_SCORE_AT_REST.Name()));
-}
-
-// A new player's first shop visit with money for the weed opens the tutorial at its first step,
-// pointing at the weed; leaving the shop ends it.
-TEST_F(GameRunTest, ANewPlayersFirstShopVisitShowsTheTutorial) {
-    const GameFolder game = OwnGame("tutorial",
-                                    "<Storage><Globals/><Player name=\"Eve\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"50\"/>"
-                                    "<Variable name=\"Want tutorial\" type=\"bool\" value=\"true\"/>"
-                                    "</Player><ActivePlayer name=\"Eve\"/></Storage>",
-                                    false);
-    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    ExpectLooksLike(RunOwn(game, shop, 160), "shop-tutorial.png");
-    EXPECT_EQ("false", StoredValue(game.Stored(), Values::WANT_TUTORIAL.Name()));
 }
 
 // F12 on the main menu opens the developer menu only when settings.ini turns Values::DEV on.
