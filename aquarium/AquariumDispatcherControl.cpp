@@ -39,7 +39,7 @@ void AquariumDispatcherControl::Announce(bool buy, bool isStart) {
     const bool isShopOpen = IsReceiver(_shopMoverName);
     if (!isShopOpen) {
         // Only items of the tank move while the shop is closed.
-        Assert(!buy);
+        Assert(!buy, "not-buy");
         buy = false;
     }
     const char* const help = isStart ? "show help" : "hide help";

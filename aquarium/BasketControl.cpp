@@ -142,12 +142,12 @@ void BasketControl::OnMessage(std::string message) {
     if (String::IsHeadCut(message, "texture ")) {
         _iconTexture = ResourceManager::GetTextureOrFrame(message);
     } else if (message == "freeze") {
-        Assert(_iconTexture != NULL);
+        Assert(_iconTexture != NULL, "icon-texture-not-null");
         Assert(_frozenTexture == NULL);
         _frozenTexture = _iconTexture;
         _frozenPoint = GetMousePos();
     } else if (message == "unfreeze") {
-        Assert(_frozenTexture != NULL);
+        Assert(_frozenTexture != NULL, "frozen-texture-not-null");
         _frozenTexture = UsingPointer<Texture>();
     } else if (String::IsHeadCut(message, "play animation then ")) {
         PlayAnimationThen(message);
@@ -169,7 +169,7 @@ void BasketControl::PlayAnimationThen(const std::string& request) {
     const std::string message = request.substr(slashPos + 1);
     if (_frozenTexture == NULL || _mover->IsMoving()) {
         // Nothing to fly: the waiting sender hears at once, so its input blocker goes.
-        Assert(_frozenTexture != NULL);
+        Assert(_frozenTexture != NULL, "frozen-texture-not-null");
         Assert(!_mover->IsMoving());
         _pendingReceiver = receiver;
         _pendingMessage = message;

@@ -118,7 +118,7 @@ void ZOrderControl::SellNearest(const std::string& kindName) {
 }
 
 void ZOrderControl::FinishSelling(bool isSold) {
-    Assert(_sellingControl != NULL);
+    Assert(_sellingControl != NULL, "selling-control-not-null");
     if (_sellingControl == NULL) return;
     const ZOrderClientControl* selling = _sellingControl.Get();
     bool found = false;

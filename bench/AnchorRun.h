@@ -1,6 +1,6 @@
 #pragma once
-// Runs the quad-scene anchors (the gl-limit program and the LÖVE scene, from /work/shared/anchors
-// or MARIVEL_ANCHORS) as child processes with this process's environment, QUADS and SECONDS_RUN
+// Runs the quad-scene anchors (the gl-limit program and the LÖVE scene, from the anchors' folder:
+// MARIVEL_ANCHORS, else the one the build found, see bench/CMakeLists.txt) as child processes with this process's environment, QUADS and SECONDS_RUN
 // set, and takes their own report line, CPU time (all threads) and peak resident size, through a
 // small launcher process so that those are the anchor's alone.
 #include <fcntl.h>
@@ -41,7 +41,17 @@ inline double CpuSeconds(const struct rusage& ru) {
 
 inline std::string Folder() {
     const char* dir = std::getenv("MARIVEL_ANCHORS");
-    return dir != nullptr && *dir != '\0' ? dir : "/work/shared/anchors";
+    if (dir != nullptr && *dir != '\0') return dir;
+#ifdef MARIVEL_ANCHORS_DIR
+    return MARIVEL_ANCHORS_DIR;
+#else
+    return "../shared/anchors";
+#endif
+}
+
+// The error of an anchor whose file is not in the folder: the benchmark reports it and goes on.
+inline std::string Missing(const std::string& anchor, const std::string& file) {
+    return anchor + " skipped: no " + file + " in " + Folder();
 }
 
 inline std::string TempFolder() {
@@ -189,6 +199,11 @@ inline std::vector<std::string> SceneEnvironment(int quads, double seconds) {
 }
 
 inline Result GlLimit(int quads, double seconds) {
+    if (access((Folder() + "/gl-limit/quads.c").c_str(), R_OK) != 0) {
+        Result failed;
+        failed.error = Missing("gl-limit", "gl-limit/quads.c");
+        return failed;
+    }
     if (GlLimitProgram().empty()) {
         Result failed;
         failed.error = "gl-limit did not build";
@@ -201,7 +216,7 @@ inline Result Love(int quads, double seconds) {
     // Without its scene LÖVE shows its own screen and never ends.
     if (access((Folder() + "/love-quads/main.lua").c_str(), R_OK) != 0) {
         Result failed;
-        failed.error = "no LÖVE scene in " + Folder();
+        failed.error = Missing("love", "love-quads/main.lua");
         return failed;
     }
     return Spawn({"love", Folder() + "/love-quads"}, SceneEnvironment(quads, seconds));

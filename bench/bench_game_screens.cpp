@@ -1,6 +1,6 @@
 // The game's real screens in the game program, headless (SDL_VIDEODRIVER=offscreen), beside the
 // anchors measured in the same run: the gl-limit quad scene and the LÖVE quad scene
-// (/work/shared/anchors, or MARIVEL_ANCHORS; a missing anchor is reported and skipped).
+// (see bench/AnchorRun.h for where they are found; a missing anchor is reported and skipped).
 //   Menu: the main menu of a player.
 //   BusyLevel: level 1 running, with a splash of effects every few frames (developer key Q).
 //   ShopWithFullTank: the shop open over a tank of 24 swaying plants.

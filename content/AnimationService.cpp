@@ -22,7 +22,7 @@ AnimationService::AnimationService(const AnimationService& other)
 
 void AnimationService::SetCurrentFrame(int i) {
     _currentFrame = i;
-    Assert(_firstFrame <= _currentFrame && _currentFrame <= _lastFrame);
+    Assert(_firstFrame <= _currentFrame && _currentFrame <= _lastFrame, "first-frame-upto-current-frame-and");
 }
 
 void AnimationService::SetFirstFrame(int i) {
@@ -71,7 +71,7 @@ void AnimationService::Start(int mode) {
 
 void AnimationService::Update(float dt) {
     // A zero step is an ordinary step; only a negative one is a fault.
-    Assert(dt >= 0);
+    Assert(dt >= 0, "dt-from-0");
     if (!playing || _firstFrame == _lastFrame) return;
     if (_firstFrame > _lastFrame) Assert(_firstFrame < _lastFrame);
     if (dt > 0) _time += dt;

@@ -86,5 +86,5 @@ HelpTimes::HelpTimes(const ObjectWeakPointer<XmlElement>& xml) {
     _reshowTime = xml->GetFloatAttribute("reshow");
     const float initialTime = _initialTime;
     const float reshowTime = _reshowTime;
-    Assert(0.0f <= reshowTime && reshowTime <= initialTime);
+    Assert(0.0f <= reshowTime && reshowTime <= initialTime, "0-0-upto-reshow-time-and-reshow-time");
 }

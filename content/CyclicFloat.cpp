@@ -5,8 +5,8 @@
 #include "core/Assert.h"
 
 void CyclicFloat::Update(float f) {
-    Assert(f >= 0);
-    Assert(_lifeTime > 0);
+    Assert(f >= 0, "f-from-0");
+    Assert(_lifeTime > 0, "life-time-above-0");
     if (!(f >= 0) || !(_lifeTime > 0)) return;
     _lifeCounter = std::fmod(_lifeCounter + f, _lifeTime);
     // fmod of a sum that rounds up to the life time.

@@ -2,6 +2,6 @@
 
 #include "core/Assert.h"
 
-Definition::Definition(const ObjectWeakPointer<XmlElement>& xe) { Assert(xe != NULL); }
+Definition::Definition(const ObjectWeakPointer<XmlElement>& xe) { Assert(xe != NULL, "xe-not-null"); }
 
 Definition::~Definition() = default;

@@ -13,7 +13,7 @@
 
 void OwningAnimation::CheckFramesMade() {
     const int size = static_cast<int>(_textures.size());
-    Assert(size > 0);
+    Assert(size > 0, "size-above-0");
 }
 
 void OwningAnimation::StartUsing() {
@@ -65,7 +65,7 @@ TextureSetAnimation::TextureSetAnimation(const ObjectWeakPointer<XmlElement>& xm
     const int start = xml->GetIntAttribute("start");
     Assert(start >= 0);
     const int step = xml->GetIntAttribute("step");
-    Assert(step != 0);
+    Assert(step != 0, "step-not-0");
     const int count = xml->GetIntAttribute("count");
     Assert(count > 0);
     ObjectWeakPointer<XmlElement> textureXml = xml->GetFirstChildElement("texture");
@@ -121,7 +121,7 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
     const std::vector<Rect> cells = Cells(picture.width, picture.height, frameWidth, frameHeight, count);
     for (const Rect& cell : cells) _textures.push_back(ObjectSmartPointer<Texture>(new PartialTexture(base, cell)));
     const int i = static_cast<int>(cells.size());
-    Assert(i == count);
+    Assert(i == count, "i-is-count");
     CheckFramesMade();
 }
 
@@ -159,7 +159,7 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
         _textures.push_back(ObjectSmartPointer<Texture>(new TransparentExtensionTexture(
             part, Rect(innerX, frameHeight - innerY - height, width, height), Rect(0, 0, frameWidth, frameHeight))));
     }
-    Assert(i == count);
+    Assert(i == count, "i-is-count");
     root->CheckVisited();
     CheckFramesMade();
 }

@@ -14,7 +14,7 @@ void ReadValueKeys(const ObjectWeakPointer<XmlElement>& xe, SplinePath<float>& p
 }
 
 float ValueAt(const SplinePath<float>& path, float p, float none) {
-    Assert(0 <= p && p <= 1);
+    Assert(0 <= p && p <= 1, "0-upto-p-and-p-upto-1");
     if (path.keys.empty()) return none;
     return path.getGlobalFrame(p);
 }
@@ -23,7 +23,7 @@ float ValueAt(const SplinePath<float>& path, float p, float none) {
 
 ScaleChanger::ScaleChanger(const ObjectWeakPointer<XmlElement>& xe) {
     ReadValueKeys(xe, _value);
-    Assert(_value.keys.size() >= 2);
+    Assert(_value.keys.size() >= 2, "value-keys-size-from-2");
     _value.CalculateGradient(false);
 }
 
@@ -31,7 +31,7 @@ float ScaleChanger::GetScale(float p) const { return ValueAt(_value, p, 1.0f); }
 
 AlphaChanger::AlphaChanger(const ObjectWeakPointer<XmlElement>& xe) {
     ReadValueKeys(xe, _value);
-    Assert(_value.keys.size() >= 2);
+    Assert(_value.keys.size() >= 2, "value-keys-size-from-2");
     _value.CalculateGradient(false);
 }
 
@@ -39,7 +39,7 @@ float AlphaChanger::GetAlpha(float p) const { return ValueAt(_value, p, 1.0f); }
 
 AngleChanger::AngleChanger(const ObjectWeakPointer<XmlElement>& xe) {
     ReadValueKeys(xe, _value);
-    Assert(_value.keys.size() >= 2);
+    Assert(_value.keys.size() >= 2, "value-keys-size-from-2");
     _value.CalculateGradient(false);
 }
 
@@ -50,21 +50,21 @@ PathMover::PathMover(const ObjectWeakPointer<XmlElement>& xe) {
         _path.addKey(FPoint(key->GetIntAttribute("x"), key->GetIntAttribute("y")));
     }
     const FPoint p = _path.keys.empty() ? FPoint(1.0f, 1.0f) : _path.keys[0].value;
-    Assert(_path.keys.size() >= 2 && p == FPoint(0, 0));
+    Assert(_path.keys.size() >= 2 && p == FPoint(0, 0), "path-keys-size-from-2-and-p-is-f-point-0");
     _path.CalculateGradient(false);
 }
 
 FPoint PathMover::GetPosition(float p) const {
-    Assert(0 <= p && p <= 1);
+    Assert(0 <= p && p <= 1, "0-upto-p-and-p-upto-1");
     if (_path.keys.empty()) return FPoint(0.0f, 0.0f);
     return _path.getGlobalFrame(p);
 }
 
 IntoBasketMover::IntoBasketMover(const ObjectWeakPointer<XmlElement>& xe) {
     _wholeTime = xe->GetFloatAttribute("wholeTime");
-    Assert(_wholeTime > 0.0f);
+    Assert(_wholeTime > 0.0f, "whole-time-above-0-0");
     _range = xe->GetFloatAttribute("range");
-    Assert(0.0f < _range && _range < 1.0f);
+    Assert(0.0f < _range && _range < 1.0f, "0-0-below-range-and-range-below-1-0");
     _x.addKey(0.0f, 0.0f);
     _y.addKey(0.0f, 0.0f);
     _size.addKey(0.0f, 1.0f);
@@ -72,15 +72,15 @@ IntoBasketMover::IntoBasketMover(const ObjectWeakPointer<XmlElement>& xe) {
     for (ObjectWeakPointer<XmlElement> key = xe->GetFirstChildElement("key"); key != NULL;
          key = key->GetNextElement("key")) {
         const float time = key->GetFloatAttribute("time");
-        Assert(time > prevTime);
+        Assert(time > prevTime, "time-above-prev-time");
         const float size = key->GetFloatAttribute("size");
-        Assert(size > 0);
+        Assert(size > 0, "size-above-0");
         _x.addKey(time, key->GetFloatAttribute("x"));
         _y.addKey(time, key->GetFloatAttribute("y"));
         _size.addKey(time, size);
         prevTime = time;
     }
-    Assert(prevTime == 1.0f);
+    Assert(prevTime == 1.0f, "prev-time-is-1-0");
     // x and y keep flat tangents, so the picture eases in and out at every key.
     _size.CalculateGradient(false);
 }

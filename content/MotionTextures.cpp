@@ -36,7 +36,7 @@ void TextureMesh::Init(int columns, int rows) {
 }
 
 bool TextureMesh::CheckIndex(int i, int j) const {
-    Assert(0 <= i && i <= _columns && 0 <= j && j <= _rows);
+    Assert(0 <= i && i <= _columns && 0 <= j && j <= _rows, "0-upto-i-and-i-upto-columns-and-0-upto");
     return 0 <= i && i <= _columns && 0 <= j && j <= _rows;
 }
 

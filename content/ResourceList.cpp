@@ -90,7 +90,7 @@ void ResourceManager::LoadTextures(const ObjectWeakPointer<XmlElement>& section)
         if (textures.find(id) != textures.end()) ReportError("Texture '" + id + "' already loaded");
         if (textureXml->HasAttribute("aliasOf")) {
             const std::string aliasOf = textureXml->GetStringAttribute("aliasOf");
-            Assert(textures.find(aliasOf) != textures.end());
+            Assert(textures.find(aliasOf) != textures.end(), "textures-find-alias-of-not-textures-end");
             // An alias of nothing registers nothing.
             if (textures.find(aliasOf) != textures.end()) {
                 textures[id] = textures[aliasOf];
@@ -101,7 +101,7 @@ void ResourceManager::LoadTextures(const ObjectWeakPointer<XmlElement>& section)
         for (ObjectWeakPointer<XmlAttribute> a = section->GetFirstAttribute(); a != NULL; a = a->GetNextAttribute()) {
             a->MarkVisited();
             const std::string attributeName = a->GetName();
-            Assert(!textureXml->HasAttribute(attributeName));
+            Assert(!textureXml->HasAttribute(attributeName), "not-texture-xml-has-attribute-name");
             if (textureXml->HasAttribute(attributeName)) {
                 textureXml->ReplaceAttribute(attributeName, a->GetValue());
             } else {
@@ -196,7 +196,7 @@ void ResourceManager::LoadForEachFile(const ObjectWeakPointer<XmlElement>& secti
     const std::vector<std::string> files = DirectoryListing::GetFileNames(
         directory + "\\*",
         FileAttributesCondition(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, 0));
-    Assert(files.size() != 0);
+    Assert(files.size() != 0, "files-size-not-0");
     Element templateXml = section->GetFirstChildElement();
     Assert(templateXml != NULL);
     if (templateXml == NULL) return;
@@ -226,7 +226,7 @@ void ResourceManager::LoadTextures2D(const ObjectWeakPointer<XmlElement>& sectio
         res->_needInMemory = textureXml->GetBoolAttributeOrDef("needInMemory", true);
         if (res->_needInMemory) {
             res->_opacityLevel = textureXml->GetIntAttributeOrDef("opacityLevel", 128);
-            Assert(0 <= res->_opacityLevel && res->_opacityLevel <= 256);
+            Assert(0 <= res->_opacityLevel && res->_opacityLevel <= 256, "0-upto-res-opacity-level-and-res");
         }
         Assert(res != NULL);
         const std::string path = textureXml->GetStringAttribute("path");

@@ -41,12 +41,12 @@ OldAnimation::~OldAnimation() {
 }
 
 void OldAnimation::SetFirstFrame(int iFrame) {
-    Assert(0 <= iFrame && iFrame < _iFramesCount);
+    Assert(0 <= iFrame && iFrame < _iFramesCount, "0-upto-i-frame-and-i-frame-below-i");
     first = iFrame;
 }
 
 void OldAnimation::SetLastFrame(int iFrame) {
-    Assert(0 <= iFrame && iFrame < _iFramesCount);
+    Assert(0 <= iFrame && iFrame < _iFramesCount, "0-upto-i-frame-and-i-frame-below-i");
     last = iFrame;
 }
 

@@ -113,17 +113,26 @@ FileSequenceAnimation* ResourceManager::GetFileSequenceAnimation(const std::stri
     return Self()._fileSequenceAnimations.Get(id);
 }
 
-void ResourceManager::UploadGroup(const std::string& groupName) {
+namespace {
+// The group's 2D textures and animations now, its textures by the given group operation.
+void UploadGroupBy(const std::string& groupName, void (*uploadTextures)(const std::string&)) {
     ContentLoad::TimePauser pauser;
-    Registry& self = Self();
-    self._rectangleTextures.UploadGroup(groupName);
-    self._fileSequenceAnimations.UploadGroup(groupName);
+    ResourceManager::RectangleTextures().UploadGroup(groupName);
+    ResourceManager::FileSequenceAnimations().UploadGroup(groupName);
     if (Texture::HasGroup(groupName)) {
-        Texture::UploadGroup(groupName);  // reports and ignores a group uploaded already
-    } else if (!self._rectangleTextures.HasGroup(groupName) && !self._fileSequenceAnimations.HasGroup(groupName)) {
+        uploadTextures(groupName);  // reports and ignores a group uploaded already
+    } else if (!ResourceManager::RectangleTextures().HasGroup(groupName) &&
+               !ResourceManager::FileSequenceAnimations().HasGroup(groupName)) {
         ReportFailure("Assertion failed", "_groupMembers.find(groupName) != _groupMembers.end()", __FILE__,
                       __LINE__);
     }
+}
+}  // namespace
+
+void ResourceManager::UploadGroup(const std::string& groupName) { UploadGroupBy(groupName, &Texture::UploadGroup); }
+
+void ResourceManager::UploadGroupInSteps(const std::string& groupName) {
+    UploadGroupBy(groupName, &Texture::UploadGroupInSteps);
 }
 
 void ResourceManager::ReleaseGroup(const std::string& groupName) {

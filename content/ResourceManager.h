@@ -38,6 +38,9 @@ public:
     // The 2D textures, file-sequence animations and textures of the named load group.
     static void UploadGroup(const std::string& groupName);
     static void ReleaseGroup(const std::string& groupName);
+    // As UploadGroup, but the textures of the group get their use a few at a time after the
+    // frames that follow (Texture::GiveGroupUses); its 2D textures and animations load at once.
+    static void UploadGroupInSteps(const std::string& groupName);
 
     // Resource lists.
     static void LoadResources(const ObjectWeakPointer<XmlElement>& root);

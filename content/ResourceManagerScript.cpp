@@ -12,4 +12,5 @@ void ConnectResourceScriptServices() {
     services.loadResources = [](const ObjectWeakPointer<XmlElement>& root) { ResourceManager::LoadResources(root); };
     services.uploadResourceGroup = [](const std::string& name) { ResourceManager::UploadGroup(name); };
     services.releaseResourceGroup = [](const std::string& name) { ResourceManager::ReleaseGroup(name); };
+    services.uploadResourceGroupInSteps = [](const std::string& name) { ResourceManager::UploadGroupInSteps(name); };
 }

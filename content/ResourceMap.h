@@ -48,7 +48,7 @@ public:
 
     // The first registration of an id stays; a rejected object is deleted. True when added.
     bool Add(const std::pair<std::string, T*>& resource, const std::string& path, const std::string& group) {
-        Assert(_resource.find(resource.first) == _resource.end());
+        Assert(_resource.find(resource.first) == _resource.end(), "resource-find-resource-first-is");
         if (_resource.find(resource.first) != _resource.end()) {
             DeleteResource(resource.second);
             return false;

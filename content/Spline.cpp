@@ -81,10 +81,10 @@ void TimedSpline::Load(const ObjectWeakPointer<XmlElement>& xe) {
 }
 
 float ease(float t, float a, float b) {
-    Assert(0.0f <= t && t <= 1.0f);
+    Assert(0.0f <= t && t <= 1.0f, "0-0-upto-t-and-t-upto-1-0");
     Assert(0.0f <= a && a <= 1.0f);
     Assert(0.0f <= b && b <= 1.0f);
-    Assert(a + b <= 1.0f);
+    Assert(a + b <= 1.0f, "a-b-upto-1-0");
     const float k = 1.0f / (2.0f - a - b);
     if (t < a && a > 0.0f) return k * t * t / a;
     if (t > 1.0f - b && b > 0.0f) return 1.0f - k * (1.0f - t) * (1.0f - t) / b;

@@ -47,7 +47,7 @@ void CheckPairs(const std::string& text) {
     std::size_t from = 0;
     while (NextPair(text, from, open, close)) {
         const std::string param = text.substr(open, close - open + 1);
-        Assert(param.length() >= 3);
+        Assert(param.length() >= 3, "param-length-from-3");
         from = close + 1;
     }
 }
@@ -158,7 +158,7 @@ void CheckInstantiated(XmlElement& element) {
         Assert(startPos != std::string::npos && endPos != std::string::npos);
         Assert(startPos < endPos);
         const std::string substr = attrValue.substr(startPos, endPos - startPos + 1);
-        Assert(substr == "[frameId]");
+        Assert(substr == "[frameId]", "substr-is-frameid");
     }
     for (XmlNode* n = element.FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
         if (auto* child = dynamic_cast<XmlElement*>(n)) {
@@ -179,7 +179,7 @@ bool IsElementParameter(const std::string& name) {
     Assert(name.length() > 0);
     if (name.empty()) return false;
     if (name[0] != '_' && name[name.length() - 1] != '_') return false;
-    Assert(name.length() >= 3);
+    Assert(name.length() >= 3, "name-length-from-3");
     Assert(name[0] == '_');
     if (name.length() >= 2) {
         Assert(name[1] != '_');
@@ -193,14 +193,14 @@ bool IsTextParameter(const std::string& name) {
     const std::size_t openPos = name.rfind('[');
     const std::size_t closePos = name.find(']');
     if (openPos == std::string::npos && closePos == std::string::npos) return false;
-    Assert(name.length() >= 3);
-    Assert(openPos == 0);
-    Assert(closePos == name.length() - 1);
+    Assert(name.length() >= 3, "name-length-from-3");
+    Assert(openPos == 0, "open-pos-is-0");
+    Assert(closePos == name.length() - 1, "close-pos-is-name-length-1");
     return true;
 }
 
 void CheckTemplate(const ObjectWeakPointer<XmlElement>& xe) {
-    Assert(xe != NULL);
+    Assert(xe != NULL, "xe-not-null");
     if (xe == NULL) return;
     XmlElement& element = *xe;
     if (IsElementParameter(element.NameRef())) {
@@ -222,8 +222,8 @@ void CheckTemplate(const ObjectWeakPointer<XmlElement>& xe) {
 
 void AddTemplate(const ObjectSmartPointer<XmlElement>& element, const std::string& templateName) {
     auto& _allTemplates = AllTemplates();
-    Assert(_allTemplates.find(templateName) == _allTemplates.end());
-    Assert(templateName.find('[') == std::string::npos);
+    Assert(_allTemplates.find(templateName) == _allTemplates.end(), "all-templates-find-template-name-is-all");
+    Assert(templateName.find('[') == std::string::npos, "template-name-find-char-is-string-npos");
     Assert(templateName.find(']') == std::string::npos);
     CheckTemplate(element);
     // Registered templates are read by copying; their own read marks mean nothing.
@@ -280,7 +280,7 @@ void DefineText(const ObjectWeakPointer<XmlElement>& where, const std::string& w
     if (where == NULL) return;
     bool isChanged = false;
     DefineTextIn(*where, what, value, isChanged);
-    Assert(isChanged);
+    Assert(isChanged, "is-changed");
 }
 
 void DefineElement(const ObjectWeakPointer<XmlElement>& where, const std::string& what,
@@ -291,7 +291,7 @@ void DefineElement(const ObjectWeakPointer<XmlElement>& where, const std::string
     if (where == NULL || value == NULL) return;
     bool isChanged = false;
     DefineElementIn(*where, what, value, isChanged);
-    Assert(isChanged);
+    Assert(isChanged, "is-changed");
 }
 
 void RemoveElement(const ObjectWeakPointer<XmlElement>& where, const std::string& what) {
@@ -300,7 +300,7 @@ void RemoveElement(const ObjectWeakPointer<XmlElement>& where, const std::string
     if (where == NULL) return;
     bool isChanged = false;
     RemoveElementIn(*where, what, isChanged);
-    Assert(isChanged);
+    Assert(isChanged, "is-changed");
 }
 
 void ApplyChanges(const ObjectSmartPointer<XmlElement>& where, const ObjectWeakPointer<XmlElement>& changes) {
@@ -342,7 +342,7 @@ void ApplyChanges(const ObjectSmartPointer<XmlElement>& where, const ObjectWeakP
 }
 
 void CheckFullyInstantiated(const ObjectWeakPointer<XmlElement>& xe) {
-    Assert(xe != NULL);
+    Assert(xe != NULL, "xe-not-null");
     if (xe == NULL) return;
     try {
         AssertThrowGuard guard;
@@ -371,7 +371,7 @@ void LoadTemplates(const ObjectWeakPointer<XmlElement>& root) {
     for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
          child = child->GetNextElement()) {
         ContentLoad::EntryStarted(child);
-        Assert(child->GetName() == "Template");
+        Assert(child->GetName() == "Template", "child-get-name-is-template");
         const std::string templateName = child->GetStringAttribute("templateName");
         ObjectWeakPointer<XmlElement> body = child->GetFirstChildElement();
         // A template without an element has nothing to register.

@@ -15,13 +15,13 @@ AlphaChangeControl::AlphaChangeControl(const ObjectWeakPointer<Control>& parent,
     if (xml != NULL) {
         _currentAlpha = xml->GetFloatAttributeOrDef("start", 0.0f);
     }
-    Assert(_currentAlpha == 0.0f || _currentAlpha == 1.0f);
+    Assert(_currentAlpha == 0.0f || _currentAlpha == 1.0f, "current-alpha-is-0-0-or-current-alpha");
     _destinationAlpha = _currentAlpha;
     const ObjectWeakPointer<XmlElement> speed = GetNeededChild(xml, "speed");
     if (speed != NULL) {
         _speed = speed->GetFloatAttribute("value");
     }
-    Assert(_speed >= 0.0f);
+    Assert(_speed >= 0.0f, "speed-from-0-0");
 }
 
 AlphaChangeControl::~AlphaChangeControl() = default;

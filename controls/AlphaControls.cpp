@@ -19,7 +19,7 @@ FixedAlphaControl::FixedAlphaControl(const ObjectWeakPointer<Control>& parent,
     if (xml != NULL) {
         _alphaMul = xml->GetFloatAttribute("alphaMul");
     }
-    Assert(0.0f <= _alphaMul && _alphaMul <= 1.0f);
+    Assert(0.0f <= _alphaMul && _alphaMul <= 1.0f, "0-0-upto-alpha-mul-and-alpha-mul-upto-1");
 }
 
 void FixedAlphaControl::Draw() {

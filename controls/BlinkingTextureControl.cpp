@@ -20,7 +20,7 @@ BlinkingTextureControl::BlinkingTextureControl(const ObjectWeakPointer<Control>&
         _minAlpha = blinking->GetFloatAttribute("minAlpha");
         _maxAlpha = blinking->GetFloatAttribute("maxAlpha");
     }
-    Assert(_period > 0.0f);
+    Assert(_period > 0.0f, "period-above-0-0");
     Assert(0.0f <= _minAlpha && _minAlpha <= _maxAlpha && _maxAlpha <= 1.0f);
 }
 

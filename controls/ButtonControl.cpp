@@ -152,7 +152,7 @@ void ButtonControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
         }
         return;
     }
-    Assert(!_isMouseCapturedByThis);
+    Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     if (_isMouseCapturedByThis || _state == PRESSED_STATE) {
         ForgetLostCapture();
     }
@@ -184,7 +184,7 @@ void ButtonControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     if (!_isComplete) {
         return;
     }
-    Assert(!_isMouseCapturedByThis);
+    Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     if (event->IsMouseCaptured()) {
         return;
     }
@@ -214,7 +214,7 @@ void ButtonControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
         return;
     }
     if (!event->IsMouseCaptured()) {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         if (_isMouseCapturedByThis) {
             ForgetLostCapture();
         }

@@ -81,7 +81,7 @@ public:
     explicit DispatchScope(ControlContainer& container)
         : _container(container), _wasInside(container._isControlFlowInside) {
         bool& _isControlFlowInside = _container._isControlFlowInside;
-        Assert(!_isControlFlowInside);
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
         _isControlFlowInside = true;
         ++dispatchDepth;
     }
@@ -219,7 +219,7 @@ void ControlContainer::Update(float dt) {
         if (dt > 1.0f) {
             dt = 1.0f;
         }
-        Assert(dt > 0);
+        Assert(dt > 0, "dt-above-0");
         if (_root != NULL) {
             _root->Update(dt);
         }
@@ -235,11 +235,11 @@ void ControlContainer::AcceptMessage(const Message& message) {
             int code = Int::Parse(message.GetParameter());
             if (code < 0) {
                 code = -code;
-                Assert(1 <= code && code <= 255);
+                Assert(1 <= code && code <= 255, "1-upto-code-and-code-upto-255");
                 DispatchMoveFamily(
                     ObjectSmartPointer<MouseMoveEvent>(new KeyDownEvent(_mouseX, _mouseY, _isMouseCaptured, code)));
             } else {
-                Assert(0 <= code && code <= 255);
+                Assert(0 <= code && code <= 255, "0-upto-code-and-code-upto-255");
                 DispatchMoveFamily(
                     ObjectSmartPointer<MouseMoveEvent>(new CharEvent(_mouseX, _mouseY, _isMouseCaptured, code)));
             }

@@ -26,7 +26,7 @@ std::map<std::string, ControlFactory::DefinitionCreator>& DefinitionCreators() {
 ObjectSmartPointer<Control> ControlFactory::CreateControl(const ObjectWeakPointer<Control>& parent,
                                                           const ObjectWeakPointer<XmlElement>& xe) {
     TimePauser pauser;
-    Assert(xe != NULL);
+    Assert(xe != NULL, "xe-not-null");
     if (xe == NULL) {
         return ObjectSmartPointer<Control>();
     }
@@ -55,7 +55,7 @@ ObjectSmartPointer<Control> ControlFactory::CreateControl(const ObjectWeakPointe
 
 ObjectSmartPointer<Definition> ControlFactory::CreateDefinition(const ObjectWeakPointer<XmlElement>& xe) {
     TimePauser pauser;
-    Assert(xe != NULL);
+    Assert(xe != NULL, "xe-not-null");
     if (xe == NULL) {
         return ObjectSmartPointer<Definition>();
     }
@@ -75,13 +75,13 @@ ObjectSmartPointer<Definition> ControlFactory::CreateDefinition(const ObjectWeak
 void ControlFactory::RegisterControl(const std::string& elementName, ControlCreator creator) {
     Assert(creator);
     const bool isNew = ControlCreators().emplace(elementName, std::move(creator)).second;
-    Assert(isNew);
+    Assert(isNew, "is-new");
 }
 
 void ControlFactory::RegisterDefinition(const std::string& elementName, DefinitionCreator creator) {
     Assert(creator);
     const bool isNew = DefinitionCreators().emplace(elementName, std::move(creator)).second;
-    Assert(isNew);
+    Assert(isNew, "is-new");
 }
 
 bool ControlFactory::IsControlRegistered(const std::string& elementName) {

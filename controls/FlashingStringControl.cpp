@@ -20,7 +20,7 @@ FlashingStringControl::FlashingStringControl(const ObjectWeakPointer<Control>& p
         } else if (align == "right") {
             _align = 1;
         } else {
-            Assert(align == "center");
+            Assert(align == "center", "align-is-center");
             _align = 2;
         }
         _text = ResourceManager::GetString(line->GetStringAttribute("resourceName"));
@@ -31,7 +31,7 @@ FlashingStringControl::FlashingStringControl(const ObjectWeakPointer<Control>& p
         _period = flash->GetFloatAttribute("period");
         _maxAlpha = flash->GetFloatAttribute("maxAlpha");
     }
-    Assert(_period > 0.0f);
+    Assert(_period > 0.0f, "period-above-0-0");
     Assert(_maxAlpha > 0.0f);
 }
 

@@ -81,7 +81,7 @@ bool TextureFrameControl::IsMouseInWindow() {
 
 void TextureFrameControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     if (!event->IsMouseCaptured()) {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         if (IsMouseInTexture()) {
             event->CaptureMouse();
             _isMouseCapturedByThis = true;
@@ -107,7 +107,7 @@ void TextureFrameControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
         event->ConfirmCapture();
     } else {
         if (!event->IsMouseCaptured()) {
-            Assert(!_isMouseCapturedByThis);
+            Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         }
         if (!event->IsMouseHandled() && IsMouseInTexture()) {
             event->SetMouseHandled();
@@ -165,7 +165,7 @@ bool ColorRectangleControl::IsMouseInside() {
 
 void ColorRectangleControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     FixedChildrenListControl::OnMouseDown(event);
-    Assert(!_isMouseCapturedByThis);
+    Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     if (!event->IsMouseCaptured() && IsMouseInside()) {
         event->CaptureMouse();
         _isMouseCapturedByThis = true;

@@ -12,7 +12,7 @@ ZGlassControl::ZGlassControl(const ObjectWeakPointer<Control>& parent, const Obj
 ZGlassControl::~ZGlassControl() = default;
 
 void ZGlassControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
-    Assert(!_isMouseCapturedByThis);
+    Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     if (!event->IsMouseCaptured()) {
         event->CaptureMouse();
         _isMouseCapturedByThis = true;
@@ -31,7 +31,7 @@ void ZGlassControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
             BlockMouseMove(event);
         }
     } else {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         if (!event->IsMouseHandled()) {
             BlockMouseMove(event);
         }

@@ -27,7 +27,7 @@ bool IsAlive(const ObjectWeakPointer<Control>& control) {
 
 const ObjectWeakPointer<XmlElement>& InscribableConsumer::OpenGlobalChildren(const ObjectWeakPointer<XmlElement>& xml) {
     std::vector<ObjectWeakPointer<Control>>& _globalChildren = GlobalChildren();
-    Assert(_globalChildren.size() == 0);
+    Assert(_globalChildren.size() == 0, "global-children-size-is-0");
     if (OpenSizes().empty()) {
         _globalChildren.clear();
         _globalChildren.push_back(ObjectWeakPointer<Control>());
@@ -39,7 +39,7 @@ const ObjectWeakPointer<XmlElement>& InscribableConsumer::OpenGlobalChildren(con
 std::vector<ObjectWeakPointer<Control>> InscribableConsumer::CloseGlobalChildren() {
     std::vector<ObjectWeakPointer<Control>>& _globalChildren = GlobalChildren();
     std::vector<ObjectWeakPointer<Control>> collected;
-    Assert(_globalChildren.size() > 0);
+    Assert(_globalChildren.size() > 0, "global-children-size-above-0");
     if (OpenSizes().empty()) {
         return collected;
     }

@@ -36,7 +36,7 @@ std::map<std::string, int> MakeKeyNames() {
 int KeyListeningControl::GetKeyCode(const std::string& image) {
     static const std::map<std::string, int> map = MakeKeyNames();
     const auto i = map.find(image);
-    Assert(map.find(image) != map.end());
+    Assert(map.find(image) != map.end(), "map-find-image-not-map-end");
     return i == map.end() ? 0 : i->second;
 }
 
@@ -50,7 +50,7 @@ KeyListeningControl::KeyListeningControl(const ObjectWeakPointer<Control>& paren
         Assert(key->GetName() == "key");
         const std::string value = key->GetStringAttribute("value");
         const int iValue = value.compare(0, 3, "VK_") == 0 ? GetKeyCode(value) : Int::Parse(value);
-        Assert(_map.find(iValue) == _map.end());
+        Assert(_map.find(iValue) == _map.end(), "map-find-i-value-is-map-end");
         _map[iValue] = ObjectSmartPointer<ReceiverAndMessage>(new ReceiverAndMessage(key));
     }
 }

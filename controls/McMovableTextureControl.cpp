@@ -19,12 +19,12 @@ void McMovableTextureControl::OnMessage(std::string message) {
         _hasMoved = false;
         _replyTo = "";
     } else if (String::IsHeadCut(message, "reply to ")) {
-        Assert(_texture != NULL);
+        Assert(_texture != NULL, "texture-not-null");
         Assert(_replyTo.empty());
         _replyTo = message;
         Assert(!_replyTo.empty());
     } else if (message == "hide") {
-        Assert(_texture != NULL);
+        Assert(_texture != NULL, "texture-not-null");
         _texture = UsingPointer<Texture>();
         _replyTo = "";
     } else {
@@ -37,7 +37,7 @@ void McMovableTextureControl::Drop() {
     _texture = UsingPointer<Texture>();
     _replyTo = "";
     // Nobody to tell: reported, and the picture is hidden all the same.
-    Assert(!receiver.empty());
+    Assert(!receiver.empty(), "not-receiver-empty");
     if (!receiver.empty()) {
         SendMessage(receiver, "mouse up");
     }

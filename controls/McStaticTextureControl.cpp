@@ -23,7 +23,7 @@ McStaticTextureControl::~McStaticTextureControl() = default;
 
 void McStaticTextureControl::OnMessage(std::string message) {
     if (message == "show") {
-        Assert(!_doShow);
+        Assert(!_doShow, "not-do-show");
         _doShow = true;
     } else if (message == "hide") {
         Assert(_doShow);

@@ -29,7 +29,7 @@ ModalDialogControl::ModalDialogControl(const ObjectWeakPointer<Control>& parent,
 }
 
 ModalDialogControl::~ModalDialogControl() {
-    Assert(_currentTemplate == NULL);
+    Assert(_currentTemplate == NULL, "current-template-is-null");
     _currentTemplate = nullptr;
     _rootControl = nullptr;
 }
@@ -86,16 +86,16 @@ void ModalDialogControl::OnMessage(std::string message) {
         return;
     }
     if (String::IsHeadCut(message, "instantiate ")) {
-        Assert(_showingState == STATE_INVISIBLE);
+        Assert(_showingState == STATE_INVISIBLE, "showing-state-is-state-invisible");
         Assert(_rootControl == NULL);
         if (_showingState != STATE_INVISIBLE || _rootControl != NULL) {
             return;
         }
         Show(TemplateLib::GetTemplate(message));
     } else if (message == "create instance") {
-        Assert(_showingState == STATE_INVISIBLE);
+        Assert(_showingState == STATE_INVISIBLE, "showing-state-is-state-invisible");
         Assert(_rootControl == NULL);
-        Assert(_currentTemplate != NULL);
+        Assert(_currentTemplate != NULL, "current-template-not-null");
         if (_showingState != STATE_INVISIBLE || _rootControl != NULL || _currentTemplate == NULL) {
             return;
         }

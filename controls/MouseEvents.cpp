@@ -27,17 +27,17 @@ MouseMoveEvent::MouseMoveEvent(int x, int y, bool isMouseCaptured)
 
 MouseMoveEvent::~MouseMoveEvent() {
     Assert(_isHandledStack.empty());
-    Assert(_mousePosStack.empty());
+    Assert(_mousePosStack.empty(), "mouse-pos-stack-empty");
 }
 
 void MouseMoveEvent::ConfirmCapture() {
-    Assert(_isMouseCaptured);
-    Assert(!_isCaptureConfirmed);
+    Assert(_isMouseCaptured, "is-mouse-captured");
+    Assert(!_isCaptureConfirmed, "not-is-capture-confirmed");
     _isCaptureConfirmed = true;
 }
 
 void MouseMoveEvent::SetMouseHandled() {
-    Assert(!_isMouseHandled);
+    Assert(!_isMouseHandled, "not-is-mouse-handled");
     _isMouseHandled = true;
 }
 
@@ -47,7 +47,7 @@ void MouseMoveEvent::PushHandled() {
 }
 
 void MouseMoveEvent::PopHandled() {
-    Assert(!_isHandledStack.empty());
+    Assert(!_isHandledStack.empty(), "not-is-handled-stack-empty");
     if (_isHandledStack.empty()) {
         return;
     }
@@ -62,7 +62,7 @@ void MouseMoveEvent::PushMousePos(const FPoint& p) {
 }
 
 void MouseMoveEvent::PopMousePos() {
-    Assert(!_mousePosStack.empty());
+    Assert(!_mousePosStack.empty(), "not-mouse-pos-stack-empty");
     if (_mousePosStack.empty()) {
         return;
     }
@@ -76,7 +76,7 @@ void MouseMoveEvent::SetActiveCursor() { SetCursor(CursorShape::Active); }
 void MouseMoveEvent::SetPressedCursor() { SetCursor(CursorShape::Pressed); }
 
 void MouseMoveEvent::SetCursor(CursorShape shape) {
-    Assert(!_isCursorSet);
+    Assert(!_isCursorSet, "not-is-cursor-set");
     EventCursor::Set(shape);
     _isCursorSet = true;
 }
@@ -85,7 +85,7 @@ KeyDownEvent::KeyDownEvent(int x, int y, bool isMouseCaptured, int key)
     : MouseMoveEvent(x, y, isMouseCaptured), _key(key) {}
 
 void KeyDownEvent::SetKeyHandled() {
-    Assert(!_isKeyHandled);
+    Assert(!_isKeyHandled, "not-is-key-handled");
     _isKeyHandled = true;
 }
 
@@ -107,10 +107,10 @@ void MouseWheelEvent::SetWheelHandled() {
 
 MouseDownEvent::MouseDownEvent(bool isMouseCaptured) : _isMouseCaptured(isMouseCaptured) {}
 
-MouseDownEvent::~MouseDownEvent() { Assert(_isCapturedStack.empty()); }
+MouseDownEvent::~MouseDownEvent() { Assert(_isCapturedStack.empty(), "is-captured-stack-empty"); }
 
 void MouseDownEvent::CaptureMouse() {
-    Assert(!_isMouseCaptured);
+    Assert(!_isMouseCaptured, "not-is-mouse-captured");
     _isMouseCaptured = true;
 }
 
@@ -120,7 +120,7 @@ void MouseDownEvent::PushCaptured() {
 }
 
 void MouseDownEvent::PopCaptured() {
-    Assert(!_isCapturedStack.empty());
+    Assert(!_isCapturedStack.empty(), "not-is-captured-stack-empty");
     if (_isCapturedStack.empty()) {
         return;
     }
@@ -131,7 +131,7 @@ void MouseDownEvent::PopCaptured() {
 MouseUpEvent::MouseUpEvent(bool isMouseCaptured) : _isMouseCaptured(isMouseCaptured) {}
 
 void MouseUpEvent::ReleaseCapture() {
-    Assert(_isMouseCaptured);
+    Assert(_isMouseCaptured, "is-mouse-captured");
     _isMouseCaptured = false;
 }
 
@@ -142,6 +142,6 @@ void ReleaseOwnCapture(const ObjectWeakPointer<MouseUpEvent>& event, bool& _isMo
             _isMouseCapturedByThis = false;
         }
     } else {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     }
 }

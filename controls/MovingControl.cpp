@@ -88,20 +88,20 @@ InOutMovingControl::InOutMovingControl(const ObjectWeakPointer<Control>& parent,
         for (ObjectWeakPointer<XmlElement> p = named->GetFirstChildElement(); p != NULL; p = p->GetNextElement()) {
             Assert(p->GetName() == "position");
             const std::string name = p->GetStringAttribute("name");
-            Assert(positions.find(name) == positions.end());
+            Assert(positions.find(name) == positions.end(), "positions-find-name-is-positions-end");
             positions[name] = FPoint(p->GetIntAttribute("x"), p->GetIntAttribute("y"));
         }
     } else {
         Assert(named != NULL);
     }
-    Assert(positions.size() == 2);
+    Assert(positions.size() == 2, "positions-size-is-2");
     if (!positions.empty()) {
         Assert(positions.begin()->first == "in");
-        Assert(positions.rbegin()->first == "out");
+        Assert(positions.rbegin()->first == "out", "positions-rbegin-first-is-out");
     }
     const FPoint inPos = positions.count("in") ? positions["in"] : FPoint();
     const FPoint outPos = positions.count("out") ? positions["out"] : FPoint();
-    Assert(inPos != outPos);
+    Assert(inPos != outPos, "in-pos-not-out-pos");
     _inPos = inPos;
     _outPos = outPos;
 
@@ -167,7 +167,7 @@ void InOutMovingControl::MoveTo(std::string name) {
 
 void InOutMovingControl::Update(float dt) {
     if (_direction != DIRECTION_NONE) {
-        Assert(dt > 0);
+        Assert(dt > 0, "dt-above-0");
         const FPoint currentPos = PositionAt(_progress);
         Assert(currentPos.Round() == GetInParentPos());
         Assert(_totalTime > 0);
@@ -224,7 +224,7 @@ void MovingControl::Stop() {
 
 void MovingControl::MoveTo(std::string name) {
     const auto i = _positions.find(name);
-    Assert(i != _positions.end());
+    Assert(i != _positions.end(), "i-not-positions-end");
     if (i == _positions.end()) {
         return;
     }
@@ -242,7 +242,7 @@ void MovingControl::Update(float dt) {
             ReportArrival();
         }
     } else {
-        Assert(dt > 0);
+        Assert(dt > 0, "dt-above-0");
     }
     if (_floatPos != target && dt > 0) {
         const float step = static_cast<float>(_speed) * dt;

@@ -14,14 +14,14 @@ namespace TemplateCommands {
 bool ParseDefineText(const std::string& argument, std::string& key, std::string& value) {
     const std::size_t openPos = argument.find('[');
     const std::size_t closePos = argument.find(']');
-    Assert(openPos == 0);
+    Assert(openPos == 0, "open-pos-is-0");
     Assert(closePos != std::string::npos);
     if (openPos != 0 || closePos == std::string::npos) {
         return false;
     }
     Assert(openPos + 1 < closePos);
     const std::size_t spacePos = argument.find(' ', closePos);
-    Assert(spacePos == closePos + 1);
+    Assert(spacePos == closePos + 1, "space-pos-is-close-pos-1");
     if (!(openPos + 1 < closePos) || spacePos != closePos + 1) {
         return false;
     }
@@ -32,17 +32,17 @@ bool ParseDefineText(const std::string& argument, std::string& key, std::string&
 
 bool OnTemplateCommand(std::string message, ObjectSmartPointer<XmlElement>& _currentTemplate) {
     if (String::IsHeadCut(message, "template ")) {
-        Assert(_currentTemplate == NULL);
+        Assert(_currentTemplate == NULL, "current-template-is-null");
         Assert(!message.empty());
         if (_currentTemplate != NULL || message.empty()) {
             return true;
         }
         _currentTemplate = TemplateLib::CopyTemplate(message);
-        Assert(_currentTemplate != NULL);
+        Assert(_currentTemplate != NULL, "current-template-not-null");
         return true;
     }
     if (String::IsHeadCut(message, "defineText ")) {
-        Assert(_currentTemplate != NULL);
+        Assert(_currentTemplate != NULL, "current-template-not-null");
         std::string key, value;
         if (!ParseDefineText(message, key, value) || _currentTemplate == NULL) {
             return true;
@@ -88,7 +88,7 @@ MutableChildrenListControl::MutableChildrenListControl(const ObjectWeakPointer<C
     : Control(parent, xml), MessageReceiver(xml) {}
 
 MutableChildrenListControl::~MutableChildrenListControl() {
-    Assert(_currentTemplate == NULL);
+    Assert(_currentTemplate == NULL, "current-template-is-null");
     _currentTemplate = nullptr;
     _children.clear();
 }
@@ -140,11 +140,11 @@ bool MutableChildrenListControl::ParseIndex(const std::string& text, bool isEndI
     if (Int::ToString(index) != text) {
         return false;  // reported by the parser
     }
-    Assert(index >= 0);
+    Assert(index >= 0, "index-from-0");
     if (isEndIncluded) {
-        Assert(index <= (int)_children.size());
+        Assert(index <= (int)_children.size(), "index-upto-int-children-size");
     } else {
-        Assert(index < (int)_children.size());
+        Assert(index < (int)_children.size(), "index-below-int-children-size");
     }
     if (index < 0) {
         return false;
@@ -169,7 +169,7 @@ bool MutableChildrenListControl::ParseIndex(const std::string& text, bool isEndI
 }
 
 void MutableChildrenListControl::CreateInstanceAt(std::size_t index) {
-    Assert(_currentTemplate != NULL);
+    Assert(_currentTemplate != NULL, "current-template-not-null");
     if (_currentTemplate == NULL) {
         return;
     }
@@ -190,8 +190,8 @@ void MutableChildrenListControl::OnMessage(std::string message) {
         return;
     }
     if (message == "clear children list") {
-        Assert(_currentTemplate == NULL);
-        Assert(!_isControlFlowInside);
+        Assert(_currentTemplate == NULL, "current-template-is-null");
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
         if (_currentTemplate != NULL || _isControlFlowInside) {
             return;
         }
@@ -210,23 +210,23 @@ void MutableChildrenListControl::OnMessage(std::string message) {
         }
         CreateInstanceAt(index);
     } else if (message == "erase top child") {
-        Assert(!_isControlFlowInside);
-        Assert(_children.size() > 0);
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
+        Assert(_children.size() > 0, "mutable-children-list-control.children-size-above-0");
         if (_isControlFlowInside || _children.empty()) {
             return;
         }
         ObjectSmartPointer<Control> child = _children.back();
         _children.pop_back();
     } else if (message == "erase bottom child") {
-        Assert(!_isControlFlowInside);
-        Assert(_children.size() > 0);
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
+        Assert(_children.size() > 0, "mutable-children-list-control.children-size-above-0");
         if (_isControlFlowInside || _children.empty()) {
             return;
         }
         ObjectSmartPointer<Control> child = _children.front();
         _children.erase(_children.begin());
     } else if (String::IsHeadCut(message, "erase child at ")) {
-        Assert(!_isControlFlowInside);
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
         std::size_t index = 0;
         if (!ParseIndex(message, false, index) || _isControlFlowInside) {
             return;
@@ -234,13 +234,13 @@ void MutableChildrenListControl::OnMessage(std::string message) {
         ObjectSmartPointer<Control> child = _children[index];
         _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
     } else if (String::IsHeadCut(message, "create instance replacing ")) {
-        Assert(!_isControlFlowInside);
+        Assert(!_isControlFlowInside, "not-is-control-flow-inside");
         std::size_t index = 0;
         if (!ParseIndex(message, false, index) || _isControlFlowInside) {
             return;
         }
         Assert(_children[index] != NULL);
-        Assert(_currentTemplate != NULL);
+        Assert(_currentTemplate != NULL, "current-template-not-null");
         if (_currentTemplate == NULL) {
             return;
         }

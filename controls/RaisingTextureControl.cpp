@@ -50,7 +50,7 @@ void RaisingTextureControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event)
         }
         lift = !wasConfirmed && event->IsCaptureConfirmed() && isOver;
     } else {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         if (!event->IsMouseHandled()) {
             if (IsMouseInTexture()) {
                 event->SetMouseHandled();
@@ -73,7 +73,7 @@ void RaisingTextureControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event)
 void RaisingTextureControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     FixedChildrenListControl::OnMouseDown(event);
     if (!event->IsMouseCaptured()) {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
         if (IsMouseInTexture()) {
             event->CaptureMouse();
             _isMouseCapturedByThis = true;

@@ -29,7 +29,7 @@ ReminderControl::ReminderControl(const ObjectWeakPointer<Control>& parent, const
 
 void ReminderControl::OnMessage(std::string message) {
     if (String::IsHeadCut(message, "set delay ")) {
-        Assert(_timeToSend == 0);
+        Assert(_timeToSend == 0, "time-to-send-is-0");
         if (_timeToSend != 0) {
             return;
         }
@@ -65,7 +65,7 @@ void ReminderControl::Update(float dt) {
     if (_timeToSend == 0) {
         return;
     }
-    Assert(dt > 0);
+    Assert(dt > 0, "dt-above-0");
     Assert(_timeToSend > 0);
     _timeToSend -= dt;
     if (_timeToSend > 0) {
@@ -101,7 +101,7 @@ void DragSensorControl::OnMessage(std::string message) {
         }
         const std::string receiver = message.substr(0, slashPos);
         const std::string text = message.substr(slashPos + 1);
-        Assert(!receiver.empty());
+        Assert(!receiver.empty(), "not-receiver-empty");
         Assert(!text.empty());
         if (receiver.empty() || text.empty()) {
             return;
@@ -110,7 +110,7 @@ void DragSensorControl::OnMessage(std::string message) {
         _message = text;
     } else if (String::IsHeadCut(message, "off ")) {
         Assert(!_receiverName.empty());
-        Assert(message == _receiverName);
+        Assert(message == _receiverName, "message-is-receiver-name");
         if (!_receiverName.empty() && message == _receiverName) {
             _receiverName.clear();
         }
@@ -151,7 +151,7 @@ void EffectShowingControl::PlaySound() {
 
 void EffectShowingControl::OnMessage(std::string message) {
     if (message == "start") {
-        Assert(!_isStarted);
+        Assert(!_isStarted, "not-is-started");
         if (_isStarted) {
             return;
         }

@@ -15,7 +15,7 @@ std::vector<std::size_t>& SequentialParentControl::Markers() {
 
 const ObjectWeakPointer<XmlElement>& SequentialParentControl::BeginSequence(const ObjectWeakPointer<XmlElement>& xml) {
     std::vector<ObjectWeakPointer<SequentialChildControl>>& children = Registry();
-    Assert(children.size() == 0);
+    Assert(children.size() == 0, "children-size-is-0");
     // A parent nested in another's subtree keeps its own marker and lays out only what follows it.
     Markers().push_back(children.size());
     children.push_back(ObjectWeakPointer<SequentialChildControl>());
@@ -38,7 +38,7 @@ SequentialParentControl::SequentialParentControl(const ObjectWeakPointer<Control
     } else {
         Assert(sequence != NULL);
     }
-    Assert(children.size() > 0);
+    Assert(children.size() > 0, "sequential-controls.children-size-above-0");
     int n = 0;
     for (std::size_t i = markerIndex + 1; i < children.size(); ++i) {
         const ObjectWeakPointer<SequentialChildControl>& child = children[i];
@@ -57,9 +57,9 @@ SequentialParentControl::SequentialParentControl(const ObjectWeakPointer<Control
 SequentialChildControl::SequentialChildControl(const ObjectWeakPointer<Control>& parent,
                                                const ObjectWeakPointer<XmlElement>& xml)
     : FixedChildrenListControl(parent, xml) {
-    Assert(GetInParentPos() == Point(0, 0));
+    Assert(GetInParentPos() == Point(0, 0), "get-in-parent-pos-is-point-0");
     std::vector<ObjectWeakPointer<SequentialChildControl>>& children = SequentialParentControl::Registry();
-    Assert(children.size() > 0);
+    Assert(children.size() > 0, "sequential-controls.children-size-above-0");
     if (children.size() > 0) {
         children.push_back(ObjectWeakPointer<SequentialChildControl>(this));
     }

@@ -42,7 +42,7 @@ SimpleTimeCounter::~SimpleTimeCounter() {
 }
 
 void SimpleTimeCounter::Update(float dt) {
-    Assert(dt > 0);
+    Assert(dt > 0, "dt-above-0");
     if (_variable == NULL) {
         return;
     }

@@ -38,7 +38,7 @@ SingleChildControl::SingleChildControl(const ObjectWeakPointer<Control>& parent,
 SingleChildControl::~SingleChildControl() = default;
 
 void SingleChildControl::CreateChild(const ObjectWeakPointer<XmlElement>& element) {
-    Assert(!_isControlFlowInside);
+    Assert(!_isControlFlowInside, "not-is-control-flow-inside");
     if (_isControlFlowInside) {
         // The running child must outlive its call: build from a copy afterwards.
         _pendingElement = element == NULL ? ObjectSmartPointer<XmlElement>()
@@ -51,7 +51,7 @@ void SingleChildControl::CreateChild(const ObjectWeakPointer<XmlElement>& elemen
 }
 
 void SingleChildControl::SetChild(const ObjectSmartPointer<Control>& child) {
-    Assert(!_isControlFlowInside);
+    Assert(!_isControlFlowInside, "not-is-control-flow-inside");
     if (_isControlFlowInside) {
         _pendingElement = nullptr;
         _pendingChild = child;

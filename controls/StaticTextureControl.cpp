@@ -11,7 +11,7 @@ void StaticTextureControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) 
     if (event->IsMouseCaptured()) {
         return;
     }
-    Assert(!_isMouseCapturedByThis);
+    Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     if (IsMouseInTexture()) {
         event->CaptureMouse();
         _isMouseCapturedByThis = true;
@@ -31,7 +31,7 @@ void StaticTextureControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) 
         return;
     }
     if (!event->IsMouseCaptured()) {
-        Assert(!_isMouseCapturedByThis);
+        Assert(!_isMouseCapturedByThis, "not-is-mouse-captured-by-this");
     }
     if (!event->IsMouseHandled() && IsMouseInTexture()) {
         event->SetMouseHandled();

@@ -84,7 +84,7 @@ FinalTemplateCollection::FinalTemplateCollection(const ObjectWeakPointer<XmlElem
             ReportEmptyPointer(__FILE__, __LINE__);
         }
         for (; changesXml != NULL; changesXml = changesXml->GetNextElement()) {
-            Assert(changesXml->GetName() == "changes");
+            Assert(changesXml->GetName() == "changes", "changes-xml-get-name-is-changes");
             const ObjectSmartPointer<XmlElement> instance(new XmlElement(tree));
             TemplateLib::ApplyChanges(instance, changesXml);
             Build(instance);
@@ -106,7 +106,7 @@ void FinalTemplateCollection::Build(const ObjectWeakPointer<XmlElement>& tree) {
     }
     tree->ResetVisitedTree();
     ObjectWeakPointer<XmlElement> childXml = tree->GetFirstChildElement();
-    Assert(childXml != NULL);
+    Assert(childXml != NULL, "child-xml-not-null");
     for (; childXml != NULL; childXml = childXml->GetNextElement()) {
         const std::string name = childXml->GetName();
         if (name == "Template" || name == "FinalTemplateCollection" || name == "AbstractTemplateCollection") {

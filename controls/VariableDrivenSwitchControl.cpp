@@ -25,19 +25,20 @@ VariableDrivenSwitchControl<Scope, T>::VariableDrivenSwitchControl(const ObjectW
     for (ObjectWeakPointer<XmlElement> state = oneStateXml; state != NULL; state = state->GetNextElement()) {
         Assert(state->GetName() == "state");
         if (state->GetBoolAttributeOrDef("default", false)) {
-            Assert(_defaultTemplateName.empty());
+            Assert(_defaultTemplateName.empty(), "default-template-name-empty");
             _defaultTemplateName = state->GetStringAttribute("templateName");
             Assert(!_defaultTemplateName.empty());
         } else {
             const T variableValue = state->GetTypedAttribute<T>("variableValue");
             const std::string templateName = state->GetStringAttribute("templateName");
-            Assert(_templateNames.find(variableValue) == _templateNames.end());
+            Assert(_templateNames.find(variableValue) == _templateNames.end(), "template-names-find-variable-value-is");
             _templateNames[variableValue] = templateName;
         }
     }
     if (variableXml != NULL) {
         const T defaultValue = variableXml->GetTypedAttribute<T>("defaultValue");
-        Assert(_templateNames.find(defaultValue) != _templateNames.end() || !_defaultTemplateName.empty());
+        Assert(_templateNames.find(defaultValue) != _templateNames.end() || !_defaultTemplateName.empty(),
+               "default-value-has-a-template");
     }
     Refresh();
 }

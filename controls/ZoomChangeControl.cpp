@@ -14,19 +14,19 @@ ZoomChangeControl::ZoomChangeControl(const ObjectWeakPointer<Control>& parent,
         _currentZoom = xml->GetFloatAttribute("zoom");
         _speed = xml->GetFloatAttribute("speed");
     }
-    Assert(_currentZoom > 0.0f);
-    Assert(_speed > 0.0f);
+    Assert(_currentZoom > 0.0f, "current-zoom-above-0-0");
+    Assert(_speed > 0.0f, "speed-above-0-0");
     _destinationZoom = _currentZoom;
     const ObjectWeakPointer<XmlElement> namedZooms = GetNeededChild(xml, "namedZooms");
     if (namedZooms != NULL) {
         ObjectWeakPointer<XmlElement> oneZoomXml = namedZooms->GetFirstChildElement();
-        Assert(oneZoomXml != NULL);
+        Assert(oneZoomXml != NULL, "one-zoom-xml-not-null");
         for (; oneZoomXml != NULL; oneZoomXml = oneZoomXml->GetNextElement()) {
-            Assert(oneZoomXml->GetName() == "zoom");
+            Assert(oneZoomXml->GetName() == "zoom", "one-zoom-xml-get-name-is-zoom");
             const std::string name = oneZoomXml->GetStringAttribute("name");
             const float zoom = oneZoomXml->GetFloatAttribute("value");
-            Assert(_zooms.find(name) == _zooms.end());
-            Assert(zoom > 0.0f);
+            Assert(_zooms.find(name) == _zooms.end(), "zooms-find-name-is-zooms-end");
+            Assert(zoom > 0.0f, "zoom-above-0-0");
             _zooms.insert(std::make_pair(name, zoom));
         }
     }
@@ -39,7 +39,7 @@ void ZoomChangeControl::OnMessage(std::string message) {
     std::string destinationName = message;
     if (String::IsHeadCut(destinationName, "change zoom to ")) {
         const auto found = _zooms.find(destinationName);
-        Assert(_zooms.find(destinationName) != _zooms.end());
+        Assert(_zooms.find(destinationName) != _zooms.end(), "zooms-find-destination-name-not-zooms");
         if (found != _zooms.end()) {
             _destinationZoom = found->second;
         }

@@ -12,7 +12,7 @@ CommonZoomControl::CommonZoomControl(const ObjectWeakPointer<Control>& parent,
 CommonZoomControl::~CommonZoomControl() = default;
 
 void CommonZoomControl::SetZoom(float xZoom, float yZoom) {
-    Assert(xZoom > 0);
+    Assert(xZoom > 0, "x-zoom-above-0");
     Assert(yZoom > 0);
     _xZoom = xZoom;
     _yZoom = yZoom;
@@ -21,7 +21,7 @@ void CommonZoomControl::SetZoom(float xZoom, float yZoom) {
 void CommonZoomControl::Draw() {
     RenderDevice& device = Render::device;
     device.PushMatrix();
-    Assert(_xZoom != 0);
+    Assert(_xZoom != 0, "x-zoom-not-0");
     Assert(_yZoom != 0);
     // A zero factor leaves nothing to see, and its inverse does not exist.
     if (_xZoom != 0 && _yZoom != 0) {
@@ -36,7 +36,7 @@ void CommonZoomControl::Draw() {
 
 void CommonZoomControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
     const FPoint m = event->GetFloatMousePos();
-    Assert(_xZoom != 0);
+    Assert(_xZoom != 0, "x-zoom-not-0");
     Assert(_yZoom != 0);
     if (_xZoom == 0 || _yZoom == 0) {
         FixedChildrenListControl::OnMouseMove(event);
@@ -52,7 +52,7 @@ void CommonZoomControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
 ZoomControl::ZoomControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : CommonZoomControl(parent, xml) {
     const float zoom = xml != NULL ? xml->GetFloatAttribute("zoom") : 1.0f;
-    Assert(zoom > 0.0f);
+    Assert(zoom > 0.0f, "zoom-above-0-0");
     SetZoom(zoom, zoom);
 }
 
@@ -60,7 +60,7 @@ XYZoomControl::XYZoomControl(const ObjectWeakPointer<Control>& parent, const Obj
     : CommonZoomControl(parent, xml) {
     const float xZoom = xml != NULL ? xml->GetFloatAttribute("xZoom") : 1.0f;
     const float yZoom = xml != NULL ? xml->GetFloatAttribute("yZoom") : 1.0f;
-    Assert(xZoom > 0.0f);
+    Assert(xZoom > 0.0f, "x-zoom-above-0-0");
     Assert(yZoom > 0.0f);
     SetZoom(xZoom, yZoom);
 }

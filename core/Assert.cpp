@@ -8,6 +8,10 @@
 
 namespace {
 int assertThrowDepth = 0;
+FailureListener failureListener = nullptr;
+
+void ReportFailureWithId(const std::string& title, const std::string& text, const char* path, int line,
+                         const char* id);
 
 // Reports written per place of the source. A place that reports ever new texts (one per character
 // of a long bad value) is cut off after MAX_REPORTS_PER_PLACE, with one line saying so.
@@ -46,9 +50,31 @@ std::string ComposeFailureText(const std::string& title, const std::string& text
     return result;
 }
 
+FailureListener SetFailureListener(FailureListener listener) {
+    const FailureListener previous = failureListener;
+    failureListener = listener;
+    return previous;
+}
+
 void ReportFailure(const std::string& title, const std::string& text, const char* path, int line) {
+    ReportFailureWithId(title, text, path, line, nullptr);
+}
+
+namespace {
+
+void ReportFailureWithId(const std::string& title, const std::string& text, const char* path, int line,
+                         const char* id) {
     if (std::uncaught_exceptions() > 0) {
         return;
+    }
+    if (failureListener != nullptr) {
+        FailureReport report;
+        report.id = id != nullptr ? id : "";
+        report.title = &title;
+        report.text = &text;
+        report.path = ProjectPath(path);
+        report.line = line;
+        failureListener(report);
     }
     const std::string composed = ComposeFailureText(title, text, path, line);
     if (!HtmlLog::IsBounded()) {
@@ -68,16 +94,18 @@ void ReportFailure(const std::string& title, const std::string& text, const char
     }
 }
 
+}  // namespace
+
 bool IsFailureWritten(const std::string& title, const std::string& text, const char* path, int line) {
     return HtmlLog::IsErrorWritten(ComposeFailureText(title, text, path, line));
 }
 
-void ReportCheckFailure(const char* text, const char* path, int line) {
-    ReportFailure("Assertion failed", text, path, line);
+void ReportCheckFailure(const char* text, const char* path, int line, const char* id) {
+    ReportFailureWithId("Assertion failed", text, path, line, id);
 }
 
-void ReportCheckFailure(const std::string& text, const char* path, int line) {
-    ReportFailure("Assertion failed", text, path, line);
+void ReportCheckFailure(const std::string& text, const char* path, int line, const char* id) {
+    ReportFailureWithId("Assertion failed", text, path, line, id);
 }
 
 void ForgetReportedFailures() {

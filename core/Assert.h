@@ -38,14 +38,39 @@ public:
     static int Depth();
 };
 
-// The failing branch of a check, out of line so that the passing one costs a compare; reports
-// "Assertion failed" with the text through ReportFailure.
-[[gnu::cold, gnu::noinline]] void ReportCheckFailure(const char* text, const char* path, int line);
-[[gnu::cold, gnu::noinline]] void ReportCheckFailure(const std::string& text, const char* path, int line);
+// A failure as it is reported: the check's own id ("" for an error report or a check without one)
+// beside what the log gets.
+struct FailureReport {
+    const char* id = "";
+    const std::string* title = nullptr;
+    const std::string* text = nullptr;
+    const char* path = "";
+    int line = 0;
+};
 
-#define Assert(expr)                                                               \
-    do {                                                                           \
-        if (__builtin_expect(!(expr), 0)) ::ReportCheckFailure(#expr, __FILE__, __LINE__); \
+// Told of every failure reported, before the log; tests name the checks they expect by their ids
+// this way. One listener at a time: gives the one it replaces.
+using FailureListener = void (*)(const FailureReport& report);
+FailureListener SetFailureListener(FailureListener listener);
+
+// The failing branch of a check, out of line so that the passing one costs a compare; reports
+// "Assertion failed" with the text through ReportFailure. The id, when given, goes to the listener.
+[[gnu::cold, gnu::noinline]] void ReportCheckFailure(const char* text, const char* path, int line,
+                                                     const char* id = nullptr);
+[[gnu::cold, gnu::noinline]] void ReportCheckFailure(const std::string& text, const char* path, int line,
+                                                     const char* id = nullptr);
+
+// The id of a check written Assert(expr, "id"), or none.
+constexpr const char* CheckId(const char* id = nullptr) { return id; }
+
+// Assert(expr) or Assert(expr, "id"): a failed expression is logged as "Assertion failed" with the
+// expression's text as written. The id is the check's own short name, which a test that expects the
+// failure looks for (testing_support::LogCapture::Failed), so that renaming a member in the
+// expression does not break the test; the log never shows it.
+#define Assert(expr, ...)                                                             \
+    do {                                                                              \
+        if (__builtin_expect(!(expr), 0))                                             \
+            ::ReportCheckFailure(#expr, __FILE__, __LINE__, ::CheckId(__VA_ARGS__)); \
     } while (false)
 
 #define ReportError(text) ::ReportFailure("Error", (text), __FILE__, __LINE__)

@@ -18,11 +18,11 @@ Color Color::FromString(const std::string& value) {
         return static_cast<std::uint8_t>(Int::ParseHex(value.substr(pos, 2)));
     };
     if (value.size() == 7) {
-        Assert(value[0] == '#');
+        Assert(value[0] == '#', "value-0-is-hash");
         return Color(pair(1), pair(3), pair(5));
     }
     if (value.size() == 9) {
-        Assert(value[0] == '#');
+        Assert(value[0] == '#', "value-0-is-hash");
         return Color(pair(1), pair(3), pair(5), pair(7));
     }
     Assert(false);

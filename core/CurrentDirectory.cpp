@@ -11,7 +11,7 @@ CurrentDirectory startUpDirectory;
 
 CurrentDirectory::CurrentDirectory() {
     std::size_t size = FilePort::GetCurrentDirectory(nullptr, 0);
-    Assert(size > 0);
+    Assert(size > 0, "size-above-0");
     std::vector<char> directory(size);
     if (size > 0) {
         size = FilePort::GetCurrentDirectory(directory.data(), directory.size());

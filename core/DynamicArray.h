@@ -32,7 +32,7 @@ public:
         if (size == 0) {
             return;
         }
-        Assert(size > 0);
+        Assert(size > 0, "size-above-0");
         if (size < 0) {
             return;
         }
@@ -44,13 +44,13 @@ public:
     }
 
     T& operator[](int pos) {
-        Assert(0 <= pos && pos < _size);
+        Assert(0 <= pos && pos < _size, "dynamic-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < _size) return _data[pos];
         return ArrayDetail::Stray<T>();
     }
 
     const T& operator[](int pos) const {
-        Assert(0 <= pos && pos < _size);
+        Assert(0 <= pos && pos < _size, "dynamic-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < _size) return _data[pos];
         return ArrayDetail::Stray<T>();
     }

@@ -8,15 +8,15 @@
 namespace {
 
 void CheckIntRange(int _x, int _y) {
-    Assert(-INT_FLOAT_RANGE <= _x && _x <= INT_FLOAT_RANGE);
-    Assert(-INT_FLOAT_RANGE <= _y && _y <= INT_FLOAT_RANGE);
+    Assert(-INT_FLOAT_RANGE <= _x && _x <= INT_FLOAT_RANGE, "int-float-range-upto-x-and-x-upto-int");
+    Assert(-INT_FLOAT_RANGE <= _y && _y <= INT_FLOAT_RANGE, "int-float-range-upto-y-and-y-upto-int");
 }
 
 }  // namespace
 
 void FPoint::CheckRange(float _x, float _y) {
-    Assert(-INT_FLOAT_RANGE <= _x && _x <= INT_FLOAT_RANGE);
-    Assert(-INT_FLOAT_RANGE <= _y && _y <= INT_FLOAT_RANGE);
+    Assert(-INT_FLOAT_RANGE <= _x && _x <= INT_FLOAT_RANGE, "int-float-range-upto-x-and-x-upto-int");
+    Assert(-INT_FLOAT_RANGE <= _y && _y <= INT_FLOAT_RANGE, "int-float-range-upto-y-and-y-upto-int");
 }
 
 FPoint::FPoint(float x, float y) : _x(x), _y(y) { CheckRange(_x, _y); }
@@ -46,7 +46,7 @@ FPoint FPoint::Rotate(float angle) const {
 }
 
 float FPoint::GetAngle() const {
-    Assert(_x != 0.0f || _y != 0.0f);
+    Assert(_x != 0.0f || _y != 0.0f, "x-not-0-0-or-y-not-0-0");
     return std::atan2(_y, _x);
 }
 

@@ -11,11 +11,11 @@ FileAttributesCondition::FileAttributesCondition(std::uint32_t andMask, std::uin
 }
 
 FileAttributesCondition FileAttributesCondition::AndNotDirectory() const {
-    Assert((_and & FILE_ATTRIBUTE_DIRECTORY) == 0);
+    Assert((_and & FILE_ATTRIBUTE_DIRECTORY) == 0, "and-file-attribute-directory-is-0");
     return FileAttributesCondition(_and | FILE_ATTRIBUTE_DIRECTORY, _eq);
 }
 
 FileAttributesCondition FileAttributesCondition::AndNotHidden() const {
-    Assert((_and & FILE_ATTRIBUTE_HIDDEN) == 0);
+    Assert((_and & FILE_ATTRIBUTE_HIDDEN) == 0, "and-file-attribute-hidden-is-0");
     return FileAttributesCondition(_and | FILE_ATTRIBUTE_HIDDEN, _eq);
 }

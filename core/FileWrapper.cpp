@@ -43,11 +43,13 @@ FileWrapper::~FileWrapper() {
     }
 }
 
-void FileWrapper::Seek(long offset, int origin) { Assert(fseek(_file, offset, origin) == 0); }
+void FileWrapper::Seek(long offset, int origin) {
+    Assert(fseek(_file, offset, origin) == 0, "fseek-file-offset-origin-is-0");
+}
 
 long FileWrapper::Tell() {
     const long answer = _file == nullptr ? -1 : std::ftell(_file);
-    Assert(answer >= 0);
+    Assert(answer >= 0, "answer-from-0");
     return answer;
 }
 

@@ -33,7 +33,7 @@ float Float::ParseExact(const std::string& image) {
     }
     const float value = FromBits(Int::ParseHex(image.substr(bitsPos + 3)));
     const std::string floatImage = image.substr(0, bitsPos);
-    Assert(floatImage == ToStringE(value));
+    Assert(floatImage == ToStringE(value), "float-image-is-to-string-e-value");
     return value;
 }
 
@@ -61,7 +61,7 @@ float Float::ParseDecimal(const std::string& image) {
     };
     const auto takeDigit = [&](char c, bool isFraction) {
         ++nDigits;
-        if (nDigits == 8) Assert(nDigits <= 7);
+        if (nDigits == 8) Assert(nDigits <= 7, "n-digits-upto-7");
         if (n < KEPT) {
             n = n * 10.0 + static_cast<double>(c - '0');
             if (isFraction) ++fractionDigits;
@@ -75,22 +75,22 @@ float Float::ParseDecimal(const std::string& image) {
         negative = true;
         ++i;
     }
-    Assert(i != image.end() && '0' <= *i && *i <= '9');
+    Assert(i != image.end() && '0' <= *i && *i <= '9', "i-not-image-end-and-0-upto-i-and-i-upto");
     if (i == image.end()) return value();
     for (; i != image.end() && IsDigit(*i); ++i) takeDigit(*i, false);
 
-    Assert(i != image.end() && *i == '.');
+    Assert(i != image.end() && *i == '.', "i-not-image-end-and-i-is-dot");
     if (i == image.end()) return value();
     ++i;  // whatever stands in place of the point is skipped
 
-    Assert(i != image.end() && '0' <= *i && *i <= '9');
+    Assert(i != image.end() && '0' <= *i && *i <= '9', "i-not-image-end-and-0-upto-i-and-i-upto");
     if (i == image.end()) return value();
     for (; i != image.end() && IsDigit(*i); ++i) takeDigit(*i, true);
-    Assert(i == image.end());
+    Assert(i == image.end(), "i-is-image-end");
 
     const float answer = value();
     if (negative) {
-        Assert(answer != 0.0f);
+        Assert(answer != 0.0f, "answer-not-0-0");
     }
     return answer;
 }

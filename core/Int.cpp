@@ -32,21 +32,21 @@ int Int::Parse(const std::string& image) {
     // the range is clamped to its end; a character that is no digit ends the number.
     std::int64_t acc = 0;  // the value so far
     std::string::const_iterator i = image.begin();
-    Assert(i != image.end());
+    Assert(i != image.end(), "i-not-image-end");
     if (i == image.end()) {
         return 0;
     }
     if (*i == '-') {
         ++i;
-        Assert(i != image.end());
+        Assert(i != image.end(), "i-not-image-end");
         if (i == image.end()) {
             return 0;
         }
-        Assert('1' <= *i && *i <= '9');
+        Assert('1' <= *i && *i <= '9', "1-upto-i-and-i-upto-9");
         if (!('1' <= *i && *i <= '9')) return 0;
         acc = -(static_cast<std::int64_t>(*i) - '0');
         for (++i; i != image.end(); ++i) {
-            Assert('0' <= *i && *i <= '9');
+            Assert('0' <= *i && *i <= '9', "0-upto-i-and-i-upto-9");
             if (!('0' <= *i && *i <= '9')) return static_cast<int>(acc);
             const std::int64_t d = static_cast<std::int64_t>(*i) - '0';
             if (acc < (MIN_VALUE + d) / 10) {
@@ -58,11 +58,11 @@ int Int::Parse(const std::string& image) {
     } else if (*i == '0') {
         acc = 0;
     } else {
-        Assert('1' <= *i && *i <= '9');
+        Assert('1' <= *i && *i <= '9', "1-upto-i-and-i-upto-9");
         if (!('1' <= *i && *i <= '9')) return 0;
         acc = static_cast<std::int64_t>(*i) - '0';
         for (++i; i != image.end(); ++i) {
-            Assert('0' <= *i && *i <= '9');
+            Assert('0' <= *i && *i <= '9', "0-upto-i-and-i-upto-9");
             if (!('0' <= *i && *i <= '9')) return static_cast<int>(acc);
             const std::int64_t d = static_cast<std::int64_t>(*i) - '0';
             if (acc > (MAX_VALUE - d) / 10) {
@@ -73,16 +73,16 @@ int Int::Parse(const std::string& image) {
         }
     }
     const int value = static_cast<int>(acc);
-    Assert(image == ToString(value));
+    Assert(image == ToString(value), "image-is-to-string-value");
     return value;
 }
 
 std::uint32_t Int::ParseHex(const std::string& image) {
     std::uint32_t value = 0;
     std::string::const_iterator i = image.begin();
-    Assert(i != image.end());
+    Assert(i != image.end(), "i-not-image-end");
     for (; i != image.end(); ++i) {
-        Assert((value & 0xF0000000) == 0);
+        Assert((value & 0xF0000000) == 0, "value-0-x-f-0000000-is-0");
         std::uint32_t digit = 0;
         const char c = *i;
         if ('0' <= c && c <= '9') {

@@ -18,12 +18,12 @@ int round(float value) {
 int sign(float value) {
     if (value < 0) return -1;
     if (value > 0) return 1;
-    Assert(value == 0);
+    Assert(value == 0, "value-is-0");
     return 0;
 }
 
 int abs(int value) {
-    Assert(value != Int::MIN_VALUE);
+    Assert(value != Int::MIN_VALUE, "value-not-int-min-value");
     if (value == Int::MIN_VALUE) {
         return value;
     }

@@ -90,14 +90,14 @@ void MessageServer::RemoveReceiver(std::string receiverName, ObjectWeakPointer<M
 void MessageServer::CheckNoReceivers() {
     CriticalSectionHolder holder(Lock());
     const ReceiverMap& _receivers = Receivers();
-    Assert(_receivers.empty());
+    Assert(_receivers.empty(), "receivers-empty");
 }
 
 void MessageServer::SetScriptCall(ScriptCall call) { ScriptCallSlot() = std::move(call); }
 
 void SendMessage(std::string receiverName, std::string message) {
     if (receiverName == "null") {
-        Assert(message == "null");
+        Assert(message == "null", "message-is-null");
         return;
     }
     if (HasPrefix(receiverName, POST_PREFIX)) {

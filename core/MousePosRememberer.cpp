@@ -8,6 +8,6 @@ void MousePosRememberer::SetMousePos(const Point& point) {
 }
 
 Point MousePosRememberer::GetMousePos() const {
-    Assert(_isSet);
+    Assert(_isSet, "is-set");
     return _mousePos;
 }

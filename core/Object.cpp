@@ -42,6 +42,6 @@ void Object::DestroyChecked() {
 void Object::ReportBadState() const { Assert(_state == OK_STATE); }
 
 void Object::CheckAllDestroyed() {
-    Assert(Root()._nextObject == &Root());
-    Assert(Root()._prevObject == &Root());
+    Assert(Root()._nextObject == &Root(), "root-next-object-is-root");
+    Assert(Root()._prevObject == &Root(), "root-prev-object-is-root");
 }

@@ -36,11 +36,11 @@ public:
 
     // Only comparisons with NULL are offered.
     bool operator==(const void* second) const {
-        Assert(second == NULL);
+        Assert(second == NULL, "second-is-null");
         return _object == nullptr;
     }
     bool operator!=(const void* second) const {
-        Assert(second == NULL);
+        Assert(second == NULL, "second-is-null");
         return _object != nullptr;
     }
 
@@ -66,7 +66,7 @@ protected:
     bool IsReachable() const {
         Assert(_info != NULL);
         if (_info == nullptr) return false;
-        Assert(_info->_hardLinkCount >= 0);
+        Assert(_info->_hardLinkCount >= 0, "info-hard-link-count-from-0");
         if (_info->_hardLinkCount < 0) return false;
         const Object* object = _object;
         object->CheckState();
@@ -74,7 +74,7 @@ protected:
     }
 
     void CheckAlive() const {
-        Assert(_object != NULL);
+        Assert(_object != NULL, "pointer-not-empty");
         if (_object == nullptr) PointerDetail::RefuseAccess("empty pointer");
         if (!IsReachable()) PointerDetail::RefuseAccess("dead object");
     }
@@ -153,7 +153,7 @@ public:
             return result;
         }
         U* object = dynamic_cast<U*>(this->_object);
-        Assert(object != NULL);
+        Assert(object != NULL, "pointer-object-given");
         Assert(this->_info != NULL);
         if (object == nullptr || this->_info == nullptr) {
             return result;
@@ -336,7 +336,7 @@ public:
             return ObjectWeakPointer<U>();
         }
         U* object = dynamic_cast<U*>(this->_object);
-        Assert(object != NULL);
+        Assert(object != NULL, "pointer-object-given");
         return ObjectWeakPointer<U>(object);
     }
 
@@ -469,11 +469,11 @@ public:
     const ObjectWeakPointer<T>& GetPointer() const { return _pointer; }
 
     bool operator==(const void* second) const {
-        Assert(second == NULL);
+        Assert(second == NULL, "second-is-null");
         return _pointer.AsObjectAddress() == nullptr;
     }
     bool operator!=(const void* second) const {
-        Assert(second == NULL);
+        Assert(second == NULL, "second-is-null");
         return _pointer.AsObjectAddress() != nullptr;
     }
 

@@ -26,7 +26,7 @@ std::string PermanentStorage::_activePlayerName;
 
 std::string PermanentStorage::GetFileName() { return dataFolder + "Storage.xml"; }
 
-void PermanentStorage::CheckLoaded() { Assert(_isLoaded); }
+void PermanentStorage::CheckLoaded() { Assert(_isLoaded, "is-loaded"); }
 
 PermanentVariableSet& PermanentStorage::GetLocalSet() { return _players[_activePlayerName]; }
 
@@ -166,7 +166,7 @@ void Tell(const std::string& text) {
 }  // namespace
 
 void PermanentStorage::Load() {
-    Assert(!_isLoaded);
+    Assert(!_isLoaded, "not-is-loaded");
     const std::string fileName = GetFileName();
     _reader = std::make_unique<PermanentStorageReader>(fileName);
     PermanentStorageReader::Profile profile;
@@ -261,7 +261,7 @@ void PermanentStorage::TellSaveFailed(const std::string& why) {
 }
 
 bool PermanentStorage::Save() {
-    Assert(_isLoaded);
+    Assert(_isLoaded, "is-loaded");
     if (!_isLoaded) {
         return false;  // an empty store must never replace the file
     }
@@ -312,7 +312,7 @@ bool PermanentStorage::Commit() {
 }
 
 bool PermanentStorage::Unload() {
-    Assert(_isLoaded);
+    Assert(_isLoaded, "is-loaded");
     PlayerChangeServer::CheckNoListeners();
     const bool saved = Save();
     Discard();
@@ -348,7 +348,7 @@ void PermanentStorage::DropActivePlayerListeners() { GetLocalSet().ClearListener
 void PermanentStorage::SetActivePlayer(const std::string& playerName) {
     PlayerChangeServer::NotifyBeforeChange();
     DropActivePlayerListeners();
-    Assert(DoesPlayerExist(playerName));
+    Assert(DoesPlayerExist(playerName), "does-player-exist-player-name");
     _activePlayerName = playerName;
     PlayerChangeServer::NotifyAfterChange();
 }
@@ -356,7 +356,7 @@ void PermanentStorage::SetActivePlayer(const std::string& playerName) {
 void PermanentStorage::CreatePlayer(const std::string& playerName) {
     PlayerChangeServer::NotifyBeforeChange();
     DropActivePlayerListeners();
-    Assert(!DoesPlayerExist(playerName));
+    Assert(!DoesPlayerExist(playerName), "not-does-player-exist-player-name");
     _activePlayerName = playerName;
     _players.emplace(playerName, PermanentVariableSet());  // an existing player keeps its values
     Assert(GetActivePlayerName() == playerName);
@@ -364,8 +364,8 @@ void PermanentStorage::CreatePlayer(const std::string& playerName) {
 }
 
 void PermanentStorage::RenamePlayer(const std::string& oldName, const std::string& newName) {
-    Assert(DoesPlayerExist(oldName));
-    Assert(!DoesPlayerExist(newName));
+    Assert(DoesPlayerExist(oldName), "does-player-exist-old-name");
+    Assert(!DoesPlayerExist(newName), "not-does-player-exist-new-name");
     // Renaming onto an existing player would wipe it; a missing player has nothing to rename.
     if (!DoesPlayerExist(oldName) || DoesPlayerExist(newName)) {
         return;
@@ -390,8 +390,8 @@ void PermanentStorage::RenamePlayer(const std::string& oldName, const std::strin
 }
 
 void PermanentStorage::DeletePlayer(const std::string& playerName) {
-    Assert(DoesPlayerExist(playerName));
-    Assert(playerName != GetActivePlayerName());
+    Assert(DoesPlayerExist(playerName), "does-player-exist-player-name");
+    Assert(playerName != GetActivePlayerName(), "player-name-not-get-active-player-name");
     const auto i = _players.find(playerName);
     if (i == _players.end() || playerName == GetActivePlayerName()) {
         return;
@@ -418,7 +418,7 @@ void PermanentStorage::DeleteInactivePlayers() {
 void PermanentStorage::BackupActivePlayer(const std::string& suffix) {
     const std::string oldName = GetActivePlayerName();
     const std::string newName = oldName + suffix;
-    Assert(!DoesPlayerExist(newName));
+    Assert(!DoesPlayerExist(newName), "not-does-player-exist-new-name");
     if (DoesPlayerExist(newName)) {
         return;  // an existing player is never overwritten
     }

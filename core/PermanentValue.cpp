@@ -20,7 +20,7 @@ PermanentValue::PermanentValue(const ObjectSmartPointer<XmlElement>& value) : _x
 }
 
 int PermanentValue::GetInt() const {
-    Assert(_type == INT_TYPE);
+    Assert(_type == INT_TYPE, "type-is-int-type");
     return _int;
 }
 

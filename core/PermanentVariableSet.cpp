@@ -56,7 +56,7 @@ int PermanentVariableSet::GetIntOrDef(const std::string& name, int defaultValue)
     if (!IsDefined(name)) {
         Store(name, defaultValue);
         const Map::const_iterator i = _variables.find(name);
-        Assert(i != _variables.end());
+        Assert(i != _variables.end(), "i-not-variables-end");
         Assert(i->second.GetInt() == defaultValue);
     }
     return GetInt(name);
@@ -66,7 +66,7 @@ bool PermanentVariableSet::GetBoolOrDef(const std::string& name, bool defaultVal
     if (!IsDefined(name)) {
         Store(name, defaultValue);
         const Map::const_iterator i = _variables.find(name);
-        Assert(i != _variables.end());
+        Assert(i != _variables.end(), "i-not-variables-end");
         Assert(i->second.GetBool() == defaultValue);
     }
     return GetBool(name);
@@ -76,7 +76,7 @@ float PermanentVariableSet::GetFloatOrDef(const std::string& name, float default
     if (!IsDefined(name)) {
         Store(name, defaultValue);
         const Map::const_iterator i = _variables.find(name);
-        Assert(i != _variables.end());
+        Assert(i != _variables.end(), "i-not-variables-end");
         if (!SameFloat(i->second.GetFloat(), defaultValue)) {
             ReportFailure("Assertion failed", "i->second.GetFloat() == defaultValue", __FILE__, __LINE__);
         }
@@ -88,7 +88,7 @@ std::string PermanentVariableSet::GetStringOrDef(const std::string& name, const 
     if (!IsDefined(name)) {
         Store(name, defaultValue);
         const Map::const_iterator i = _variables.find(name);
-        Assert(i != _variables.end());
+        Assert(i != _variables.end(), "i-not-variables-end");
         Assert(i->second.GetString() == defaultValue);
     }
     return GetString(name);
@@ -107,7 +107,7 @@ bool PermanentVariableSet::IsDefined(const std::string& name) const { return _va
 
 void PermanentVariableSet::Undef(const std::string& name) {
     const Map::iterator i = _variables.find(name);
-    Assert(i != _variables.end());
+    Assert(i != _variables.end(), "i-not-variables-end");
     if (i != _variables.end()) {
         _variables.erase(i);
     }
@@ -116,7 +116,7 @@ void PermanentVariableSet::Undef(const std::string& name) {
 void PermanentVariableSet::AddListener(const std::string& name,
                                        const ObjectWeakPointer<PermanentValueListener>& listener) {
     const Map::iterator i = _variables.find(name);
-    Assert(i != _variables.end());
+    Assert(i != _variables.end(), "i-not-variables-end");
     if (i == _variables.end()) {
         return;
     }
@@ -130,7 +130,7 @@ void PermanentVariableSet::AddListener(const std::string& name,
 void PermanentVariableSet::RemoveListener(const std::string& name,
                                           const ObjectWeakPointer<PermanentValueListener>& listener) {
     const Map::iterator i = _variables.find(name);
-    Assert(i != _variables.end());
+    Assert(i != _variables.end(), "i-not-variables-end");
     if (i == _variables.end()) {
         return;
     }

@@ -66,7 +66,7 @@ void PlayerChangeServer::NotifyAfterChange() { Notify(&PlayerChangeListener::Aft
 
 void PlayerChangeServer::CheckNoListeners() {
     const ListenerSet& _listeners = Listeners();
-    Assert(_listeners.size() == 0);
+    Assert(_listeners.size() == 0, "listeners-size-is-0");
 }
 
 std::size_t PlayerChangeServer::GetListenerCount() { return Listeners().size(); }
@@ -76,7 +76,7 @@ PlayerChangeListener::PlayerChangeListener() {
 }
 
 PlayerChangeListener::~PlayerChangeListener() {
-    Assert(_isDestructorAllowed);
+    Assert(_isDestructorAllowed, "is-destructor-allowed");
     PlayerChangeServer::RemoveListener(ObjectWeakPointer<PlayerChangeListener>(this));
 }
 

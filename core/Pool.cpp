@@ -52,7 +52,7 @@ void* TakeFromNewChunk(std::size_t size) {
 }
 
 void* AllocateOther(std::size_t size) {
-    Assert(size >= sizeof(void*));
+    Assert(size >= sizeof(void*), "size-from-sizeof-void");
     if (size < sizeof(void*)) {
         // Too small for the link: a block of the smallest list.
         return Allocate(sizeof(void*));
@@ -63,7 +63,7 @@ void* AllocateOther(std::size_t size) {
 }
 
 void ReleaseOther(void* block, std::size_t size) {
-    Assert(size >= sizeof(void*));
+    Assert(size >= sizeof(void*), "size-from-sizeof-void");
     if (size < sizeof(void*)) {
         return;  // cannot hold the link; keep it out of the lists
     }

@@ -3,8 +3,8 @@
 #include "core/Assert.h"
 
 Rect::Rect(int x_, int y_, int width_, int height_) : x(x_), y(y_), width(width_), height(height_) {
-    Assert(width >= 0);
-    Assert(height >= 0);
+    Assert(width >= 0, "width-from-0");
+    Assert(height >= 0, "height-from-0");
 }
 
 Rect Rect::MovedTo(int newX, int newY) const {

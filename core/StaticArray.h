@@ -8,13 +8,13 @@ template <class T, int SIZE>
 class StaticArray {
 public:
     T& operator[](int pos) {
-        Assert(0 <= pos && pos < SIZE);
+        Assert(0 <= pos && pos < SIZE, "static-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < SIZE) return _data[pos];
         return ArrayDetail::Stray<T>();
     }
 
     const T& operator[](int pos) const {
-        Assert(0 <= pos && pos < SIZE);
+        Assert(0 <= pos && pos < SIZE, "static-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < SIZE) return _data[pos];
         return ArrayDetail::Stray<T>();
     }

@@ -10,13 +10,13 @@ public:
 
     // The row at pos; the element is then checked against the row's own length.
     Row& operator[](int pos) {
-        Assert(0 <= pos && pos < SIZE);
+        Assert(0 <= pos && pos < SIZE, "static-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < SIZE) return _data[pos];
         return ArrayDetail::Stray<Row>();
     }
 
     const Row& operator[](int pos) const {
-        Assert(0 <= pos && pos < SIZE);
+        Assert(0 <= pos && pos < SIZE, "static-array.0-upto-pos-and-pos-below-size");
         if (0 <= pos && pos < SIZE) return _data[pos];
         return ArrayDetail::Stray<Row>();
     }

@@ -5,7 +5,7 @@
 #include "core/Assert.h"
 
 bool String::IsHeadCut(std::string& line, const char* head) {
-    Assert(head != NULL);
+    Assert(head != NULL, "head-not-null");
     if (head == nullptr) {
         return false;
     }
@@ -18,7 +18,7 @@ bool String::IsHeadCut(std::string& line, const char* head) {
 }
 
 std::string String::ReadLine(std::FILE* f) {
-    Assert(f != NULL);
+    Assert(f != NULL, "f-not-null");
     std::string line;
     if (f == nullptr) {
         return line;
@@ -38,7 +38,7 @@ std::string String::ReadLine(std::FILE* f) {
                 std::ungetc(next, f);
             }
         }
-        Assert(c != 13);
+        Assert(c != 13, "c-not-13");
         line += static_cast<char>(c);
     }
     return line;

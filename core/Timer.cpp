@@ -93,7 +93,7 @@ Timer::Timer(ObjectSmartPointer<Variable<bool>> useSingleCore) : _useSingleCore(
     _isStarted = false;
     _isPaused = false;
     ++callCount;
-    Assert(GetCallCount() == 1);
+    Assert(GetCallCount() == 1, "get-call-count-is-1");
     if (_useSingleCore != NULL && _useSingleCore->GetValue()) {
         bool alreadySingleCoreMode = false;
         SetSingleCoreMode(alreadySingleCoreMode);
@@ -115,21 +115,21 @@ void Timer::Start() {
 }
 
 void Timer::Pause() {
-    Assert(_isStarted);
+    Assert(_isStarted, "is-started");
     Assert(!_isPaused);
     _pauseCounter = GetCounter();
     _isPaused = true;
 }
 
 void Timer::Resume() {
-    Assert(_isStarted);
-    Assert(_isPaused);
+    Assert(_isStarted, "is-started");
+    Assert(_isPaused, "is-paused");
     _startCounter += GetCounter() - _pauseCounter;
     _isPaused = false;
 }
 
 float Timer::Stop() {
-    Assert(_isStarted);
+    Assert(_isStarted, "is-started");
     Assert(!_isPaused);
     const float step = float(GetCounter() - _startCounter) * _secondsPerTick;
     _isStarted = false;
@@ -139,7 +139,7 @@ float Timer::Stop() {
     // The counter stood still or ran backwards: the thread moved between processors.
     bool alreadySingleCoreMode = false;
     SetSingleCoreMode(alreadySingleCoreMode);
-    Assert(!alreadySingleCoreMode);
+    Assert(!alreadySingleCoreMode, "not-already-single-core-mode");
     return 0.001f;
 }
 

@@ -147,7 +147,7 @@ bool XmlElement::HasAttribute(const std::string& name) const {
 }
 
 void XmlElement::AddAttribute(const ObjectSmartPointer<XmlAttribute>& newAttribute) {
-    Assert(GetAttribute(newAttribute->GetName()) == NULL);
+    Assert(GetAttribute(newAttribute->GetName()) == NULL, "get-attribute-new-attribute-get-name-is");
     OwnAttributes()->InsertBefore(newAttribute);
 }
 
@@ -221,7 +221,7 @@ void XmlElement::PrependChild(const ObjectSmartPointer<XmlNode>& newNode) { OwnN
 
 std::string XmlElement::GetText() {
     ObjectWeakPointer<XmlNode> p = GetFirstChildNode();
-    Assert(p->GetNextNode() == NULL);
+    Assert(p->GetNextNode() == NULL, "p-get-next-node-is-null");
     ObjectWeakPointer<XmlText> text = p.Cast<XmlText>();
     if (text.Get() == nullptr) return std::string();
     return text->GetValue();

@@ -9,11 +9,11 @@ namespace XmlUtil {
 
 void CheckName(const std::string& name) {
     std::string::const_iterator i = name.begin();
-    Assert(i != name.end());
+    Assert(i != name.end(), "i-not-name-end");
     if (i == name.end()) return;
-    Assert(IsFirstNameLetter(*i));
+    Assert(IsFirstNameLetter(*i), "is-first-name-letter-i");
     for (++i; i != name.end(); ++i) {
-        Assert(IsSecondNameLetter(*i));
+        Assert(IsSecondNameLetter(*i), "is-second-name-letter-i");
     }
 }
 

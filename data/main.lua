@@ -247,10 +247,10 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
-	-- The level's pictures go on the device behind the load screen: a level then opens without
-	-- a long frame.
+	-- The level's lists, and its pictures on the device a few after each frame of the menu: a
+	-- level then opens without a long frame, and the start waits for none of it.
 	LoadGameLists()
-	UploadResourceGroup("level")
+	UploadResourceGroupInSteps("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start") then
 		AskFirstName()
 	end

@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/ScreensaverInstall.h"
+#include "shell/Texture.h"
 #include "shell/ScriptApi.h"
 #include "shell/ScriptMap.h"
 #include "shell/ScriptServices.h"
@@ -204,10 +206,26 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
+    // A few milliseconds after a frame, none after a long one (a screen built in it): the start
+    // and the first frames stay short, and no frame grows much.
+    void AfterFrame() override {
+        const auto now = std::chrono::steady_clock::now();
+        const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
+        if (!longFrame) {
+            const bool used = !Texture::GiveGroupUses(GROUP_USE_SECONDS);
+            if (!used && !_drawingPrepared) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        }
+        _lastAfterFrame = std::chrono::steady_clock::now();
+    }
 
     std::function<void()> _beforePresent;
 
 private:
+    static constexpr double GROUP_USE_SECONDS = 0.010;
+    static constexpr double PREPARE_SECONDS = 0.004;
+    static constexpr std::chrono::milliseconds LONG_FRAME{12};
+    bool _drawingPrepared = false;
+    std::chrono::steady_clock::time_point _lastAfterFrame;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -427,6 +445,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
+    if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
     if (_options.frames > 0 && _frameCount == _options.frames) {
@@ -455,6 +474,13 @@ void Application::UpdateLoadScreen() {
     if (!_ports->PeekMessage(message)) {
         const float dt = NextStep(false);
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
+        const auto now = std::chrono::steady_clock::now();
+        if (_loadScreenDrawn &&
+            now - _loadScreenDrawnAt < std::chrono::duration<double>(_options.loadScreenFrameSeconds)) {
+            return;
+        }
+        _loadScreenDrawn = true;
+        _loadScreenDrawnAt = now;
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

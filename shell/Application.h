@@ -2,6 +2,7 @@
 // The one application object: owns the window, the cursor and the frame timer, runs the start-up
 // scripts and drives the program frame by frame.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ public:
     virtual bool IsCursorInClient() = 0;
     // Leave 2D mode, end the frame and present.
     virtual void EndFrame() = 0;
+    // After a frame of the main loop: a few of the uses that groups uploaded in steps wait for
+    // (Texture::GiveGroupUses), then a little of what the driver makes before the first draw of
+    // each kind (RenderDevice::PrepareDrawing).
+    virtual void AfterFrame() {}
     // The cursor's current picture back to the normal one.
     virtual void ResetCursorPicture() = 0;
 };
@@ -68,6 +73,9 @@ struct ApplicationOptions {
     // (nothing updated, no time passing) instead of waiting for the desktop, so that the frames
     // count on and later events still arrive.
     bool neverWait = false;
+    // Shortest time between two drawn frames of the load screen: the loaders ask for one after
+    // every step, and a frame costs milliseconds. Each call still updates the screen.
+    double loadScreenFrameSeconds = 1.0 / 60.0;
 };
 
 class Application : public Interface {
@@ -128,6 +136,8 @@ private:
     int _frameCount = 0;
     bool _startScriptRan = true;
     bool _hasLoadScreenMouse = false;
+    bool _loadScreenDrawn = false;
+    std::chrono::steady_clock::time_point _loadScreenDrawnAt;
     int _loadScreenMouseX = 0;
     int _loadScreenMouseY = 0;
     std::string _notice;

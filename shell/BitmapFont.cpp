@@ -32,7 +32,7 @@ bool ReadField(std::string& line, const char* key, const char* checkText, int& v
     CHECK_TEXT(cut, checkText);
     if (!cut) return false;
     const std::size_t semiPos = line.find(';');
-    Assert(semiPos != std::string::npos);
+    Assert(semiPos != std::string::npos, "semi-pos-not-string-npos");
     if (semiPos == std::string::npos) return false;
     const bool ok = ParseNumber(line.substr(0, semiPos), value);
     line.erase(0, semiPos + 1);
@@ -89,7 +89,7 @@ void BitmapFont::ReadMetrics(const std::string& path, int bitmapWidth, int bitma
         CHECK_TEXT(numChars > 0, "value > 0");
     }
     _fontHeight = height;
-    Assert(_fontHeight == ascent + descent + 2 * _yOffset);
+    Assert(_fontHeight == ascent + descent + 2 * _yOffset, "font-height-is-ascent-descent-2-y-offset");
 
     for (int n = 0; n < numChars; ++n) {
         std::string line = String::ReadLine(f);
@@ -102,7 +102,7 @@ void BitmapFont::ReadMetrics(const std::string& path, int bitmapWidth, int bitma
         ok = ok && ReadField(line, " x = ", "String::IsHeadCut(line, \" x = \")", x);
         ok = ok && ReadField(line, " y = ", "String::IsHeadCut(line, \" y = \")", y);
         if (ok) {
-            Assert(line == " ");
+            Assert(line == " ", "line-is-space");
         }
         if (!ok) {
             // A line that does not parse gives no glyph; a file shorter than it says ends here.

@@ -96,7 +96,7 @@ void RenderDevice::ListFullScreenModes() {
         }
         if (!listed) _fsModes.push_back(mode);
     }
-    Assert(!_fsModes.empty());
+    Assert(!_fsModes.empty(), "not-fs-modes-empty");
     std::sort(_fsModes.begin(), _fsModes.end(), [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
         if (a.Width != b.Width) return a.Width < b.Width;
         return a.Height < b.Height;
@@ -178,12 +178,14 @@ void RenderDevice::CreateDevice(HWND window, bool fullScreen, int width, int hei
         }
         return;
     }
-    // What the driver would make on the first draw of each kind is made now, before any frame.
-    _d3dDevice->PrepareDrawing();
     Init();
     CreateParticleVertexBuffer();
     SetPictureViewport();
     _isCreated = true;
+}
+
+bool RenderDevice::PrepareDrawing(double seconds) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(seconds);
 }
 
 void RenderDevice::Init() {
@@ -191,7 +193,7 @@ void RenderDevice::Init() {
     if (_d3dDevice == NULL) return;
     D3DCAPS8 d3dCaps;
     Assert(_d3dDevice->GetDeviceCaps(&d3dCaps) == D3D_OK);
-    Assert(d3dCaps.MaxUserClipPlanes >= MAX_CLIP_PLANES);
+    Assert(d3dCaps.MaxUserClipPlanes >= MAX_CLIP_PLANES, "d-3-d-caps-max-user-clip-planes-from");
     const bool pow2 = (d3dCaps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
     const bool conditional = (d3dCaps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
     HtmlLog::WriteLine("Textures pow2: " + Bool::ToString(pow2) + " conditional non-pow2: " +
@@ -204,7 +206,7 @@ void RenderDevice::Init() {
     }
     const int maxTextureWidth = (int)d3dCaps.MaxTextureWidth;
     const int maxTextureHeight = (int)d3dCaps.MaxTextureHeight;
-    Assert(maxTextureWidth >= 1024 && maxTextureHeight >= 1024);
+    Assert(maxTextureWidth >= 1024 && maxTextureHeight >= 1024, "max-texture-width-from-1024-and-max");
     Assert(_d3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE) == D3D_OK);
     Assert(_d3dDevice->SetRenderState(D3DRS_LIGHTING, FALSE) == D3D_OK);
     Assert(_d3dDevice->SetRenderState(D3DRS_ZENABLE, TRUE) == D3D_OK);
@@ -461,7 +463,7 @@ void RenderDevice::PushMatrix() {
 }
 
 void RenderDevice::PopMatrix() {
-    Assert(!_currentMatrixStack->empty());
+    Assert(!_currentMatrixStack->empty(), "not-current-matrix-stack-empty");
     if (_currentMatrixStack->empty()) return;
     D3DTRANSFORMSTATETYPE state = D3DTS_WORLD;
     if (ModeTransform(&state) && _d3dDevice) _d3dDevice->SetTransform(state, &_currentMatrixStack->back());
@@ -491,12 +493,12 @@ void RenderDevice::PushColor(const Color& color) {
 }
 
 void RenderDevice::PopColor() {
-    Assert(!_colorStack.empty());
+    Assert(!_colorStack.empty(), "not-color-stack-empty");
     if (!_colorStack.empty()) {
         _currentColor = _colorStack.back();
         _colorStack.pop_back();
     }
-    Assert(!_alphaUseStack.empty());
+    Assert(!_alphaUseStack.empty(), "not-alpha-use-stack-empty");
     if (!_alphaUseStack.empty()) {
         if (_alphaUseStack.back()) PopAlpha();
         _alphaUseStack.pop_back();
@@ -504,8 +506,8 @@ void RenderDevice::PopColor() {
 }
 
 void RenderDevice::PushAlpha(float multiplier) {
-    Assert(0.0f <= multiplier && multiplier <= 1.0f);
-    Assert(!_alphaStack.empty());
+    Assert(0.0f <= multiplier && multiplier <= 1.0f, "0-0-upto-multiplier-and-multiplier-upto");
+    Assert(!_alphaStack.empty(), "not-alpha-stack-empty");
     const float oldFloatAlpha = _alphaStack.empty() ? 1.0f : _alphaStack.back();
     Assert(0.0f <= oldFloatAlpha && oldFloatAlpha <= 1.0f);
     const int oldIntAlpha = (int)(_currentColor >> 24);
@@ -523,7 +525,7 @@ void RenderDevice::PushAlpha(float multiplier) {
 }
 
 void RenderDevice::PopAlpha() {
-    Assert(!_alphaStack.empty());
+    Assert(!_alphaStack.empty(), "not-alpha-stack-empty");
     if (_alphaStack.empty()) return;
     const float oldFloatAlpha = _alphaStack.back();
     Assert(0.0f <= oldFloatAlpha && oldFloatAlpha <= 1.0f);
@@ -531,7 +533,7 @@ void RenderDevice::PopAlpha() {
     Assert(0 <= oldIntAlpha && oldIntAlpha <= 255);
     Assert(oldIntAlpha == AlphaByte(oldFloatAlpha));
     _alphaStack.pop_back();
-    Assert(!_alphaStack.empty());
+    Assert(!_alphaStack.empty(), "not-alpha-stack-empty");
     if (_alphaStack.empty()) {
         // The bottom entry was popped: it comes back, so the stack stays usable.
         _alphaStack.push_back(1.0f);
@@ -548,8 +550,8 @@ void RenderDevice::PopAlpha() {
 
 void RenderDevice::BeginFrame() {
     Assert(_alphaStack.size() == 1);
-    Assert(_colorStack.size() == 0);
-    Assert(_alphaUseStack.size() == 0);
+    Assert(_colorStack.size() == 0, "color-stack-size-is-0");
+    Assert(_alphaUseStack.size() == 0, "alpha-use-stack-size-is-0");
     if (_d3dDevice == NULL) return;
     _d3dDevice->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     _d3dDevice->BeginScene();
@@ -557,8 +559,8 @@ void RenderDevice::BeginFrame() {
 
 void RenderDevice::EndFrame() {
     Assert(_alphaStack.size() == 1);
-    Assert(_colorStack.size() == 0);
-    Assert(_alphaUseStack.size() == 0);
+    Assert(_colorStack.size() == 0, "color-stack-size-is-0");
+    Assert(_alphaUseStack.size() == 0, "alpha-use-stack-size-is-0");
     if (_d3dDevice == NULL) return;
     _d3dDevice->EndScene();
     _d3dDevice->Present(NULL, NULL, NULL, NULL);

@@ -7,7 +7,7 @@ void RenderDevice::OrientClipPlane(float* plane, float x, float y, float z) {
     if (s < 0) {
         for (int i = 0; i < 4; ++i) plane[i] = -plane[i];
     }
-    Assert(plane[0] * x + plane[1] * y + plane[2] * z + plane[3] > 0);
+    Assert(plane[0] * x + plane[1] * y + plane[2] * z + plane[3] > 0, "plane-0-x-plane-1-y-plane-2-z-plane-3");
 }
 
 void RenderDevice::SetClipPlaneMask() {
@@ -17,7 +17,7 @@ void RenderDevice::SetClipPlaneMask() {
 }
 
 void RenderDevice::PushClipRect(const Rect& window, ClipSides sides) {
-    Assert(window.width > 0);
+    Assert(window.width > 0, "window-width-above-0");
     Assert(window.height > 0);
     if (_d3dDevice == NULL) {
         _clipPlanesStack.push(_nClipPlanes);
@@ -37,8 +37,8 @@ void RenderDevice::PushClipRect(const Rect& window, ClipSides sides) {
     Assert(view._32 == 0);
     Assert(view._33 == 1);
     Assert(view._34 == 0);
-    Assert(view._41 == 0);
-    Assert(view._42 == 0);
+    Assert(view._41 == 0, "view-41-is-0");
+    Assert(view._42 == 0, "view-42-is-0");
     Assert(view._43 == 0);
     Assert(view._44 == 1);
     D3DXMATRIX world;
@@ -48,9 +48,9 @@ void RenderDevice::PushClipRect(const Rect& window, ClipSides sides) {
     Assert(world._34 == 0);
     Assert(world._44 == 1);
     Assert(world._13 == 0);
-    Assert(world._23 == 0);
+    Assert(world._23 == 0, "world-23-is-0");
     Assert(world._31 == 0);
-    Assert(world._32 == 0);
+    Assert(world._32 == 0, "world-32-is-0");
 
     const float px[4] = {(float)window.x, (float)window.x, (float)(window.x + window.width),
                          (float)(window.x + window.width)};
@@ -81,33 +81,35 @@ void RenderDevice::PushClipRect(const Rect& window, ClipSides sides) {
 
     _clipPlanesStack.push(_nClipPlanes);
     if (sides.left) {
-        Assert(_nClipPlanes < MAX_CLIP_PLANES);
+        Assert(_nClipPlanes < MAX_CLIP_PLANES, "n-clip-planes-below-max-clip-planes");
         Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane12) == D3D_OK);
         ++_nClipPlanes;
     }
     if (sides.top) {
-        Assert(_nClipPlanes < MAX_CLIP_PLANES);
+        Assert(_nClipPlanes < MAX_CLIP_PLANES, "n-clip-planes-below-max-clip-planes");
         Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane23) == D3D_OK);
         ++_nClipPlanes;
     }
     if (sides.right) {
-        Assert(_nClipPlanes < MAX_CLIP_PLANES);
-        Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane34) == D3D_OK);
+        Assert(_nClipPlanes < MAX_CLIP_PLANES, "n-clip-planes-below-max-clip-planes");
+        Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane34) == D3D_OK, "clip-plane-34");
         ++_nClipPlanes;
     }
     if (sides.bottom) {
-        Assert(_nClipPlanes < MAX_CLIP_PLANES);
-        Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane41) == D3D_OK);
+        Assert(_nClipPlanes < MAX_CLIP_PLANES, "n-clip-planes-below-max-clip-planes");
+        Assert(_d3dDevice->SetClipPlane(_nClipPlanes, plane41) == D3D_OK, "clip-plane-41");
         ++_nClipPlanes;
     }
-    Assert(_clipPlanesStack.top() < _nClipPlanes && _nClipPlanes <= _clipPlanesStack.top() + 4);
+    Assert(_clipPlanesStack.top() < _nClipPlanes && _nClipPlanes <= _clipPlanesStack.top() + 4,
+           "clip-planes-stack-top-below-n-clip");
     SetClipPlaneMask();
 }
 
 void RenderDevice::PopClipRect() {
-    Assert(_clipPlanesStack.size() > 0);
+    Assert(_clipPlanesStack.size() > 0, "clip-planes-stack-size-above-0");
     if (_clipPlanesStack.empty()) return;
-    Assert(_clipPlanesStack.top() < _nClipPlanes && _nClipPlanes <= _clipPlanesStack.top() + 4);
+    Assert(_clipPlanesStack.top() < _nClipPlanes && _nClipPlanes <= _clipPlanesStack.top() + 4,
+           "clip-planes-stack-top-below-n-clip");
     _nClipPlanes = _clipPlanesStack.top();
     _clipPlanesStack.pop();
     if (_d3dDevice) SetClipPlaneMask();

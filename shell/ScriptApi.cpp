@@ -58,6 +58,13 @@ void UploadResourceGroup(const std::string& group) {
     upload(group);
 }
 
+// Our own addition: the group's pictures go on the device a few at a time after the frames.
+void UploadResourceGroupInSteps(const std::string& group) {
+    const auto& upload = GetScriptServices().uploadResourceGroupInSteps;
+    if (!upload) return ReportNotLoaded("UploadResourceGroupInSteps", "resources are");
+    upload(group);
+}
+
 bool IsScreensaverEnabled() {
     const auto& enabled = GetScriptServices().isScreensaverEnabled;
     if (!enabled) {
@@ -191,6 +198,7 @@ void RegisterScriptApi() {
               def("Pause", &Pause),
               def("ReleaseResourceGroup", &ReleaseResourceGroup),
               def("UploadResourceGroup", &UploadResourceGroup),
+              def("UploadResourceGroupInSteps", &UploadResourceGroupInSteps),
               def("IsScreensaverEnabled", &IsScreensaverEnabled),
               def("UninstallScreensaver", &UninstallScreensaver),
               def("InstallScreensaver", &InstallScreensaver),

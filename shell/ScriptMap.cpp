@@ -113,7 +113,7 @@ void ScriptMap::LoadControlTree(const std::string& fileName) {
     if (root == NULL) {
         return;  // the reader has reported it
     }
-    Assert(root->GetName() == "ControlContainer");
+    Assert(root->GetName() == "ControlContainer", "root-get-name-is-controlcontainer");
     setRoot(root);
     root->CheckVisited();
 }
@@ -128,11 +128,11 @@ void ScriptMap::LoadTemplate(const std::string& fileName) {
     }
     for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
          child = child->GetNextElement()) {
-        Assert(child->GetName() == "Template");
+        Assert(child->GetName() == "Template", "child-get-name-is-template");
         const std::string templateName = child->GetStringAttribute("templateName");
         ObjectWeakPointer<XmlElement> body = child->GetFirstChildElement();
         // A template without an element has nothing to register.
-        Assert(body != NULL);
+        Assert(body != NULL, "body-not-null");
         if (body == NULL) {
             continue;
         }
@@ -168,7 +168,7 @@ float ScriptMap::lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 float ScriptMap::getPeriod(float value, float period) {
     // A zero period has no remainder; the value comes back unchanged.
-    Assert(period != 0.0f);
+    Assert(period != 0.0f, "period-not-0-0");
     if (period == 0.0f) {
         return value;
     }

@@ -24,6 +24,7 @@ struct ScriptServices {
     std::function<void(const std::string&)> loadEffects;
     std::function<void(const std::string&)> uploadResourceGroup;
     std::function<void(const std::string&)> releaseResourceGroup;
+    std::function<void(const std::string&)> uploadResourceGroupInSteps;
     // The ease-in/ease-out curve of the spline code: (t, a, b).
     std::function<float(float, float, float)> ease;
 

@@ -53,18 +53,18 @@ void Track::Start() {
     isPlaying = true;
     if (handle == 0) return;
     if (loop) {
-        Assert(BASS_StreamPlay(handle, TRUE, BASS_SAMPLE_LOOP));
+        Assert(BASS_StreamPlay(handle, TRUE, BASS_SAMPLE_LOOP), "bass-stream-play-handle-bass-sample-loop");
     } else {
-        Assert(BASS_StreamPlay(handle, TRUE, 0));
+        Assert(BASS_StreamPlay(handle, TRUE, 0), "bass-stream-play-handle-0");
     }
-    Assert(BASS_ChannelSetAttributes(handle, -1, volume, -101));
+    Assert(BASS_ChannelSetAttributes(handle, -1, volume, -101), "bass-volume");
 }
 
 void Track::Stop() {
     Assert(isPlaying);
     if (handle != 0) {
         Assert(BASS_ChannelSetAttributes(handle, -1, 0, -101));
-        Assert(BASS_ChannelStop(handle));
+        Assert(BASS_ChannelStop(handle), "bass-channel-stop-handle");
     }
     isPlaying = false;
 }
@@ -88,17 +88,17 @@ void SoundSystemImpl::Init(void* window) {
 
 void SoundSystemImpl::Shutdown() {
     if (_failed) return;
-    Guarded(_failed, [&] { Assert(BASS_Free()); });
+    Guarded(_failed, [&] { Assert(BASS_Free(), "bass-free"); });
 }
 
 void SoundSystemImpl::PauseOutput() {
     if (_failed) return;
-    Guarded(_failed, [&] { Assert(BASS_Pause()); });
+    Guarded(_failed, [&] { Assert(BASS_Pause(), "bass-pause"); });
 }
 
 void SoundSystemImpl::ResumeOutput() {
     if (_failed) return;
-    Guarded(_failed, [&] { Assert(BASS_Start()); });
+    Guarded(_failed, [&] { Assert(BASS_Start(), "bass-start"); });
 }
 
 void SoundSystemImpl::Update(float dt) {
@@ -122,18 +122,21 @@ void SoundSystemImpl::UpdateTrack(Track& track, float dt) {
         if (track.time < track.fadeTime) {
             track.volume = math::lerp(track.fadeFrom, static_cast<unsigned int>(_musicVolume), f);
             Assert(0 <= track.volume && track.volume <= 100);
-            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, track.volume, -101));
+            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, track.volume, -101),
+                                          "bass-track-volume");
         } else {
             track.state = PLAYING;
             track.volume = _musicVolume;
-            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, _musicVolume, -101));
+            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, _musicVolume, -101),
+                                          "bass-music-volume");
         }
         break;
     case FADING_OUT:
         if (track.time < track.fadeTime) {
             track.volume = math::lerp(track.fadeFrom, 0u, f);
             Assert(0 <= track.volume && track.volume <= 100);
-            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, track.volume, -101));
+            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, track.volume, -101),
+                                          "bass-track-volume");
         } else {
             track.state = STOPPED;
             track.Stop();
@@ -160,11 +163,14 @@ void SoundSystemImpl::UpdateTrack(Track& track, float dt) {
     if (track.isPlaying && track.handle != 0 && 0 < _lowVolumeTimeCounter &&
         _lowVolumeTimeCounter < _lowVolumeTime) {
         if (_lowVolumeTimeCounter > _lowVolumeTime - TIME_OUT) {
-            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, _lowLevelVolume, (_lowVolumeTime - _lowVolumeTimeCounter) / TIME_OUT)), -101));
+            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, _lowLevelVolume, (_lowVolumeTime - _lowVolumeTimeCounter) / TIME_OUT)), -101),
+                   "bass-track-volume-raised");
         } else if (_lowVolumeTimeCounter < TIME_IN) {
-            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, _lowLevelVolume, _lowVolumeTimeCounter / TIME_IN)), -101));
+            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, _lowLevelVolume, _lowVolumeTimeCounter / TIME_IN)), -101),
+                   "bass-track-volume-lowered");
         } else {
-            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * _lowLevelVolume), -101));
+            Assert(BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * _lowLevelVolume), -101),
+                   "bass-track-low-volume");
         }
     }
 }
@@ -179,7 +185,7 @@ void SoundSystemImpl::SetLowVolumeTime(float time, float level) {
 
 void SoundSystemImpl::SetSoundVolume(int volume) {
     if (_failed) return;
-    Assert(0 <= volume && volume <= 100);
+    Assert(0 <= volume && volume <= 100, "0-upto-volume-and-volume-upto-100");
     _soundVolume = volume;
     Guarded(_failed, [&] {
         for (auto it = _channels.begin(); it != _channels.end();) {
@@ -188,7 +194,7 @@ void SoundSystemImpl::SetSoundVolume(int volume) {
                 it = _channels.erase(it);
                 continue;
             }
-            Assert(BASS_ChannelSetAttributes(it->second, -1, volume, -101));
+            Assert(BASS_ChannelSetAttributes(it->second, -1, volume, -101), "bass-sample-volume");
             ++it;
         }
     });
@@ -196,13 +202,14 @@ void SoundSystemImpl::SetSoundVolume(int volume) {
 
 void SoundSystemImpl::SetMusicVolume(int volume) {
     if (_failed) return;
-    Assert(0 <= volume && volume <= 100);
+    Assert(0 <= volume && volume <= 100, "0-upto-volume-and-volume-upto-100");
     _musicVolume = volume;
     Guarded(_failed, [&] {
         for (Track& track : _tracks) {
             if (!track.isPlaying) continue;
             track.volume = volume;
-            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, volume, -101));
+            if (track.handle != 0) Assert(BASS_ChannelSetAttributes(track.handle, -1, volume, -101),
+                                          "bass-track-volume-set");
         }
     });
 }
@@ -239,7 +246,7 @@ void SoundSystemImpl::StopSample(const std::string& name) {
     SampleEx sample;
     if (!FindAnySample(name, sample)) return;
     Guarded(_failed, [&] {
-        if (sample.handle != 0) Assert(BASS_SampleStop(sample.handle));
+        if (sample.handle != 0) Assert(BASS_SampleStop(sample.handle), "bass-sample-stop-sample-handle");
     });
     _channels.erase(name);
 }
@@ -260,7 +267,7 @@ void SoundSystemImpl::PlayTrack(const std::string& name, bool loop) {
 
 void SoundSystemImpl::FadeInTrack(const std::string& name, float time, bool loop) {
     if (_failed) return;
-    Assert(time > 0);
+    Assert(time > 0, "time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
     Guarded(_failed, [&] {
@@ -282,7 +289,7 @@ void SoundSystemImpl::StartFadeOut(Track& track, float time) {
 
 void SoundSystemImpl::FadeOutTrack(const std::string& name, float time) {
     if (_failed) return;
-    Assert(time > 0);
+    Assert(time > 0, "time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
     if (track->state == WAITING) {
@@ -295,7 +302,7 @@ void SoundSystemImpl::FadeOutTrack(const std::string& name, float time) {
 
 void SoundSystemImpl::FadeOutAllTracks(float time) {
     if (_failed) return;
-    Assert(time > 0);
+    Assert(time > 0, "time-above-0");
     for (Track& track : _tracks) {
         if (track.isPlaying) StartFadeOut(track, time);
         if (track.state == WAITING) {
@@ -307,8 +314,8 @@ void SoundSystemImpl::FadeOutAllTracks(float time) {
 
 void SoundSystemImpl::DelayPlayTrack(const std::string& name, float delayTime, float fadeTime, bool loop) {
     if (_failed) return;
-    Assert(delayTime > 0);
-    Assert(fadeTime > 0);
+    Assert(delayTime > 0, "delay-time-above-0");
+    Assert(fadeTime > 0, "fade-time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
     Guarded(_failed, [&] {
@@ -329,14 +336,15 @@ void SoundSystemImpl::AddTrack(const std::string& trackName, const std::string& 
     track.tag = tag;
     track.handle = BASS_StreamCreateFile(FALSE, file.c_str(), 0, 0, BASS_SAMPLE_LOOP);
     if (track.handle == 0) ReportError("Cannot load " + file);
-    Assert(std::find(_tracks.begin(), _tracks.end(), trackName) == _tracks.end());
+    Assert(std::find(_tracks.begin(), _tracks.end(), trackName) == _tracks.end(),
+           "find-tracks-begin-tracks-end-track-name");
     _tracks.push_back(track);
 }
 
 void SoundSystemImpl::AddSample(const std::string& sampleName, const std::string& path, int mix) {
     if (_failed) return;
-    Assert(sampleName != "null");
-    Assert(mix > 0);
+    Assert(sampleName != "null", "sample-name-not-null");
+    Assert(mix > 0, "mix-above-0");
     const std::string file = SOUND_FOLDER + path;
     const HSAMPLE sampleHandle = BASS_SampleLoad(FALSE, file.c_str(), 0, 0, mix, 0);
     if (sampleHandle == 0) {
@@ -345,8 +353,10 @@ void SoundSystemImpl::AddSample(const std::string& sampleName, const std::string
         BASS_SAMPLE sampleInfo;
         Assert(BASS_SampleGetInfo(sampleHandle, &sampleInfo));
     }
-    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end());
-    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end());
+    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end(),
+           "find-samples-ex-begin-samples-ex-end");
+    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end(),
+           "find-samples-begin-samples-end-sample");
     Sample sample;
     sample.name = sampleName;
     sample.handle = sampleHandle;
@@ -356,11 +366,12 @@ void SoundSystemImpl::AddSample(const std::string& sampleName, const std::string
 void SoundSystemImpl::AddSampleEx(const std::string& sampleName, const std::string& path, int mix, int volume,
                                   int pan, float panFactor) {
     if (_failed) return;
-    Assert(sampleName != "null");
-    Assert(mix > 0);
-    Assert((MIN_VOLUME <= volume && volume <= MAX_VOLUME) || volume == DEFAULT_VOLUME);
-    Assert((MIN_PAN <= pan && pan <= MAX_PAN) || pan == DEFAULT_PAN);
-    Assert(0.f <= panFactor && panFactor <= 1.f);
+    Assert(sampleName != "null", "sample-name-not-null");
+    Assert(mix > 0, "mix-above-0");
+    Assert((MIN_VOLUME <= volume && volume <= MAX_VOLUME) || volume == DEFAULT_VOLUME,
+           "min-volume-upto-volume-and-volume-upto");
+    Assert((MIN_PAN <= pan && pan <= MAX_PAN) || pan == DEFAULT_PAN, "min-pan-upto-pan-and-pan-upto-max-pan");
+    Assert(0.f <= panFactor && panFactor <= 1.f, "0-f-upto-pan-factor-and-pan-factor-upto");
     const std::string file = SOUND_FOLDER + path;
     const HSAMPLE sampleHandle = BASS_SampleLoad(FALSE, file.c_str(), 0, 0, mix, 0);
     if (sampleHandle == 0) {
@@ -369,8 +380,10 @@ void SoundSystemImpl::AddSampleEx(const std::string& sampleName, const std::stri
         BASS_SAMPLE sampleInfo;
         Assert(BASS_SampleGetInfo(sampleHandle, &sampleInfo));
     }
-    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end());
-    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end());
+    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end(),
+           "find-samples-begin-samples-end-sample");
+    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end(),
+           "find-samples-ex-begin-samples-ex-end");
     SampleEx sample;
     sample.name = sampleName;
     sample.handle = sampleHandle;
@@ -382,8 +395,10 @@ void SoundSystemImpl::AddSampleEx(const std::string& sampleName, const std::stri
 
 void SoundSystemImpl::AddSampleAlias(const std::string& sampleName, const std::string& aliasOf) {
     if (_failed) return;
-    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end());
-    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end());
+    Assert(std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end(),
+           "find-samples-ex-begin-samples-ex-end");
+    Assert(std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end(),
+           "find-samples-begin-samples-end-sample");
     const auto i = std::find(_samples.begin(), _samples.end(), aliasOf);
     const auto iEx = std::find(_samplesEx.begin(), _samplesEx.end(), aliasOf);
     if (i != _samples.end()) {
@@ -403,13 +418,13 @@ void SoundSystemImpl::AddSampleAlias(const std::string& sampleName, const std::s
 
 Sample* SoundSystemImpl::FindSample(const std::string& name) {
     const auto i = std::find(_samples.begin(), _samples.end(), name);
-    Assert(i != _samples.end());
+    Assert(i != _samples.end(), "i-not-samples-end");
     return i != _samples.end() ? &*i : nullptr;
 }
 
 Track* SoundSystemImpl::FindTrack(const std::string& name) {
     const auto i = std::find(_tracks.begin(), _tracks.end(), name);
-    Assert(i != _tracks.end());
+    Assert(i != _tracks.end(), "i-not-tracks-end");
     return i != _tracks.end() ? &*i : nullptr;
 }
 

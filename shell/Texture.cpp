@@ -1,5 +1,6 @@
 #include "shell/Texture.h"
 
+#include <chrono>
 #include <vector>
 
 #include "core/Assert.h"
@@ -18,6 +19,22 @@ std::map<std::string, Texture::MemberSet>& Texture::GroupMembers() {
 std::set<std::string>& Texture::LoadedGroups() {
     static std::set<std::string> loaded;
     return loaded;
+}
+
+std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& Texture::WaitingUses() {
+    static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>> waiting;
+    return waiting;
+}
+
+bool Texture::DropWaitingUse(const std::string& groupName, const ObjectWeakPointer<Texture>& member) {
+    auto& waiting = WaitingUses();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if (it->first == groupName && it->second.Get() == member.Get()) {
+            waiting.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Texture::JoinGroup(const std::string& groupName) {
@@ -40,7 +57,7 @@ void Texture::LeaveGroup(const std::string& groupName) {
     }
     group->second.erase(self);
     if (group->second.empty()) GroupMembers().erase(group);
-    if (IsGroupLoaded(groupName)) RemoveReference();
+    if (IsGroupLoaded(groupName) && !DropWaitingUse(groupName, self)) RemoveReference();
 }
 
 namespace {
@@ -62,13 +79,43 @@ void Texture::UploadGroup(const std::string& groupName) {
     LoadedGroups().insert(groupName);
 }
 
+void Texture::UploadGroupInSteps(const std::string& groupName) {
+    const bool notLoaded = LoadedGroups().find(groupName) == LoadedGroups().end();
+    CHECK_TEXT(notLoaded, "_loadedGroups.find(groupName) == _loadedGroups.end()");
+    if (!notLoaded) return;
+    CHECK_TEXT(GroupMembers().find(groupName) != GroupMembers().end(),
+               "_groupMembers.find(groupName) != _groupMembers.end()");
+    for (const ObjectWeakPointer<Texture>& member : GroupMembers()[groupName]) {
+        WaitingUses().emplace_back(groupName, member);
+    }
+    LoadedGroups().insert(groupName);
+}
+
+bool Texture::GiveGroupUses(double seconds) {
+    auto& waiting = WaitingUses();
+    const auto start = std::chrono::steady_clock::now();
+    bool first = true;
+    while (!waiting.empty()) {
+        if (!first && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
+            return false;
+        }
+        first = false;
+        Texture* member = waiting.front().second.Get();
+        waiting.erase(waiting.begin());
+        if (member != nullptr) member->AddReference();
+    }
+    return true;
+}
+
 void Texture::ReleaseGroup(const std::string& groupName) {
     const bool loaded = LoadedGroups().find(groupName) != LoadedGroups().end();
     CHECK_TEXT(loaded, "_loadedGroups.find(groupName) != _loadedGroups.end()");
     if (!loaded) return;  // a release without an upload would take uses that were never given
     CHECK_TEXT(GroupMembers().find(groupName) != GroupMembers().end(),
                "_groupMembers.find(groupName) != _groupMembers.end()");
-    for (Texture* member : Members(GroupMembers()[groupName])) member->RemoveReference();
+    for (Texture* member : Members(GroupMembers()[groupName])) {
+        if (!DropWaitingUse(groupName, ObjectWeakPointer<Texture>(member))) member->RemoveReference();
+    }
     LoadedGroups().erase(groupName);
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Color.h"
 #include "core/FPoint.h"
@@ -59,6 +61,12 @@ public:
     // Load groups: every member gets one use while its group is uploaded.
     static void UploadGroup(const std::string& groupName);
     static void ReleaseGroup(const std::string& groupName);
+    // As UploadGroup, but the members get their uses later, a few at a time (GiveGroupUses): the
+    // group counts as uploaded at once, and its release takes back only the uses given.
+    static void UploadGroupInSteps(const std::string& groupName);
+    // Gives waiting members of groups uploaded in steps their use, for about the given seconds
+    // (one at least); true when none waits.
+    static bool GiveGroupUses(double seconds);
     static bool IsGroupLoaded(const std::string& groupName);
     // Members of the group now; 0 when the group is not in the registry.
     static int GetGroupMemberCount(const std::string& groupName);
@@ -72,4 +80,8 @@ private:
     using MemberSet = std::set<ObjectWeakPointer<Texture>>;
     static std::map<std::string, MemberSet>& GroupMembers();
     static std::set<std::string>& LoadedGroups();
+    // Members of groups uploaded in steps still without their use, by group, in upload order.
+    static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& WaitingUses();
+    // Takes the member's waiting use of the group out of the queue; false when it had none.
+    static bool DropWaitingUse(const std::string& groupName, const ObjectWeakPointer<Texture>& member);
 };

@@ -1,22 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the four cursor pictures of the demo content (data/textures). Standard library only;
-the output is the same on every run."""
+"""Writes the four cursor pictures of the demo content (data/textures), with the PNG writer of
+pictures.py; the output is the same on every run."""
 import math
 import os
-import struct
 import sys
-import zlib
 
-
-def write_png(path, width, height, rows, alpha):
-    """rows: list of bytes objects, top row first, RGB or RGBA."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + row for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+from pictures import save_png
 
 
 def inside_polygon(px, py, points):
@@ -45,7 +34,7 @@ def cursor(path, shape, fill):
             else:
                 row += bytes((0, 0, 0, 0))
         rows.append(bytes(row))
-    write_png(path, size, size, rows, True)
+    save_png(path, size, size, rows)
 
 
 ARROW = [(4, 1), (4, 23), (9, 18), (13, 27), (17, 25.5), (13, 17), (20, 17)]

@@ -4,10 +4,8 @@ glass highlight and letters, the pointing arrow and its shadow, the hint panel's
 and the three cards of the frame changer."""
 import math
 import os
-import struct
-import zlib
 
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "textures")
+from pictures import TEXTURES, clamp, save_pixels
 
 # 5 x 7 letters of the logo, top row first.
 LETTERS = {
@@ -22,24 +20,8 @@ LETTERS = {
 
 
 def write_png(name, width, height, pixel):
-    rows = []
-    for y in range(height):
-        row = bytearray()
-        for x in range(width):
-            row += bytes(pixel(x, y))
-        rows.append(b"\x00" + bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(DATA, name), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-                chunk(b"IEND", b""))
-
-
-def clamp(v):
-    return max(0, min(255, int(round(v))))
+    """pixel(x, y) -> (r, g, b, a), y counted from the top row."""
+    save_pixels(os.path.join(TEXTURES, name), width, height, pixel)
 
 
 def bubble(x, y):

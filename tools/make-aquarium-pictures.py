@@ -1,21 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the demo aquarium screen (water and sand, the two panels, the sell basket
 with its lid frames, the basket's help arrow) into data/textures/. Uses the PNG writer and the
-shape helpers of make-menu-pictures.py."""
+shape helpers of pictures.py."""
 
-import importlib.util
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
+from pictures import mix, rounded_box_distance, smooth, write_png
 
-write_png = menu.write_png
-mix = menu.mix
-smooth = menu.smooth
-rounded_box_distance = menu.rounded_box_distance
 
 WICKER_DARK = (110, 70, 30)
 WICKER_LIGHT = (200, 150, 80)

@@ -4,7 +4,7 @@ profile, and writes one input script a level.
 
 Each level is one run of the game program: it starts at the main menu on the profile the run of the
 level before left behind (the first on the data folder's seed profile, whose name prompt it
-answers), presses Play, plays the level with tools/make-level-script.py's player (every hint box
+answers), presses Play, plays the level with the player of tools/levelplay.py (every hint box
 sent away with a click beside the board), clicks through the level's statistics to the aquarium
 and closes the window. The scripts thus replay the campaign in order: run level N's script on the
 profile that level N - 1's script left. Remake them when a level, the way through the menus or the
@@ -17,17 +17,15 @@ Example (and the check that the scripts still win, level after level):
 """
 
 import argparse
-import importlib.util
 import os
 import re
 import shutil
 import sys
 import tempfile
 
+import levelplay as player
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("level_script", os.path.join(HERE, "make-level-script.py"))
-player = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(player)
 
 # Window pixels: the main menu's Play button, a point beside every board (bottom left, clear of the
 # timer and of the pause button) that sends hint boxes away, and the statistics' click.

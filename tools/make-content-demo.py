@@ -3,25 +3,9 @@
 a packed sprite sheet with its side file, and a few pictures for the "ForEachFile" demo."""
 import math
 import os
-import struct
 import sys
-import zlib
 
-
-def write_png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            row += bytes(pixel(x, y))
-        rows += bytes(row)
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
+from pictures import save_pixels as write_png
 
 
 def disc(cx, cy, r, colour, phase):

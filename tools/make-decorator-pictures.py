@@ -3,8 +3,8 @@
 120 x 40 rounded buttons with a border and an arrow mark on the left, in three looks."""
 import math
 import os
-import struct
-import zlib
+
+from pictures import save_png
 
 WIDTH, HEIGHT, RADIUS, BORDER = 120, 40, 9, 2
 
@@ -13,18 +13,6 @@ LOOKS = {
     "active": ((70, 160, 190), (30, 96, 124)),
     "pressed": ((30, 88, 112), (12, 44, 60)),
 }
-
-
-def png(path, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
 
 
 def coverage(x, y):
@@ -61,7 +49,7 @@ def main():
                     color = tuple(int(a + (b - a) * t) for a, b in zip(light, dark))
                 row += [*color, int(round(alpha * 255)) if alpha < 1 else 255]
             rows.append(row)
-        png(os.path.join(folder, "decor_button_%s.png" % look), rows)
+        save_png(os.path.join(folder, "decor_button_%s.png" % look), WIDTH, HEIGHT, rows)
 
 
 if __name__ == "__main__":

@@ -3,29 +3,21 @@
 (swimming sideways, turning towards the viewer, turning away; the sea horse also jumping), each
 frame cut to its visible part, with the side file that places the frames; then the shadow, the
 blue bubble of a sold fish, the thought clouds in three colours, the wish icons and the heart of
-the love effects. Uses the PNG writer of make-menu-pictures.py."""
+the love effects. Uses the PNG writer of pictures.py."""
 
-import importlib.util
 import math
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
+import pictures
+from pictures import smooth
 
-OUT = os.path.join(HERE, "..", "data", "textures", "fish")
+OUT = os.path.join(pictures.TEXTURES, "fish")
 CLEAR = (0, 0, 0, 0)
 SIDE_FRAMES = 6
 TURN_FRAMES = 5
 JUMP_FRAMES = 5
 SAMPLES = 3  # per axis, for soft edges
-
-
-def smooth(edge0, edge1, v):
-    t = max(0.0, min(1.0, (v - edge0) / (edge1 - edge0)))
-    return t * t * (3 - 2 * t)
 
 
 def over(top, bottom):
@@ -82,9 +74,9 @@ def goldfish(u, v, wag):
     d = ellipse(u, v, -0.25, 0.0, 0.58, 0.55)
     if d < 0:
         shade = 0.5 + 0.5 * v
-        body = menu.mix((225, 90, 20), (255, 190, 70), shade)
+        body = pictures.mix((225, 90, 20), (255, 190, 70), shade)
         scale = 0.5 + 0.5 * math.sin(u * 30) * math.sin(v * 30)
-        body = menu.mix(body, (255, 220, 140), 0.15 * scale)
+        body = pictures.mix(body, (255, 220, 140), 0.15 * scale)
         c = over(body + (1.0,), c)
     c = draw_eye(u, v, c, (-0.58, 0.12, 0.09, 0.13), (20, 20, 30), (-0.6, 0.16, 0.03, 0.04), (255, 255, 255))
     return c
@@ -103,7 +95,7 @@ def neon(u, v, wag):
         if v > 0.12:
             body = (60, 90, 120)
         elif v > -0.08:
-            body = menu.mix((40, 230, 255), (20, 140, 255), (u + 1) / 2)
+            body = pictures.mix((40, 230, 255), (20, 140, 255), (u + 1) / 2)
         else:
             body = (230, 40, 60) if u > -0.25 else (215, 215, 225)
         c = over(body + (1.0,), c)
@@ -127,7 +119,7 @@ def angelfish(u, v, wag):
     if d < 0:
         stripe = math.sin((u + 0.2) * 14)
         body = (240, 235, 200) if stripe < 0.55 else (45, 40, 45)
-        body = menu.mix(body, (255, 250, 230), 0.25 * (0.5 + 0.5 * v))
+        body = pictures.mix(body, (255, 250, 230), 0.25 * (0.5 + 0.5 * v))
         c = over(body + (1.0,), c)
     if ellipse(u, v, -0.55, 0.18, 0.08, 0.08) < 0:
         c = over((150, 20, 20, 1.0), c)
@@ -173,7 +165,7 @@ def seahorse(u, v, wag, straight=0.0):
     ]
     if min(parts) < 0:
         ring = 0.5 + 0.5 * math.sin(v * 28)
-        body = menu.mix(yellow, (200, 130, 20), 0.35 * ring + 0.2 * (0.5 - 0.5 * v))
+        body = pictures.mix(yellow, (200, 130, 20), 0.35 * ring + 0.2 * (0.5 - 0.5 * v))
         c = over(body + (1.0,), c)
     if ellipse(u, v, -0.1, 0.66, 0.06, 0.06) < 0:
         c = over((20, 20, 20, 1.0), c)
@@ -189,17 +181,17 @@ def guppy(u, v, wag):
         centre = sway * t
         spread = 0.12 + 0.85 * t
         if abs(v - centre) < spread and u < 1.0 - 0.08 * abs(math.sin((v - centre) * 5)):
-            colour = menu.mix((255, 140, 40), (60, 120, 255), smooth(0.2, 0.9, t))
+            colour = pictures.mix((255, 140, 40), (60, 120, 255), smooth(0.2, 0.9, t))
             spot = math.sin(u * 23) * math.sin((v - centre) * 19)
             if spot > 0.75:
-                colour = menu.mix(colour, (30, 30, 60), 0.7)
+                colour = pictures.mix(colour, (30, 30, 60), 0.7)
             c = over(colour + (0.85,), c)
     if -0.25 < u < 0.1 and 0.2 < v < 0.2 + 0.4 * (0.1 - u) / 0.35:
         c = over((120, 170, 230, 0.75), c)
     d = ellipse(u, v, -0.42, 0.0, 0.5, 0.4)
     if d < 0:
-        body = menu.mix((120, 130, 110), (200, 205, 180), 0.5 + 0.5 * v)
-        body = menu.mix(body, (230, 240, 255), 0.25 * max(0.0, 1 - abs(v + 0.05) * 4))
+        body = pictures.mix((120, 130, 110), (200, 205, 180), 0.5 + 0.5 * v)
+        body = pictures.mix(body, (230, 240, 255), 0.25 * max(0.0, 1 - abs(v + 0.05) * 4))
         c = over(body + (1.0,), c)
     c = draw_eye(u, v, c, (-0.74, 0.1, 0.08, 0.14), (15, 15, 20), (-0.76, 0.15, 0.03, 0.05), (255, 255, 255))
     return c
@@ -223,7 +215,7 @@ def clownfish(u, v, wag):
             c = over((black if d > -0.22 else orange) + (1.0,), c)
     d = ellipse(u, v, -0.12, 0.0, 0.7, 0.58)
     if d < 0:
-        body = menu.mix((230, 95, 15), (255, 165, 60), 0.5 + 0.5 * v)
+        body = pictures.mix((230, 95, 15), (255, 165, 60), 0.5 + 0.5 * v)
         # Three white bands with black edges.
         for centre, half in ((-0.52, 0.08), (-0.05, 0.11), (0.38, 0.06)):
             bend = centre + 0.08 * v * v
@@ -250,12 +242,12 @@ def discus(u, v, wag):
         c = over((170, 70, 50, 0.85), c)
     d = ellipse(u, v, -0.05, 0.0, 0.64, 0.76)
     if d < 0:
-        body = menu.mix((160, 60, 40), (220, 120, 70), 0.5 + 0.5 * v)
+        body = pictures.mix((160, 60, 40), (220, 120, 70), 0.5 + 0.5 * v)
         wave = math.sin(v * 16 + 1.5 * math.sin(u * 9))
         if wave > 0.55:
-            body = menu.mix(body, (60, 200, 220), 0.8)
+            body = pictures.mix(body, (60, 200, 220), 0.8)
         if abs(u + 0.45) < 0.05:
-            body = menu.mix(body, (50, 25, 20), 0.7)
+            body = pictures.mix(body, (50, 25, 20), 0.7)
         c = over(body + (1.0,), c)
     c = draw_eye(u, v, c, (-0.5, 0.12, 0.07, 0.07), (200, 30, 20), (-0.5, 0.12, 0.03, 0.03), (10, 10, 10))
     return c
@@ -276,14 +268,14 @@ def bluetang(u, v, wag):
             c = over((30, 60, 170, 0.95), c)
     d = ellipse(u, v, -0.1, 0.0, 0.66, 0.55)
     if d < 0:
-        body = menu.mix((25, 70, 200), (80, 150, 255), 0.5 + 0.5 * v)
+        body = pictures.mix((25, 70, 200), (80, 150, 255), 0.5 + 0.5 * v)
         # The black palette: a band from the eye along the back to the tail, with a loop.
         band = abs(v - (0.28 - 0.12 * math.sin((u + 0.55) * 3.2)))
         loop = ellipse(u, v, 0.05, -0.05, 0.28, 0.18)
         if band < 0.1 or (-0.35 < loop < 0 and u > -0.1):
             body = (15, 20, 45)
         if u > 0.4:
-            body = menu.mix(body, yellow, smooth(0.4, 0.52, u))
+            body = pictures.mix(body, yellow, smooth(0.4, 0.52, u))
         c = over(body + (1.0,), c)
     c = draw_eye(u, v, c, (-0.6, 0.15, 0.08, 0.1), (10, 10, 20), (-0.62, 0.18, 0.03, 0.04), (255, 255, 255))
     return c
@@ -295,7 +287,7 @@ def face(u, v, colour, dark):
     """The fish seen from the front (two eyes) or, dark, from behind (the tail's edge)."""
     if ellipse(u, v, 0.0, 0.0, 0.32, 0.62) >= 0:
         return CLEAR
-    c = menu.mix(colour, (0, 0, 0), 0.35 if dark else 0.0) + (1.0,)
+    c = pictures.mix(colour, (0, 0, 0), 0.35 if dark else 0.0) + (1.0,)
     if dark:
         if abs(u) < 0.06:
             c = over((255, 240, 200, 0.5), c)
@@ -397,7 +389,7 @@ def pack(name, frames, frame_width, frame_height):
                      'innerX="%d" innerY="%d"/>' % (x0, atlas_height - bh, bw, bh, frame_width, frame_height,
                                                      bx, frame_height - by - bh))
         x0 += bw + 1
-    menu.write_png("fish/%s.png" % name, atlas_width, atlas_height, lambda x, y: pixels[y][x])
+    pictures.write_png("fish/%s.png" % name, atlas_width, atlas_height, lambda x, y: pixels[y][x])
     with open(os.path.join(OUT, name + ".xml"), "w", newline="\n") as f:
         f.write('<PackedAnimation count="%d">\n' % len(frames))
         f.write("\n".join(lines) + "\n</PackedAnimation>\n")
@@ -435,7 +427,7 @@ def icon(kind):
         return kind["draw"](u * width / 2 * scale / (kind["w"] / 2), v * height / 2 * scale / (kind["h"] / 2), 0.0)
 
     frame = render(width, height, pixel)
-    menu.write_png("fish/icon_%s.png" % kind["name"], width, height, lambda x, y: frame[y][x])
+    pictures.write_png("fish/icon_%s.png" % kind["name"], width, height, lambda x, y: frame[y][x])
 
 
 # ---------------------------------------------------------------- the rest
@@ -447,7 +439,7 @@ def shadow():
         d = math.hypot((x + 0.5 - width / 2) / (width / 2), (y + 0.5 - height / 2) / (height / 2))
         return (10, 20, 30, 110 * (1 - smooth(0.3, 1.0, d)))
 
-    menu.write_png("fish/fish_shadow.png", width, height, pixel)
+    pictures.write_png("fish/fish_shadow.png", width, height, pixel)
 
 
 def bubble_blue():
@@ -459,14 +451,14 @@ def bubble_blue():
             return CLEAR
         rim = smooth(0.7, 0.97, d) * (1 - smooth(0.97, 1.0, d))
         alpha = 40 + 170 * rim
-        colour = menu.mix((120, 190, 255), (220, 245, 255), rim)
+        colour = pictures.mix((120, 190, 255), (220, 245, 255), rim)
         glint = math.hypot(x - size * 0.33, y - size * 0.68) / (size * 0.12)
         if glint < 1:
-            colour = menu.mix(colour, (255, 255, 255), 1 - glint)
+            colour = pictures.mix(colour, (255, 255, 255), 1 - glint)
             alpha = max(alpha, 230 * (1 - glint))
         return colour + (alpha,)
 
-    menu.write_png("fish/bubble_blue.png", size, size, pixel)
+    pictures.write_png("fish/bubble_blue.png", size, size, pixel)
 
 
 CLOUD_COLOURS = {"red": (255, 205, 205), "green": (205, 250, 205), "purple": (230, 205, 255)}
@@ -483,9 +475,9 @@ def cloud(name, colour, edge, width, height, puffs):
         alpha = 255 * (1 - smooth(0.0, 0.08, d))
         if d > -0.12:
             return edge + (alpha,)
-        return menu.mix(colour, (255, 255, 255), 0.5 * v) + (alpha,)
+        return pictures.mix(colour, (255, 255, 255), 0.5 * v) + (alpha,)
 
-    menu.write_png("fish/%s.png" % name, width, height, pixel)
+    pictures.write_png("fish/%s.png" % name, width, height, pixel)
 
 
 def clouds():
@@ -507,7 +499,7 @@ def heart():
         alpha = 255 * (1 - smooth(-0.02, 0.02, d))
         return (255, 90, 130, alpha)
 
-    menu.write_png("fish/heart.png", size, size, pixel)
+    pictures.write_png("fish/heart.png", size, size, pixel)
 
 
 if __name__ == "__main__":

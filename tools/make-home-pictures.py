@@ -2,21 +2,13 @@
 """Draws the goods of the game's shop into data/textures/: the pictures of the plants and
 decorations that stand in the tank (home_plant_*, home_deco_*; one picture a layer) and their shop
 icons on a round glass tile (home_icon_*). Uses the PNG writer and the shape helpers of
-make-menu-pictures.py."""
+pictures.py."""
 
-import importlib.util
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
+import pictures
+from pictures import mix, rounded_box_distance, smooth, write_png
 
-write_png = menu.write_png
-mix = menu.mix
-smooth = menu.smooth
-rounded_box_distance = menu.rounded_box_distance
 
 # The pictures are drawn on a 72 grid and written at 56 x 56, the size of a shelf place.
 SIZE = 72
@@ -99,7 +91,7 @@ CLEAR = ((0, 0, 0), 0.0)
 
 
 def render(width, height, draw):
-    return menu.supersample(width, height, draw, SAMPLES)
+    return pictures.supersample(width, height, draw, SAMPLES)
 
 
 def write_rows(name, rows):

@@ -2,37 +2,9 @@
 """Writes the pictures of the demo "lists" screen (data/textures/ls_*.png): list rows in four
 looks, arrow buttons in four looks and four directions, strip tiles and three tabs in their
 front, rear and hovered looks."""
-import math
 import os
-import struct
-import zlib
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "textures")
-
-
-def png(name, width, height, pixel):
-    """pixel(x, y) gives (r, g, b, a); y counts from the top row."""
-    rows = []
-    for y in range(height):
-        row = bytearray(b"\x00")
-        for x in range(width):
-            row += bytes(pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(FOLDER, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-                chunk(b"IEND", b""))
-
-
-def rounded(x, y, width, height, radius):
-    """Coverage of the pixel (x, y) by a rounded rectangle filling width x height."""
-    cx = min(max(x + 0.5, radius), width - radius)
-    cy = min(max(y + 0.5, radius), height - radius)
-    return max(0.0, min(1.0, radius - math.hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5))
+from pictures import TEXTURES, rounded, write_texture as png
 
 
 def panel(width, height, top, bottom, radius=6):
@@ -79,7 +51,7 @@ def tab(width, height, color, light):
 
 
 def main():
-    os.makedirs(FOLDER, exist_ok=True)
+    os.makedirs(TEXTURES, exist_ok=True)
     png("ls_row_normal", 220, 30, panel(220, 30, (40, 70, 110), (24, 44, 72)))
     png("ls_row_active", 220, 30, panel(220, 30, (60, 100, 150), (36, 64, 100)))
     png("ls_row_pressed", 220, 30, panel(220, 30, (30, 50, 80), (20, 34, 56)))

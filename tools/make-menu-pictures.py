@@ -1,78 +1,10 @@
 #!/usr/bin/env python3
 """Draws the pictures of the demo menu screens (backgrounds, title, button looks) into
-data/textures/. Plain Python: the PNG files are written with zlib."""
+data/textures/, with the PNG writer and shape helpers of pictures.py."""
 
 import math
-import os
-import struct
-import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "textures")
-
-
-def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) with y counted from the bottom, each 0..255."""
-    rows = bytearray()
-    for row in range(height):
-        y = height - 1 - row
-        rows.append(0)
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            rows += bytes((clamp(r), clamp(g), clamp(b), clamp(a)))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(png)
-
-
-
-def supersample(width, height, shape, samples=3):
-    """Rows of (r, g, b, a), a in 0..255, from shape(x, y) -> ((r, g, b), coverage 0..1) sampled
-    samples x samples times inside each pixel, for soft edges."""
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(samples):
-                for sx in range(samples):
-                    colour, a = shape(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
-                    for i in range(3):
-                        acc[i] += colour[i] * a
-                    acc[3] += a
-            if acc[3] > 0:
-                row.append((acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 255 * acc[3] / samples ** 2))
-            else:
-                row.append((0, 0, 0, 0))
-        rows.append(row)
-    return rows
-
-def clamp(v):
-    return max(0, min(255, int(round(v))))
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
-
-
-def smooth(edge0, edge1, v):
-    t = max(0.0, min(1.0, (v - edge0) / (edge1 - edge0)))
-    return t * t * (3 - 2 * t)
-
-
-def rounded_box_distance(x, y, width, height, radius):
-    """Signed distance to the border of a rounded rectangle (negative inside)."""
-    cx = abs(x + 0.5 - width / 2.0) - (width / 2.0 - radius)
-    cy = abs(y + 0.5 - height / 2.0) - (height / 2.0 - radius)
-    outside = math.hypot(max(cx, 0.0), max(cy, 0.0))
-    return outside + min(max(cx, cy), 0.0) - radius
+from pictures import mix, rounded_box_distance, smooth, write_png
 
 
 def background(name, deep, light, rays):

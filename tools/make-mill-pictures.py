@@ -1,21 +1,11 @@
 #!/usr/bin/env python3
 """Draws the water mill of the scenery tank into data/textures/: a stone mill house with a roof,
 and beside it a water wheel of boards between two rims that turns from frame to frame. Uses the
-drawing helpers of make-scenery-pictures.py."""
+drawing helpers of pictures.py."""
 
-import importlib.util
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("scenery_pictures", os.path.join(HERE, "make-scenery-pictures.py"))
-scenery = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(scenery)
-
-mix = scenery.menu.mix
-put, soft, NONE = scenery.put, scenery.soft, scenery.NONE
-box_d, planks = scenery.box_d, scenery.planks
-WOOD_DARK, WOOD = scenery.WOOD_DARK, scenery.WOOD
+from pictures import NONE, WOOD, WOOD_DARK, box_d, draw, mix, planks, put, soft
 
 FRAMES = 6
 PADDLES = 8
@@ -70,7 +60,7 @@ def mill(k):
 
     def shape(x, y):
         return wheel(x, y, turn, house(x, y, NONE))
-    scenery.draw("scenery_mill%d.png" % k, WIDTH, HEIGHT, shape)
+    draw("scenery_mill%d.png" % k, WIDTH, HEIGHT, shape)
 
 
 def main():

@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
 """Writes the two pages of the options dialog (data/textures/op_page*_*.png): each a card with its
 tab on top, in front, rear and hovered looks. The tab of page k sits k tab widths from the left."""
-import importlib.util
 import os
 
-_spec = importlib.util.spec_from_file_location(
-    "lists_pictures", os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-lists-pictures.py"))
-lists = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(lists)
+from pictures import TEXTURES, write_texture
 
 WIDTH, BODY, TAB_HEIGHT, TAB_WIDTH = 440, 240, 36, 130
 HEIGHT = BODY + TAB_HEIGHT
@@ -33,12 +29,12 @@ def page(k, color, light):
 
 
 def main():
-    os.makedirs(lists.FOLDER, exist_ok=True)
+    os.makedirs(TEXTURES, exist_ok=True)
     for k in range(2):
         color = (40, 80, 120)
-        lists.png("op_page%d_front" % k, WIDTH, HEIGHT, page(k, color, 1.0))
-        lists.png("op_page%d_rear" % k, WIDTH, HEIGHT, page(k, color, 0.6))
-        lists.png("op_page%d_active" % k, WIDTH, HEIGHT, page(k, color, 0.8))
+        write_texture("op_page%d_front" % k, WIDTH, HEIGHT, page(k, color, 1.0))
+        write_texture("op_page%d_rear" % k, WIDTH, HEIGHT, page(k, color, 0.6))
+        write_texture("op_page%d_active" % k, WIDTH, HEIGHT, page(k, color, 0.8))
 
 
 if __name__ == "__main__":

@@ -1,19 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the demo scenery tank (plants, chest, helmet, diver, shell, crab,
 caustics, bubbles, arrows, stars, cups, and the equipment with its shop icons) into data/textures/.
-Uses the PNG writer and the shape helpers of make-menu-pictures.py."""
+Uses the PNG writer and the shape helpers of pictures.py."""
 
-import importlib.util
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
-
-write_png = menu.write_png
-mix = menu.mix
+import pictures
+from pictures import NONE, WOOD, WOOD_DARK, box_d, draw, ellipse_d, mix, planks, put, soft, write_png
 
 CLEAR = (0, 0, 0, 0)
 
@@ -58,56 +51,9 @@ def marker():
 
 
 # ---------------------------------------------------------------- decorations
-# Drawn with soft edges: a shape is a function (x, y) -> ((r, g, b), coverage 0..1) sampled 3 x 3
-# times a pixel, y up.
+# Drawn with soft edges (see pictures.py).
 
-SAMPLES = 3
-NONE = ((0, 0, 0), 0.0)
-
-
-def soft(d, width=0.6):
-    """Coverage of a signed distance (negative inside)."""
-    return 1.0 - menu.smooth(-width, width, d)
-
-
-def put(top, under):
-    """top over under, both (colour, coverage)."""
-    (tc, ta), (uc, ua) = top, under
-    a = ta + ua * (1 - ta)
-    if a <= 0:
-        return NONE
-    return tuple((tc[i] * ta + uc[i] * ua * (1 - ta)) / a for i in range(3)), a
-
-
-def draw(name, width, height, shape):
-    rows = menu.supersample(width, height, shape, SAMPLES)
-    write_png(name, width, height, lambda x, y: rows[y][x])
-
-
-def box_d(x, y, x0, y0, x1, y1, r=0.0):
-    """Signed distance to a rounded box."""
-    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
-    qx = abs(x - cx) - ((x1 - x0) / 2.0 - r)
-    qy = abs(y - cy) - ((y1 - y0) / 2.0 - r)
-    return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
-
-
-def ellipse_d(x, y, cx, cy, rx, ry):
-    return (math.hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * min(rx, ry)
-
-
-WOOD_DARK, WOOD, WOOD_LIGHT = (85, 48, 22), (140, 85, 40), (185, 125, 65)
 BRASS_DARK, BRASS, BRASS_LIGHT = (130, 95, 30), (200, 160, 60), (250, 225, 130)
-
-
-def planks(x, y, base, horizontal=True):
-    """Wood with plank lines and grain."""
-    along, across = (x, y) if horizontal else (y, x)
-    seam = (across % 8.0) < 0.9
-    grain = 0.5 + 0.5 * math.sin(along * 0.35 + 3 * math.sin(across * 0.8))
-    c = mix(base, WOOD_LIGHT, 0.18 * grain)
-    return mix(c, WOOD_DARK, 0.7) if seam else c
-
 
 CHEST_FRAMES = 5
 
@@ -421,14 +367,14 @@ def cup(name, colour):
 
 
 def box(x, y, w, h, r):
-    return menu.rounded_box_distance(x, y, w, h, r) <= 0.0
+    return pictures.rounded_box_distance(x, y, w, h, r) <= 0.0
 
 
 def compressor(name, w, h, body, trim):
     def pixel(x, y):
         if not box(x, y, w, h, 6):
             return CLEAR
-        if menu.rounded_box_distance(x, y, w, h, 6) > -2.0:
+        if pictures.rounded_box_distance(x, y, w, h, 6) > -2.0:
             return trim + (255,)
         if disc(w - 16, h / 2, 8, x, y):
             return (240, 240, 230, 255) if not disc(w - 16, h / 2, 6, x, y) or abs(x - (w - 16) + (y - h / 2)) > 1 \
@@ -467,7 +413,7 @@ def filter_body(name, body, trim):
     def pixel(x, y):
         if not box(x, y, 72, 64, 8):
             return CLEAR
-        if menu.rounded_box_distance(x, y, 72, 64, 8) > -3.0:
+        if pictures.rounded_box_distance(x, y, 72, 64, 8) > -3.0:
             return trim + (255,)
         if disc(36, 34, 17, x, y):
             return (20, 40, 50, 255)
@@ -553,7 +499,7 @@ def icon(name, hot, draw):
         inside = draw(x - 4, y - 4)
         if inside is not None:
             return inside
-        ring = menu.rounded_box_distance(x, y, 36, 36, 7) > -2.5
+        ring = pictures.rounded_box_distance(x, y, 36, 36, 7) > -2.5
         if ring:
             return (255, 220, 90, 255) if hot else (170, 180, 200, 255)
         return (40, 70, 110, 230) if not hot else (60, 100, 150, 240)

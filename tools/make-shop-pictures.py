@@ -1,24 +1,20 @@
 #!/usr/bin/env python3
 """Draws pictures of the shop and the aquarium into data/textures/: the window frame of a shop
 shelf (a rim around a clear middle), the round help button of the shop, the arrow at the
-aquarium's shop button and the one the shop's tutorial points at the basket with. Uses the PNG writer and the shape helpers of make-menu-pictures.py."""
+aquarium's shop button and the one the shop's tutorial points at the basket with. Uses the PNG
+writer and the shape helpers of pictures.py."""
 
-import importlib.util
 import math
-import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
+import pictures
+from pictures import mix, rounded_box_distance as box, smooth
 
-mix, smooth, box = menu.mix, menu.smooth, menu.rounded_box_distance
 CLEAR = ((0, 0, 0), 0.0)
 
 
 def draw(name, width, height, shape):
-    rows = menu.supersample(width, height, shape, 2)
-    menu.write_png(name, width, height, lambda x, y: rows[y][x])
+    rows = pictures.supersample(width, height, shape, 2)
+    pictures.write_png(name, width, height, lambda x, y: rows[y][x])
 
 
 def shelf_frame():

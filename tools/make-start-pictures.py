@@ -1,19 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the load screen (the progress bar and its trough) and the credits' click
-area (one opaque colour, drawn unseen) into data/textures/. Plain Python: the PNG files are
-written with zlib."""
+area (one opaque colour, drawn unseen) into data/textures/, with the PNG writer of pictures.py."""
 
-import importlib.util
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
-_spec = importlib.util.spec_from_file_location("lists_pictures", os.path.join(HERE, "make-lists-pictures.py"))
-lists = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(lists)
-rounded_inside = lists.rounded
+from pictures import rounded as rounded_inside, write_png
 
 BAR_W, BAR_H = 300, 16
 TROUGH_W, TROUGH_H = BAR_W + 8, BAR_H + 8
@@ -38,9 +27,9 @@ def trough(x, y):
 
 
 def main():
-    menu.write_png("load_bar.png", BAR_W, BAR_H, bar)
-    menu.write_png("load_bar_back.png", TROUGH_W, TROUGH_H, trough)
-    menu.write_png("credits_area.png", 800, 600, lambda x, y: (12, 32, 48, 255))
+    write_png("load_bar.png", BAR_W, BAR_H, bar)
+    write_png("load_bar_back.png", TROUGH_W, TROUGH_H, trough)
+    write_png("credits_area.png", 800, 600, lambda x, y: (12, 32, 48, 255))
 
 
 if __name__ == "__main__":

@@ -10,20 +10,9 @@ import shutil
 import struct
 import zlib
 
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+from pictures import DATA, save_png as write_png
+
 GOLD = (255, 208, 64)
-
-
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
 
 
 def read_rgba_png(path):

@@ -3,36 +3,8 @@
 four looks, the slider's track, filled part and button in two looks each, and the progress bar's
 background, filling, shadow, mask, frame and marker."""
 import math
-import os
-import struct
-import zlib
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "textures")
-
-
-def png(name, width, height, pixel):
-    """pixel(x, y) gives (r, g, b, a); y counts from the top row."""
-    rows = []
-    for y in range(height):
-        row = bytearray(b"\x00")
-        for x in range(width):
-            row += bytes(pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(os.path.join(FOLDER, name + ".png"), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-                chunk(b"IEND", b""))
-
-
-def rounded(x, y, width, height, radius):
-    """Coverage of the pixel (x, y) by a rounded rectangle filling width x height."""
-    cx = min(max(x + 0.5, radius), width - radius)
-    cy = min(max(y + 0.5, radius), height - radius)
-    return max(0.0, min(1.0, radius - math.hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5))
+from pictures import rounded, write_texture as png
 
 
 def mix(a, b, t):

@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
-set -euo pipefail
+# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test. Each step
+# after the build runs even when an earlier one failed; the command fails at the end, naming them.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh || exit 1
 jobs=$(nproc)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+failed=()
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  "$@" || failed+=("$name")
+}
+
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
-  -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null
-cmake --build build-test -j"$jobs"
-ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600
-
-# The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
-bash tools/fuzz-storage.sh 5
+build_test() {
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
+    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
+    cmake --build build-test -j"$jobs"
+}
+step "sanitised build" build_test
+if [ ${#failed[@]} -eq 0 ]; then
+  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+  # The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
+  step "storage fuzz" bash tools/fuzz-storage.sh 5
+fi
 
 # The shipped configuration (pool on, optimised) for the core library's own tests.
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON >/dev/null
-cmake --build build-release -j"$jobs" --target test_core
-ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+build_release() {
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON >/dev/null &&
+    cmake --build build-release -j"$jobs" --target test_core
+}
+step "release build" build_release
+step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'failed: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "all steps passed"

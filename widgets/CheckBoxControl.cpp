@@ -30,7 +30,7 @@ CheckBoxControl::CheckBoxControl(const ObjectWeakPointer<Control>& parent, const
         } else if (mode == "global") {
             _variable = ObjectSmartPointer<Variable<bool>>(new PermanentVariableOrDef<Global, bool>(name, defaultValue));
         } else {
-            Assert(mode == "global-local");
+            Assert(mode == "global-local", "mode-is-global-local");
             _variable = ObjectSmartPointer<Variable<bool>>(new PermanentGlobalLocalVariable<bool>(name, defaultValue));
         }
     }
@@ -40,7 +40,7 @@ CheckBoxControl::CheckBoxControl(const ObjectWeakPointer<Control>& parent, const
         if (*look == NULL) return;  // reported by the texture lookup; the box stays inert
     }
     const Rect rect = _uncheckedNormalTexture->GetRectangle();
-    Assert(rect.IsEqualToHW(_uncheckedActiveTexture->GetRectangle()));
+    Assert(rect.IsEqualToHW(_uncheckedActiveTexture->GetRectangle()), "rect-is-equal-to-hw-unchecked-active");
     Assert(rect.IsEqualToHW(_checkedNormalTexture->GetRectangle()));
     Assert(rect.IsEqualToHW(_checkedActiveTexture->GetRectangle()));
     int minx = rect.width, miny = rect.height, maxx = -1, maxy = -1;
@@ -57,7 +57,7 @@ CheckBoxControl::CheckBoxControl(const ObjectWeakPointer<Control>& parent, const
     }
     Assert(minx < rect.width);
     Assert(miny < rect.height);
-    Assert(maxx > -1);
+    Assert(maxx > -1, "maxx-above-minus-1");
     Assert(maxy > -1);
     Assert(minx <= maxx);
     Assert(miny <= maxy);

@@ -96,7 +96,7 @@ void CommonScrollPanelControl::ReadSpeeds(const std::string& templateName) {
         const float time = pair->GetFloatAttribute("time");
         const int speed = pair->GetIntAttribute("speed");
         Assert(time > prevTime);
-        Assert(speed > prevSpeed);
+        Assert(speed > prevSpeed, "speed-above-prev-speed");
         CHECK_ONCE(speed <= MAX_SPEED, "speed <= 1000000");
         if (!isPair || !(time > prevTime) || !(speed > prevSpeed) || speed > MAX_SPEED) isValid = false;
         table[time] = speed;
@@ -109,7 +109,8 @@ void CommonScrollPanelControl::ReadSpeeds(const std::string& templateName) {
 
 void CommonScrollPanelControl::CreatePosVariable(int defaultPos) {
     Assert(_posVariable == NULL);
-    Assert(*_checkpoints.begin() <= defaultPos && defaultPos <= *_checkpoints.rbegin());
+    Assert(*_checkpoints.begin() <= defaultPos && defaultPos <= *_checkpoints.rbegin(),
+           "checkpoints-begin-upto-default-pos-and");
     _posVariable = MakeStateVariable<int>(_storageMode == StorageMode::LOCAL, GetReceiverName() + " pos", defaultPos);
 }
 
@@ -118,13 +119,13 @@ int CommonScrollPanelControl::GetPos() {
     int pos = _posVariable->GetValue();
     // A list that shrank leaves a stored position above its last checkpoint.
     if (pos > LastCheckpoint()) pos = LastCheckpoint();
-    Assert(*_checkpoints.begin() <= pos && pos <= *_checkpoints.rbegin());
+    Assert(*_checkpoints.begin() <= pos && pos <= *_checkpoints.rbegin(), "checkpoints-begin-upto-pos-and-pos-upto");
     if (pos < FirstCheckpoint()) pos = FirstCheckpoint();
     return pos;
 }
 
 void CommonScrollPanelControl::SetPos(int pos) {
-    Assert(*_checkpoints.begin() <= pos && pos <= *_checkpoints.rbegin());
+    Assert(*_checkpoints.begin() <= pos && pos <= *_checkpoints.rbegin(), "checkpoints-begin-upto-pos-and-pos-upto");
     pos = std::max(FirstCheckpoint(), std::min(pos, LastCheckpoint()));
     SetPosition(pos);
     if (_posVariable != NULL) _posVariable->SetValue(pos);
@@ -140,13 +141,13 @@ void CommonScrollPanelControl::StoreState() {
 void CommonScrollPanelControl::AfterPlayerChange() {
     // Values out of range (an edited profile) are reported and the panel goes on at rest.
     _direction = _directionVariable->GetValue();
-    Assert(-1 <= _direction && _direction <= 1);
+    Assert(-1 <= _direction && _direction <= 1, "minus-1-upto-direction-and-direction");
     if (_direction < -1 || _direction > 1) _direction = 0;
     _prevDirection = _prevDirectionVariable->GetValue();
-    Assert(-1 <= _prevDirection && _prevDirection <= 1);
+    Assert(-1 <= _prevDirection && _prevDirection <= 1, "minus-1-upto-prev-direction-and-prev");
     if (_prevDirection < -1 || _prevDirection > 1) _prevDirection = 0;
     _time = _timeVariable->GetValue();
-    Assert(0.0f <= _time && _time < _speed);
+    Assert(0.0f <= _time && _time < _speed, "0-0-upto-time-and-time-below-speed");
     if (!(0.0f <= _time && _time < 1.0f)) _time = 0.0f;
     // A glide never owes more checkpoints than there are.
     const int count = static_cast<int>(_checkpoints.size());

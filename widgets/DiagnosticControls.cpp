@@ -65,7 +65,7 @@ TimeScaleControl::TimeScaleControl(const ObjectWeakPointer<Control>& parent, con
     if (scales != NULL) {
         for (ObjectWeakPointer<XmlAttribute> a = scales->GetFirstAttribute(); a != nullptr; a = a->GetNextAttribute()) {
             const float scale = Float::Parse(a->GetValue());
-            Assert(scale > 0.0f);
+            Assert(scale > 0.0f, "scale-above-0-0");
             // The main loop multiplies every frame's time by it: a scale that is no positive number
             // of sense is left out.
             if (!(scale > 0.0f)) continue;
@@ -74,7 +74,7 @@ TimeScaleControl::TimeScaleControl(const ObjectWeakPointer<Control>& parent, con
         }
     }
     Assert(_scales.size() > 0);
-    if (!_scales.empty()) Assert(Float::Parse(_scales[0]) == 1.0f);
+    if (!_scales.empty()) Assert(Float::Parse(_scales[0]) == 1.0f, "float-parse-scales-0-is-1-0");
 }
 
 TimeScaleControl::~TimeScaleControl() = default;

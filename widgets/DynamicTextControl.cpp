@@ -26,7 +26,7 @@ ObjectSmartPointer<T> OptionalCurve(const ObjectWeakPointer<XmlElement>& xml, co
 // A phase of no length (or no number) is reported and passes in a moment; one of more than an
 // hour lasts an hour.
 ObjectSmartPointer<FlarePosition> Phase(float length) {
-    Assert(length > 0.0f);
+    Assert(length > 0.0f, "length-above-0-0");
     if (!(length > 0.0f)) length = 0.001f;
     length = CHECKED_FLOAT(length, 0.0f, MAX_CONTENT_SECONDS, 1.0f, "length <= 3600.0f");
     return ObjectSmartPointer<FlarePosition>(new FlarePosition(length, true, 0.0f, 0.0f, 0.0f));
@@ -53,7 +53,7 @@ DynamicTextControl::DynamicTextControl(const ObjectWeakPointer<Control>& parent,
         ObjectWeakPointer<XmlElement> source = div;
         if (div->HasAttribute("resourceName")) source = TemplateLib::GetTemplate(div->GetStringAttribute("resourceName"));
         const ObjectWeakPointer<XmlElement> lineXml = source == NULL ? source : source->GetFirstChildElement("line");
-        Assert(lineXml != NULL);
+        Assert(lineXml != NULL, "line-xml-not-null");
         for (ObjectWeakPointer<XmlElement> line = lineXml; line != nullptr; line = line->GetNextElement()) {
             _lines.push_back(line->HasAttribute("resourceName")
                                  ? ResourceManager::GetString(line->GetStringAttribute("resourceName"))

@@ -233,10 +233,10 @@ void EditControl::OnMessage(std::string message) {
         _cursorPos = static_cast<unsigned int>(_value.length());
         CheckCursor();
     } else if (message == "disable cursor") {
-        Assert(_isCursorEnabled);
+        Assert(_isCursorEnabled, "is-cursor-enabled");
         _isCursorEnabled = false;
     } else if (message == "enable cursor") {
-        Assert(!_isCursorEnabled);
+        Assert(!_isCursorEnabled, "not-is-cursor-enabled");
         _isCursorEnabled = true;
     } else {
         MessageReceiver::OnMessage(message);

@@ -32,7 +32,7 @@ GameLogoControl::Bubble::Bubble(int x, int y, const UsingPointer<Texture>& botto
         for (RandomCircleMotion& vertex : column) vertex = sway;
     }
     const UsingPointer<Texture>& base = _bottom != NULL ? _bottom : _up;
-    Assert(base != NULL);
+    Assert(base != NULL, "base-not-null");
     if (base != NULL) {
         _mesh = ObjectSmartPointer<TextureMesh>(new TextureMesh(base.GetPointer(), 2, 2, 1.0f, 1.0f));
         const Rect rect = base->GetRectangle();

@@ -14,7 +14,7 @@ InPlacePath::InPlacePath(const ObjectWeakPointer<XmlElement>& xe) {
         _path.addKey(FPoint(x, y));
     }
     const FPoint p = _path.keys.empty() ? FPoint(1.0f, 1.0f) : _path.keys.back().value;
-    Assert(_path.keys.size() >= 2 && p == FPoint(0, 0));
+    Assert(_path.keys.size() >= 2 && p == FPoint(0, 0), "path-keys-size-from-2-and-p-is-f-point-0");
     _path.CalculateGradient(false);
 }
 

@@ -122,11 +122,11 @@ void ListboxControl::OnMessage(std::string message) {
         const std::string& newValue = message;
         Assert(!newValue.empty());
         Assert(_activeValue.empty());
-        Assert(_values.find(newValue) == _values.end());
+        Assert(_values.find(newValue) == _values.end(), "values-find-new-value-is-values-end");
         if (!newValue.empty()) _values.insert(newValue);
     } else if (message == "remove active") {
-        Assert(!_activeValue.empty());
-        Assert(_values.size() > 1);
+        Assert(!_activeValue.empty(), "not-active-value-empty");
+        Assert(_values.size() > 1, "values-size-above-1");
         const std::set<std::string>::iterator i = _values.find(_activeValue);
         Assert(i != _values.end());
         // The last value stays: a list box without an active value shows nothing.
@@ -138,7 +138,7 @@ void ListboxControl::OnMessage(std::string message) {
     } else if (String::IsHeadCut(message, "set active ")) {
         const std::string& newActiveValue = message;
         Assert(!newActiveValue.empty());
-        Assert(_values.find(newActiveValue) != _values.end());
+        Assert(_values.find(newActiveValue) != _values.end(), "values-find-new-active-value-not-values");
         if (newActiveValue.empty() || _values.find(newActiveValue) == _values.end()) return;
         _activeValue = newActiveValue;
         ShowActive();
@@ -155,7 +155,7 @@ void ListboxControl::OnMessage(std::string message) {
 
 std::string ListboxControl::OnMessageReply(std::string message) {
     if (message == "get active") {
-        Assert(!_activeValue.empty());
+        Assert(!_activeValue.empty(), "not-active-value-empty");
         return _activeValue;
     }
     if (message == "is empty") return _values.empty() ? "true" : "false";

@@ -106,10 +106,10 @@ void OneTabControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
             break;
         case REAR_STATE:
             // The pointer makes a rear tab active before it can be pressed.
-            Assert(!IsMouseInRearTexture());
+            Assert(!IsMouseInRearTexture(), "not-is-mouse-in-rear-texture");
             break;
         case ACTIVE_STATE:
-            Assert(IsMouseInActiveTexture());
+            Assert(IsMouseInActiveTexture(), "is-mouse-in-active-texture");
             captures = true;
             break;
         default:

@@ -100,7 +100,7 @@ ProgressBarControl::ProgressBarControl(const ObjectWeakPointer<Control>& parent,
             }
         }
     }
-    Assert(_minTransparentX < frameRect.width);
+    Assert(_minTransparentX < frameRect.width, "min-transparent-x-below-frame-rect-width");
     _maxTransparentX = -1;
     for (int x = 0; x <= frameRect.width - 2; ++x) {
         for (int y = 0; y < frameRect.height; ++y) {
@@ -109,7 +109,7 @@ ProgressBarControl::ProgressBarControl(const ObjectWeakPointer<Control>& parent,
             }
         }
     }
-    Assert(_maxTransparentX > -1);
+    Assert(_maxTransparentX > -1, "max-transparent-x-above-minus-1");
     Assert(_minTransparentX <= _maxTransparentX);
     _isComplete = _minTransparentX <= _maxTransparentX;
 }
@@ -137,7 +137,7 @@ void ProgressBarControl::OnMessage(std::string message) {
     if (StartsWith(message, HINT_VALUE)) {
         const float previous = _newHintValue;
         _newHintValue = Float::Parse(message.substr(HINT_VALUE.length()));
-        Assert(0.0f <= _newHintValue && _newHintValue <= 1.0f);
+        Assert(0.0f <= _newHintValue && _newHintValue <= 1.0f, "0-0-upto-new-hint-value-and-new-hint");
         // A hint off the bar is refused: the previous one stays.
         if (!(0.0f <= _newHintValue && _newHintValue <= 1.0f)) {
             _newHintValue = previous;
@@ -145,20 +145,20 @@ void ProgressBarControl::OnMessage(std::string message) {
         }
         if (_freezeValue == -1.0f && _variable != NULL) {
             const float variableValue = _variable->GetValue();
-            Assert(_newHintValue >= variableValue);
+            Assert(_newHintValue >= variableValue, "new-hint-value-from-variable-value");
         }
     } else if (message == "no hint") {
         _newHintValue = -1.0f;
         _noHintTime = 0.0f;
     } else if (StartsWith(message, FREEZE)) {
-        Assert(_freezeValue == -1);
+        Assert(_freezeValue == -1, "freeze-value-is-minus-1");
         const float previous = _freezeValue;
         _freezeValue = Float::Parse(message.substr(FREEZE.length()));
-        Assert(0.0f <= _freezeValue && _freezeValue <= 1.0f);
+        Assert(0.0f <= _freezeValue && _freezeValue <= 1.0f, "0-0-upto-freeze-value-and-freeze-value");
         // A frozen value off the bar is refused.
         if (!(0.0f <= _freezeValue && _freezeValue <= 1.0f)) _freezeValue = previous;
     } else if (message == "unfreeze") {
-        Assert(_freezeValue >= 0.0f);
+        Assert(_freezeValue >= 0.0f, "freeze-value-from-0-0");
         _freezeValue = -1.0f;
     } else {
         MessageReceiver::OnMessage(message);
@@ -189,7 +189,7 @@ void ProgressBarControl::Advance(float dt) {
                 }
                 if (HasHint() && _freezeValue == -1.0f) {
                     const float variableValue = value;
-                    Assert(_newHintValue >= variableValue);
+                    Assert(_newHintValue >= variableValue, "new-hint-value-from-variable-value");
                     // A hint that does not move the front by a pixel is not shown.
                     if (_newHintValue >= variableValue && ValueToX(_newHintValue) > ValueToX(value)) {
                         _time = 0.0f;

@@ -46,7 +46,7 @@ SliderControl::SliderControl(const ObjectWeakPointer<Control>& parent, const Obj
     // Each broken rule is reported here, once; the slider goes on with the nearest working values:
     // a button that moves at least one unit, a filled part of at least one column.
     const int buttonWidth = _buttonActiveTexture->GetRectangle().width;
-    Assert(_buttonMinX < _buttonMaxX);
+    Assert(_buttonMinX < _buttonMaxX, "button-min-x-below-button-max-x");
     _buttonRange = CHECKED_INT(_buttonRange, 0, std::max(0, buttonWidth - 1),
                                "0 <= _buttonRange && _buttonRange < _buttonActiveTexture->GetRectangle().width");
     Assert(_buttonMinX + _buttonRange > 0);
@@ -102,7 +102,7 @@ int SliderControl::ButtonXOf(float rate) const {
 
 int SliderControl::GetButtonX() {
     const float rate = _variable != NULL ? _variable->GetValue() : 0.0f;
-    Assert(0.0f <= rate && rate <= 1.0f);
+    Assert(0.0f <= rate && rate <= 1.0f, "0-0-upto-rate-and-rate-upto-1-0");
     const int buttonX = ButtonXOf(rate);
     Assert(_buttonMinX <= buttonX && buttonX <= _buttonMaxX);
     return buttonX;
@@ -110,14 +110,14 @@ int SliderControl::GetButtonX() {
 
 void SliderControl::SetButtonX(int x) {
     Assert(_buttonMinX <= x && x <= _buttonMaxX);
-    Assert(_buttonMinX < _buttonMaxX);
+    Assert(_buttonMinX < _buttonMaxX, "button-min-x-below-button-max-x");
     if (_variable == NULL || _buttonMaxX <= _buttonMinX) return;
     // A button where the stored value puts it keeps that value: only a move of the button
     // stores a value of its own.
     const float stored = _variable->GetValue();
     if (0.0f <= stored && stored <= 1.0f && ClampButtonX(x) == ButtonXOf(stored)) return;
     const float rate = static_cast<float>(ClampButtonX(x) - _buttonMinX) / static_cast<float>(_buttonMaxX - _buttonMinX);
-    Assert(0.0f <= rate && rate <= 1.0f);
+    Assert(0.0f <= rate && rate <= 1.0f, "0-0-upto-rate-and-rate-upto-1-0");
     _variable->SetValue(rate);
 }
 

@@ -18,7 +18,7 @@ TabSetControl::TabSetControl(const ObjectWeakPointer<Control>& parent, const Obj
     _orderVariableName = Values::TAB_ORDER.For(GetReceiverName()).Name();
     const ObjectWeakPointer<XmlElement> tabs = GetNeededChild(xml, "tabs");
     ObjectWeakPointer<XmlElement> oneTabXml = tabs != NULL ? tabs->GetFirstChildElement() : ObjectWeakPointer<XmlElement>();
-    Assert(oneTabXml != NULL);
+    Assert(oneTabXml != NULL, "one-tab-xml-not-null");
     for (; oneTabXml != NULL; oneTabXml = oneTabXml->GetNextElement()) {
         const ObjectSmartPointer<Control> control = ControlFactory::CreateControl(ObjectWeakPointer<Control>(this), oneTabXml);
         const ObjectSmartPointer<OneTabControl> tab = control.Cast<OneTabControl>();
@@ -26,7 +26,7 @@ TabSetControl::TabSetControl(const ObjectWeakPointer<Control>& parent, const Obj
         if (tab != NULL) _tabs.push_back(tab);
     }
     _tabCount = static_cast<int>(_tabs.size());
-    Assert(_tabCount > 0);
+    Assert(_tabCount > 0, "tab-count-above-0");
     LoadOrder();
 }
 
@@ -101,7 +101,7 @@ void TabSetControl::OnMessage(std::string message) {
         Assert(!message.empty());
         if (_reportTo.empty() && !message.empty()) _reportTo = message;
     } else if (String::IsHeadCut(message, "set change message ")) {
-        Assert(!_reportTo.empty());
+        Assert(!_reportTo.empty(), "not-report-to-empty");
         Assert(_changeMessage.empty());
         Assert(!message.empty());
         if (!_reportTo.empty() && _changeMessage.empty() && !message.empty()) _changeMessage = message;

@@ -44,6 +44,6 @@ ObjectSmartPointer<TextFormat> TextFormat::CopyWithDy(int dy) const {
 }
 
 ObjectSmartPointer<TextFormat> TextFormat::CopyWithHeightScale(float heightScale) const {
-    Assert(_dy == 0);
+    Assert(_dy == 0, "dy-is-0");
     return ObjectSmartPointer<TextFormat>(new TextFormat(_fontName, _fontScale, heightScale, _align, _valign));
 }

@@ -36,7 +36,7 @@ ToolTipControl::ToolTipControl(const ObjectWeakPointer<Control>& parent, const O
     _mode = xml->GetStringAttribute("mode");
     bool isKnownMode = false;
     for (const char* mode : MODES) isKnownMode = isKnownMode || _mode == mode;
-    Assert(isKnownMode);
+    Assert(isKnownMode, "is-known-mode");
     const ObjectWeakPointer<XmlElement> texture = GetNeededChild(xml, "texture");
     if (texture != NULL) {
         _texture = ResourceManager::GetTextureOrFrame(texture->GetStringAttribute("textureId"));

@@ -5,7 +5,8 @@
 // holds "start.lua" or "settings.ini", else the file's own folder. A part of the file that nothing
 // read (a misspelt attribute) is reported at its own line. Every texture and animation is also put
 // in use once, so that missing pictures show. Exit status 1 when anything was reported or the log
-// could not be written; SIGTERM and SIGINT end it at once.
+// could not be written; SIGTERM and SIGINT end it at once. With --wiring DIR it first checks the
+// message wiring of the game folder DIR (MessageWiring.h).
 #include <limits.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "content/ResourceManager.h"
 #include "content/ResourceManagerServices.h"
 #include "content/TemplateLib.h"
+#include "content/tools/MessageWiring.h"
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/XmlMessages.h"
@@ -379,22 +382,30 @@ void EndOnStopSignals() {
 
 int main(int argc, char** argv) {
     std::string gameFolder;
+    std::string wiringFolder;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--game-folder" && i + 1 < argc) {
             gameFolder = AbsolutePath(argv[++i]);
+        } else if (arg == "--wiring" && i + 1 < argc) {
+            wiringFolder = argv[++i];
         } else if (arg.rfind("--", 0) == 0) {
             files.clear();
+            wiringFolder.clear();
             break;
         } else {
             files.push_back(arg);
         }
     }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: content-check [--game-folder DIR] FILE...\n");
+    if (files.empty() && wiringFolder.empty()) {
+        std::fprintf(stderr, "usage: content-check [--game-folder DIR] [--wiring DIR] FILE...\n");
         return 2;
     }
+    // The message wiring of a whole game folder (see MessageWiring.h).
+    const int wiringFaults = wiringFolder.empty() ? 0 : CheckMessageWiring(wiringFolder, MESSAGE_VERBS, std::cout);
+    std::cout.flush();
+    if (files.empty()) return wiringFaults == 0 ? 0 : 1;
     const char* const tmp = std::getenv("TMPDIR");
     char logDir[sizeof logDirPath];
     std::snprintf(logDir, sizeof logDir, "%s/content-check-XXXXXX", tmp != nullptr && *tmp != 0 ? tmp : "/tmp");
@@ -434,5 +445,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content-check: the log could not be written; the check is incomplete\n");
         return 1;
     }
-    return checker.ErrorCount() == 0 ? 0 : 1;
+    return checker.ErrorCount() == 0 && wiringFaults == 0 ? 0 : 1;
 }

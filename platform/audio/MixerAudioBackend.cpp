@@ -83,8 +83,9 @@ BOOL MixerAudioBackend::Free() {
     // Once the hook is off, the audio thread no longer reaches the streams.
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    for (auto& entry : _samples) Mix_FreeChunk(entry.second.chunk);
     _samples.clear();
+    for (auto& entry : _chunks) Mix_FreeChunk(entry.second);
+    _chunks.clear();
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streams.clear();
@@ -135,8 +136,15 @@ Mix_Chunk* MixerAudioBackend::LoadChunk(const void* file) {
         Fail(BASS_ERROR_FILEOPEN);
         return nullptr;
     }
+    // Samples of one file share its converted sound: converting takes milliseconds a file.
+    const auto known = _chunks.find(path);
+    if (known != _chunks.end()) return known->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) Fail(BASS_ERROR_FILEFORM);
+    if (chunk == nullptr) {
+        Fail(BASS_ERROR_FILEFORM);
+    } else {
+        _chunks[path] = chunk;
+    }
     return chunk;
 }
 

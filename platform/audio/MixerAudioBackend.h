@@ -77,6 +77,8 @@ private:
     int _error = BASS_OK;
     std::vector<std::string> _devices;
     std::map<HSAMPLE, SampleRecord> _samples;
+    // The loaded sounds by resolved path; samples of one file share one.
+    std::map<std::string, Mix_Chunk*> _chunks;
     // Shared with the audio thread under _streamLock; no mixer call is made while it is held.
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;

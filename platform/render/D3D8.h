@@ -390,11 +390,12 @@ public:
     // Our own addition: how many draws the backend has handed on since the device was made (one
     // draw can hold the primitives of many calls), for benchmarks and tests.
     virtual unsigned long long SubmittedDraws() = 0;
-    // Our own addition: makes now what a driver would make on the first draw of each kind the
-    // render device uses (the programs of the texture stage with every blending, texture kind and
-    // filter), so that no later frame waits for it. Call it outside a scene; it leaves every state
-    // at its default and the back buffer undefined.
-    virtual void PrepareDrawing() = 0;
+    // Our own addition: makes what a driver would make on the first draw of each kind the render
+    // device uses (the programs of the texture stage with every blending, texture kind and
+    // filter), so that no later frame waits for it: the next kinds, for about the given seconds
+    // at a time; true once all are made. Call it between frames (after Present, outside a scene):
+    // it keeps every state and leaves the back buffer undefined.
+    virtual bool PrepareDrawing(double seconds) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -161,12 +161,22 @@ HRESULT TextureCore::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* re
         r.bottom > whole.bottom) {
         return D3DERR_INVALIDCALL;
     }
+    if (_pixelsDropped) {
+        _pixels.assign(static_cast<size_t>(_pitchWords) * _height, 0);
+        RestorePixels(_pixels);
+        _pixelsDropped = false;
+    }
     _locked = true;
     _lockReadOnly = (flags & D3DLOCK_READONLY) != 0;
     _lockedRect = r;
     locked->Pitch = static_cast<std::int32_t>(_pitchWords * 4);
     locked->pBits = &_pixels[static_cast<size_t>(r.top) * _pitchWords + static_cast<size_t>(r.left)];
     return D3D_OK;
+}
+
+void TextureCore::DropPixels() {
+    std::vector<D3DCOLOR>().swap(_pixels);
+    _pixelsDropped = true;
 }
 
 HRESULT TextureCore::UnlockRect(UINT level) {
@@ -588,6 +598,42 @@ HRESULT DeviceCore::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, con
     }
     Draw(type, primitiveCount, data, stride, count);
     return D3D_OK;
+}
+
+void DeviceCore::SaveState(SavedState* saved) const {
+    std::memcpy(saved->renderStates, _renderStates, sizeof(_renderStates));
+    std::memcpy(saved->stageStates, _stageStates, sizeof(_stageStates));
+    saved->world = _world;
+    saved->view = _view;
+    saved->projection = _projection;
+    for (DWORD stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
+        saved->textureTransforms[stage] = _textureTransforms[stage];
+        saved->textures[stage] = _textures[stage];
+        if (_textures[stage] != nullptr) _textures[stage]->AddRef();
+    }
+    saved->viewport = _viewport;
+    std::memcpy(saved->clipPlanes, _clipPlanes, sizeof(_clipPlanes));
+    saved->fvf = _fvf;
+}
+
+void DeviceCore::RestoreState(SavedState* saved) {
+    StateChanged(Change::World);
+    StateChanged(Change::TextureTransform);
+    StateChanged(Change::Other);
+    std::memcpy(_renderStates, saved->renderStates, sizeof(_renderStates));
+    std::memcpy(_stageStates, saved->stageStates, sizeof(_stageStates));
+    _world = saved->world;
+    _view = saved->view;
+    _projection = saved->projection;
+    for (DWORD stage = 0; stage < D3D_TEXTURE_STAGES; ++stage) {
+        _textureTransforms[stage] = saved->textureTransforms[stage];
+        SetTexture(stage, saved->textures[stage]);
+        if (saved->textures[stage] != nullptr) saved->textures[stage]->Release();
+        saved->textures[stage] = nullptr;
+    }
+    _viewport = saved->viewport;
+    std::memcpy(_clipPlanes, saved->clipPlanes, sizeof(_clipPlanes));
+    _fvf = saved->fvf;
 }
 
 void DeviceCore::StateChanged(Change change) {

@@ -54,6 +54,10 @@ protected:
     ~TextureCore() override = default;
     // Called after an unlock that may have changed the pixels inside rect.
     virtual void OnPixelsChanged(const RECT& rect) { (void)rect; }
+    // A backend that holds the pixels itself lets go of this copy; the next lock asks it for them
+    // (RestorePixels, given a zeroed block of PitchWords() x Height()).
+    void DropPixels();
+    virtual void RestorePixels(std::vector<D3DCOLOR>& pixels) { (void)pixels; }
 
 private:
     int _references = 1;
@@ -62,6 +66,7 @@ private:
     UINT _pitchWords = 0;
     D3DFORMAT _format = D3DFMT_UNKNOWN;
     std::vector<D3DCOLOR> _pixels;
+    bool _pixelsDropped = false;
     bool _locked = false;
     bool _lockReadOnly = false;
     RECT _lockedRect;
@@ -149,7 +154,10 @@ public:
                             UINT stride) override;
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
     unsigned long long SubmittedDraws() override { return _submittedDraws; }
-    void PrepareDrawing() override {}
+    bool PrepareDrawing(double seconds) override {
+        (void)seconds;
+        return true;
+    }
 
     // Current state, for backends and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return _parameters; }
@@ -208,6 +216,22 @@ protected:
     float LinearFogFactor(float z) const;
     bool Logging() const { return _callLog != nullptr; }
     void SetDefaultStates();
+
+    // The drawing state the caller set: states, transforms, viewport, clip planes, textures (held
+    // while saved) and vertex format, for a backend that draws between the caller's frames.
+    struct SavedState {
+        DWORD renderStates[D3DRS_COUNT] = {};
+        DWORD stageStates[D3D_TEXTURE_STAGES][D3DTSS_COUNT] = {};
+        D3DXMATRIX world, view, projection;
+        D3DXMATRIX textureTransforms[D3D_TEXTURE_STAGES];
+        D3DVIEWPORT8 viewport = {};
+        float clipPlanes[MAX_USER_CLIP_PLANES][4] = {};
+        TextureCore* textures[D3D_TEXTURE_STAGES] = {};
+        DWORD fvf = 0;
+    };
+    void SaveState(SavedState* saved) const;
+    // Puts the saved state back and lets go of the saved textures.
+    void RestoreState(SavedState* saved);
 
     D3DPRESENT_PARAMETERS _parameters;
     D3DCAPS8 _caps;

@@ -17,6 +17,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,12 +35,16 @@
 namespace render_layer {
 namespace {
 
-// Shared textures ("pages") that small textures are placed in, in shelves of rows.
-constexpr int PAGE_SIZE = 2048;
+// Shared textures ("pages") that small textures are placed in, in shelves of rows. A page is made
+// as small as its first picture allows and doubles its sides while it fills, up to PAGE_MAX: a
+// large empty page costs memory, and the software rasteriser takes tens of milliseconds to make
+// one and samples a small one faster.
+constexpr int PAGE_MIN = 256;
+constexpr int PAGE_MAX = 1024;
 constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
-constexpr UINT PAGED_MAX_SIDE = 1024;
-constexpr UINT PAGED_MAX_AREA = 512 * 512;
-constexpr size_t MAX_PAGES = 4;
+constexpr UINT PAGED_MAX_SIDE = PAGE_MAX - 2 * PAGE_BORDER;
+constexpr UINT PAGED_MAX_AREA = 384 * 384;
+constexpr size_t MAX_PAGES = 16;
 
 struct Shelf {
     int y = 0;
@@ -49,6 +55,7 @@ struct Shelf {
 
 struct GlPage {
     GLuint id = 0;
+    int size = 0;  // texels a side
     std::vector<Shelf> shelves;
     int top = 0;  // first row above every shelf
     int live = 0;
@@ -149,65 +156,89 @@ D3DFORMAT FormatOf(Uint32 sdlFormat) {
 
 // ---------------------------------------------------------------------------------------------
 
-// A new empty page, while fewer than MAX_PAGES are there; the binding stays. The software
-// rasteriser takes tens of milliseconds to make one.
-bool AddPage(GlContext& context) {
-    if (context.pages.size() >= MAX_PAGES) return false;
-    auto page = std::make_unique<GlPage>();
+// Makes the page's texture of the given size with the rows below `keep` of the old one in it, the
+// binding restored. The software rasteriser takes a while for a large one.
+void SizePage(GlPage& page, int size, int keep) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glGenTextures(1, &page->id);
-    glBindTexture(GL_TEXTURE_2D, page->id);
+    std::vector<D3DCOLOR> kept;
+    if (page.id != 0 && keep > 0) {
+        kept.resize(static_cast<size_t>(page.size) * static_cast<size_t>(page.size));
+        glBindTexture(GL_TEXTURE_2D, page.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
+        glDeleteTextures(1, &page.id);
+    }
+    const int oldSize = page.size;
+    glGenTextures(1, &page.id);
+    glBindTexture(GL_TEXTURE_2D, page.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PAGE_SIZE, PAGE_SIZE, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (!kept.empty()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, oldSize);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, oldSize, keep, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    page.size = size;
+    page.applied[0] = page.applied[1] = -1;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    context.pages.push_back(std::move(page));
+}
+
+// A place for a picture of w x h texels (border included) in the page, on the lowest shelf it fits
+// in wasting at most half its height, or on a new shelf.
+bool PlaceIn(GlPage& page, int w, int h, PageSlot* slot) {
+    size_t best = page.shelves.size();
+    for (size_t i = 0; i < page.shelves.size(); ++i) {
+        const Shelf& shelf = page.shelves[i];
+        if (shelf.height >= h && shelf.height <= h + h / 2 + 4 && shelf.x + w <= page.size &&
+            (best == page.shelves.size() || shelf.height < page.shelves[best].height)) {
+            best = i;
+        }
+    }
+    if (best == page.shelves.size()) {
+        if (page.top + h > page.size || w > page.size) return false;
+        Shelf shelf;
+        shelf.y = page.top;
+        shelf.height = h;
+        page.top += h;
+        page.shelves.push_back(shelf);
+    }
+    Shelf& shelf = page.shelves[best];
+    slot->page = &page;
+    slot->shelf = best;
+    slot->x = shelf.x + PAGE_BORDER;
+    slot->y = shelf.y + PAGE_BORDER;
+    shelf.x += w;
+    ++shelf.live;
+    ++page.live;
     return true;
 }
 
-// A place for a picture of the given size with its border, in a page with room or a new one.
+// A place for a picture of the given size with its border: in a page with room, else in the last
+// page grown (what is queued is drawn first: its coordinates are the old size's), else in a new
+// page sized for it. False once MAX_PAGES full pages are there.
 bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int w = width + 2 * PAGE_BORDER;
     const int h = (height + 2 * PAGE_BORDER + 3) & ~3;
     for (const std::unique_ptr<GlPage>& page : context.pages) {
-        // The lowest shelf it fits in, wasting at most half its height; else a new shelf.
-        size_t best = page->shelves.size();
-        for (size_t i = 0; i < page->shelves.size(); ++i) {
-            const Shelf& shelf = page->shelves[i];
-            if (shelf.height >= h && shelf.height <= h + h / 2 + 4 && shelf.x + w <= PAGE_SIZE &&
-                (best == page->shelves.size() || shelf.height < page->shelves[best].height)) {
-                best = i;
-            }
-        }
-        if (best == page->shelves.size()) {
-            if (page->top + h > PAGE_SIZE) continue;
-            Shelf shelf;
-            shelf.y = page->top;
-            shelf.height = h;
-            page->top += h;
-            page->shelves.push_back(shelf);
-        }
-        Shelf& shelf = page->shelves[best];
-        slot->page = page.get();
-        slot->shelf = best;
-        slot->x = shelf.x + PAGE_BORDER;
-        slot->y = shelf.y + PAGE_BORDER;
-        shelf.x += w;
-        ++shelf.live;
-        ++page->live;
-        return true;
+        if (PlaceIn(*page, w, h, slot)) return true;
     }
-    return AddPage(context) && Place(context, width, height, slot);
-}
-
-// After a frame: once less than half a page of rows is left above the shelves, the next page is
-// made, so that a screen loading later does not wait for it within its frame.
-void AddPageAhead(GlContext& context) {
-    int rowsLeft = 0;
-    for (const std::unique_ptr<GlPage>& page : context.pages) rowsLeft += PAGE_SIZE - page->top;
-    if (!context.pages.empty() && rowsLeft < PAGE_SIZE / 2) AddPage(context);
+    if (!context.pages.empty() && context.pages.back()->size < PAGE_MAX) {
+        GlPage& last = *context.pages.back();
+        if (context.flush) context.flush();
+        SizePage(last, last.size * 2, last.top);
+        return Place(context, width, height, slot);
+    }
+    if (context.pages.size() >= MAX_PAGES) return false;
+    auto page = std::make_unique<GlPage>();
+    int size = PAGE_MIN;
+    while (size < w || size < h) size *= 2;
+    SizePage(*page, size, 0);
+    context.pages.push_back(std::move(page));
+    return PlaceIn(*context.pages.back(), w, h, slot);
 }
 
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
@@ -244,10 +275,10 @@ public:
     GlPage* Page() const { return _slot.page; }
     // Texture coordinates of this picture in its page.
     float PageU(float u) const {
-        return (static_cast<float>(_slot.x) + u * static_cast<float>(Width())) * (1.0f / PAGE_SIZE);
+        return (static_cast<float>(_slot.x) + u * static_cast<float>(Width())) / static_cast<float>(_slot.page->size);
     }
     float PageV(float v) const {
-        return (static_cast<float>(_slot.y) + v * static_cast<float>(Height())) * (1.0f / PAGE_SIZE);
+        return (static_cast<float>(_slot.y) + v * static_cast<float>(Height())) / static_cast<float>(_slot.page->size);
     }
     // Puts the pixels into the page if they have never been there.
     void EnsureInPage() {
@@ -258,7 +289,12 @@ public:
         if (_id == 0) {
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            // Its pixels come back from the page for it, and go again.
+            D3DLOCKED_RECT locked;
+            const bool restored = LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK;
+            if (restored) UnlockRect(0);
             MakeOwnTexture();
+            if (restored) DropPixels();
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         }
         return _id;
@@ -292,6 +328,37 @@ protected:
         }
         if (Paged()) UploadToPage(_inPage ? &rect : nullptr);
         // The device's own binding stays as it was.
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        // GL holds the pixels now: the copy here goes, and comes back from GL on the next lock.
+        DropPixels();
+    }
+
+    void RestorePixels(std::vector<D3DCOLOR>& pixels) override {
+        if (!_context->alive) return;
+        MakeCurrent(_context.get());
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
+        if (_id != 0) {
+            glBindTexture(GL_TEXTURE_2D, _id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        } else if (Paged() && _inPage) {
+            // The picture's place in its page, read through a framebuffer on the page.
+            GLint reading = 0;
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _slot.page->id, 0);
+            if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+                glReadPixels(_slot.x, _slot.y, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+            glDeleteFramebuffers(1, &framebuffer);
+        }
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     }
 
@@ -582,34 +649,38 @@ public:
         return D3D_OK;
     }
 
-    void PrepareDrawing() override {
-        // A picture in a page and pictures of their own (larger than a page takes, sides not
-        // powers of two) with and without alpha.
-        IDirect3DTexture8* textures[3] = {};
-        const UINT sides[3] = {4, 513, 513};
-        const D3DFORMAT formats[3] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8};
-        for (int i = 0; i < 3; ++i) CreateTexture(sides[i], sides[i], 1, 0, formats[i], D3DPOOL_MANAGED, &textures[i]);
-        // The stage setups of the render device's binds: normal, as a mask, adding, without alpha.
-        const DWORD setups[][3] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE},
-                                   {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE},
-                                   {D3DTOP_ADD, D3DTA_TEXTURE, D3DTOP_MODULATE},
-                                   {D3DTOP_ADD, D3DTA_DIFFUSE, D3DTOP_MODULATE},
-                                   {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_SELECTARG2}};
-        const float corner[][6] = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 1}};
+    bool PrepareDrawing(double seconds) override {
+        if (_prepareNext == SIZE_MAX) return true;
+        const auto start = std::chrono::steady_clock::now();
+        if (_prepareDraws.empty()) PlanPreparation();
+        SavedState saved;
+        SaveState(&saved);
+        const bool pristine = _depthPristine;
         struct {
             float x, y, z;
             D3DCOLOR color;
             float u, v;
         } quad[4];
-        for (int i = 0; i < 4; ++i) quad[i] = {corner[i][0], corner[i][1], 0.0f, 0x80FFFFFF, corner[i][4], corner[i][5]};
+        const float corner[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i) quad[i] = {corner[i][0], corner[i][1], 0.0f, 0x80FFFFFF, corner[i][0], corner[i][1]};
         // One pixel in the corner of the screen's projection, as the 2D mode draws.
         D3DXMATRIX projection;
         D3DXMatrixOrthoOffCenterLH(&projection, 0, static_cast<float>(Viewport().Width), 0,
                                    static_cast<float>(Viewport().Height), -1000, 1000);
+        const D3DXMATRIX identity = [] {
+            D3DXMATRIX m;
+            D3DXMatrixIdentity(&m);
+            return m;
+        }();
+        SetTransform(D3DTS_WORLD, &identity);
+        SetTransform(D3DTS_VIEW, &identity);
+        SetTransform(D3DTS_TEXTURE0, &identity);
         SetTransform(D3DTS_PROJECTION, &projection);
         SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
         SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
         SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         const float fogStart = 0.0f;
@@ -618,65 +689,39 @@ public:
         SetRenderState(D3DRS_FOGEND, *reinterpret_cast<const DWORD*>(&fogEnd));
         SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
         SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-        BeginScene();
-        // One quad drawn with a stage setup: colour operation, its first argument, alpha operation.
-        const auto drawWith = [&](const DWORD (&setup)[3]) {
-            SetTextureStageState(0, D3DTSS_COLOROP, setup[0]);
-            SetTextureStageState(0, D3DTSS_COLORARG1, setup[1]);
-            SetTextureStageState(0, D3DTSS_ALPHAOP, setup[2]);
-            DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
-        };
-        // With the depth test (a depth buffer of unknown content) and without it (a 2D frame's,
-        // cleared to the far value and never written).
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-            for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
-                SetRenderState(D3DRS_DESTBLEND, destination);
-                SetTexture(0, nullptr);
-                DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
-                for (int t = 0; t < 3; ++t) {
-                    SetTexture(0, textures[t]);
-                    for (const DWORD address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
-                        SetTextureStageState(0, D3DTSS_ADDRESSU, address);
-                        SetTextureStageState(0, D3DTSS_ADDRESSV, address);
-                        for (const DWORD filter : {D3DTEXF_LINEAR, D3DTEXF_POINT}) {
-                            SetTextureStageState(0, D3DTSS_MINFILTER, filter);
-                            SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
-                            // Every setup for clamped, filtered pictures with alpha; the normal ones else.
-                            const bool main = address == D3DTADDRESS_CLAMP && filter == D3DTEXF_LINEAR && t != 2;
-                            for (const auto& setup : setups) {
-                                if (main || setup[0] != D3DTOP_ADD) drawWith(setup);
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        // Clip rectangles add user planes, one to all of them: each stage setup with each count
-        // (the planes keep everything).
         const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-        SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-        SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
-            SetClipPlane(planes - 1, keepAll);
-            SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << planes) - 1);
-            SetTexture(0, nullptr);
+        for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
+        BeginScene();
+        while (_prepareNext < _prepareDraws.size()) {
+            const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+            // With the depth test (a depth buffer that holds more than the far value) or without.
+            _depthPristine = !draw.depthTest;
+            SetRenderState(D3DRS_DESTBLEND, draw.destination);
+            SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
+            SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
+            SetTextureStageState(0, D3DTSS_ADDRESSV, draw.address);
+            SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
+            SetTextureStageState(0, D3DTSS_MAGFILTER, draw.filter);
+            SetTextureStageState(0, D3DTSS_COLOROP, draw.colorOp);
+            SetTextureStageState(0, D3DTSS_COLORARG1, draw.colorArg1);
+            SetTextureStageState(0, D3DTSS_ALPHAOP, draw.alphaOp);
+            SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << draw.planes) - 1);
             DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
-            SetTexture(0, textures[0]);
-            for (const auto& setup : setups) drawWith(setup);
+            // Drawn now: the driver makes what it needs for this kind within this call.
+            SubmitBatch();
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
         }
-        SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
         EndScene();
-        SetTexture(0, nullptr);
-        for (IDirect3DTexture8* texture : textures) {
+        _depthPristine = pristine;
+        RestoreState(&saved);
+        if (_prepareNext < _prepareDraws.size()) return false;
+        for (IDirect3DTexture8*& texture : _prepareTextures) {
             if (texture != nullptr) texture->Release();
+            texture = nullptr;
         }
-        SetDefaultStates();
-        MakeCurrent(_context.get());
-        glFinish();
+        _prepareDraws.clear();
+        _prepareNext = SIZE_MAX;
+        return true;
     }
 
 protected:
@@ -684,6 +729,9 @@ protected:
         _context->flush = nullptr;
         _queue.clear();
         _indices.clear();
+        for (IDirect3DTexture8* texture : _prepareTextures) {
+            if (texture != nullptr) texture->Release();
+        }
         // Textures bound here are released by the base; the context goes once nothing draws.
         MakeCurrent(_context.get());
         DeleteFences();
@@ -805,7 +853,6 @@ protected:
         MakeCurrent(_context.get());
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
-        AddPageAhead(*_context);
     }
 
     // An offscreen swap never blocks: without a bound the driver queues every frame. Waits until
@@ -1279,6 +1326,78 @@ private:
         _applied.deletions = _context->deletions;
     }
 
+    // One draw of the preparation: the blending, texture, addressing, filter, stage setup, clip
+    // planes and depth test of a kind the render device draws.
+    struct PrepareDraw {
+        DWORD destination = D3DBLEND_INVSRCALPHA;
+        int texture = -1;  // of _prepareTextures; -1 none
+        DWORD address = D3DTADDRESS_CLAMP;
+        DWORD filter = D3DTEXF_LINEAR;
+        DWORD colorOp = D3DTOP_MODULATE;
+        DWORD colorArg1 = D3DTA_TEXTURE;
+        DWORD alphaOp = D3DTOP_MODULATE;
+        DWORD planes = 0;
+        bool depthTest = false;
+    };
+
+    void PlanPreparation() {
+        // A picture in a page and pictures of their own (larger than a page takes, sides not
+        // powers of two) with and without alpha.
+        const UINT sides[3] = {4, 401, 401};
+        const D3DFORMAT formats[3] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8};
+        for (int i = 0; i < 3; ++i) {
+            CreateTexture(sides[i], sides[i], 1, 0, formats[i], D3DPOOL_MANAGED, &_prepareTextures[i]);
+        }
+        // The stage setups of the render device's binds: normal, as a mask, adding, without alpha.
+        const DWORD setups[][3] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE},
+                                   {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE},
+                                   {D3DTOP_ADD, D3DTA_TEXTURE, D3DTOP_MODULATE},
+                                   {D3DTOP_ADD, D3DTA_DIFFUSE, D3DTOP_MODULATE},
+                                   {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_SELECTARG2}};
+        PrepareDraw draw;
+        const auto add = [this, &draw](const DWORD (&setup)[3]) {
+            draw.colorOp = setup[0];
+            draw.colorArg1 = setup[1];
+            draw.alphaOp = setup[2];
+            _prepareDraws.push_back(draw);
+        };
+        // The 2D frames' kinds first (depth cleared to the far value and never written), then
+        // with the depth test.
+        for (const bool depthTest : {false, true}) {
+            draw.depthTest = depthTest;
+            for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
+                draw.destination = destination;
+                draw.texture = -1;
+                add(setups[0]);
+                for (int t = 0; t < 3; ++t) {
+                    draw.texture = t;
+                    for (const DWORD address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+                        draw.address = address;
+                        for (const DWORD filter : {D3DTEXF_LINEAR, D3DTEXF_POINT}) {
+                            draw.filter = filter;
+                            // Every setup for clamped, filtered pictures with alpha; the normal ones else.
+                            const bool main = address == D3DTADDRESS_CLAMP && filter == D3DTEXF_LINEAR && t != 2;
+                            for (const auto& setup : setups) {
+                                if (main || setup[0] != D3DTOP_ADD) add(setup);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // Clip rectangles add user planes, one to all of them: each stage setup with each count
+        // (the planes keep everything).
+        draw = PrepareDraw();
+        for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
+            draw.planes = planes;
+            draw.texture = -1;
+            add(setups[0]);
+            draw.texture = 0;
+            for (const auto& setup : setups) add(setup);
+        }
+        _prepareNext = 0;
+    }
+
     static constexpr unsigned FRAMES_IN_FLIGHT = 2;
     // A larger queue is drawn first, so that one draw's vertex copy stays within a few MB.
     static constexpr size_t MAX_QUEUED_VERTICES = 1u << 18;
@@ -1291,6 +1410,10 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
+    // The preparation's draws, the next one (SIZE_MAX once all are done) and its pictures.
+    std::vector<PrepareDraw> _prepareDraws;
+    size_t _prepareNext = 0;
+    IDirect3DTexture8* _prepareTextures[3] = {};
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;
     // A whole clear of the depth buffer to 1.0 not yet given to GL.

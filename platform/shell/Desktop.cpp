@@ -49,6 +49,9 @@ bool IsHeadless() {
 bool CanMakeGlContext() {
     render_layer::DriverLeakScope driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The video subsystem and the GL library stay for the window that follows: loading the
+    // driver anew takes a few hundred milliseconds of the start.
+    SDL_GL_LoadLibrary(nullptr);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
@@ -62,7 +65,6 @@ bool CanMakeGlContext() {
         }
         SDL_DestroyWindow(window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
 

@@ -11,7 +11,8 @@ std::string UserDataFolder();
 // $XDG_DOCUMENTS_DIR, else ~/Documents; without a trailing '/'.
 std::string DocumentsFolder();
 
-// Whether an OpenGL 2.1 context can be made (a hidden window is made and destroyed again).
+// Whether an OpenGL 2.1 context can be made (a hidden window is made and destroyed again; the
+// video subsystem and the GL library stay loaded for the game's window).
 bool CanMakeGlContext();
 
 // Whether the video driver shows nothing to a person (offscreen or dummy).

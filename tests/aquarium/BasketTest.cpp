@@ -165,8 +165,8 @@ TEST_F(BasketTest, TheIconShowsUnderTheCursorOnceAndStaysFrozenWhereItWasDropped
     LogCapture log;
     SendMessage("Sell target", "unfreeze");
     SendMessage("Sell target", "freeze");
-    EXPECT_TRUE(log.Contains("_frozenTexture != NULL"));
-    EXPECT_TRUE(log.Contains("_iconTexture != NULL"));
+    EXPECT_TRUE(log.Failed("frozen-texture-not-null"));
+    EXPECT_TRUE(log.Failed("icon-texture-not-null"));
 }
 
 TEST_F(BasketTest, TheFlightIntoTheBasketReportsOnceAtItsEnd) {
@@ -195,7 +195,7 @@ TEST_F(BasketTest, TheFlightIntoTheBasketReportsOnceAtItsEnd) {
     Trace().clear();
     LogCapture log;
     SendMessage("Sell target", "play animation then Fern dispatcher/cancel animation played");
-    EXPECT_TRUE(log.Contains("_frozenTexture != NULL"));
+    EXPECT_TRUE(log.Failed("frozen-texture-not-null"));
     EXPECT_TRUE(Trace().empty());
     basket->Update(0.1f);
     basket->Update(0.1f);

@@ -95,7 +95,7 @@ TEST_F(DispatcherTest, ANewItemWithTheShopClosedIsReportedAndMovesLikeATankItem)
     const ObjectWeakPointer<AquariumDispatcherControl> dispatcher = Build(false);
     LogCapture log;
     dispatcher->OnDragStart(true);
-    EXPECT_TRUE(log.Contains("!buy"));
+    EXPECT_TRUE(log.Failed("not-buy"));
     EXPECT_EQ(Trace().front(), "Move help < show help");
     EXPECT_EQ(dispatcher->GetDropTargetName(true), ScreenNames::buyCancelTarget);
     EXPECT_EQ(dispatcher->GetDropTargetName(false), ScreenNames::sellTarget);

@@ -94,7 +94,7 @@ TEST_F(TankMessagesTest, OtherTextsAndAMissingChosenOneAreReported) {
     EXPECT_TRUE(log.Contains("feed")) << log.Text();
     Send("remove the chosen one");
     Send("restore the chosen one");
-    EXPECT_TRUE(log.Contains("_sellingControl != NULL"));
+    EXPECT_TRUE(log.Failed("selling-control-not-null"));
     Send("add Nothing");
     EXPECT_TRUE(log.Contains("Template Nothing not found"));
     EXPECT_EQ(log.ErrorCount(), 3) << log.Text();  // removing and restoring fail one check: written once

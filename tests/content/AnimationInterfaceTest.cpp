@@ -45,7 +45,7 @@ TEST(AnimationInterfaceTest, MisuseIsReported) {
     testing_support::LogCapture capture;
     ObjectSmartPointer<CountingAnimation> animation(new CountingAnimation());
     animation->RemoveReference();
-    EXPECT_TRUE(check_reports::Reported(capture, "_referenceCount > 0"));
+    EXPECT_TRUE(capture.Failed("reference-count-above-0"));
     EXPECT_EQ(0, animation->GetReferenceCount());
     EXPECT_EQ(0, animation->stops);
     animation->AddReference();

@@ -13,7 +13,7 @@ TEST(DefinitionTest, EmptyElementIsReported) {
     { ObjectSmartPointer<Definition> fine(new Definition(element)); }
     EXPECT_EQ(0, capture.ErrorCount());
     { ObjectSmartPointer<Definition> broken(new Definition(ObjectWeakPointer<XmlElement>())); }
-    EXPECT_TRUE(check_reports::Reported(capture, "xe != NULL"));
+    EXPECT_TRUE(capture.Failed("xe-not-null"));
 }
 
 }  // namespace

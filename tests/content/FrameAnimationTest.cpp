@@ -125,7 +125,7 @@ TEST_F(FrameAnimationTest, FaultsAreReported) {
     ObjectSmartPointer<Animation> few = CreateAnimation(
         Parse("<OneTextureAnimation id='few' frameWidth='32' frameHeight='32' count='6'>"
               "<texture upload='refcount' storage='memory-keeping' path='sheet.png'/></OneTextureAnimation>"));
-    EXPECT_TRUE(Reported(capture, "i == count"));
+    EXPECT_TRUE(capture.Failed("i-is-count"));
     {
         UsingPointer<Animation> use{ObjectWeakPointer<Animation>(few)};
         EXPECT_EQ(4, use->size());
@@ -133,8 +133,8 @@ TEST_F(FrameAnimationTest, FaultsAreReported) {
     CreateAnimation(Parse("<TextureSetAnimation id='s' start='0' step='0' count='1'>"
                           "<texture upload='refcount' storage='memory-keeping' path='sheet.png' junk='1'/>"
                           "</TextureSetAnimation>"));
-    EXPECT_TRUE(Reported(capture, "step != 0"));
-    EXPECT_TRUE(Reported(capture, "isChanged"));            // no [frameId] in the texture
+    EXPECT_TRUE(capture.Failed("step-not-0"));
+    EXPECT_TRUE(capture.Failed("is-changed"));            // no [frameId] in the texture
     EXPECT_TRUE(capture.Contains("not-visited-marked.xml"));  // "junk" is not read by the factory
 }
 
@@ -200,11 +200,11 @@ TEST_F(FrameAnimationTest, PlayerRangeStepsAndCopies) {
     }
     EXPECT_EQ(1, ResourceManager::GetAnimation("set")->GetReferenceCount());
     player.Update(-1.0f);
-    EXPECT_TRUE(Reported(capture, "dt >= 0"));
+    EXPECT_TRUE(capture.Failed("dt-from-0"));
     player.Start(3);
     EXPECT_TRUE(Reported(capture, "false"));
     player.SetCurrentFrame(7);
-    EXPECT_TRUE(Reported(capture, "_firstFrame <= _currentFrame && _currentFrame <= _lastFrame"));
+    EXPECT_TRUE(capture.Failed("first-frame-upto-current-frame-and"));
 }
 
 }  // namespace

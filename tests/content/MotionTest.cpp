@@ -89,12 +89,12 @@ TEST(ChangersTest, ValuesAndPathsOverProgress) {
     testing_support::LogCapture capture;
     ObjectSmartPointer<XmlElement> none = Keys({});
     ScaleChanger empty(none);
-    EXPECT_TRUE(check_reports::Reported(capture, "_value.keys.size() >= 2"));
+    EXPECT_TRUE(capture.Failed("value-keys-size-from-2"));
     EXPECT_FLOAT_EQ(1.0f, empty.GetScale(0.3f));
     AngleChanger noAngle(none);
     EXPECT_FLOAT_EQ(0.0f, noAngle.GetAngle(0.3f));
     empty.GetScale(1.5f);
-    EXPECT_TRUE(check_reports::Reported(capture, "0 <= p && p <= 1"));
+    EXPECT_TRUE(capture.Failed("0-upto-p-and-p-upto-1"));
 
     PathMover path(Keys({{{"x", "0"}, {"y", "0"}}, {{"x", "10"}, {"y", "20"}}, {{"x", "20"}, {"y", "0"}}}));
     EXPECT_EQ(FPoint(10.0f, 20.0f), path.GetPosition(0.5f));
@@ -102,7 +102,7 @@ TEST(ChangersTest, ValuesAndPathsOverProgress) {
     const int before = capture.ErrorCount();
     PathMover offOrigin(Keys({{{"x", "5"}, {"y", "0"}}, {{"x", "10"}, {"y", "20"}}}));
     EXPECT_EQ(before + 1, capture.ErrorCount());
-    EXPECT_TRUE(check_reports::Reported(capture, "_path.keys.size() >= 2 && p == FPoint(0, 0)"));
+    EXPECT_TRUE(capture.Failed("path-keys-size-from-2-and-p-is-f-point-0"));
 }
 
 TEST(ChangersTest, IntoBasketCurves) {
@@ -126,9 +126,9 @@ TEST(ChangersTest, IntoBasketCurves) {
     bad->SetStringAttribute("wholeTime", "0.0");
     bad->SetStringAttribute("range", "1.0");
     IntoBasketMover wrong(bad);
-    for (const char* expr : {"_wholeTime > 0.0f", "0.0f < _range && _range < 1.0f", "time > prevTime", "size > 0",
-                             "prevTime == 1.0f"}) {
-        EXPECT_TRUE(check_reports::Reported(capture, expr)) << expr;
+    for (const char* expr : {"whole-time-above-0-0", "0-0-below-range-and-range-below-1-0", "time-above-prev-time", "size-above-0",
+                             "prev-time-is-1-0"}) {
+        EXPECT_TRUE(capture.Failed(expr)) << expr;
     }
 }
 
@@ -240,7 +240,7 @@ TEST(TextureMeshTest, GridAlphasAndQuads) {
         EXPECT_EQ(255, mesh.GetVertexAlpha(4, 2));
         testing_support::LogCapture capture;
         mesh.GetVertexAlpha(5, 0);
-        EXPECT_TRUE(check_reports::Reported(capture, "0 <= i && i <= _columns && 0 <= j && j <= _rows"));
+        EXPECT_TRUE(capture.Failed("0-upto-i-and-i-upto-columns-and-0-upto"));
 
         mesh.GetVertexOffset(1, 1) = FPoint(9.0f, 17.0f);
         mesh.GetVertexAlpha(1, 1) = 100;
@@ -387,8 +387,8 @@ TEST(CyclicFloatTest, NegativeStepOrNoLifeTimeIsRefused) {
     CyclicFloat none(0.0f);
     none.Update(1.0f);
     EXPECT_FLOAT_EQ(0.0f, none.GetPhase());
-    EXPECT_TRUE(check_reports::Reported(capture, "f >= 0"));
-    EXPECT_TRUE(check_reports::Reported(capture, "_lifeTime > 0"));
+    EXPECT_TRUE(capture.Failed("f-from-0"));
+    EXPECT_TRUE(capture.Failed("life-time-above-0"));
 }
 
 }  // namespace

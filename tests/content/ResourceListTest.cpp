@@ -47,8 +47,8 @@ TEST_F(ResourceListTest, FontsTexturesAndStrings) {
              "<texture id='t' path='pic.png' storage='disk-preload'/><texture id='a2' aliasOf='missing'/></Textures>"
              "<Strings><string name='rl_s' value='two'/></Strings><Stray/></Resources>");
     EXPECT_TRUE(ErrorReported(again, "Texture 't' already loaded"));
-    EXPECT_TRUE(Reported(again, "!textureXml->HasAttribute(attributeName)"));
-    EXPECT_TRUE(Reported(again, "textures.find(aliasOf) != textures.end()"));
+    EXPECT_TRUE(again.Failed("not-texture-xml-has-attribute-name"));
+    EXPECT_TRUE(again.Failed("textures-find-alias-of-not-textures-end"));
     EXPECT_FALSE(ResourceManager::HasTexture("a2"));
     EXPECT_TRUE(ErrorReported(again, "String resource 'rl_s' already loaded"));
     EXPECT_EQ("two", ResourceManager::GetString("rl_s"));
@@ -96,8 +96,8 @@ TEST_F(ResourceListTest, ForEachFileStampsOneListPerFile) {
              "<string name='fe2_[name]' value='[directory]'/></Strings></Resources></ForEachFile>"
              "<ForEachFile directory='empty'><Resources/></ForEachFile></Resources>");
     EXPECT_EQ("pics", ResourceManager::GetString("fe2_stone"));
-    EXPECT_TRUE(Reported(missing, "isChanged"));
-    EXPECT_TRUE(Reported(missing, "files.size() != 0"));
+    EXPECT_TRUE(missing.Failed("is-changed"));
+    EXPECT_TRUE(missing.Failed("files-size-not-0"));
     EXPECT_EQ(2, missing.ErrorCount()) << missing.Text();  // a fault at one place is written once
 }
 
@@ -152,9 +152,9 @@ TEST_F(ResourceListTest, OlderKinds) {
              "<OldAnimations><animation id='bad' texture='sheet.png'><frames width='16' height='16' count='4' "
              "last='4' first='0'/><playback fps='10' play='yes' loop='0' forward='1' pingpong='0'/></animation>"
              "</OldAnimations></Resources>");
-    EXPECT_TRUE(Reported(faults, "0 <= res->_opacityLevel && res->_opacityLevel <= 256"));
-    EXPECT_TRUE(Reported(faults, "_resource.find(resource.first) == _resource.end()"));
-    EXPECT_TRUE(Reported(faults, "0 <= iFrame && iFrame < _iFramesCount"));
+    EXPECT_TRUE(faults.Failed("0-upto-res-opacity-level-and-res"));
+    EXPECT_TRUE(faults.Failed("resource-find-resource-first-is"));
+    EXPECT_TRUE(faults.Failed("0-upto-i-frame-and-i-frame-below-i"));
     EXPECT_EQ(200, ResourceManager::GetRectangleTexture("#sheet")->_opacityLevel);  // the first stays
     EXPECT_TRUE(ResourceManager::OldAnimations().Get("bad")->ownsTexture);
 }

@@ -146,9 +146,9 @@ TEST(EaseTest, Table) {
 
     testing_support::LogCapture capture;
     ease(0.5f, 0.7f, 0.7f);
-    EXPECT_TRUE(check_reports::Reported(capture, "a + b <= 1.0f"));
+    EXPECT_TRUE(capture.Failed("a-b-upto-1-0"));
     ease(1.5f, 0.2f, 0.2f);
-    EXPECT_TRUE(check_reports::Reported(capture, "0.0f <= t && t <= 1.0f"));
+    EXPECT_TRUE(capture.Failed("0-0-upto-t-and-t-upto-1-0"));
 }
 
 // Lua keeps a userdata's payload behind its header; the binding wants it 16-byte aligned.

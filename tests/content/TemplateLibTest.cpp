@@ -51,8 +51,8 @@ TEST_F(TemplateLibTest, WorkedExampleOfChanges) {
             EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
             EXPECT_FALSE(testing_support::FileExists(Dump()));
         } else {
-            EXPECT_TRUE(Reported(capture, "isChanged"));
-            EXPECT_TRUE(Reported(capture, "substr == \"[frameId]\""));
+            EXPECT_TRUE(capture.Failed("is-changed"));
+            EXPECT_TRUE(capture.Failed("substr-is-frameid"));
             EXPECT_TRUE(testing_support::FileExists(Dump()));
             EXPECT_FALSE(testing_support::FileExists("not-fully-instantiated.xml"));
             EXPECT_NE(std::string::npos, testing_support::ReadFile(Dump()).find("[icon]"));
@@ -75,9 +75,9 @@ TEST_F(TemplateLibTest, DefineTextCases) {
         {"<a><b>t [a]</b></a>", "[a]", "z", "<a><b>t z</b></a>", nullptr},
         {"<a><defineText template='[a]' instance='[a]'/></a>", "[a]", "q",
          "<a><defineText template=\"[a]\" instance=\"q\"/></a>", nullptr},
-        {"<a v='[b]'/>", "[a]", "1", "<a v=\"[b]\"/>", "isChanged"},
-        {"<a v='[a]'/>", "a]", "1", "<a v=\"[a]\"/>", "openPos == 0"},
-        {"<a v='[a]'/>", "[a][b]", "1", "<a v=\"[a]\"/>", "closePos == name.length() - 1"},
+        {"<a v='[b]'/>", "[a]", "1", "<a v=\"[b]\"/>", "is-changed"},
+        {"<a v='[a]'/>", "a]", "1", "<a v=\"[a]\"/>", "open-pos-is-0"},
+        {"<a v='[a]'/>", "[a][b]", "1", "<a v=\"[a]\"/>", "close-pos-is-name-length-1"},
     };
     for (const Case& c : cases) {
         LogCapture capture;
@@ -85,7 +85,7 @@ TEST_F(TemplateLibTest, DefineTextCases) {
         TemplateLib::DefineText(tree, c.what, c.value);
         EXPECT_EQ(c.result, Text(tree)) << c.tree;
         if (c.report) {
-            EXPECT_TRUE(Reported(capture, c.report)) << c.tree << capture.Text();
+            EXPECT_TRUE(capture.Failed(c.report)) << c.tree << capture.Text();
         } else {
             EXPECT_EQ(0, capture.ErrorCount()) << c.tree << capture.Text();
         }
@@ -103,10 +103,10 @@ TEST_F(TemplateLibTest, ElementParameters) {
     EXPECT_EQ("<a><b><c/></b></a>", Text(tree));
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
     TemplateLib::RemoveElement(tree, "_p_");
-    EXPECT_TRUE(Reported(capture, "isChanged"));
+    EXPECT_TRUE(capture.Failed("is-changed"));
     // Names with '_' at one end only are taken for malformed parameters.
     EXPECT_TRUE(TemplateLib::IsElementParameter("_x"));
-    EXPECT_TRUE(Reported(capture, "name.length() >= 3"));
+    EXPECT_TRUE(capture.Failed("name-length-from-3"));
     EXPECT_FALSE(TemplateLib::IsElementParameter("plain"));
 }
 
@@ -114,14 +114,14 @@ TEST_F(TemplateLibTest, RegistryReportsFaults) {
     LogCapture capture;
     Register("T", "<one/>");
     Register("T", "<two/>");
-    EXPECT_TRUE(Reported(capture, "_allTemplates.find(templateName) == _allTemplates.end()"));
+    EXPECT_TRUE(capture.Failed("all-templates-find-template-name-is-all"));
     EXPECT_EQ("<two/>", Text(TemplateLib::GetTemplate("T")));
     Register("U[", "<x/>");
-    EXPECT_TRUE(Reported(capture, "templateName.find('[') == std::string::npos"));
+    EXPECT_TRUE(capture.Failed("template-name-find-char-is-string-npos"));
     TemplateLib::RemoveTemplate("U[");
     Register("U", "<x><_bad_ a='1'/><y v='[]'/></x>");
     EXPECT_TRUE(Reported(capture, "xe->GetFirstAttribute() == NULL"));
-    EXPECT_TRUE(Reported(capture, "param.length() >= 3"));
+    EXPECT_TRUE(capture.Failed("param-length-from-3"));
     EXPECT_TRUE(TemplateLib::CopyTemplate("missing") == NULL);
     EXPECT_TRUE(check_reports::ErrorReported(capture, "Template missing not found"));
     // Removed and registered again.
@@ -181,7 +181,7 @@ TEST_F(TemplateLibTest, TemplateFileAndDefinitions) {
     TemplateLib::LoadTemplateFile("templates.xml");
     EXPECT_EQ("<Button text=\"[t]\"/>", Text(TemplateLib::GetTemplate("T")));
     EXPECT_EQ("<Panel/>", Text(TemplateLib::GetTemplate("U")));
-    EXPECT_TRUE(Reported(capture, "child->GetName() == \"Template\""));
+    EXPECT_TRUE(capture.Failed("child-get-name-is-template"));
     EXPECT_TRUE(capture.Contains("not-visited-marked.xml"));  // the second child of T
 
     // A Template definition from a base with changes, alive as long as the definition.

@@ -219,7 +219,7 @@ TEST_F(ButtonTest, LostCaptureReturnsTheButtonToNormal) {
     auto event = ObjectSmartPointer<MouseMoveEvent>(new MouseMoveEvent(110, 110, false));
     LogCapture log;
     button->OnMouseMove(event);
-    EXPECT_TRUE(log.Contains("!_isMouseCapturedByThis")) << log.Text();
+    EXPECT_TRUE(log.Failed("not-is-mouse-captured-by-this")) << log.Text();
     EXPECT_FALSE(button->IsMouseCapturedByThis());
     EXPECT_NE(ButtonControl::PRESSED_STATE, button->GetState());
 }

@@ -93,7 +93,7 @@ TEST_F(SingleChildTest, ReplacementAskedForByTheRunningChildWaitsForItsCall) {
     LogCapture log;
     _tree.container->Update(0.5f);
     EXPECT_EQ(Trace(), (Lines{"child update 0.500000", "asked", "child gone", "child made"}));
-    EXPECT_TRUE(log.Contains("!_isControlFlowInside"));
+    EXPECT_TRUE(log.Failed("not-is-control-flow-inside"));
     EXPECT_EQ(log.ErrorCount(), 1);
     ClearTrace();
     _tree.container->Update(0.5f);
@@ -167,8 +167,8 @@ TEST_F(ConsumerTest, NestedConsumerIsReportedCollectsNothingAndLeavesTheOuterOne
     LogCapture log;
     Tree tree = Build(TreeXml(ConsumerXml(InscribableXml("a") + ListXml(ConsumerXml(InscribableXml("b")), 5, 0) +
                                           ListXml(InscribableXml("c"), 7, 0))));
-    EXPECT_TRUE(log.Contains("_globalChildren.size() == 0"));
-    EXPECT_FALSE(log.Contains("_globalChildren.size() > 0"));
+    EXPECT_TRUE(log.Failed("global-children-size-is-0"));
+    EXPECT_FALSE(log.Failed("global-children-size-above-0"));
     const ObjectWeakPointer<Control> outer = tree.container->GetRoot();
     EXPECT_EQ(Collected(outer), (Lines{"0", "5", "7"}));
     const ObjectWeakPointer<Control> inner =

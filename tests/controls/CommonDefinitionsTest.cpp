@@ -161,7 +161,7 @@ TEST(HelpTimesTest, ReshowMustLieBetweenZeroAndInitial) {
     for (const Case& c : cases) {
         LogCapture capture;
         ObjectSmartPointer<HelpTimes> times(new HelpTimes(Parse(c.xml)));
-        EXPECT_EQ(c.reported, check_reports::Reported(capture, "0.0f <= reshowTime && reshowTime <= initialTime"))
+        EXPECT_EQ(c.reported, capture.Failed("0-0-upto-reshow-time-and-reshow-time"))
             << c.xml;
     }
     ObjectSmartPointer<HelpTimes> times(new HelpTimes(Parse(R"(<help initial="2.5" reshow="0.5"/>)")));

@@ -146,8 +146,8 @@ TEST_F(ContainerTest, KeyPressAndWheelMessages) {
         {Message("KeyPress", "65"), "back char 65 20,20 -H", ""},
         {Message("KeyPress", "0"), "back char 0 20,20 -H", ""},
         {Message("KeyPress", "-255"), "back key 255 20,20 -H", ""},
-        {Message("KeyPress", "-256"), "back key 256 20,20 -H", "1 <= code && code <= 255"},
-        {Message("KeyPress", "256"), "back char 256 20,20 -H", "0 <= code && code <= 255"},
+        {Message("KeyPress", "-256"), "back key 256 20,20 -H", "1-upto-code-and-code-upto-255"},
+        {Message("KeyPress", "256"), "back char 256 20,20 -H", "0-upto-code-and-code-upto-255"},
         {Message("MouseWheel", "true"), "back wheel away 20,20 -H", ""},
         {Message("MouseWheel", "false"), "back wheel toward 20,20 -H", ""},
         {Message("Other", "1"), "", ""},
@@ -165,7 +165,7 @@ TEST_F(ContainerTest, KeyPressAndWheelMessages) {
         }
         EXPECT_EQ(log.ErrorCount(), c.check.empty() ? 0 : 1);
         if (!c.check.empty()) {
-            EXPECT_TRUE(log.Contains(c.check));
+            EXPECT_TRUE(log.Failed(c.check));
         }
     }
 }
@@ -199,7 +199,7 @@ TEST_F(ContainerTest, UpdateClampsTheStep) {
         EXPECT_EQ(Trace(), (Lines{c.seen, "back" + c.seen.substr(5)}));
         EXPECT_EQ(log.ErrorCount(), c.errors);
         if (c.errors) {
-            EXPECT_TRUE(log.Contains("dt > 0"));
+            EXPECT_TRUE(log.Failed("dt-above-0"));
         }
     }
 }
@@ -228,7 +228,7 @@ TEST_F(ContainerTest, ReenteringIsReportedAndCarriedOut) {
     LogCapture log;
     ClearTrace();
     C().MouseUp(20, 20);
-    EXPECT_TRUE(log.Contains("!_isControlFlowInside"));
+    EXPECT_TRUE(log.Failed("not-is-control-flow-inside"));
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_NE(std::find(Trace().begin(), Trace().end(), "front move 1,1 C-"), Trace().end());
     // The guard is whole again afterwards.

@@ -103,7 +103,7 @@ TEST_F(ControlFactoryTest, EmptyElementIsReported) {
     EXPECT_TRUE(ControlFactory::CreateControl(ObjectWeakPointer<Control>(), ObjectWeakPointer<XmlElement>()) == NULL);
     EXPECT_TRUE(ControlFactory::CreateDefinition(ObjectWeakPointer<XmlElement>()) == NULL);
     EXPECT_EQ(log.ErrorCount(), 2);
-    EXPECT_TRUE(log.Contains("xe != NULL"));
+    EXPECT_TRUE(log.Failed("xe-not-null"));
     // A container file without a root control builds an empty container that takes every entry.
     LogCapture empty;
     Tree tree = Build("<ControlContainer/>");
@@ -117,7 +117,7 @@ TEST_F(ControlFactoryTest, EmptyElementIsReported) {
 TEST_F(ControlFactoryTest, SecondRegistrationOfANameIsReported) {
     LogCapture log;
     ControlFactory::RegisterControl("TimerControl", ControlFactory::Make<SimpleTimeCounter>());
-    EXPECT_TRUE(log.Contains("isNew"));
+    EXPECT_TRUE(log.Failed("is-new"));
     Tree tree = Load(TreeXml("<TimerControl><position x=\"0\" y=\"0\"/></TimerControl>"));
     EXPECT_TRUE(tree.container->GetRoot().InstanceOf<TimerControl>());
 }

@@ -63,7 +63,7 @@ TEST_F(DecoratorChangeTest, ZoomChangeGlidesToTheNamedFactorAndLandsOnIt) {
     // An unknown name is reported and leaves the target as it was.
     SendMessage("zoomer", "change zoom to huge");
     EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Contains("_zooms.find(destinationName) != _zooms.end()"));
+    EXPECT_TRUE(log.Failed("zooms-find-destination-name-not-zooms"));
     EXPECT_EQ(zoom->GetDestinationZoom(), 0.3f);
     // Other messages go to the default handler.
     SendMessage("zoomer", "zoom in");
@@ -75,13 +75,13 @@ TEST_F(DecoratorChangeTest, ZoomChangeContentChecks) {
     Build(List(Element("ZoomChangeControl", 0, 0, "", "zoom='0.0' speed='0.0'",
                        "<messageReceiver name='null'/><namedZooms><zoom name='a' value='1.0'/>"
                        "<zoom name='a' value='2.0'/><scale name='b' value='-1.0'/></namedZooms>")));
-    for (const char* check : {"_currentZoom > 0.0f", "_speed > 0.0f", "_zooms.find(name) == _zooms.end()",
-                              "oneZoomXml->GetName() == \"zoom\"", "zoom > 0.0f"}) {
-        EXPECT_TRUE(log.Contains(check)) << check;
+    for (const char* check : {"current-zoom-above-0-0", "speed-above-0-0", "zooms-find-name-is-zooms-end",
+                              "one-zoom-xml-get-name-is-zoom", "zoom-above-0-0"}) {
+        EXPECT_TRUE(log.Failed(check)) << check;
     }
     Build(List(Element("ZoomChangeControl", 0, 0, "", "zoom='1.0' speed='1.0'",
                        "<messageReceiver name='null'/><namedZooms/>")));
-    EXPECT_TRUE(log.Contains("oneZoomXml != NULL"));
+    EXPECT_TRUE(log.Failed("one-zoom-xml-not-null"));
 }
 
 TEST_F(DecoratorChangeTest, AlphaChangeJumpsOrGlides) {
@@ -118,8 +118,8 @@ TEST_F(DecoratorChangeTest, AlphaChangeJumpsOrGlides) {
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
     container = nullptr;
     Build(List(AlphaChange("0.5", "-1.0", "")));
-    EXPECT_TRUE(log.Contains("_currentAlpha == 0.0f || _currentAlpha == 1.0f"));
-    EXPECT_TRUE(log.Contains("_speed >= 0.0f"));
+    EXPECT_TRUE(log.Failed("current-alpha-is-0-0-or-current-alpha"));
+    EXPECT_TRUE(log.Failed("speed-from-0-0"));
 }
 
 TEST_F(DecoratorChangeTest, DarkeningFadesInAndSendsOnce) {
@@ -168,7 +168,7 @@ TEST_F(DecoratorChangeTest, FixedAlphaMultipliesWithTheParents) {
     EXPECT_NEAR(quads.back().alpha, 64, 1);
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
     Build(Element("FixedAlphaControl", 0, 0, "", "alphaMul='1.5'"));
-    EXPECT_TRUE(log.Contains("0.0f <= _alphaMul && _alphaMul <= 1.0f"));
+    EXPECT_TRUE(log.Failed("0-0-upto-alpha-mul-and-alpha-mul-upto-1"));
 }
 
 }  // namespace

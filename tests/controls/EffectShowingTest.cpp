@@ -70,7 +70,7 @@ TEST_F(EffectShowingTest, StartRestartSoundAndPlace) {
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 
     SendMessage("shower", "start");
-    EXPECT_TRUE(log.Contains("!_isStarted"));
+    EXPECT_TRUE(log.Failed("not-is-started"));
     container = nullptr;
     EXPECT_EQ(Core::GetEffectObserver().GetEffectCount(), 0u);
 }

@@ -48,9 +48,9 @@ TEST_F(KeyReminderTest, KeyNameTableAndBadKeys) {
     EXPECT_EQ(KeyListeningControl::GetKeyCode("VK_SCROLL"), 0x91);
     LogCapture log;
     EXPECT_EQ(KeyListeningControl::GetKeyCode("VK_NOTHING"), 0);
-    EXPECT_TRUE(log.Contains("map.find(image) != map.end()"));
+    EXPECT_TRUE(log.Failed("map-find-image-not-map-end"));
     Build(Listener(KeyXml("VK_SPACE", "a") + KeyXml("32", "b")));
-    EXPECT_TRUE(log.Contains("_map.find(iValue) == _map.end()"));
+    EXPECT_TRUE(log.Failed("map-find-i-value-is-map-end"));
 }
 
 TEST_F(KeyReminderTest, ReminderSendsOnceWhenItsDelayHasRunOut) {
@@ -94,7 +94,7 @@ TEST_F(KeyReminderTest, ReminderFaults) {
         LogCapture log;
         SendMessage("reminder", "set delay 0.5");
         SendMessage("reminder", "set delay 0.7");
-        EXPECT_TRUE(log.Contains("_timeToSend == 0"));
+        EXPECT_TRUE(log.Failed("time-to-send-is-0"));
         EXPECT_FLOAT_EQ(Root<ReminderControl>()->GetTimeToSend(), 0.5f);
     }
     {
@@ -126,7 +126,7 @@ TEST_F(KeyReminderTest, DragSensorReportsTheFirstUnhandledDragOnce) {
     SendMessage("sensor", "on R/again");
     LogCapture faults;
     SendMessage("sensor", "off S");
-    EXPECT_TRUE(faults.Contains("message == _receiverName"));
+    EXPECT_TRUE(faults.Failed("message-is-receiver-name"));
     SendMessage("sensor", "off R");
     container->MouseMove(10, 10);
     container->MouseDown(10, 10);

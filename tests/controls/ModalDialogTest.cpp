@@ -141,7 +141,7 @@ TEST_F(ModalDialogTest, CommandsOutOfStateAreReportedAndChangeNothing) {
     {
         LogCapture log;
         Open("second");
-        EXPECT_TRUE(log.Contains("_showingState == STATE_INVISIBLE"));
+        EXPECT_TRUE(log.Failed("showing-state-is-state-invisible"));
         EXPECT_EQ(Dialog()->GetRootControl().AsObjectAddress(), first.AsObjectAddress());
         EXPECT_FALSE(Saw("second made"));
     }

@@ -61,14 +61,14 @@ TEST(MouseEventsTest, MisuseIsReportedAndTheFlagSetAnyway) {
              e->CaptureMouse();
              return e->IsMouseCaptured();
          },
-         "!_isMouseCaptured"},
+         "not-is-mouse-captured"},
         {"confirm without capture",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, false));
              e->ConfirmCapture();
              return e->IsCaptureConfirmed();
          },
-         "_isMouseCaptured"},
+         "is-mouse-captured"},
         {"confirm twice",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, true));
@@ -76,14 +76,14 @@ TEST(MouseEventsTest, MisuseIsReportedAndTheFlagSetAnyway) {
              e->ConfirmCapture();
              return e->IsCaptureConfirmed();
          },
-         "!_isCaptureConfirmed"},
+         "not-is-capture-confirmed"},
         {"release without capture",
          [] {
              ObjectSmartPointer<MouseUpEvent> e(new MouseUpEvent(false));
              e->ReleaseCapture();
              return !e->IsMouseCaptured();
          },
-         "_isMouseCaptured"},
+         "is-mouse-captured"},
         {"handled twice",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, false));
@@ -91,7 +91,7 @@ TEST(MouseEventsTest, MisuseIsReportedAndTheFlagSetAnyway) {
              e->SetMouseHandled();
              return e->IsMouseHandled();
          },
-         "!_isMouseHandled"},
+         "not-is-mouse-handled"},
         {"cursor twice",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, false));
@@ -99,7 +99,7 @@ TEST(MouseEventsTest, MisuseIsReportedAndTheFlagSetAnyway) {
              e->SetPressedCursor();
              return true;
          },
-         "!_isCursorSet"},
+         "not-is-cursor-set"},
         {"key handled twice",
          [] {
              ObjectSmartPointer<KeyDownEvent> e(new KeyDownEvent(0, 0, false, 13));
@@ -107,49 +107,49 @@ TEST(MouseEventsTest, MisuseIsReportedAndTheFlagSetAnyway) {
              e->SetKeyHandled();
              return e->IsKeyHandled();
          },
-         "!_isKeyHandled"},
+         "not-is-key-handled"},
         {"pop handled empty",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, false));
              e->PopHandled();
              return !e->IsMouseHandled();
          },
-         "!_isHandledStack.empty()"},
+         "not-is-handled-stack-empty"},
         {"pop position empty",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(4, 5, false));
              e->PopMousePos();
              return e->GetMousePos() == Point(4, 5);
          },
-         "!_mousePosStack.empty()"},
+         "not-mouse-pos-stack-empty"},
         {"pop captured empty",
          [] {
              ObjectSmartPointer<MouseDownEvent> e(new MouseDownEvent(false));
              e->PopCaptured();
              return !e->IsMouseCaptured();
          },
-         "!_isCapturedStack.empty()"},
+         "not-is-captured-stack-empty"},
         {"event dies with a pushed position",
          [] {
              ObjectSmartPointer<MouseMoveEvent> e(new MouseMoveEvent(0, 0, false));
              e->PushMousePos(FPoint(1.0f, 1.0f));
              return true;
          },
-         "_mousePosStack.empty()"},
+         "mouse-pos-stack-empty"},
         {"press dies with a hidden capture",
          [] {
              ObjectSmartPointer<MouseDownEvent> e(new MouseDownEvent(false));
              e->PushCaptured();
              return true;
          },
-         "_isCapturedStack.empty()"},
+         "is-captured-stack-empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         EXPECT_TRUE(c.act());
         EXPECT_EQ(log.ErrorCount(), 1);
-        EXPECT_TRUE(log.Contains(c.check));
+        EXPECT_TRUE(log.Failed(c.check));
     }
 }
 

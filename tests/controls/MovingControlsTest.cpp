@@ -98,7 +98,7 @@ TEST_F(MovingControlsTest, MovingControlStopAndUnknownNamesLeaveItIdle) {
 
     SendMessage("mover", "set arrival message second");
     SendMessage("mover", "move to nowhere");
-    EXPECT_TRUE(log.Contains("i != _positions.end()"));
+    EXPECT_TRUE(log.Failed("i-not-positions-end"));
     EXPECT_FALSE(Root<MovingControl>()->IsMoving());
     const int errors = log.ErrorCount();
     container->Update(0.1f);
@@ -181,16 +181,16 @@ TEST_F(MovingControlsTest, InOutConfigurationChecks) {
         int x;
         const char* check;
     } cases[] = {
-        {Named("in", 0, 0) + Named("mid", 5, 0) + Named("out", 9, 0), 0, "positions.size() == 2"},
-        {Named("in", 0, 0) + Named("outside", 9, 0), 0, "positions.rbegin()->first == \"out\""},
-        {Named("in", 3, 3) + Named("out", 3, 3), 3, "inPos != outPos"},
+        {Named("in", 0, 0) + Named("mid", 5, 0) + Named("out", 9, 0), 0, "positions-size-is-2"},
+        {Named("in", 0, 0) + Named("outside", 9, 0), 0, "positions-rbegin-first-is-out"},
+        {Named("in", 3, 3) + Named("out", 3, 3), 3, "in-pos-not-out-pos"},
         {Named("in", 0, 0) + Named("out", 9, 0), 4, "false"},
-        {Named("in", 0, 0) + Named("in", 9, 0), 0, "positions.find(name) == positions.end()"},
+        {Named("in", 0, 0) + Named("in", 9, 0), 0, "positions-find-name-is-positions-end"},
     };
     for (const auto& c : cases) {
         LogCapture log;
         Build(InOut(c.x, 0, c.positions));
-        EXPECT_TRUE(log.Contains(c.check)) << c.check << "\n" << log.Text();
+        EXPECT_TRUE(log.Reports(c.check)) << c.check << "\n" << log.Text();
         container = nullptr;
     }
 }

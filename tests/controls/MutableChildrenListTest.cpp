@@ -84,23 +84,23 @@ TEST_F(MutableChildrenListTest, FailedPreconditionsAreReportedAndChangeNothing) 
         const char* check;
         std::size_t children;
     } cases[] = {
-        {{"erase top child", "erase top child"}, "_children.size() > 0", 0},
-        {{"create top instance"}, "_currentTemplate != NULL", 1},
-        {{"create instance before 2"}, "index <= (int)_children.size()", 1},
-        {{"erase child at 1"}, "index < (int)_children.size()", 1},
-        {{"erase child at -1"}, "index >= 0", 1},
+        {{"erase top child", "erase top child"}, "mutable-children-list-control.children-size-above-0", 0},
+        {{"create top instance"}, "current-template-not-null", 1},
+        {{"create instance before 2"}, "index-upto-int-children-size", 1},
+        {{"erase child at 1"}, "index-below-int-children-size", 1},
+        {{"erase child at -1"}, "index-from-0", 1},
         {{"template nothing", "create top instance"}, "Template nothing not found", 1},
-        {{"template hint", "defineText name x"}, "openPos == 0", 1},
-        {{"template hint", "defineText [name]x"}, "spacePos == closePos + 1", 1},
-        {{"template hint", "clear children list"}, "_currentTemplate == NULL", 1},
-        {{"template hint", "template hint"}, "_currentTemplate == NULL", 1},
+        {{"template hint", "defineText name x"}, "open-pos-is-0", 1},
+        {{"template hint", "defineText [name]x"}, "space-pos-is-close-pos-1", 1},
+        {{"template hint", "clear children list"}, "current-template-is-null", 1},
+        {{"template hint", "template hint"}, "current-template-is-null", 1},
     };
     for (const auto& c : cases) {
         Fresh();
         Make("only");
         LogCapture log;
         for (const std::string& m : c.messages) SendMessage("hints", m);
-        EXPECT_TRUE(log.Contains(c.check)) << c.check << "\n" << log.Text();
+        EXPECT_TRUE(log.Reports(c.check)) << c.check << "\n" << log.Text();
         EXPECT_EQ(List()->GetChildren().size(), c.children) << c.check;
         if (List()->HasPendingTemplate()) {
             SendMessage("hints", "defineText [name] x");
@@ -123,7 +123,7 @@ TEST_F(MutableChildrenListTest, AChildMayAddSiblingsButNotRemoveThemWhileTheList
     };
     container->Update(0.1f);
     EXPECT_EQ(List()->GetChildren().size(), 2u);
-    EXPECT_TRUE(log.Contains("!_isControlFlowInside"));
+    EXPECT_TRUE(log.Failed("not-is-control-flow-inside"));
     EXPECT_EQ(DrawOrder(), (std::vector<std::string>{"added", "a"}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(MutableChildrenListTest, DestroyingTheListWithATemplatePendingIsReported)
     SendMessage("hints", "template hint");
     LogCapture log;
     container = nullptr;
-    EXPECT_TRUE(log.Contains("_currentTemplate == NULL"));
+    EXPECT_TRUE(log.Failed("current-template-is-null"));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(PlayTimeTest, SimpleTimeCounterReportsAStepThatIsNotPositive) {
     ObjectWeakPointer<Control> counter = c->GetRoot();
     LogCapture log;
     counter->Update(-0.5f);
-    EXPECT_TRUE(log.Contains("dt > 0"));
+    EXPECT_TRUE(log.Failed("dt-above-0"));
     EXPECT_TRUE(log.Contains("SimpleTimeCounter"));
     EXPECT_FLOAT_EQ(Local(Values::SHOP_TIME.Name()), -0.5f);
 }

@@ -52,19 +52,19 @@ TEST_F(SequentialControlsTest, MisplacedChildrenAndNestedParentsAreReportedAndLe
     {
         LogCapture log;
         Build(Child(""));
-        EXPECT_TRUE(log.Contains("children.size() > 0"));
+        EXPECT_TRUE(log.Failed("sequential-controls.children-size-above-0"));
         EXPECT_TRUE(SequentialParentControl::Registry().empty());
     }
     {
         LogCapture log;
         Build(Parent(Child("", 4, 0), 10, 10, 0, 0));
-        EXPECT_TRUE(log.Contains("GetInParentPos() == Point(0, 0)"));
+        EXPECT_TRUE(log.Failed("get-in-parent-pos-is-point-0"));
     }
     {
         // The inner parent lays out its own children only; the outer one keeps its own.
         LogCapture log;
         Build(Parent(Child("") + Parent(Child("") + Child(""), 100, 0, 1, 0) + Child(""), 0, 50, 0, 10));
-        EXPECT_TRUE(log.Contains("children.size() == 0"));
+        EXPECT_TRUE(log.Failed("children-size-is-0"));
         const ObjectWeakPointer<Control> outer = container->GetRoot();
         EXPECT_EQ(PosOf(outer, 0), Point(0, 50));
         EXPECT_EQ(PosOf(outer, 2), Point(0, 60));

@@ -111,8 +111,8 @@ TEST_F(SmallTimedControlsTest, FlashingLineReportsBadContent) {
     BuildOne("<FlashingStringControl><position x='0' y='0'/><line fontName='demo' align='middle' resourceName='stc_bonus'/>"
              "<flash color='#FF0000FF' period='0.0' maxAlpha='0.5'/><messageReceiver name='bad'/>"
              "</FlashingStringControl>");
-    EXPECT_TRUE(log.Contains("align == &quot;center&quot;") || log.Contains("align == \"center\"")) << log.Text();
-    EXPECT_TRUE(log.Contains("_period &gt; 0.0f") || log.Contains("_period > 0.0f")) << log.Text();
+    EXPECT_TRUE(log.Failed("align-is-center") || log.Failed("align-is-center")) << log.Text();
+    EXPECT_TRUE(log.Failed("period-above-0-0") || log.Failed("period-above-0-0")) << log.Text();
     SendMessage("bad", "flash");
     Frame(0.1f);
     EXPECT_FALSE(Only<FlashingStringControl>()->IsFlashing());

@@ -105,7 +105,7 @@ TEST(TemplateCollectionsTest, DestructorRemovesTheNameOnlyWhileTheRegistryHoldsI
         {
             LogCapture capture;
             b = Build(second);
-            EXPECT_TRUE(check_reports::Reported(capture, "_allTemplates.find(templateName) == _allTemplates.end()"));
+            EXPECT_TRUE(capture.Failed("all-templates-find-template-name-is-all"));
         }
         LogCapture capture;
         if (firstGoesFirst) {
@@ -136,7 +136,7 @@ TEST(TemplateCollectionsTest, FaultsAreReportedAndTheRestIsBuilt) {
     {
         LogCapture capture;
         ObjectSmartPointer<Definition> empty = Build(R"(<FinalTemplateCollection><base/></FinalTemplateCollection>)");
-        EXPECT_TRUE(check_reports::Reported(capture, "childXml != NULL"));
+        EXPECT_TRUE(capture.Failed("child-xml-not-null"));
     }
     {
         LogCapture capture;
@@ -145,7 +145,7 @@ TEST(TemplateCollectionsTest, FaultsAreReportedAndTheRestIsBuilt) {
   <base><Template templateName="w_[n]"><W/></Template></base>
   <foreach><change n="1"/><changes n="2"/></foreach>
 </FinalTemplateCollection>)");
-        EXPECT_TRUE(check_reports::Reported(capture, "changesXml->GetName() == \"changes\""));
+        EXPECT_TRUE(capture.Failed("changes-xml-get-name-is-changes"));
         EXPECT_TRUE(TemplateLib::HasTemplate("w_1"));  // applied as changes all the same
         EXPECT_TRUE(TemplateLib::HasTemplate("w_2"));
     }

@@ -150,16 +150,16 @@ TEST_F(TemplateSwitchTest, MalformedSwitchesAreReported) {
         const char* check;
     } cases[] = {
         {Switch("global", "int", "1", State("1", "one") + State("1", "two")),
-         "_templateNames.find(variableValue) == _templateNames.end()"},
+         "template-names-find-variable-value-is"},
         {Switch("global", "int", "1", State("1", "one") + Default("two") + Default("other")),
-         "_defaultTemplateName.empty()"},
-        {Switch("global", "int", "5", State("1", "one")), "!_defaultTemplateName.empty()"},
+         "default-template-name-empty"},
+        {Switch("global", "int", "5", State("1", "one")), "default-value-has-a-template"},
         {Switch("global", "float", "1", State("1", "one")), "false"},
     };
     for (const auto& c : cases) {
         LogCapture log;
         Build(c.xml);
-        EXPECT_TRUE(log.Contains(c.check)) << c.check << "\n" << log.Text();
+        EXPECT_TRUE(log.Reports(c.check)) << c.check << "\n" << log.Text();
     }
 }
 

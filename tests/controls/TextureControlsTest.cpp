@@ -170,7 +170,7 @@ TEST_F(CarryTest, DropWithoutReceiverIsReportedHidesAndSendsNothing) {
     Move(420, 300);
     Up(420, 300);
     EXPECT_FALSE(mover->IsShown());
-    EXPECT_TRUE(log.Contains("!receiver.empty()")) << log.Text();
+    EXPECT_TRUE(log.Failed("not-receiver-empty")) << log.Text();
     EXPECT_TRUE(shop.messages.empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(CarryTest, MessagesWhileNothingIsShownAreReported) {
     SendMessage("Shop dragger", "reply to shop");
     SendMessage("Shop dragger", "hide");
     EXPECT_EQ(2, log.ErrorCount());
-    EXPECT_TRUE(log.Contains("_texture != NULL")) << log.Text();
+    EXPECT_TRUE(log.Failed("texture-not-null")) << log.Text();
 }
 
 TEST_F(TextureControlsTest, ClickablePictureReactsOnlyOverOpaquePixelsWhileShown) {
@@ -202,7 +202,7 @@ TEST_F(TextureControlsTest, ClickablePictureReactsOnlyOverOpaquePixelsWhileShown
     EXPECT_EQ(1u, DrawOnly().size());
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
     SendMessage("pic", "show");
-    EXPECT_TRUE(log.Contains("!_doShow"));
+    EXPECT_TRUE(log.Failed("not-do-show"));
 }
 
 TEST_F(TextureControlsTest, ExpandingPictureTimeline) {

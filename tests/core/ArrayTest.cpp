@@ -14,8 +14,8 @@ using check_reports::Reported;
 using testing_support::LogCapture;
 
 namespace {
-const char* const DYNAMIC_RANGE = "0 <= pos && pos < _size";
-const char* const STATIC_RANGE = "0 <= pos && pos < SIZE";
+const char* const DYNAMIC_RANGE = "dynamic-array.0-upto-pos-and-pos-below-size";
+const char* const STATIC_RANGE = "static-array.0-upto-pos-and-pos-below-size";
 
 struct Counted : public Interface {
     explicit Counted(int* alive) : _alive(alive) { ++*_alive; }
@@ -38,7 +38,7 @@ TEST(DynamicArrayTest, ResizeDiscardsOldContents) {
     EXPECT_EQ(a.GetSize(), 0);
     EXPECT_EQ(capture.ErrorCount(), 0);
     a.Resize(-1, 1);
-    EXPECT_TRUE(Reported(capture, "size > 0"));
+    EXPECT_TRUE(capture.Failed("size-above-0"));
     EXPECT_EQ(a.GetSize(), 0);
     EXPECT_EQ(a.GetData(), nullptr);
 }
@@ -137,7 +137,7 @@ TEST(DynamicArray2DTest, GridOfOneValueWithCheckedRowsAndColumns) {
     EXPECT_EQ(grid.GetSize(), 0);
     EXPECT_EQ(capture.ErrorCount(), 0);
     grid.Resize(-2, 4, 1);
-    EXPECT_TRUE(Reported(capture, "size > 0"));
+    EXPECT_TRUE(capture.Failed("size-above-0"));
     EXPECT_EQ(grid.GetSize(), 0);
 }
 

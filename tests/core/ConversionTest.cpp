@@ -66,15 +66,15 @@ TEST(IntConversion, ParseAcceptsOnlyTheCanonicalForm) {
         {"-15", -15, nullptr},
         {"2147483648", Int::MAX_VALUE, "value <= (MAX_VALUE - d) / 10"},
         {"-2147483649", Int::MIN_VALUE, "value >= (MIN_VALUE + d) / 10"},
-        {"-0", 0, "'1' <= *i && *i <= '9'"},
-        {"007", 0, "image == ToString(value)"},
-        {"00", 0, "image == ToString(value)"},
-        {"+5", 0, "'1' <= *i && *i <= '9'"},
-        {" 5", 0, "'1' <= *i && *i <= '9'"},
-        {"5 ", 0, "'0' <= *i && *i <= '9'"},
-        {"1e3", 0, "'0' <= *i && *i <= '9'"},
-        {"", 0, "i != image.end()"},
-        {"-", 0, "i != image.end()"},
+        {"-0", 0, "1-upto-i-and-i-upto-9"},
+        {"007", 0, "image-is-to-string-value"},
+        {"00", 0, "image-is-to-string-value"},
+        {"+5", 0, "1-upto-i-and-i-upto-9"},
+        {" 5", 0, "1-upto-i-and-i-upto-9"},
+        {"5 ", 0, "0-upto-i-and-i-upto-9"},
+        {"1e3", 0, "0-upto-i-and-i-upto-9"},
+        {"", 0, "i-not-image-end"},
+        {"-", 0, "i-not-image-end"},
     };
     for (const auto& c : cases) {
         LogCapture capture;
@@ -90,7 +90,7 @@ TEST(IntConversion, ParseAcceptsOnlyTheCanonicalForm) {
     LogCapture capture;
     Int::Parse("-0");
     Int::Parse("007");
-    EXPECT_TRUE(Reported(capture, "image == ToString(value)"));
+    EXPECT_TRUE(capture.Failed("image-is-to-string-value"));
 }
 
 TEST(IntConversion, AFaultyNumberIsClampedOrCutWithOneReport) {
@@ -133,10 +133,10 @@ TEST(IntConversion, ParseHexTable) {
         {"FF", 255, nullptr},
         {"00000000FF", 255, nullptr},
         {"FFFFFFFF", 0xFFFFFFFFu, nullptr},
-        {"1FFFFFFFF", 0xFFFFFFFFu, "(value & 0xF0000000) == 0"},
+        {"1FFFFFFFF", 0xFFFFFFFFu, "value-0-x-f-0000000-is-0"},
         {"0x10", 0x10, "false"},
         {"-1", 1, "false"},
-        {"", 0, "i != image.end()"},
+        {"", 0, "i-not-image-end"},
     };
     for (const auto& c : cases) {
         LogCapture capture;
@@ -204,10 +204,10 @@ TEST(FloatConversion, ExactFormRoundTripsBitForBit) {
 TEST(FloatConversion, ExactFormTrustsTheBitsAndComparesTheText) {
     LogCapture capture;
     EXPECT_EQ(Float::Parse("2.000000e+000/0x3F800000"), 1.0f);
-    EXPECT_TRUE(Reported(capture, "floatImage == ToStringE(value)"));
+    EXPECT_TRUE(capture.Failed("float-image-is-to-string-e-value"));
     LogCapture twoDigits;
     EXPECT_EQ(Float::Parse("1.000000e+00/0x3F800000"), 1.0f);
-    EXPECT_TRUE(Reported(twoDigits, "floatImage == ToStringE(value)"));
+    EXPECT_TRUE(twoDigits.Failed("float-image-is-to-string-e-value"));
 }
 
 TEST(FloatConversion, DecimalFormTable) {
@@ -221,18 +221,18 @@ TEST(FloatConversion, DecimalFormTable) {
         {"123.4567", 123.4567f, nullptr},
         {"0.1", 0.1f, nullptr},
         {"007.5", 7.5f, nullptr},
-        {"9999999.0", 0, "nDigits <= 7"},  // eight digits
-        {"123.45678", 0, "nDigits <= 7"},
-        {"-0.0", 0, "answer != 0.0f"},
-        {"1", 0, "i != image.end() && *i == '.'"},
-        {"1.", 0, "i != image.end() && '0' <= *i && *i <= '9'"},
-        {".5", 0, "i != image.end() && '0' <= *i && *i <= '9'"},
-        {"", 0, "i != image.end() && '0' <= *i && *i <= '9'"},
-        {"-", 0, "i != image.end() && '0' <= *i && *i <= '9'"},
-        {"+1.0", 0, "i != image.end() && '0' <= *i && *i <= '9'"},
-        {"1.0e3", 0, "i == image.end()"},
-        {"1.0 ", 0, "i == image.end()"},
-        {"1,5", 0, "i != image.end() && *i == '.'"},
+        {"9999999.0", 0, "n-digits-upto-7"},  // eight digits
+        {"123.45678", 0, "n-digits-upto-7"},
+        {"-0.0", 0, "answer-not-0-0"},
+        {"1", 0, "i-not-image-end-and-i-is-dot"},
+        {"1.", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
+        {".5", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
+        {"", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
+        {"-", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
+        {"+1.0", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
+        {"1.0e3", 0, "i-is-image-end"},
+        {"1.0 ", 0, "i-is-image-end"},
+        {"1,5", 0, "i-not-image-end-and-i-is-dot"},
     };
     for (const auto& c : cases) {
         LogCapture capture;
@@ -258,7 +258,7 @@ TEST(StringOperations, IsHeadCut) {
     EXPECT_EQ(line, "12");
     LogCapture capture;
     EXPECT_FALSE(String::IsHeadCut(line, nullptr));
-    EXPECT_TRUE(Reported(capture, "head != NULL"));
+    EXPECT_TRUE(capture.Failed("head-not-null"));
 }
 
 TEST(StringOperations, ToLowerTouchesOnlyAsciiLetters) {
@@ -275,7 +275,7 @@ TEST(StringOperations, ReadLineSplitsAtLfAndCrLf) {
     EXPECT_EQ(String::ReadLine(f), "b");
     EXPECT_EQ(capture.ErrorCount(), 0);
     EXPECT_EQ(String::ReadLine(f), "c\rd\r");  // a lone CR is kept and reported
-    EXPECT_TRUE(Reported(capture, "c != 13"));
+    EXPECT_TRUE(capture.Failed("c-not-13"));
     EXPECT_EQ(capture.ErrorCount(), 1);  // both carriage returns fail the one check: written once
     EXPECT_TRUE(std::feof(f));
     EXPECT_EQ(String::ReadLine(f), "");
@@ -296,7 +296,7 @@ TEST(StringOperations, ReadLineWithoutFinalNewline) {
     std::fclose(f);
     LogCapture capture;
     EXPECT_EQ(String::ReadLine(nullptr), "");
-    EXPECT_TRUE(Reported(capture, "f != NULL"));
+    EXPECT_TRUE(capture.Failed("f-not-null"));
 }
 
 // Every character of the code page goes out as UTF-8 and comes back as its byte; the one byte

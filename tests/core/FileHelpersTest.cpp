@@ -33,9 +33,9 @@ TEST(FileWrapperTest, MissingFileReportsOpenErrorAndOperationsOnlyReport) {
     EXPECT_FALSE(file->IsOpen());
     EXPECT_TRUE(ErrorReported(capture, CANNOT_OPEN + name + IN_MODE + "rb"));
     file->Seek(0, 2);
-    EXPECT_TRUE(Reported(capture, "fseek(_file, offset, origin) == 0"));
+    EXPECT_TRUE(capture.Failed("fseek-file-offset-origin-is-0"));
     EXPECT_EQ(file->Tell(), -1);
-    EXPECT_TRUE(Reported(capture, "answer >= 0"));
+    EXPECT_TRUE(capture.Failed("answer-from-0"));
     std::vector<char> buffer(4);
     file->Read(buffer);
     EXPECT_TRUE(ErrorReported(capture, WANTED_READ + "4" + MANAGED + "0"));
@@ -116,9 +116,9 @@ TEST(FileAttributesConditionTest, PlainVisibleFilesOnly) {
 
     LogCapture capture;
     FileAttributesCondition(0, 0).AndNotDirectory().AndNotDirectory();
-    EXPECT_TRUE(Reported(capture, "(_and & FILE_ATTRIBUTE_DIRECTORY) == 0"));
+    EXPECT_TRUE(capture.Failed("and-file-attribute-directory-is-0"));
     plain.AndNotHidden();
-    EXPECT_TRUE(Reported(capture, "(_and & FILE_ATTRIBUTE_HIDDEN) == 0"));
+    EXPECT_TRUE(capture.Failed("and-file-attribute-hidden-is-0"));
     FileAttributesCondition(0x10, 0x12);
     EXPECT_TRUE(Reported(capture, "(eq & ~and) == 0"));
     EXPECT_EQ(capture.ErrorCount(), 3);

@@ -18,8 +18,8 @@ using check_reports::Reported;
 using testing_support::LogCapture;
 
 namespace {
-const char* const X_RANGE = "-INT_FLOAT_RANGE <= _x && _x <= INT_FLOAT_RANGE";
-const char* const Y_RANGE = "-INT_FLOAT_RANGE <= _y && _y <= INT_FLOAT_RANGE";
+const char* const X_RANGE = "int-float-range-upto-x-and-x-upto-int";
+const char* const Y_RANGE = "int-float-range-upto-y-and-y-upto-int";
 }  // namespace
 
 TEST(MathValues, PiIsOneStepBelowNearestFloat) {
@@ -43,12 +43,12 @@ TEST(MathValues, SignAndAbsReportTheirBadInputs) {
     {
         LogCapture capture;
         EXPECT_EQ(Math::sign(std::numeric_limits<float>::quiet_NaN()), 0);
-        EXPECT_TRUE(Reported(capture, "value == 0"));
+        EXPECT_TRUE(capture.Failed("value-is-0"));
     }
     EXPECT_EQ(Math::abs(-7), 7);
     LogCapture capture;
     EXPECT_EQ(Math::abs(Int::MIN_VALUE), Int::MIN_VALUE);
-    EXPECT_TRUE(Reported(capture, "value != Int::MIN_VALUE"));
+    EXPECT_TRUE(capture.Failed("value-not-int-min-value"));
     EXPECT_EQ(Math::min(3, -2), -2);
     EXPECT_EQ(Math::max(3, -2), 3);
 }
@@ -127,7 +127,7 @@ TEST(FPointValues, AngleToIsNeverNegative) {
     EXPECT_FLOAT_EQ(FPoint(1.0f, 1.0f).GetAngleTo(FPoint(2.0f, 2.0f)), 0.0f);
     LogCapture capture;
     EXPECT_EQ(FPoint().GetAngle(), 0.0f);
-    EXPECT_TRUE(Reported(capture, "_x != 0.0f || _y != 0.0f"));
+    EXPECT_TRUE(capture.Failed("x-not-0-0-or-y-not-0-0"));
 }
 
 TEST(RectValues, ContainmentIsHalfOpen) {
@@ -150,10 +150,7 @@ TEST(RectValues, ContainmentIsHalfOpen) {
 TEST(RectValues, NegativeSizesAreReportedInOrder) {
     LogCapture capture;
     Rect r(0, 0, -1, -2);
-    const std::string log = capture.Text();
-    ASSERT_TRUE(Reported(capture, "width >= 0"));
-    ASSERT_TRUE(Reported(capture, "height >= 0"));
-    EXPECT_LT(log.find("width &gt;= 0"), log.find("height &gt;= 0"));
+    EXPECT_EQ("width-from-0\nheight-from-0\n", capture.FailedIds());
 }
 
 TEST(ColorValues, BytesFormTheColourWord) {
@@ -183,7 +180,7 @@ TEST(ColorValues, FromStringTable) {
         {"#FF80", 0xFFFFFFFFu, "false"},
         {"", 0xFFFFFFFFu, "false"},
         {"#FF8000800", 0xFFFFFFFFu, "false"},
-        {"xFF8000", 0xFFFF8000u, "value[0] == '#'"},
+        {"xFF8000", 0xFFFF8000u, "value-0-is-hash"},
         {"#GG8000", 0xFF008000u, "false"},
     };
     for (const auto& c : cases) {
@@ -232,7 +229,7 @@ TEST(MousePosRemembererTest, ReportsReadBeforeSet) {
     {
         LogCapture capture;
         EXPECT_EQ(c->GetMousePos(), Point(0, 0));
-        EXPECT_TRUE(Reported(capture, "_isSet"));
+        EXPECT_TRUE(capture.Failed("is-set"));
     }
     LogCapture capture;
     c->SetMousePos(Point(3, 4));

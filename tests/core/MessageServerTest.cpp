@@ -97,7 +97,7 @@ TEST_F(MessageServerTest, PrefixTable) {
 TEST_F(MessageServerTest, NullWithAnotherMessageIsAFailedCheck) {
     LogCapture log;
     SendMessage("null", "hello");
-    EXPECT_TRUE(log.Contains("message == \"null\""));
+    EXPECT_TRUE(log.Failed("message-is-null"));
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
@@ -189,7 +189,7 @@ TEST_F(MessageServerTest, CheckNoReceiversReportsSurvivors) {
     ObjectSmartPointer<Recorder> left(new Recorder("left"));
     LogCapture log;
     MessageServer::CheckNoReceivers();
-    EXPECT_TRUE(log.Contains("_receivers.empty()"));
+    EXPECT_TRUE(log.Failed("receivers-empty"));
 }
 
 namespace {

@@ -66,7 +66,7 @@ TEST(Pool, ReleasedBlockIsFilledThenReusedZeroed) {
 TEST(Pool, TooSmallRequestIsReported) {
     LogCapture capture;
     void* block = Pool::Allocate(2);
-    EXPECT_TRUE(capture.Contains("size >= sizeof(void*)"));
+    EXPECT_TRUE(capture.Failed("size-from-sizeof-void"));
     Pool::Release(block, sizeof(void*));
 }
 
@@ -104,8 +104,8 @@ TEST(ObjectRing, LeakCheckReportsLiveObjectAndIsQuietWhenEmpty) {
     ObjectSmartPointer<Probe> leaked(new Probe);
     Object::CheckAllDestroyed();
     EXPECT_EQ(capture.ErrorCount(), 2);
-    EXPECT_TRUE(capture.Contains("Root()._nextObject == &Root()"));
-    EXPECT_TRUE(capture.Contains("Root()._prevObject == &Root()"));
+    EXPECT_TRUE(capture.Failed("root-next-object-is-root"));
+    EXPECT_TRUE(capture.Failed("root-prev-object-is-root"));
 }
 
 TEST(ObjectRing, RootIsItsOwnNeighbourWhenEmpty) {
@@ -151,7 +151,7 @@ TEST(SmartPointer, WeakPointerOutlivesObject) {
     EXPECT_THROW(weak->_destroyed, AssertionFailedException);
     EXPECT_TRUE(weak.Cast<Probe>() == NULL);
     EXPECT_FALSE(weak.InstanceOf<Counted>());
-    EXPECT_TRUE(capture.Contains("_info->_hardLinkCount >= 0"));
+    EXPECT_TRUE(capture.Failed("info-hard-link-count-from-0"));
     ObjectWeakPointer<Counted> copy = weak;
     EXPECT_EQ(info->_weakLinkCount, 2);
     weak = nullptr;
@@ -162,7 +162,7 @@ TEST(SmartPointer, EmptyAccessReportsAndDoesNotCrash) {
     LogCapture capture;
     ObjectSmartPointer<Counted> empty;
     EXPECT_THROW(empty->_destroyed, AssertionFailedException);
-    EXPECT_TRUE(capture.Contains("_object != NULL"));
+    EXPECT_TRUE(capture.Failed("pointer-not-empty"));
     EXPECT_TRUE(empty.InstanceOf<Probe>());
     EXPECT_TRUE(empty.Cast<Probe>() == NULL);
     EXPECT_EQ(capture.ErrorCount(), 1);
@@ -215,7 +215,7 @@ TEST(SmartPointer, CastsAndTypeTests) {
     EXPECT_TRUE(base.InstanceOf<Counted>());
     EXPECT_FALSE(base.InstanceOf<Probe>());
     EXPECT_TRUE(base.Cast<Probe>() == NULL);
-    EXPECT_TRUE(capture.Contains("object != NULL"));
+    EXPECT_TRUE(capture.Failed("pointer-object-given"));
     ObjectWeakPointer<Interface> weak = base;
     ObjectWeakPointer<Counted> weakDerived = weak.Cast<Counted>();
     EXPECT_EQ(weak.GetLinkInfo()->_weakLinkCount, 2);
@@ -227,7 +227,7 @@ TEST(SmartPointer, OnlyNullComparisonsAndAddressOrder) {
     ObjectSmartPointer<Probe> a(new Probe);
     Probe other;
     EXPECT_FALSE(a == &other);  // compared against NULL after the report
-    EXPECT_TRUE(capture.Contains("second == NULL"));
+    EXPECT_TRUE(capture.Failed("second-is-null"));
     ObjectSmartPointer<Probe> empty;
     EXPECT_TRUE(empty < a);
     EXPECT_FALSE(a < empty);

@@ -126,23 +126,23 @@ TEST_F(PermanentStorageTest, ReadWithDefaultStoresTheDefault) {
 TEST_F(PermanentStorageTest, MisusesAreReported) {
     LogCapture log;
     PermanentStorage::SetGlobalInt("early", 1);
-    EXPECT_TRUE(log.Contains("_isLoaded"));
+    EXPECT_TRUE(log.Failed("is-loaded"));
     PermanentStorage::Discard();
 
     LoadEmpty();
     PermanentStorage::Load();
-    EXPECT_TRUE(log.Contains("!_isLoaded"));
+    EXPECT_TRUE(log.Failed("not-is-loaded"));
 
     PermanentStorage::SetGlobalInt("n", 1);
     PermanentStorage::SetGlobalString("n", "a");  // the type may change
     EXPECT_EQ(PermanentStorage::GetGlobalString("n"), "a");
     PermanentStorage::GetGlobalInt("n");
-    EXPECT_TRUE(log.Contains("_type == INT_TYPE"));
+    EXPECT_TRUE(log.Failed("type-is-int-type"));
 
     PermanentStorage::GetGlobalBool("missing");
     EXPECT_TRUE(log.Contains("Bool variable missing does not exist"));
     PermanentStorage::UndefGlobalName("missing");
-    EXPECT_TRUE(log.Contains("i != _variables.end()"));
+    EXPECT_TRUE(log.Failed("i-not-variables-end"));
     PermanentStorage::GetLocalXml("nothing");
     EXPECT_TRUE(log.Contains("XML variable nothing does not exist"));
 }
@@ -155,7 +155,7 @@ TEST_F(PermanentStorageTest, SavingAStoreThatIsNotLoadedLeavesTheFileAlone) {
     LogCapture log;
     PermanentStorage::Unload();
     PermanentStorage::Save();
-    EXPECT_TRUE(log.Contains("_isLoaded"));
+    EXPECT_TRUE(log.Failed("is-loaded"));
     EXPECT_EQ(StorageText(), saved);
 }
 

@@ -132,17 +132,17 @@ TEST_F(PlayerTest, BackupCopiesAllButTemporaryValuesAndKeepsTheActivePlayer) {
 TEST_F(PlayerTest, RefusedOperationsChangeNothing) {
     LogCapture log;
     PermanentStorage::RenamePlayer("Bob", "Ann");  // would wipe Ann
-    EXPECT_TRUE(log.Contains("!DoesPlayerExist(newName)"));
+    EXPECT_TRUE(log.Failed("not-does-player-exist-new-name"));
     PermanentStorage::RenamePlayer("Nobody", "Zed");
-    EXPECT_TRUE(log.Contains("DoesPlayerExist(oldName)"));
+    EXPECT_TRUE(log.Failed("does-player-exist-old-name"));
     PermanentStorage::DeletePlayer("Ann");
-    EXPECT_TRUE(log.Contains("playerName != GetActivePlayerName()"));
+    EXPECT_TRUE(log.Failed("player-name-not-get-active-player-name"));
     PermanentStorage::DeletePlayer("Nobody");
-    EXPECT_TRUE(log.Contains("DoesPlayerExist(playerName)"));
+    EXPECT_TRUE(log.Failed("does-player-exist-player-name"));
     PermanentStorage::CreatePlayer("Bob");  // makes Bob active and keeps his values
-    EXPECT_TRUE(log.Contains("!DoesPlayerExist(playerName)"));
+    EXPECT_TRUE(log.Failed("not-does-player-exist-player-name"));
     PermanentStorage::BackupActivePlayer("");  // onto itself
-    EXPECT_TRUE(log.Contains("!DoesPlayerExist(newName)"));
+    EXPECT_TRUE(log.Failed("not-does-player-exist-new-name"));
     EXPECT_EQ(log.ErrorCount(), 6);
 
     EXPECT_EQ(PermanentStorage::GetPlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
@@ -155,7 +155,7 @@ TEST_F(PlayerTest, RefusedOperationsChangeNothing) {
 TEST_F(PlayerTest, SetActivePlayerOfAnUnknownNameGoesOnWithAnEmptySet) {
     LogCapture log;
     PermanentStorage::SetActivePlayer("Eve");
-    EXPECT_TRUE(log.Contains("DoesPlayerExist(playerName)"));
+    EXPECT_TRUE(log.Failed("does-player-exist-player-name"));
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Eve");
     EXPECT_EQ(PermanentStorage::GetLocalIntOrDef("score", 3), 3);
     EXPECT_TRUE(PermanentStorage::DoesPlayerExist("Eve"));
@@ -204,11 +204,11 @@ TEST_F(PlayerTest, ListenerMisuseIsReported) {
     };
     LogCapture log;
     { ObjectSmartPointer<Careless> c(new Careless); }
-    EXPECT_TRUE(log.Contains("_isDestructorAllowed"));
+    EXPECT_TRUE(log.Failed("is-destructor-allowed"));
 
     ObjectSmartPointer<Recorder> r(new Recorder("r"));
     PermanentStorage::Unload();
-    EXPECT_TRUE(log.Contains("_listeners.size() == 0"));
+    EXPECT_TRUE(log.Failed("listeners-size-is-0"));
     r = nullptr;
 }
 

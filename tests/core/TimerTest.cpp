@@ -89,7 +89,7 @@ TEST_F(TimerTest, ZeroOrBackwardStepBecomesAMillisecondAndPinsTheThread) {
     timer.Start();
     machine.counter = 900;
     EXPECT_FLOAT_EQ(timer.Stop(), 0.001f);
-    EXPECT_TRUE(log.Contains("!alreadySingleCoreMode"));
+    EXPECT_TRUE(log.Failed("not-already-single-core-mode"));
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
@@ -131,12 +131,12 @@ TEST_F(TimerTest, CallsOutOfOrderAndASecondTimerAreReported) {
     Timer timer(Option(false));
     LogCapture log;
     timer.Stop();
-    EXPECT_TRUE(log.Contains("_isStarted"));
+    EXPECT_TRUE(log.Failed("is-started"));
     timer.Start();
     timer.Resume();
-    EXPECT_TRUE(log.Contains("_isPaused"));
+    EXPECT_TRUE(log.Failed("is-paused"));
     Timer second(Option(false));
-    EXPECT_TRUE(log.Contains("GetCallCount() == 1"));
+    EXPECT_TRUE(log.Failed("get-call-count-is-1"));
 }
 
 TEST_F(TimerTest, RealCounterAdvances) {

@@ -75,6 +75,6 @@ TEST(IntImageVariable, MalformedTextIsReportedAndWrittenAsParsed) {
     ObjectSmartPointer<IntImageVariable> image(new IntImageVariable(number));
     testing_support::LogCapture log;
     image->SetValue("007");
-    EXPECT_TRUE(log.Contains("image == ToString(value)"));
+    EXPECT_TRUE(log.Failed("image-is-to-string-value"));
     EXPECT_EQ(number->GetValue(), 0);  // a leading zero ends the number
 }

@@ -75,7 +75,7 @@ TEST(XmlAttributeAccess, DefaultsMarkNothingAndPresentValuesAreMarkedEvenWhenMal
     EXPECT_FALSE(e->IsVisitedTree());
 
     e->GetIntAttributeOrDef("n", 5);
-    EXPECT_TRUE(log.Contains("image == ToString(value)"));
+    EXPECT_TRUE(log.Failed("image-is-to-string-value"));
     EXPECT_FALSE(e->GetBoolAttributeOrDef("b", true));
     EXPECT_EQ(e->GetStringAttributeOrDef("s", "d"), "v");
     e->GetFloatAttributeOrDef("f", 0.0f);

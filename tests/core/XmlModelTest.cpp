@@ -183,10 +183,10 @@ TEST(XmlModel, NameChecksReportEveryBadCharacter) {
         int errors;
     };
     const Case cases[] = {
-        {"", "i != name.end()", 1},
-        {"1a", "IsFirstNameLetter(*i)", 1},
-        {"a b!", "IsSecondNameLetter(*i)", 1},  // two bad characters, one check: written once
-        {"a\xE9", "IsSecondNameLetter(*i)", 1},
+        {"", "i-not-name-end", 1},
+        {"1a", "is-first-name-letter-i", 1},
+        {"a b!", "is-second-name-letter-i", 1},  // two bad characters, one check: written once
+        {"a\xE9", "is-second-name-letter-i", 1},
         {"_:a.b-9", "", 0},
     };
     for (const Case& c : cases) {
@@ -197,7 +197,7 @@ TEST(XmlModel, NameChecksReportEveryBadCharacter) {
         a = nullptr;
         EXPECT_EQ(log.ErrorCount(), c.errors) << c.name;
         if (!c.report.empty()) {
-            EXPECT_TRUE(log.Contains(c.report)) << c.name;
+            EXPECT_TRUE(log.Failed(c.report)) << c.name;
         }
     }
 }
@@ -207,7 +207,7 @@ TEST(XmlModel, DuplicateAttributeIsReportedAndAppended) {
     ObjectSmartPointer<XmlElement> e = Element("e");
     e->AddAttribute(Attribute("a", "1"));
     e->AddAttribute(Attribute("a", "2"));
-    EXPECT_TRUE(log.Contains("GetAttribute(newAttribute->GetName()) == NULL"));
+    EXPECT_TRUE(log.Failed("get-attribute-new-attribute-get-name-is"));
     EXPECT_EQ(e->GetAttribute("a")->GetValue(), "1");
     EXPECT_EQ(e->GetFirstAttribute()->GetNextAttribute()->GetValue(), "2");
     e->MarkVisitedTree();
@@ -220,7 +220,7 @@ TEST(XmlModel, GetTextWantsOneTextChild) {
     EXPECT_EQ(r->GetFirstChildElement("a")->GetText(), "x & y");
     EXPECT_EQ(log.ErrorCount(), 0);
     EXPECT_EQ(r->GetFirstChildElement("b")->GetText(), "1");
-    EXPECT_TRUE(log.Contains("p->GetNextNode() == NULL"));
+    EXPECT_TRUE(log.Failed("p-get-next-node-is-null"));
     r->MarkVisitedTree();
 }
 

@@ -61,7 +61,7 @@ TEST(XmlReader, RejectsWhatTheGrammarLeavesOutWithCheckAndLine) {
         {"<a/>\ntext", "in->GetCurrent() == in->END", 2},
         {"<a>\x01</a>", "false", 1},
         {"<a>text", "false", 1},
-        {"<a>\n<b>\n<c x='1' x='2'/>\n</b>\n</a>", "GetAttribute(newAttribute->GetName()) == NULL", 3},
+        {"<a>\n<b>\n<c x='1' x='2'/>\n</b>\n</a>", "get-attribute-new-attribute-get-name-is", 3},
         {"<a>\n<b>\n</c>\n</a>",
          W("Имя закрывающего тега c\nне соответствует имени открывающего тега b"), 3},
         {"<?xml version='1.0' encoding='us-ascii'?>\n<a>\xE9</a>", "0 <= c && c <= 127", 1},
@@ -77,7 +77,7 @@ TEST(XmlReader, RejectsWhatTheGrammarLeavesOutWithCheckAndLine) {
         EXPECT_TRUE(d->GetRoot() == NULL) << c.text;
         EXPECT_TRUE(log.Contains(W("Ошибка в строке ") + std::to_string(c.line) + W(" файла\n") + path + "\n"))
             << c.text;
-        EXPECT_TRUE(log.Contains(c.report)) << c.text;
+        EXPECT_TRUE(log.Reports(c.report)) << c.text;
         EXPECT_TRUE(log.Contains(W("Ошибка чтения XML документа\n[\n"))) << c.text;
         EXPECT_EQ(ReadFile(path), c.text);  // no good backup: the file stays
     }
@@ -180,7 +180,7 @@ TEST(XmlReader, ManyAttributesAreReadAndDuplicatesFoundAtAnyPlace) {
         WriteFile(path, text);
         ObjectSmartPointer<XmlDocument> d = ReadFileDocument(path);
         EXPECT_TRUE(d->GetRoot() == NULL) << duplicateAt;
-        EXPECT_TRUE(log.Contains("GetAttribute(newAttribute->GetName()) == NULL")) << duplicateAt;
+        EXPECT_TRUE(log.Failed("get-attribute-new-attribute-get-name-is")) << duplicateAt;
     }
 }
 

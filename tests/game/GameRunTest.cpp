@@ -631,7 +631,7 @@ TEST_F(GameRunTest, NoDeviceTextureOutlivesTheGame) {
     testing_support::ProgramRun run(game.data, game.root, options.Arguments(), game.root + "errors.txt",
                                     {"ASAN_OPTIONS=detect_leaks=1"});
     ASSERT_TRUE(run.Started());
-    EXPECT_NE(-1, run.Wait(120));
+    EXPECT_NE(-1, run.Wait());
     const std::string errors = ReadFile(game.root + "errors.txt");
     EXPECT_EQ(std::string::npos, errors.find("NewTexture")) << errors;
     const std::string stored = game.Stored();

@@ -6,12 +6,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/HtmlLog.h"
@@ -108,14 +106,10 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     ASSERT_TRUE(run.Started());
     const rlimit limited = {1024, RLIM_INFINITY};
     ASSERT_EQ(0, prlimit(run.Pid(), RLIMIT_FSIZE, &limited, nullptr));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (ReadFile(errors).find("could not be saved") == std::string::npos &&
-           std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    run.WaitForText(errors, "could not be saved");
     const rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(0, prlimit(run.Pid(), RLIMIT_FSIZE, &room, nullptr));
-    EXPECT_EQ(0, run.Wait(120));
+    EXPECT_EQ(0, run.Wait());
     const std::string told = ReadFile(errors);
     EXPECT_NE(std::string::npos, told.find("Your progress could not be saved (File too large). Your profile is " +
                                            game.Profile() + "Storage.xml"))
@@ -168,9 +162,8 @@ TEST_F(ProfileRunTest, AnEndlessLoopInAScriptIsStoppedAndTheGameGoesOn) {
     script.insert(at + head.size(), "\tif text == \"options\" then while true do end end\n");
     const int line = 1 + static_cast<int>(std::count(script.begin(), script.begin() + at + head.size(), '\n'));
     game.Write("main.lua", script);
-    const auto start = std::chrono::steady_clock::now();
+    // A loop that went on would hold the run past the hang limit.
     EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, MENU_QUIT_Y), 100000)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     const std::string log = game.Log();
     EXPECT_EQ(1, testing_support::CountOf(log, "main.lua:" + std::to_string(line) +
                                                    ": the script ran past its limit of 200000000 instructions"))

@@ -98,13 +98,20 @@ TEST_F(FieldTest, NextLevelNameWrapsToTheCycleLevelAndCountsALap) {
     EXPECT_EQ("One", field->NextLevelName("Three"));
 }
 
+// A level that is not there is told in a box (headless, on the standard error stream), and the
+// file is left as it was.
 TEST_F(FieldTest, LevelIdsAndDeleteLevel) {
     MakeField();
     EXPECT_EQ((std::vector<std::string>{"One", "Two", "Three"}), field->LevelIds());
+    testing::internal::CaptureStderr();
     field->DeleteLevel("Two");
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
     EXPECT_EQ((std::vector<std::string>{"One", "Three"}), field->LevelIds());
+    const std::string levels = testing_support::ReadFile(dir + "PlLevels.xml");
+    testing::internal::CaptureStderr();
     field->DeleteLevel("Two");
-    EXPECT_EQ((std::vector<std::string>{"One", "Three"}), field->LevelIds());
+    EXPECT_EQ("File PlLevels.xml error! Level not found!\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(levels, testing_support::ReadFile(dir + "PlLevels.xml"));
 }
 
 TEST_F(FieldTest, LockedLevelQueuesTheDoubleLockHintOnly) {

@@ -379,7 +379,7 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
         const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
         testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
         ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait(120)) << c.what;
+        EXPECT_EQ(0, run.Wait()) << c.what;
         const std::string told = testing_support::ReadFile(errors);
         EXPECT_TRUE(Has(told, c.told)) << c.what << ":\n" << told;
         const testing_support::ScreenComparison comparison = testing_support::ComparePictures(menu, shot, 24, 800);

@@ -58,7 +58,7 @@ void LauncherRun::Signal(int signal) {
 
 int RunLauncher(const LauncherStart& start) {
     LauncherRun run(start);
-    return run.Wait(120);
+    return run.Wait();
 }
 
 }  // namespace screensaver_test

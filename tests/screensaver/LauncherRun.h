@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramRun.h"
+
 namespace screensaver_test {
 
 // The launcher program beside the game program at the top of the build folder.
@@ -32,8 +34,8 @@ public:
     bool Started() const { return _pid > 0; }
     // True while it runs, after waiting up to the given milliseconds for it to end.
     bool StillRunningAfter(int milliseconds);
-    // Exit code (128 + signal when killed by one), or -1 when it does not end in time.
-    int Wait(int seconds);
+    // Exit code (128 + signal when killed by one), or -1 when it does not end within the hang limit.
+    int Wait(int seconds = testing_support::HANG_SECONDS);
     void Signal(int signal);
 
 private:

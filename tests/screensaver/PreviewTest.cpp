@@ -124,7 +124,7 @@ TEST_F(PreviewRunTest, PreviewShowsUntilTheLauncherIsAskedToQuit) {
     ASSERT_TRUE(run.Started());
     EXPECT_TRUE(run.StillRunningAfter(1000));
     run.Signal(SIGTERM);
-    EXPECT_EQ(0, run.Wait(30));
+    EXPECT_EQ(0, run.Wait());
 }
 
 TEST_F(PreviewRunTest, OptionsRequestWithoutADisplayWritesItsTextToStandardOutput) {

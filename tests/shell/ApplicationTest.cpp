@@ -272,6 +272,17 @@ TEST_F(ApplicationTest, LoadScreenDrawsWithoutTimeScaleAndStopsOnClose) {
     EXPECT_EQ(2, app->_updateLoadScreenCalls);
 }
 
+TEST_F(ApplicationTest, LoadScreenUpdatesOnEveryCallAndDrawsAtMostOnceAFrameTime) {
+    ApplicationOptions options;
+    options.loadScreenFrameSeconds = 3600.0;
+    auto app = Make(0.25f, options);
+    app->_loading = true;
+    app->UpdateLoadScreen();
+    app->UpdateLoadScreen();
+    EXPECT_EQ((std::vector<std::string>{"root update 0.250", "begin", "root draw", "end", "root update 0.250"}), Calls());
+    EXPECT_EQ(2, app->_updateLoadScreenCalls);
+}
+
 TEST_F(ApplicationTest, ScreensaverLoadScreenEndsOnClicksAndLargeMoves) {
     Values::SCREENSAVER_MODE.Set(true);
     auto app = Make();

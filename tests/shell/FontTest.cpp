@@ -80,12 +80,12 @@ TEST_F(FontTest, MetricsParserAcceptsTheFormAndReportsCorruptions) {
         {"no key", Metrics("ascent= 10\ndescent = 3\nheight = 13\nxOffset = 0\nyOffset = 0\n" + two, {GlyphLine(65, 0), GlyphLine(66, 10)}),
          "String::IsHeadCut(line, \"ascent = \")", 2},
         {"height", Metrics("ascent = 10\ndescent = 3\nheight = 14\nxOffset = 0\nyOffset = 0\n" + two, {GlyphLine(65, 0), GlyphLine(66, 10)}),
-         "_fontHeight == ascent + descent + 2 * _yOffset", 2},
+         "font-height-is-ascent-descent-2-y-offset", 2},
         {"zero", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), "char = 66; A = 01; B = 5; C = 1; x = 10; y = 20; "}), "Assertion failed", 1},
         {"plus", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), "char = +66; A = 1; B = 5; C = 1; x = 10; y = 20; "}), "Assertion failed", 1},
-        {"no space", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), "char = 66; A = 1; B = 5; C = 1; x = 10; y = 20;"}), "line == \" \"", 2},
+        {"no space", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), "char = 66; A = 1; B = 5; C = 1; x = 10; y = 20;"}), "line-is-space", 2},
         {"no semicolon", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), "char = 66; A = 1; B = 5; C = 1; x = 10; y = 20"}),
-         "semiPos != std::string::npos", 1},
+         "semi-pos-not-string-npos", 1},
         {"space glyph", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), GlyphLine(32, 10)}), "value != 32", 1},
         {"negative", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), GlyphLine(-5, 10)}), "value >= 0", 1},
         {"huge code", Metrics(std::string(HEADER) + two, {GlyphLine(65, 0), GlyphLine(2000000000, 10)}), "value <= MAX_CODE", 1},
@@ -104,7 +104,7 @@ TEST_F(FontTest, MetricsParserAcceptsTheFormAndReportsCorruptions) {
         if (c.failure == nullptr) {
             EXPECT_EQ(0, capture.ErrorCount()) << c.name << capture.Text();
         } else {
-            EXPECT_TRUE(capture.Contains(c.failure)) << c.name << "\n" << capture.Text();
+            EXPECT_TRUE(capture.Reports(c.failure)) << c.name << "\n" << capture.Text();
         }
         EXPECT_EQ(c.glyphs, font.GetNumChars()) << c.name;
     }

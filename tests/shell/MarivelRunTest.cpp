@@ -3,9 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/render/PngFile.h"
 #include "tests/support/GameFolder.h"
@@ -50,7 +48,7 @@ TEST_F(MarivelRunTest, StartsDrawsTheFirstScreenAndShutsDownCleanly) {
     const std::string shot = home + "shot.png";
     ProgramRun run(ContentWithoutSplashes(), home, {"--frames", "120", "--screenshot", shot});
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(120));
+    ASSERT_EQ(0, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
     EXPECT_EQ(1, CountOf(log, "Application start!"));
@@ -78,16 +76,13 @@ TEST_F(MarivelRunTest, StartsDrawsTheFirstScreenAndShutsDownCleanly) {
 TEST_F(MarivelRunTest, SecondStartExitsWhileTheFirstRuns) {
     ProgramRun first(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "1000000", "--fixed-step", "16"});
     ASSERT_TRUE(first.Started());
-    for (int i = 0; i < 600 && ReadFile(folder + "log.htm").find("Demo content started") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_NE(std::string::npos, ReadFile(folder + "log.htm").find("Demo content started"));
+    ASSERT_TRUE(first.WaitForText(folder + "log.htm", "Demo content started"));
     ProgramRun second(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "5"});
-    EXPECT_EQ(0, second.Wait(60));
+    EXPECT_EQ(0, second.Wait());
     EXPECT_EQ(1, CountOf(ReadFile(folder + "log.htm"), "Application start!"));
     // The first instance goes on and ends normally on a termination request.
     first.Signal(SIGTERM);
-    EXPECT_EQ(0, first.Wait(60));
+    EXPECT_EQ(0, first.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
@@ -107,12 +102,9 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
         folder = ProfileFolder(home);
         ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "1000000", "--fixed-step", "16"});
         ASSERT_TRUE(run.Started());
-        for (int i = 0; i < 1200 && ReadFile(folder + "log.htm").find(c.when) == std::string::npos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(std::string::npos, ReadFile(folder + "log.htm").find(c.when));
+        ASSERT_TRUE(run.WaitForText(folder + "log.htm", c.when));
         run.Signal(c.signal);
-        EXPECT_EQ(0, run.Wait(30));
+        EXPECT_EQ(0, run.Wait());
         unsetenv("SDL_NO_SIGNAL_HANDLERS");
         const std::string log = ReadFile(folder + "log.htm");
         EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
@@ -128,7 +120,7 @@ TEST_F(MarivelRunTest, ScreensaverModeEndsOnAKeyAndSavesNothing) {
     testing_support::WriteFile(events, "# a key ends the screensaver\n3 key 32\n");
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"/screensaver", "--events", events, "--frames", "500"});
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(120));
+    ASSERT_EQ(0, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
@@ -141,7 +133,7 @@ TEST_F(MarivelRunTest, CloseDuringStartUpSkipsTheStartScriptAndShutsDownCleanly)
     testing_support::WriteFile(events, "1 close\n");
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--events", events, "--frames", "500"});
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(120));
+    ASSERT_EQ(0, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(0, CountOf(log, "Demo content started"));
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
@@ -156,7 +148,7 @@ TEST_F(MarivelRunTest, InactiveWindowDrawsThePauseOverlayOnRepaint) {
         args.insert(args.end(), extra.begin(), extra.end());
         ProgramRun run(ContentWithoutSplashes(), home, args);
         EXPECT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait(120));
+        EXPECT_EQ(0, run.Wait());
         render_layer::PngPicture picture;
         std::string error;
         EXPECT_TRUE(render_layer::ReadPng(shot, &picture, &error)) << error;
@@ -178,7 +170,7 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     const std::string errors = home + "stderr.txt";
     ProgramRun run(empty, home, {"--frames", "5"}, errors);
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(1, run.Wait(120));
+    EXPECT_EQ(1, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     const std::string told = ReadFile(errors);
     EXPECT_NE(std::string::npos, told.find("Marivel: cannot run start.lua in " + empty.substr(0, empty.size() - 1) + "\n"))
@@ -196,7 +188,7 @@ TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {
     const std::string errors = home + "stderr.txt";
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "3"}, errors);
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(120));
+    ASSERT_EQ(0, run.Wait());
     // Drivers may speak there; the game itself says nothing.
     EXPECT_EQ(std::string::npos, ReadFile(errors).find("Marivel")) << ReadFile(errors);
 }
@@ -206,7 +198,7 @@ TEST_F(MarivelRunTest, ScriptedEventsKeepArrivingWhileTheWindowIsPaused) {
     testing_support::WriteFile(events, "3 deactivate\n20 activate\n25 deactivate\n40 close\n");
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--events", events, "--fixed-step", "20"});
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(60)) << "the close at frame 40 never arrived";
+    ASSERT_EQ(0, run.Wait()) << "the close at frame 40 never arrived";
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
@@ -221,7 +213,7 @@ TEST_F(MarivelRunTest, AppDataOffLeavesNothingInTheUserDataFolder) {
                                "adVisible=true\n");
     ProgramRun run(game, home, {"--frames", "10"});
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(0, run.Wait(120));
+    ASSERT_EQ(0, run.Wait());
     EXPECT_TRUE(std::filesystem::is_empty(home)) << "something was made under XDG_DATA_HOME";
     const std::string log = ReadFile(game + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
@@ -237,7 +229,7 @@ TEST_F(MarivelRunTest, AProfileThatCannotBeSavedIsToldOnTheErrorStream) {
     const std::string errors = home + "stderr.txt";
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "3"}, errors);
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(0, run.Wait(120));
+    EXPECT_EQ(0, run.Wait());
     const std::string told = ReadFile(errors);
     EXPECT_NE(std::string::npos, told.find("Marivel: the profile " + folder + "Storage.xml could not be saved (see " +
                                            folder + "log.htm)\n"))
@@ -255,7 +247,7 @@ TEST_F(MarivelRunTest, ThousandsOfFramesOnTheMenuKeepThePeakMemoryOfAFewHundred)
         ProgramRun run(MARIVEL_SOURCE_DIR "/data", runHome, {"--frames", std::to_string(frames), "--fixed-step", "16"},
                        std::string(), noQuarantine);
         EXPECT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait(300)) << frames << " frames";
+        EXPECT_EQ(0, run.Wait()) << frames << " frames";
         rusage usage{};
         getrusage(RUSAGE_CHILDREN, &usage);
         return usage.ru_maxrss;

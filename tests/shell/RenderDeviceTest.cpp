@@ -154,7 +154,7 @@ TEST_F(RenderDeviceTest, ChooseFullScreenModeOnModeLists) {
         const Rect rect = device.GetFullScreenRect(800, 600);
         EXPECT_EQ(rect.width, (int)c.width);
         EXPECT_EQ(rect.height, (int)c.height);
-        EXPECT_EQ(Reported(log, "!_fsModes.empty()"), c.modes.empty());
+        EXPECT_EQ(log.Failed("not-fs-modes-empty"), c.modes.empty());
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(RenderDeviceTest, FailedFullScreenInitLeavesNothingBehindForTheWindowedRe
         LogCapture log;
         AssertThrowGuard guard;
         EXPECT_THROW(device.CreateDevice(nullptr, true, 800, 600), AssertionFailedException);
-        EXPECT_TRUE(Reported(log, "d3dCaps.MaxUserClipPlanes >= MAX_CLIP_PLANES"));
+        EXPECT_TRUE(log.Failed("d-3-d-caps-max-user-clip-planes-from"));
     }
     EXPECT_FALSE(device.IsCreated());
     _d3d->setup.caps.MaxUserClipPlanes = 6;
@@ -339,8 +339,8 @@ TEST_F(RenderDeviceTest, InitReportsMissingCapabilities) {
     setup.caps.MaxTextureWidth = 512;
     LogCapture log;
     Start(setup, false, 800, 600);
-    EXPECT_TRUE(Reported(log, "d3dCaps.MaxUserClipPlanes >= MAX_CLIP_PLANES"));
-    EXPECT_TRUE(Reported(log, "maxTextureWidth >= 1024 && maxTextureHeight >= 1024"));
+    EXPECT_TRUE(log.Failed("d-3-d-caps-max-user-clip-planes-from"));
+    EXPECT_TRUE(log.Failed("max-texture-width-from-1024-and-max"));
     EXPECT_TRUE(device.IsCreated());
 }
 
@@ -421,26 +421,26 @@ TEST_F(RenderDeviceTest, StackMisuseIsReportedAndStaysWithinTheStacks) {
         device.BeginFrame();
         device.PushColor(Color(1, 2, 3));
         device.EndFrame();
-        EXPECT_TRUE(Reported(log, "_colorStack.size() == 0"));
-        EXPECT_TRUE(Reported(log, "_alphaUseStack.size() == 0"));
+        EXPECT_TRUE(log.Failed("color-stack-size-is-0"));
+        EXPECT_TRUE(log.Failed("alpha-use-stack-size-is-0"));
         LogCapture next;
         device.BeginFrame();
-        EXPECT_TRUE(Reported(next, "_colorStack.size() == 0"));
+        EXPECT_TRUE(next.Failed("color-stack-size-is-0"));
         device.PopColor();
         device.EndFrame();
     }
     LogCapture log;
     device.PopAlpha();
-    EXPECT_TRUE(Reported(log, "!_alphaStack.empty()"));
+    EXPECT_TRUE(log.Failed("not-alpha-stack-empty"));
     EXPECT_EQ(device.GetAlphaStackSize(), 1u);
     EXPECT_EQ(device.GetCurrentColor() >> 24, 255u);
     device.PopColor();
-    EXPECT_TRUE(Reported(log, "!_colorStack.empty()"));
-    EXPECT_TRUE(Reported(log, "!_alphaUseStack.empty()"));
+    EXPECT_TRUE(log.Failed("not-color-stack-empty"));
+    EXPECT_TRUE(log.Failed("not-alpha-use-stack-empty"));
     device.PopMatrix();
-    EXPECT_TRUE(Reported(log, "!_currentMatrixStack->empty()"));
+    EXPECT_TRUE(log.Failed("not-current-matrix-stack-empty"));
     device.PushAlpha(2.0f);
-    EXPECT_TRUE(Reported(log, "0.0f <= multiplier && multiplier <= 1.0f"));
+    EXPECT_TRUE(log.Failed("0-0-upto-multiplier-and-multiplier-upto"));
     EXPECT_EQ(device.GetCurrentColor() >> 24, 255u);
     device.PopAlpha();
     EXPECT_EQ(device.GetAlphaStackSize(), 1u);
@@ -811,9 +811,9 @@ TEST_F(RenderDeviceTest, NestedRectanglesBeyondSixPlanesAreReportedAndPoppedBack
 
     LogCapture log;
     device.PushClipRect(Rect(200, 200, 10, 10), CLIP_ALL);
-    EXPECT_TRUE(Reported(log, "_nClipPlanes < MAX_CLIP_PLANES"));
-    EXPECT_TRUE(Reported(log, "_d3dDevice->SetClipPlane(_nClipPlanes, plane34) == D3D_OK"));
-    EXPECT_TRUE(Reported(log, "_d3dDevice->SetClipPlane(_nClipPlanes, plane41) == D3D_OK"));
+    EXPECT_TRUE(log.Failed("n-clip-planes-below-max-clip-planes"));
+    EXPECT_TRUE(log.Failed("clip-plane-34"));
+    EXPECT_TRUE(log.Failed("clip-plane-41"));
     EXPECT_EQ(log.ErrorCount(), 4);
     EXPECT_EQ(device.GetClipPlaneCount(), 8);
     // Only six planes are honoured: the inner rectangle clips on its left and top only.
@@ -837,7 +837,7 @@ TEST_F(RenderDeviceTest, ClipRectangleMisuseIsReported) {
     {
         LogCapture log;
         device.PushClipRect(Rect(0, 0, 10, 10), ClipSides());
-        EXPECT_TRUE(Reported(log, "_clipPlanesStack.top() < _nClipPlanes && _nClipPlanes <= _clipPlanesStack.top() + 4"));
+        EXPECT_TRUE(log.Failed("clip-planes-stack-top-below-n-clip"));
         EXPECT_EQ(device.GetClipPlaneCount(), 0);
         device.PopClipRect();
         EXPECT_EQ(rec->RenderStateValue(D3DRS_CLIPPLANEENABLE), 0u);
@@ -845,14 +845,14 @@ TEST_F(RenderDeviceTest, ClipRectangleMisuseIsReported) {
     {
         LogCapture log;
         device.PopClipRect();
-        EXPECT_TRUE(Reported(log, "_clipPlanesStack.size() > 0"));
+        EXPECT_TRUE(log.Failed("clip-planes-stack-size-above-0"));
         EXPECT_EQ(log.ErrorCount(), 1);
     }
     {
         LogCapture log;
         device.PushClipRect(Rect(0, 0, 0, 10), CLIP_ALL);
-        EXPECT_TRUE(Reported(log, "window.width > 0"));
-        EXPECT_TRUE(Reported(log, "plane[0] * x + plane[1] * y + plane[2] * z + plane[3] > 0"));
+        EXPECT_TRUE(log.Failed("window-width-above-0"));
+        EXPECT_TRUE(log.Failed("plane-0-x-plane-1-y-plane-2-z-plane-3"));
         device.PopClipRect();
     }
     {
@@ -864,10 +864,10 @@ TEST_F(RenderDeviceTest, ClipRectangleMisuseIsReported) {
         device.PushMatrix();
         device.MatrixRotate(xAxis, 30);
         device.PushClipRect(Rect(0, 0, 10, 10), CLIP_ALL);
-        EXPECT_TRUE(Reported(log, "view._41 == 0"));
-        EXPECT_FALSE(Reported(log, "view._42 == 0"));
-        EXPECT_TRUE(Reported(log, "world._23 == 0"));
-        EXPECT_TRUE(Reported(log, "world._32 == 0"));
+        EXPECT_TRUE(log.Failed("view-41-is-0"));
+        EXPECT_FALSE(log.Failed("view-42-is-0"));
+        EXPECT_TRUE(log.Failed("world-23-is-0"));
+        EXPECT_TRUE(log.Failed("world-32-is-0"));
         EXPECT_EQ(device.GetClipPlaneCount(), 4);
         device.PopClipRect();
         device.PopMatrix();

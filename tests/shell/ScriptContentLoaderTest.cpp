@@ -37,13 +37,13 @@ TEST_F(ScriptContentLoaderTest, ControlTreeRootGoesToTheContainerAndUnreadPartsA
         ASSERT_EQ(roots, std::vector<std::string>{"ControlContainer"});
         // The unread attribute "extra" is reported by the visit check.
         EXPECT_GE(log.ErrorCount(), 1) << log.Text();
-        EXPECT_FALSE(log.Contains("root->GetName() == \"ControlContainer\""));
+        EXPECT_FALSE(log.Failed("root-get-name-is-controlcontainer"));
     }
     {
         LogCapture log;
         ScriptMap::LoadControlTree(XmlFixture("wrongroot.xml"));
         EXPECT_EQ(log.ErrorCount(), 1) << log.Text();
-        EXPECT_TRUE(log.Contains("root->GetName() == \"ControlContainer\""));
+        EXPECT_TRUE(log.Failed("root-get-name-is-controlcontainer"));
         EXPECT_EQ(roots.size(), 2u);  // built all the same
     }
     {
@@ -68,8 +68,8 @@ TEST_F(ScriptContentLoaderTest, TemplatesRegisterDeepCopiesOfTheirFirstElement) 
     const std::vector<std::string> expected = {"button:Button", "panel:Panel"};
     EXPECT_EQ(registered, expected);
     EXPECT_EQ(log.ErrorCount(), 2) << log.Text();
-    EXPECT_TRUE(log.Contains("child->GetName() == \"Template\""));
-    EXPECT_TRUE(log.Contains("body != NULL"));
+    EXPECT_TRUE(log.Failed("child-get-name-is-template"));
+    EXPECT_TRUE(log.Failed("body-not-null"));
     // The copies outlive the document and keep their attributes.
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_TRUE(copies[0]->HasAttribute("text"));

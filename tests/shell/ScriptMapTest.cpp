@@ -217,7 +217,7 @@ TEST_F(ScriptMapTest, GetPeriodOfZeroPeriodIsAFailedCheck) {
     LogCapture log;
     EXPECT_EQ(Eval("getPeriod(7.5, 0)"), "7.5");
     EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_TRUE(log.Contains("period != 0.0f"));
+    EXPECT_TRUE(log.Failed("period-not-0-0"));
 }
 
 TEST_F(ScriptMapTest, WriteToLogFunctions) {

@@ -225,7 +225,7 @@ TEST_F(SoundTest, SamplesPlayByNameAndAliasesShareTheirSample) {
 
     fake.ClearCalls();
     sound.PlaySample("unknown");
-    EXPECT_TRUE(log.Contains("i != _samples.end()"));
+    EXPECT_TRUE(log.Failed("i-not-samples-end"));
     EXPECT_TRUE(fake.Calls().empty());
     EXPECT_FALSE(sound.IsFailed());
 }
@@ -302,30 +302,30 @@ TEST_F(SoundTest, WrongArgumentsAreReportedWithoutSwitchingSoundOff) {
     };
     const Case cases[] = {
         {[](auto& s) { s.AddTrack("menu", "Common", "again.wav"); },
-         "std::find(_tracks.begin(), _tracks.end(), trackName) == _tracks.end()"},
-        {[](auto& s) { s.AddSample("null", "n.wav", 1); }, "sampleName != \"null\""},
+         "find-tracks-begin-tracks-end-track-name"},
+        {[](auto& s) { s.AddSample("null", "n.wav", 1); }, "sample-name-not-null"},
         // The library refuses a sample that may play no time at once.
-        {[](auto& s) { s.AddSample("zero", "z.wav", 0); }, "mix > 0", 2},
+        {[](auto& s) { s.AddSample("zero", "z.wav", 0); }, "mix-above-0", 2},
         {[](auto& s) { s.AddSample("click", "c.wav", 1); },
-         "std::find(_samples.begin(), _samples.end(), sampleName) == _samples.end()"},
+         "find-samples-begin-samples-end-sample"},
         {[](auto& s) { s.AddSample("ex", "c.wav", 1); },
-         "std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end()"},
+         "find-samples-ex-begin-samples-ex-end"},
         {[](auto& s) { s.AddSampleEx("v", "v.wav", 1, 101, -101, 1.0f); },
-         "(MIN_VOLUME <= volume && volume <= MAX_VOLUME) || volume == DEFAULT_VOLUME"},
+         "min-volume-upto-volume-and-volume-upto"},
         {[](auto& s) { s.AddSampleEx("p", "p.wav", 1, -1, -102, 1.0f); },
-         "(MIN_PAN <= pan && pan <= MAX_PAN) || pan == DEFAULT_PAN"},
-        {[](auto& s) { s.AddSampleEx("f", "f.wav", 1, -1, -101, 1.5f); }, "0.f <= panFactor && panFactor <= 1.f"},
+         "min-pan-upto-pan-and-pan-upto-max-pan"},
+        {[](auto& s) { s.AddSampleEx("f", "f.wav", 1, -1, -101, 1.5f); }, "0-f-upto-pan-factor-and-pan-factor-upto"},
         {[](auto& s) { s.AddSampleAlias("alias", "unknown"); }, "false"},
         {[](auto& s) { s.AddSampleAlias("ex", "click"); },
-         "std::find(_samplesEx.begin(), _samplesEx.end(), sampleName) == _samplesEx.end()"},
-        {[](auto& s) { s.FadeInTrack("nothing", 1.0f, true); }, "i != _tracks.end()"},
-        {[](auto& s) { s.FadeInTrack("menu", 0.0f, true); }, "time > 0"},
-        {[](auto& s) { s.FadeOutAllTracks(-1.0f); }, "time > 0"},
-        {[](auto& s) { s.DelayPlayTrack("menu", 0.0f, 1.0f, true); }, "delayTime > 0"},
-        {[](auto& s) { s.DelayPlayTrack("menu", 1.0f, 0.0f, true); }, "fadeTime > 0"},
-        {[](auto& s) { s.SetSoundVolume(101); }, "0 <= volume && volume <= 100"},
-        {[](auto& s) { s.SetMusicVolume(-1); }, "0 <= volume && volume <= 100"},
-        {[](auto& s) { s.StopSample("unknown"); }, "i != _samples.end()"},
+         "find-samples-ex-begin-samples-ex-end"},
+        {[](auto& s) { s.FadeInTrack("nothing", 1.0f, true); }, "i-not-tracks-end"},
+        {[](auto& s) { s.FadeInTrack("menu", 0.0f, true); }, "time-above-0"},
+        {[](auto& s) { s.FadeOutAllTracks(-1.0f); }, "time-above-0"},
+        {[](auto& s) { s.DelayPlayTrack("menu", 0.0f, 1.0f, true); }, "delay-time-above-0"},
+        {[](auto& s) { s.DelayPlayTrack("menu", 1.0f, 0.0f, true); }, "fade-time-above-0"},
+        {[](auto& s) { s.SetSoundVolume(101); }, "0-upto-volume-and-volume-upto-100"},
+        {[](auto& s) { s.SetMusicVolume(-1); }, "0-upto-volume-and-volume-upto-100"},
+        {[](auto& s) { s.StopSample("unknown"); }, "i-not-samples-end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
@@ -334,7 +334,7 @@ TEST_F(SoundTest, WrongArgumentsAreReportedWithoutSwitchingSoundOff) {
         fresh.sound.AddSampleEx("ex", "ex.wav", 1, -1, -101, 1.0f);
         c.action(fresh.sound);
         EXPECT_EQ(c.errors, caseLog.ErrorCount());
-        EXPECT_TRUE(caseLog.Contains(std::string("Assertion failed: ") + c.check));
+        EXPECT_TRUE(caseLog.Failed(c.check) || caseLog.Contains(std::string("Assertion failed: ") + c.check));
         EXPECT_FALSE(fresh.sound.IsFailed());
     }
 }
@@ -371,23 +371,23 @@ TEST(SoundFailure, AFailedLibraryCallSwitchesSoundOffForTheRun) {
     auto failing = [](FakeAudioBackend& f, const char* call) { f.failingCalls.insert(call); };
     const Case cases[] = {
         {[&](auto& s, auto& f) { failing(f, "BASS_StreamPlay"); s.PlayTrack("menu", true); },
-         "BASS_StreamPlay(handle, TRUE, BASS_SAMPLE_LOOP)"},
+         "bass-stream-play-handle-bass-sample-loop"},
         {[&](auto& s, auto& f) { failing(f, "BASS_StreamPlay"); s.FadeInTrack("menu", 1.0f, false); },
-         "BASS_StreamPlay(handle, TRUE, 0)"},
+         "bass-stream-play-handle-0"},
         {[&](auto& s, auto& f) { failing(f, "BASS_ChannelSetAttributes"); s.FadeInTrack("menu", 1.0f, true); },
-         "BASS_ChannelSetAttributes(handle, -1, volume, -101)"},
+         "bass-volume"},
         {[&](auto& s, auto& f) {
              s.FadeInTrack("menu", 1.0f, true);
              failing(f, "BASS_ChannelSetAttributes");
              s.Update(0.5f);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, track.volume, -101)"},
+         "bass-track-volume"},
         {[&](auto& s, auto& f) {
              s.FadeInTrack("menu", 1.0f, true);
              failing(f, "BASS_ChannelSetAttributes");
              s.Update(1.5f);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, _musicVolume, -101)"},
+         "bass-music-volume"},
         {[&](auto& s, auto& f) {
              s.PlayTrack("menu", true);
              s.SetLowVolumeTime(5.0f, 0.3f);
@@ -395,8 +395,7 @@ TEST(SoundFailure, AFailedLibraryCallSwitchesSoundOffForTheRun) {
              failing(f, "BASS_ChannelSetAttributes");
              s.Update(0.25f);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, "
-         "_lowLevelVolume, (_lowVolumeTime - _lowVolumeTimeCounter) / TIME_OUT)), -101)"},
+         "bass-track-volume-raised"},
         {[&](auto& s, auto& f) {
              s.PlayTrack("menu", true);
              s.SetLowVolumeTime(2.0f, 0.3f);
@@ -404,8 +403,7 @@ TEST(SoundFailure, AFailedLibraryCallSwitchesSoundOffForTheRun) {
              failing(f, "BASS_ChannelSetAttributes");
              s.Update(0.5f);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * math::lerp(1.f, "
-         "_lowLevelVolume, _lowVolumeTimeCounter / TIME_IN)), -101)"},
+         "bass-track-volume-lowered"},
         {[&](auto& s, auto& f) {
              s.PlayTrack("menu", true);
              s.SetLowVolumeTime(5.0f, 0.3f);
@@ -413,30 +411,30 @@ TEST(SoundFailure, AFailedLibraryCallSwitchesSoundOffForTheRun) {
              failing(f, "BASS_ChannelSetAttributes");
              s.Update(1.0f);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, Math::round(track.volume * _lowLevelVolume), -101)"},
+         "bass-track-low-volume"},
         {[&](auto& s, auto& f) {
              s.PlayTrack("menu", true);
              failing(f, "BASS_ChannelSetAttributes");
              s.SetMusicVolume(50);
          },
-         "BASS_ChannelSetAttributes(track.handle, -1, volume, -101)"},
+         "bass-track-volume-set"},
         {[&](auto& s, auto& f) {
              s.PlaySample("click");
              failing(f, "BASS_ChannelSetAttributes");
              s.SetSoundVolume(50);
          },
-         "BASS_ChannelSetAttributes(it->second, -1, volume, -101)"},
+         "bass-sample-volume"},
         {[&](auto& s, auto& f) {
              s.PlayTrack("menu", true);
              failing(f, "BASS_ChannelStop");
              s.DelayPlayTrack("menu", 1.0f, 1.0f, true);
          },
-         "BASS_ChannelStop(handle)"},
+         "bass-channel-stop-handle"},
         {[&](auto& s, auto& f) { failing(f, "BASS_SampleStop"); s.StopSample("click"); },
-         "BASS_SampleStop(sample.handle)"},
-        {[&](auto& s, auto& f) { failing(f, "BASS_Pause"); s.PauseOutput(); }, "BASS_Pause()"},
-        {[&](auto& s, auto& f) { failing(f, "BASS_Start"); s.ResumeOutput(); }, "BASS_Start()"},
-        {[&](auto& s, auto& f) { failing(f, "BASS_Free"); s.Shutdown(); }, "BASS_Free()"},
+         "bass-sample-stop-sample-handle"},
+        {[&](auto& s, auto& f) { failing(f, "BASS_Pause"); s.PauseOutput(); }, "bass-pause"},
+        {[&](auto& s, auto& f) { failing(f, "BASS_Start"); s.ResumeOutput(); }, "bass-start"},
+        {[&](auto& s, auto& f) { failing(f, "BASS_Free"); s.Shutdown(); }, "bass-free"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.check);
@@ -445,7 +443,7 @@ TEST(SoundFailure, AFailedLibraryCallSwitchesSoundOffForTheRun) {
         c.action(rig.sound, rig.fake);
         EXPECT_TRUE(rig.sound.IsFailed());
         EXPECT_EQ(1, log.ErrorCount());
-        EXPECT_TRUE(log.Contains(std::string("Assertion failed: ") + c.check));
+        EXPECT_TRUE(log.Failed(c.check));
         rig.fake.failingCalls.clear();
         rig.fake.ClearCalls();
         EveryOperation(rig.sound);

@@ -430,6 +430,41 @@ TEST_F(TextureTest, GroupSequencesKeepUseCountsBalanced) {
     EXPECT_FALSE(loaded(joiner));
 }
 
+// A group uploaded in steps counts as uploaded at once; its members load one a step (at least
+// one per call), and a release or a member gone before its step gives back only uses given.
+TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose) {
+    auto make = [&] {
+        return TextureFactory::Create(
+            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + "one.png"}, {"groups", "steps"}}));
+    };
+    auto loaded = [](const ObjectSmartPointer<Texture>& t) {
+        return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
+    };
+    ObjectSmartPointer<Texture> a = make();
+    ObjectSmartPointer<Texture> b = make();
+    ObjectSmartPointer<Texture> c = make();
+    LogCapture capture;
+    Texture::UploadGroupInSteps("steps");
+    EXPECT_TRUE(Texture::IsGroupLoaded("steps"));
+    EXPECT_EQ(0, loaded(a) + loaded(b) + loaded(c));
+    EXPECT_FALSE(Texture::GiveGroupUses(0.0));
+    EXPECT_EQ(1, loaded(a) + loaded(b) + loaded(c));
+    // One still waiting dies: nothing is taken from it.
+    ObjectSmartPointer<Texture>& waiting = !loaded(a) ? a : b;
+    waiting = nullptr;
+    EXPECT_TRUE(Texture::GiveGroupUses(10.0));
+    EXPECT_TRUE(loaded(c));
+    Texture::ReleaseGroup("steps");
+    EXPECT_FALSE(loaded(c));
+    // Released before its steps: no use is taken that was not given, and none is given later.
+    Texture::UploadGroupInSteps("steps");
+    Texture::ReleaseGroup("steps");
+    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    EXPECT_FALSE(loaded(c));
+    EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
 TEST_F(TextureTest, RectangleTexturePlacesThePictureAtTheOrigin) {
     for (bool pow2 : {true, false}) {
         UsePow2(pow2);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -86,16 +88,38 @@ ProgramRun::~ProgramRun() {
     }
 }
 
-int ProgramRun::Wait(int seconds) {
-    for (int i = 0; i < seconds * 20 && _pid > 0; ++i) {
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = 0;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+bool ProgramRun::Ended() {
+    if (_pid <= 0) return true;
+    int status = 0;
+    if (waitpid(_pid, &status, WNOHANG) != _pid) return false;
+    _pid = 0;
+    _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+bool ProgramRun::WaitUntil(const std::function<bool()>& ready, int seconds) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (ready()) return true;
+        if (Ended() || std::chrono::steady_clock::now() > giveUp) return ready();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return -1;
+}
+
+bool ProgramRun::WaitForText(const std::string& file, const std::string& text, int seconds) {
+    return WaitUntil(
+        [&] {
+            std::ifstream in(file, std::ios::binary);
+            const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return held.find(text) != std::string::npos;
+        },
+        seconds);
+}
+
+int ProgramRun::Wait(int seconds) {
+    if (!_started) return -1;
+    WaitUntil([this] { return _pid <= 0; }, seconds);
+    return _pid > 0 ? -1 : _exitCode;
 }
 
 void ProgramRun::Signal(int signal) {
@@ -104,7 +128,7 @@ void ProgramRun::Signal(int signal) {
 
 int RunProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args) {
     ProgramRun run(folder, home, args);
-    return run.Started() ? run.Wait(120) : -1;
+    return run.Started() ? run.Wait() : -1;
 }
 
 std::string ProfileFolder(const std::string& home) { return home + "Tornvik Entertainment/Marivel/"; }

@@ -3,10 +3,16 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// How long a wait on a program may take before it counts as hung. Runs are paced by frames and
+// scripted input, never by the clock; the limit only ends a run that would never end, and is long
+// enough for a sanitised build on a machine busy with other work.
+constexpr int HANG_SECONDS = 300;
 
 // The game program in the build folder (one folder up from the running test program's folder).
 std::string ProgramPath();
@@ -31,19 +37,29 @@ class ProgramRun {
 public:
     ProgramRun(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
                const std::string& errorFile = std::string(), const std::vector<std::string>& env = {})
-        : _pid(StartProgram(folder, home, args, errorFile, env)) {}
+        : _pid(StartProgram(folder, home, args, errorFile, env)), _started(_pid > 0) {}
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // Exit code (128 + signal when killed by one), or -1 when it does not end in time.
-    int Wait(int seconds);
+    // Exit code (128 + signal when killed by one), or -1 when it does not end within the limit.
+    int Wait(int seconds = HANG_SECONDS);
+    // Waits until ready() holds (asked every few milliseconds): false when the program ended first
+    // (its exit code is kept for Wait) or the limit passed.
+    bool WaitUntil(const std::function<bool()>& ready, int seconds = HANG_SECONDS);
+    // Waits until the file holds the text (a log line the program writes when it gets somewhere).
+    bool WaitForText(const std::string& file, const std::string& text, int seconds = HANG_SECONDS);
     void Signal(int signal);
-    bool Started() const { return _pid > 0; }
+    bool Started() const { return _started; }
     pid_t Pid() const { return _pid; }
 
 private:
-    pid_t _pid = 0;
+    // Reaps the program when it has ended; true then.
+    bool Ended();
+
+    pid_t _pid = 0;  // 0 once it has ended
+    bool _started = false;
+    int _exitCode = -1;
 };
 
 // The input script lines of a click at a window point (pixels, origin top-left) from the frame on:

@@ -88,7 +88,7 @@ KillRound RunKillRound(const std::string& gameFolder, const std::string& home, c
     }
     int operations = 0;
     bool ended = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
     alignas(inotify_event) char buffer[16384];
     while (!ended && std::chrono::steady_clock::now() < giveUp) {
         pollfd p = {watch, POLLIN, 0};

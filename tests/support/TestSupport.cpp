@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +94,22 @@ std::string FixturePath(const std::string& relative) {
     return std::string(MARIVEL_SOURCE_DIR) + "/tests/" + relative;
 }
 
-LogCapture::LogCapture() {
+namespace {
+
+// The ids of the failed checks of the whole test program, in order.
+std::vector<std::string>& FailedCheckIds() {
+    static std::vector<std::string> ids;
+    return ids;
+}
+
+void RecordFailure(const FailureReport& report) {
+    if (*report.id != '\0') FailedCheckIds().push_back(report.id);
+}
+
+}  // namespace
+
+LogCapture::LogCapture() : _firstFailure(FailedCheckIds().size()) {
+    SetFailureListener(&RecordFailure);
     ForgetReportedFailures();
     if (std::FILE* f = std::fopen(HtmlLog::FileName().c_str(), "wb")) {
         std::fclose(f);
@@ -119,6 +135,18 @@ bool LogCapture::Contains(const std::string& text) const {
         needle += c;
     }
     return Text().find(needle) != std::string::npos;
+}
+
+bool LogCapture::Failed(const std::string& id) const {
+    const std::vector<std::string>& ids = FailedCheckIds();
+    return std::find(ids.begin() + static_cast<std::ptrdiff_t>(_firstFailure), ids.end(), id) != ids.end();
+}
+
+std::string LogCapture::FailedIds() const {
+    std::string list;
+    const std::vector<std::string>& ids = FailedCheckIds();
+    for (std::size_t i = _firstFailure; i < ids.size(); ++i) list += ids[i] + "\n";
+    return list;
 }
 
 }  // namespace testing_support

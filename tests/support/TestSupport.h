@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <cstddef>
 #include <string>
 
 namespace testing_support {
@@ -37,6 +38,16 @@ public:
     // How many ERROR entries were written since construction.
     int ErrorCount() const;
     bool Contains(const std::string& text) const;
+    // Whether the check of that id (Assert(expr, "id")) failed since construction: a test names the
+    // check it expects by its id, not by the expression the log shows.
+    bool Failed(const std::string& id) const;
+    // Failed(what), or the log holds what: for tables that mix checks with reports of their own text.
+    bool Reports(const std::string& what) const { return Failed(what) || Contains(what); }
+    // The ids of the checks failed since construction, one a line (for a test's failure message).
+    std::string FailedIds() const;
+
+private:
+    std::size_t _firstFailure = 0;
 };
 
 }  // namespace testing_support

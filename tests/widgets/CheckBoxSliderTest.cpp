@@ -122,7 +122,7 @@ TEST_F(CheckBoxTest, ModesStoreInTheirScopes) {
         {"local", false, true, nullptr},
         {"global", true, false, nullptr},
         {"global-local", true, true, nullptr},
-        {"player", true, true, "mode == \"global-local\""},
+        {"player", true, true, "mode-is-global-local"},
     };
     for (const Case& c : cases) {
         Forget("sound");
@@ -132,7 +132,7 @@ TEST_F(CheckBoxTest, ModesStoreInTheirScopes) {
         EXPECT_EQ(c.global, PermanentStorage::GetGlobalBoolOrDef("sound", false)) << c.mode;
         EXPECT_EQ(c.local, PermanentStorage::GetLocalBoolOrDef("sound", false)) << c.mode;
         if (c.reported != nullptr) {
-            EXPECT_TRUE(check_reports::Reported(log, c.reported)) << log.Text();
+            EXPECT_TRUE(log.Failed(c.reported)) << log.Text();
         } else {
             EXPECT_EQ(0, log.ErrorCount()) << c.mode << log.Text();
         }
@@ -178,12 +178,12 @@ TEST_F(CheckBoxTest, PicturesOfDifferentSizesOrWithoutOpaquePixelsAreReported) {
     BuildOne("<CheckBoxControl>" + Pos(0, 0) +
              "<textures uncheckedNormalId='un' uncheckedActiveId='small' checkedNormalId='cn' "
              "checkedActiveId='ca'/><variable name='v' mode='global' defaultValue='false'/></CheckBoxControl>");
-    EXPECT_TRUE(check_reports::Reported(log, "rect.IsEqualToHW(_uncheckedActiveTexture->GetRectangle())"));
+    EXPECT_TRUE(log.Failed("rect-is-equal-to-hw-unchecked-active"));
     LogCapture empty;
     BuildOne("<CheckBoxControl>" + Pos(0, 0) +
              "<textures uncheckedNormalId='empty' uncheckedActiveId='empty' checkedNormalId='empty' "
              "checkedActiveId='empty'/><variable name='v' mode='global' defaultValue='false'/></CheckBoxControl>");
-    EXPECT_TRUE(check_reports::Reported(empty, "maxx > -1"));
+    EXPECT_TRUE(empty.Failed("maxx-above-minus-1"));
     // Nothing is inside a box without opaque pixels.
     Click(5, 5);
     EXPECT_FALSE(container->IsMouseCaptured());
@@ -305,7 +305,7 @@ TEST_F(SliderTest, AStoredValueOutOfRangeIsReportedAndClamped) {
         LogCapture log;
         BuildOne(Slider());
         EXPECT_EQ(buttonX[i], Bar()->GetButtonX());
-        EXPECT_TRUE(check_reports::Reported(log, "0.0f <= rate && rate <= 1.0f")) << log.Text();
+        EXPECT_TRUE(log.Failed("0-0-upto-rate-and-rate-upto-1-0")) << log.Text();
         Frame(0.02f);
         EXPECT_FLOAT_EQ(i == 0 ? 1.0f : 0.0f, Global());
     }
@@ -335,7 +335,7 @@ TEST_F(SliderTest, TheFilledPartEndsRangePastTheButtonsLeftEdge) {
 TEST_F(SliderTest, LimitsOutOfOrderAndBadDefaultsAreReported) {
     LogCapture log;
     BuildOne(Slider(50, 50, "1.5"));
-    EXPECT_TRUE(check_reports::Reported(log, "_buttonMinX < _buttonMaxX"));
+    EXPECT_TRUE(log.Failed("button-min-x-below-button-max-x"));
     EXPECT_TRUE(check_reports::Reported(log, "0.0f <= defaultValue && defaultValue <= 1.0f"));
     // The slider goes on with the smallest working track, one unit, and says nothing more.
     const int errors = log.ErrorCount();

@@ -113,8 +113,8 @@ TEST_F(DiagnosticControlsTest, NoQualifyingScaleKeepsTheIndexAndBadListsAreRepor
     EXPECT_EQ(1.0f, Scale());
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
     BuildScale("a='0.5' b='-1.0'");
-    EXPECT_TRUE(check_reports::Reported(log, "scale > 0.0f"));
-    EXPECT_TRUE(check_reports::Reported(log, "Float::Parse(_scales[0]) == 1.0f"));
+    EXPECT_TRUE(log.Failed("scale-above-0-0"));
+    EXPECT_TRUE(log.Failed("float-parse-scales-0-is-1-0"));
 }
 
 TEST_F(DiagnosticControlsTest, TheStartupBarShowsTheShareOfThePreviousStartsSteps) {

@@ -126,11 +126,11 @@ TEST_F(DynamicTextTest, BadDataIsReported) {
     LogCapture log;
     BuildOne("<DynamicTextControl start='1.0' idle='1.0' finish='1.0'>" + Pos(0, 0) +
              "<div fontName='edit'/></DynamicTextControl>");
-    EXPECT_TRUE(check_reports::Reported(log, "lineXml != NULL"));
+    EXPECT_TRUE(log.Failed("line-xml-not-null"));
     BuildOne(TextXml("start='1.0' idle='1.0' finish='1.0'", "<moveIn><p x='0' y='0'/><p x='5' y='0'/></moveIn>"));
-    EXPECT_TRUE(check_reports::Reported(log, "_path.keys.size() >= 2 && p == FPoint(0, 0)"));
+    EXPECT_TRUE(log.Failed("path-keys-size-from-2-and-p-is-f-point-0"));
     BuildOne(TextXml("start='0.0' idle='1.0' finish='1.0'", ""));
-    EXPECT_TRUE(check_reports::Reported(log, "length > 0.0f"));
+    EXPECT_TRUE(log.Failed("length-above-0-0"));
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(EditControlTest, CursorSwitchesAndASecondDisableIsReported) {
     EXPECT_FALSE(Edit()->IsCursorEnabled());
     EXPECT_EQ(0, cursorDraws());
     SendMessage("edit", "disable cursor");
-    EXPECT_TRUE(check_reports::Reported(log, "_isCursorEnabled"));
+    EXPECT_TRUE(log.Failed("is-cursor-enabled"));
     EXPECT_FALSE(Edit()->IsCursorEnabled());
     // Typing still works while the cursor is hidden.
     Type("c");
@@ -199,7 +199,7 @@ TEST_F(EditControlTest, CursorSwitchesAndASecondDisableIsReported) {
     SendMessage("edit", "enable cursor");
     EXPECT_TRUE(Edit()->IsCursorEnabled());
     SendMessage("edit", "enable cursor");
-    EXPECT_TRUE(check_reports::Reported(log, "!_isCursorEnabled"));
+    EXPECT_TRUE(log.Failed("not-is-cursor-enabled"));
 }
 
 TEST_F(EditControlTest, CursorBlinksAsATriangle) {

@@ -106,7 +106,7 @@ TEST_F(GameLogoTest, LongStepsDoNotMoveTheSwaysAndShortOnesOnlyTheInnerVertices)
 TEST_F(GameLogoTest, ABubbleWithoutABasePictureIsReportedAndLeftOut) {
     LogCapture log;
     BuildLogo(Bubble(0) + Bubble(50, "letter='letter' letterX='0' letterY='0'"));
-    EXPECT_TRUE(check_reports::Reported(log, "base != NULL"));
+    EXPECT_TRUE(log.Failed("base-not-null"));
     EXPECT_EQ(1u, Logo()->GetBubbles().size());
     Run(30, 0.1f);
     ExpectAlphas({255});

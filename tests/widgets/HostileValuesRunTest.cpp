@@ -67,7 +67,7 @@ ScreenRun RunHostileScreen(const std::string& events, int frames) {
     ScreenRun run;
     testing_support::ProgramRun program(game.data, game.root, options.Arguments(), game.root + "stderr.txt",
                                         {"UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"});
-    run.exitCode = program.Started() ? program.Wait(300) : -1;
+    run.exitCode = program.Started() ? program.Wait() : -1;
     run.errorStream = ReadFile(game.root + "stderr.txt");
     run.errors = Errors(game.Log());
     return run;

@@ -217,7 +217,7 @@ TEST_F(ListboxTest, RemoveActiveTakesTheNextValueAndRefusesTheLastOne) {
     EXPECT_EQ("v0", L()->GetActiveValue());
     LogCapture log;
     SendMessage("lb", "remove active");
-    EXPECT_TRUE(check_reports::Reported(log, "_values.size() > 1"));
+    EXPECT_TRUE(log.Failed("values-size-above-1"));
     EXPECT_EQ("v0", L()->GetActiveValue());
     EXPECT_EQ(1u, L()->GetValues().size());
     EXPECT_EQ(1u, ItemCount());
@@ -227,13 +227,13 @@ TEST_F(ListboxTest, RequestsWithoutAnActiveValueAreReported) {
     BuildList();
     LogCapture log;
     EXPECT_EQ("", SendMessageReply("lb", "get active"));
-    EXPECT_TRUE(check_reports::Reported(log, "!_activeValue.empty()"));
+    EXPECT_TRUE(log.Failed("not-active-value-empty"));
     Fill(2);
     SendMessage("lb", "set active v7");
-    EXPECT_TRUE(check_reports::Reported(log, "_values.find(newActiveValue) != _values.end()"));
+    EXPECT_TRUE(log.Failed("values-find-new-active-value-not-values"));
     EXPECT_EQ("", L()->GetActiveValue());
     SendMessage("lb", "add normal v0");
-    EXPECT_TRUE(check_reports::Reported(log, "_values.find(newValue) == _values.end()"));
+    EXPECT_TRUE(log.Failed("values-find-new-value-is-values-end"));
     EXPECT_EQ(2u, L()->GetValues().size());
 }
 

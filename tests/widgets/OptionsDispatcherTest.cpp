@@ -72,22 +72,30 @@ TEST_F(OptionsDispatcherTest, CancelPutsEverySettingBackAndTheVolumeFollowsNextF
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
+// Each switch gets a value of its own (one on, the others off, and the reverse), so that a switch
+// put back from another one's saved value shows.
 TEST_F(OptionsDispatcherTest, CancelPutsBackEachOfTheSixSettingsWhicheverValueItHad) {
     const std::string bools[] = {Values::IS_FULL_SCREEN.Name(), Values::IS_CURSOR_CUSTOM.Name(),
                                  Values::SHOW_GAME_FIELD_HINTS.Name(), Values::SHOW_SHOP_TIPS.Name()};
     for (const bool start : {true, false}) {
-        for (const std::string& name : bools) PermanentStorage::SetLocalBool(name, start);
-        Values::SOUND_VOLUME.Set<Local>(start ? 0.25f : 0.75f);
-        Values::MUSIC_VOLUME.Set<Local>(start ? 0.5f : 0.125f);
-        TraceOf("Owner");
-        Open();
-        for (const std::string& name : bools) PermanentStorage::SetLocalBool(name, !start);
-        Values::SOUND_VOLUME.Set<Local>(1.0f);
-        Values::MUSIC_VOLUME.Set<Local>(0.0f);
-        Say("Options cancel");
-        for (const std::string& name : bools) EXPECT_EQ(start, PermanentStorage::GetLocalBool(name)) << name << " " << start;
-        EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, Values::SOUND_VOLUME.Get<Local>()) << start;
-        EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, Values::MUSIC_VOLUME.Get<Local>()) << start;
+        for (std::size_t odd = 0; odd < 4; ++odd) {
+            const auto startOf = [&](std::size_t i) { return i == odd ? start : !start; };
+            for (std::size_t i = 0; i < 4; ++i) PermanentStorage::SetLocalBool(bools[i], startOf(i));
+            Values::SOUND_VOLUME.Set<Local>(start ? 0.25f : 0.75f);
+            Values::MUSIC_VOLUME.Set<Local>(start ? 0.5f : 0.125f);
+            TraceOf("Owner");
+            Open();
+            for (std::size_t i = 0; i < 4; ++i) PermanentStorage::SetLocalBool(bools[i], !startOf(i));
+            Values::SOUND_VOLUME.Set<Local>(1.0f);
+            Values::MUSIC_VOLUME.Set<Local>(0.0f);
+            Say("Options cancel");
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(startOf(i), PermanentStorage::GetLocalBool(bools[i]))
+                    << bools[i] << " with " << bools[odd] << " the odd one, " << start;
+            }
+            EXPECT_FLOAT_EQ(start ? 0.25f : 0.75f, Values::SOUND_VOLUME.Get<Local>()) << start;
+            EXPECT_FLOAT_EQ(start ? 0.5f : 0.125f, Values::MUSIC_VOLUME.Get<Local>()) << start;
+        }
     }
 }
 

@@ -69,8 +69,8 @@ TEST_F(ProgressBarTest, ValuesMapOntoTheFramesWindowColumns) {
 TEST_F(ProgressBarTest, AFrameWithoutAWindowIsReportedAndNotDrawn) {
     LogCapture log;
     BuildOne(Bar("<variable name='fill' defaultValue='0.5'/>", "closed"));
-    EXPECT_TRUE(check_reports::Reported(log, "_minTransparentX < frameRect.width"));
-    EXPECT_TRUE(check_reports::Reported(log, "_maxTransparentX > -1"));
+    EXPECT_TRUE(log.Failed("min-transparent-x-below-frame-rect-width"));
+    EXPECT_TRUE(log.Failed("max-transparent-x-above-minus-1"));
     EXPECT_TRUE(DrawOnly().empty());
 }
 
@@ -119,10 +119,10 @@ TEST_F(ProgressBarTest, AFrozenBarIgnoresTheVariableUntilUnfrozen) {
 
     LogCapture log;
     SendMessage("bar", "unfreeze");
-    EXPECT_TRUE(check_reports::Reported(log, "_freezeValue >= 0.0f"));
+    EXPECT_TRUE(log.Failed("freeze-value-from-0-0"));
     SendMessage("bar", "freeze 0.3");
     SendMessage("bar", "freeze 0.4");
-    EXPECT_TRUE(check_reports::Reported(log, "_freezeValue == -1"));
+    EXPECT_TRUE(log.Failed("freeze-value-is-minus-1"));
     EXPECT_FLOAT_EQ(0.4f, Progress()->GetValue());
 }
 
@@ -174,16 +174,16 @@ TEST_F(ProgressBarTest, HintsThatMoveNoPixelOrLieOffTheBarShowNothing) {
 
     LogCapture log;
     SendMessage("bar", "hint value 1.5");
-    EXPECT_TRUE(check_reports::Reported(log, "0.0f <= _newHintValue && _newHintValue <= 1.0f"));
+    EXPECT_TRUE(log.Failed("0-0-upto-new-hint-value-and-new-hint"));
     Periods(0.5f);
     ExpectState(State::IDLE, 0.0f, 0.5f, "refused hint");
     SendMessage("bar", "freeze 2.0");
-    EXPECT_TRUE(check_reports::Reported(log, "0.0f <= _freezeValue && _freezeValue <= 1.0f"));
+    EXPECT_TRUE(log.Failed("0-0-upto-freeze-value-and-freeze-value"));
     EXPECT_FLOAT_EQ(0.5f, Progress()->GetValue());
 
     LogCapture below;
     SendMessage("bar", "hint value 0.3");
-    EXPECT_TRUE(check_reports::Reported(below, "_newHintValue >= variableValue"));
+    EXPECT_TRUE(below.Failed("new-hint-value-from-variable-value"));
 }
 
 TEST_F(ProgressBarTest, AVariableWithoutDefaultMustExist) {

@@ -209,10 +209,10 @@ TEST_F(ScrollPanelMotionTest, TheMotionStateIsReadBackAfterAPlayerChangeAndEachV
         const char* value;
         const char* check;
     } cases[] = {
-        {"panel current direction", "int", "2", "-1 <= _direction && _direction <= 1"},
-        {"panel previous direction", "int", "-2", "-1 <= _prevDirection && _prevDirection <= 1"},
-        {"panel time", "float", "400", "0.0f <= _time && _time < _speed"},
-        {"panel time", "float", "-0.5", "0.0f <= _time && _time < _speed"},
+        {"panel current direction", "int", "2", "minus-1-upto-direction-and-direction"},
+        {"panel previous direction", "int", "-2", "minus-1-upto-prev-direction-and-prev"},
+        {"panel time", "float", "400", "0-0-upto-time-and-time-below-speed"},
+        {"panel time", "float", "-0.5", "0-0-upto-time-and-time-below-speed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable + std::string(" ") + c.value);
@@ -225,7 +225,7 @@ TEST_F(ScrollPanelMotionTest, TheMotionStateIsReadBackAfterAPlayerChangeAndEachV
         }
         LogCapture log;
         Build(Panel("", 0, "", "local"));
-        EXPECT_TRUE(check_reports::Reported(log, c.check)) << log.Text();
+        EXPECT_TRUE(log.Failed(c.check)) << log.Text();
         tree = Tree();
     }
 }

@@ -91,7 +91,7 @@ TEST_F(ScrollPanelTest, HoldingStopsAtTheEndAndTheButtonsGreyOutAndComeBack) {
     Build("<FixedChildrenListControl>" + Pos(0, 0) + "<children>" + Panel("H", 0, 30, 3, "", "", 300) + buttons +
           "</children></FixedChildrenListControl>");
     // The start position lies outside the checkpoints: reported.
-    EXPECT_TRUE(check_reports::Reported(log, "*_checkpoints.begin() <= defaultPos && defaultPos <= *_checkpoints.rbegin()"));
+    EXPECT_TRUE(log.Failed("checkpoints-begin-upto-default-pos-and"));
     container = nullptr;
     LogCapture clean;
     Build("<FixedChildrenListControl>" + Pos(0, 0) + "<children>" + Panel("H", 0, 30, 3) + buttons +
@@ -189,7 +189,7 @@ TEST_F(ScrollPanelTest, BadSpeedStepsAreReportedAndLeftOut) {
     Listener minButton("panel min button"), maxButton("panel max button");
     AddTemplate("slower", "<speeds><pair time='1.0' speed='50'/></speeds>");
     BuildOne(Panel("V", 0, 100, 10, " speedsTemplate='slower'"));
-    EXPECT_TRUE(check_reports::Reported(log, "speed > prevSpeed"));
+    EXPECT_TRUE(log.Failed("speed-above-prev-speed"));
     SendMessage("panel", "min pressed");
     Run(20);
     EXPECT_EQ(200, P()->GetPos());
@@ -238,7 +238,7 @@ TEST_F(ScrollPanelTest, AStoredPositionOutsideTheCheckpointsIsBroughtBack) {
     LogCapture log;
     BuildOne(local);
     EXPECT_EQ((std::vector<int>{0}), Run(1));
-    EXPECT_TRUE(check_reports::Reported(log, "*_checkpoints.begin() <= pos && pos <= *_checkpoints.rbegin()"));
+    EXPECT_TRUE(log.Failed("checkpoints-begin-upto-pos-and-pos-upto"));
 }
 
 TEST_F(ScrollPanelTest, TheVerticalPanelAnswersGetYAndSetYMovesOnlyTheControl) {
@@ -261,7 +261,7 @@ TEST_F(ScrollPanelTest, AStoredTimeAtTheSpeedIsReported) {
     BuildOne("<VScrollPanelControl speed='100' storageMode='local'>" + Pos(7, 0) +
              "<messageReceiver name='panel'/><checkpoints base='0' difference='30' amount='3'/>"
              "<children/></VScrollPanelControl>");
-    EXPECT_TRUE(check_reports::Reported(log, "0.0f <= _time && _time < _speed"));
+    EXPECT_TRUE(log.Failed("0-0-upto-time-and-time-below-speed"));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(TabPictureTest, PressesAtOddMomentsAreReported) {
         const ObjectSmartPointer<MouseDownEvent> press(new MouseDownEvent(false));
         Tab()->OnMouseDown(press);
         EXPECT_FALSE(press->IsMouseCaptured());
-        EXPECT_TRUE(check_reports::Reported(log, "!IsMouseInRearTexture()")) << log.Text();
+        EXPECT_TRUE(log.Failed("not-is-mouse-in-rear-texture")) << log.Text();
     }
     {
         LogCapture log;
@@ -139,7 +139,7 @@ TEST_F(TabPictureTest, PressesAtOddMomentsAreReported) {
         const ObjectSmartPointer<MouseDownEvent> press(new MouseDownEvent(false));
         Tab()->OnMouseDown(press);
         EXPECT_TRUE(press->IsMouseCaptured());
-        EXPECT_TRUE(check_reports::Reported(log, "IsMouseInActiveTexture()")) << log.Text();
+        EXPECT_TRUE(log.Failed("is-mouse-in-active-texture")) << log.Text();
         const ObjectSmartPointer<MouseUpEvent> release(new MouseUpEvent(true));
         Tab()->OnMouseUp(release);
         EXPECT_FALSE(release->IsMouseCaptured());

@@ -122,7 +122,7 @@ TEST_F(TabSetTest, TheChangeReportIsSentOnce) {
     EXPECT_EQ(std::vector<std::string>{"tabs changed"}, owner.messages);
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
     SendMessage("tabs", "set change message again");
-    EXPECT_TRUE(check_reports::Reported(log, "!_reportTo.empty()"));
+    EXPECT_TRUE(log.Failed("not-report-to-empty"));
 }
 
 TEST_F(TabSetTest, TheOrderChecks) {
@@ -133,8 +133,8 @@ TEST_F(TabSetTest, TheOrderChecks) {
     EXPECT_EQ((std::vector<int>{0, 1, 2}), T()->GetOrder());
     container = nullptr;
     BuildOne("<TabSetControl>" + Pos(0, 0) + "<messageReceiver name='tabs'/><tabs/></TabSetControl>");
-    EXPECT_TRUE(check_reports::Reported(log, "oneTabXml != NULL"));
-    EXPECT_TRUE(check_reports::Reported(log, "_tabCount > 0"));
+    EXPECT_TRUE(log.Failed("one-tab-xml-not-null"));
+    EXPECT_TRUE(log.Failed("tab-count-above-0"));
     EXPECT_FALSE(T()->IsOrderValid());
 }
 

@@ -51,7 +51,7 @@ TEST_F(TextFormatTest, FaultsAreReported) {
         const char* check;
         std::function<void()> make;
     } cases[] = {
-        {"_dy == 0", [&] { base->CopyWithDy(2)->CopyWithHeightScale(1.0f); }},
+        {"dy-is-0", [&] { base->CopyWithDy(2)->CopyWithHeightScale(1.0f); }},
         {"Render::device.DoesFontExist(newFontName)", [&] { base->CopyWithFontName("nothing"); }},
         {"align == \"left\"", [] { TextFormat("fixed", 1.0f, 1.0f, "middle", "top"); }},
         {"valign == \"top\"", [] { TextFormat("fixed", 1.0f, 1.0f, "left", "center"); }},
@@ -60,7 +60,7 @@ TEST_F(TextFormatTest, FaultsAreReported) {
         LogCapture log;
         c.make();
         EXPECT_EQ(1, log.ErrorCount()) << c.check;
-        EXPECT_TRUE(log.Contains(c.check)) << log.Text();
+        EXPECT_TRUE(log.Reports(c.check)) << log.Text();
     }
 }
 

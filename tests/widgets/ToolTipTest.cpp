@@ -197,7 +197,7 @@ TEST_F(ToolTipTest, BadFrameSettingsAreReported) {
         const char* expression;
     };
     const Case cases[] = {
-        {Tip("sideways", 0, 0, Text(0, 0)), "isKnownMode"},
+        {Tip("sideways", 0, 0, Text(0, 0)), "is-known-mode"},
         {"<ToolTipControl mode='parent-right-top'><position x='0' y='0'/><texture textureId='frame'/>"
          "<indent left='1' right='1' top='1' bottom='1'/><fixed left='40' right='30' top='16' bottom='16'/>"
          "<children>" + Text(0, 0) + "</children></ToolTipControl>",
@@ -206,7 +206,7 @@ TEST_F(ToolTipTest, BadFrameSettingsAreReported) {
     for (const Case& c : cases) {
         LogCapture log;
         Build(c.xml);
-        EXPECT_TRUE(log.Contains(c.expression)) << c.xml;
+        EXPECT_TRUE(log.Reports(c.expression)) << c.xml;
     }
 }
 

@@ -2,20 +2,15 @@
 """Draws the pictures of the demo game field into data/textures/match3/: nine chip animations and
 five bonus animations (frames in rows of eight), the cell, the glow around a painted cell, the lock
 atlas, arrows, the timer bar and the game screen's background. Uses the PNG writer of
-make-menu-pictures.py."""
+pictures.py."""
 
-import importlib.util
 import math
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "..", "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
-
-write_png = menu.write_png
-mix = menu.mix
-smooth = menu.smooth
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pictures  # noqa: E402
+from pictures import mix, smooth, write_png  # noqa: E402
 
 PIECE = 42
 COLUMNS = 8
@@ -258,7 +253,7 @@ def background(x, y):
 
 
 def main():
-    os.makedirs(os.path.join(menu.OUT, "match3"), exist_ok=True)
+    os.makedirs(os.path.join(pictures.TEXTURES, "match3"), exist_ok=True)
     for c, colour in enumerate(CHIP_COLOURS):
         sheet("field_chip%d.png" % c, 72, chip(colour, CHIP_SHAPES[c]))
     for k, colour in enumerate(BONUS_COLOURS):

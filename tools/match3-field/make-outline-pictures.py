@@ -3,20 +3,15 @@
 ("scope", 44-unit tiles counted from the top of a 256-high picture), the decor pieces that dress
 the field's outline, the timer's layers and glow, and the flare frames of painted cells. Every
 decor piece is lit from the upper left, so a mirrored piece looks different. Uses the PNG writer
-of make-menu-pictures.py."""
+of pictures.py."""
 
-import importlib.util
 import math
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "..", "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
-
-write_png = menu.write_png
-mix = menu.mix
-smooth = menu.smooth
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pictures  # noqa: E402
+from pictures import mix, smooth, write_png  # noqa: E402
 
 TILE = 44
 SAND = (236, 206, 140)
@@ -201,7 +196,7 @@ DECOR = {
 
 
 def timer_frame(x, y):
-    d = menu.rounded_box_distance(x, y, 40, 231, 12)
+    d = pictures.rounded_box_distance(x, y, 40, 231, 12)
     alpha = 1.0 - smooth(-1.5, 0.5, d)
     rim = smooth(-4.0, -1.0, d)
     colour = mix((10, 30, 55), (170, 210, 235), rim)
@@ -247,7 +242,7 @@ def paint_flare(base_top, base_bottom, frames):
 
 
 def main():
-    folder = os.path.join(menu.OUT, "match3")
+    folder = os.path.join(pictures.TEXTURES, "match3")
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join("match3", "field_scope.png"), 7 * TILE, 256, scope)
     for name, (width, height, shapes, ribs) in sorted(DECOR.items()):

@@ -1,20 +1,16 @@
 #!/usr/bin/env python3
 """Draws the pictures of the level-complete statistics, the game panel and the level editor into
 data/textures/match3/: the banner, three cups, the small golden and silver tiles, and the editor's
-panel, tool and command buttons, birth-cell marker and level list arrows. Uses the PNG writer of make-menu-pictures.py."""
+panel, tool and command buttons, birth-cell marker and level list arrows. Uses the PNG writer and the
+star of pictures.py."""
 
-import importlib.util
 import math
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("menu_pictures", os.path.join(HERE, "..", "make-menu-pictures.py"))
-menu = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(menu)
-
-mix = menu.mix
-smooth = menu.smooth
-box_distance = menu.rounded_box_distance
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pictures  # noqa: E402
+from pictures import mix, rounded_box_distance as box_distance, smooth, star_distance  # noqa: E402
 
 GOLD = (250, 200, 60)
 SILVER = (205, 215, 230)
@@ -23,15 +19,7 @@ CELL = (40, 80, 130)
 
 
 def single(name, width, height, draw):
-    menu.write_png(os.path.join("match3", name), width, height, draw)
-
-
-def star_distance(x, y, cx, cy, radius):
-    """Negative inside a five-pointed star."""
-    angle = math.atan2(y - cy, x - cx) - math.pi / 2
-    sector = (angle % (2 * math.pi / 5)) / (2 * math.pi / 5)
-    reach = radius * (0.5 + 0.5 * abs(sector - 0.5) * 2) ** 1.6
-    return math.hypot(x - cx, y - cy) - max(reach, radius * 0.45)
+    pictures.write_png(os.path.join("match3", name), width, height, draw)
 
 
 def banner(x, y):
@@ -168,7 +156,7 @@ def arrow(up, look):
 
 
 def main():
-    os.makedirs(os.path.join(menu.OUT, "match3"), exist_ok=True)
+    os.makedirs(os.path.join(pictures.TEXTURES, "match3"), exist_ok=True)
     single("stat_banner.png", 320, 72, banner)
     for name, metal in (("gold", GOLD), ("silver", SILVER), ("bronze", BRONZE)):
         single("stat_cup_%s.png" % name, 24, 28, cup(metal))

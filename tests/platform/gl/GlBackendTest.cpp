@@ -184,46 +184,98 @@ TEST_F(GlBackend, TexturesChangedOrReplacedWhileInUse) {
 
 // Pictures filling more than half the shared page make the next page after the frame; the
 // frame after draws as the one before.
-TEST_F(GlBackend, APageMadeAfterAFrameLeavesTheNextFrameDrawingAsBefore) {
+TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    // A small picture makes a small page; its quad is queued with that page's coordinates. Three
+    // pictures of 300 x 300 then make the page grow twice.
+    IDirect3DTexture8* red = Solid(0xFFFF0000);
+    device->SetTexture(0, red);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
     std::vector<IDirect3DTexture8*> large;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {
         IDirect3DTexture8* texture = nullptr;
-        ASSERT_EQ(device->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        ASSERT_EQ(device->CreateTexture(300, 300, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (int y = 0; y < 512; ++y) {
+        for (int y = 0; y < 300; ++y) {
             auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-            for (int x = 0; x < 512; ++x) row[x] = 0xFF000000u | (0x20u * static_cast<unsigned>(i + 1) << 8);
+            for (int x = 0; x < 300; ++x) row[x] = 0xFF000000u | (0x40u * static_cast<unsigned>(i + 1) << 8);
         }
         texture->UnlockRect(0);
         large.push_back(texture);
     }
-    IDirect3DTexture8* red = Solid(0xFFFF0000);
-    for (int i = 0; i < 6; ++i) {
-        device->SetTexture(0, large[i]);
-        Quad(static_cast<float>(i * 4), 8, static_cast<float>(i * 4 + 4), 12, 0xFFFFFFFF);
-    }
-    device->SetTexture(0, red);
-    Quad(0, 0, 8, 8, 0xFFFFFFFF);
-    device->EndScene();
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    device->BeginScene();
+    device->SetTexture(0, large[2]);
     Quad(8, 0, 16, 8, 0xFFFFFFFF);
-    device->SetTexture(0, large[5]);
+    device->SetTexture(0, red);
     Quad(16, 0, 24, 8, 0xFFFFFFFF);
-    IDirect3DTexture8* blue = Solid(0xFF0000FF);
-    device->SetTexture(0, blue);
+    device->SetTexture(0, large[0]);
     Quad(24, 0, 32, 8, 0xFFFFFFFF);
-    EXPECT_EQ(At(12, 4), 0xFFFF0000u);
-    EXPECT_EQ(At(20, 4), 0xFF00C000u);
-    EXPECT_EQ(At(28, 4), 0xFF0000FFu);
+    EXPECT_EQ(At(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(12, 4), 0xFF00C000u);
+    EXPECT_EQ(At(20, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(28, 4), 0xFF004000u);
     device->SetTexture(0, nullptr);
     for (IDirect3DTexture8* texture : large) texture->Release();
     red->Release();
-    blue->Release();
+}
+
+// GL keeps a picture's pixels once they are given to it; a later lock brings them back, from the
+// picture's own texture or from its place in a page.
+TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    const UINT sides[] = {3, 513};  // in a page; a texture of its own
+    for (const UINT side : sides) {
+        SCOPED_TRACE(side);
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(side, side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        const auto pixel = [](UINT x, UINT y) { return 0xFF000000u | (x * 37u % 256u) << 16 | (y * 91u % 256u); };
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < side; ++x) row[x] = pixel(x, y);
+        }
+        texture->UnlockRect(0);
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        int wrong = 0;
+        for (UINT y = 0; y < side; ++y) {
+            const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < side; ++x) wrong += row[x] != pixel(x, y);
+        }
+        EXPECT_EQ(wrong, 0);
+        // A change of one corner reaches the picture; the rest stays.
+        reinterpret_cast<D3DCOLOR*>(locked.pBits)[0] = 0xFF00FF00u;
+        texture->UnlockRect(0);
+        device->SetTexture(0, texture);
+        const float s = static_cast<float>(side);
+        const V v[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 0},
+                        {s, 0, 0, 0xFFFFFFFF, 1, 0},
+                        {0, s, 0, 0xFFFFFFFF, 0, 1},
+                        {s, s, 0, 0xFFFFFFFF, 1, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+        pixels.clear();
+        EXPECT_EQ(At(0, 0), 0xFF00FF00u);
+        EXPECT_EQ(At(2, 1), pixel(2, 1));
+        if (side < 4) {
+            // Wrapped, a picture in a page draws from a texture of its own, made from its pixels.
+            device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+            device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+            const V w[4] = {{40, 0, 0, 0xFFFFFFFF, 0, 0},
+                            {43, 0, 0, 0xFFFFFFFF, 1, 0},
+                            {40, 3, 0, 0xFFFFFFFF, 0, 1},
+                            {43, 3, 0, 0xFFFFFFFF, 1, 1}};
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, w, sizeof(V)), D3D_OK);
+            pixels.clear();
+            EXPECT_EQ(At(40, 0), 0xFF00FF00u);
+            EXPECT_EQ(At(42, 1), pixel(2, 1));
+            device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+            device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+        }
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
 }
 
 TEST_F(GlBackend, DepthClipPlanesAndCulling) {

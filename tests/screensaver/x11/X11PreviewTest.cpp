@@ -66,9 +66,10 @@ protected:
         return start;
     }
     std::string Errors() { return testing_support::ReadFile(root + "errors.txt"); }
-    // The launcher's own window, found by its title within a few seconds; 0 when none shows.
+    // The launcher's own window, found by its title; 0 when none shows within the hang limit.
     Window FindLauncherWindow() {
-        for (int tries = 0; tries < 100; ++tries) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::HANG_SECONDS);
+        while (std::chrono::steady_clock::now() < giveUp) {
             Window rootWindow = 0, parent = 0, *children = nullptr;
             unsigned int count = 0;
             Window found = 0;
@@ -116,13 +117,18 @@ unsigned long PicturePixel(int x, int y) {
 TEST_F(X11PreviewTest, PreviewFillsTheGivenWindowAndEndsWhenItGoesAway) {
     LauncherRun run(Start({"/p", std::to_string(window)}));
     ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(run.StillRunningAfter(1500));
-    EXPECT_EQ(PicturePixel(0, 0), PixelAt(0, 0));
+    // Drawn once the corner shows the picture's.
+    const unsigned long corner = PicturePixel(0, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::HANG_SECONDS);
+    while (PixelAt(0, 0) != corner && std::chrono::steady_clock::now() < giveUp) {
+        ASSERT_TRUE(run.StillRunningAfter(50));
+    }
+    EXPECT_EQ(corner, PixelAt(0, 0));
     EXPECT_EQ(PicturePixel(151, 111), PixelAt(299, 199));
     XDestroyWindow(display, window);
     XSync(display, False);
     window = 0;
-    EXPECT_EQ(0, run.Wait(10));
+    EXPECT_EQ(0, run.Wait());
     EXPECT_EQ("", Errors());
 }
 
@@ -163,7 +169,7 @@ TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
         ASSERT_TRUE(run.StillRunningAfter(300)) << way.first;
         way.second(own);
         XSync(display, False);
-        EXPECT_EQ(0, run.Wait(10)) << way.first;
+        EXPECT_EQ(0, run.Wait()) << way.first;
         const std::string errors = Errors();
         EXPECT_EQ(std::string::npos, errors.find("X Error")) << way.first << ": " << errors;
     }

@@ -1,0 +1,16 @@
+#pragma once
+// content-check's check of the message wiring of a game folder: every receiver a screen, template
+// or script sends to is declared somewhere (a <messageReceiver> of a content element, or a script's
+// global function for "lua:"), and every command or query sent to a content element's receiver is
+// one its class handles. What each class handles comes from the program's sources
+// (content/tools/message-verbs.py), built into content-check.
+
+#include <iosfwd>
+#include <string>
+
+// The table message-verbs.py writes: one line per receiver element, command and query.
+extern const char* const MESSAGE_VERBS;
+
+// Checks every .xml and .lua file under the folder against the table, writing one line a fault,
+// "file:line: text", to out; gives the number of faults.
+int CheckMessageWiring(const std::string& folder, const std::string& table, std::ostream& out);
