@@ -97,6 +97,15 @@ inline std::string RunOwn(const GameFolder& game, const std::string& events, int
     return RunOn(game, "shot", events, frames, first);
 }
 
+// A storage of one active player with the variables' elements, and one such element.
+inline std::string OnePlayer(const std::string& name, const std::string& variables) {
+    return "<Storage><Globals/><Player name=\"" + name + "\">" + variables + "</Player><ActivePlayer name=\"" + name +
+           "\"/></Storage>";
+}
+inline std::string Variable(const std::string& name, const std::string& type, const std::string& value) {
+    return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
 // A player at level 2 with $30, who has switched the field's hints off.
 inline constexpr const char* ED_AT_LEVEL_TWO =
     "<Storage><Globals/><Player name=\"Ed\">"

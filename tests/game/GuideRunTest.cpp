@@ -7,6 +7,7 @@
 
 #include "aquarium/StoredValues.h"
 #include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/game/GameRunSupport.h"
 #include "tests/support/ProgramRun.h"
 
@@ -40,11 +41,9 @@ TEST_F(GuideRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
 // right, which makes a row of three. The box goes, the row counts, and the box was shown.
 TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
     const GameFolder game = OwnGame("hint-drag",
-                                    "<Storage><Globals/><Player name=\"Cy\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
-                                    "<Variable name=\"first_hint\" type=\"bool\" value=\"true\"/>"
-                                    "<Variable name=\"timer_hint\" type=\"bool\" value=\"true\"/>"
-                                    "</Player><ActivePlayer name=\"Cy\"/></Storage>",
+                                    OnePlayer("Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                                        Variable("first_hint", "bool", "true") +
+                                                        Variable("timer_hint", "bool", "true")),
                                     false);
     // The board of this test's own level and colours, whatever the campaign's are.
     game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
@@ -63,11 +62,9 @@ TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
 // pointing at the weed; leaving the shop ends it.
 TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorial) {
     const GameFolder game = OwnGame("tutorial",
-                                    "<Storage><Globals/><Player name=\"Eve\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"50\"/>"
-                                    "<Variable name=\"Want tutorial\" type=\"bool\" value=\"true\"/>"
-                                    "</Player><ActivePlayer name=\"Eve\"/></Storage>",
+                                    OnePlayer("Eve", Variable(Values::LEVEL_NUMBER.Name(), "int", "2") +
+                                                         Variable(Values::MONEY.Name(), "int", "50") +
+                                                         Variable(Values::WANT_TUTORIAL.Name(), "bool", "true")),
                                     false);
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     ExpectLooksLike(RunOwn(game, shop, 160), "shop-tutorial.png");
