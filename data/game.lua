@@ -44,6 +44,7 @@ end
 
 function ShowGame()
 	LoadGameResources()
+	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false
 	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
@@ -115,6 +116,7 @@ function GameCommand(text)
 		gamePaused = false
 		gameShowing = false
 		if ShowMainMenu == nil then
+			Sound:FadeOutAllTracks(1.0)
 			LoadControlTree("dev\\menu.xml")
 		elseif text == "exit" then
 			ShowAquarium()

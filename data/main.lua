@@ -129,7 +129,7 @@ function ShowMainMenu()
 	LeaveTank()
 	LoadMenuDialogs()
 	ShowScreen("screens\\main_menu.xml")
-	Sound:FadeInTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0, true)
+	PlayMusic(MenuMusic())
 end
 
 -- A dialog of the menu: its template goes on top of the menu, and its conductor reports back
@@ -146,6 +146,7 @@ function ShowAquarium()
 	LeaveTank()
 	LoadHomeResources()
 	ShowScreen("screens\\home.xml")
+	PlayMusic(HomeMusic())
 	ShowGoods()
 	ShowTankEquipment()
 	ShowCups()
@@ -217,6 +218,7 @@ function ShowShop()
 	LeaveTank()
 	LoadHomeResources()
 	ShowScreen("screens\\shop.xml")
+	PlayMusic(HomeMusic())
 	ShowGoods()
 	ShowTankEquipment()
 	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank") .. "Template")
@@ -242,6 +244,7 @@ end
 
 function StartGame()
 	MendProfile()
+	ApplyVolumes()
 	if ScreensaverMode() then
 		ShowScreensaver()
 		return
@@ -282,6 +285,7 @@ function MainCommand(text)
 		OpenMenuDialog("OptionsDialogTemplate", "Options dispatcher", "options closed")
 	elseif text == "players closed" or text == "options closed" then
 		MendProfile()
+		ApplyVolumes()
 		PermanentStorage.Commit()
 		-- The dialog slides away and goes after that; till then its conductor still works (the
 		-- options put the window and the volumes back in the next frame) and its glass keeps the
@@ -333,6 +337,7 @@ function GameFunc(text)
 			PermanentStorage.SetGlobalBool("First start", false)
 		end
 		MendProfile()
+		ApplyVolumes()
 		-- A new player is shown how to buy his first plant (ShowShop).
 		PermanentStorage.SetLocalBool("Want tutorial", true)
 		PermanentStorage.Commit()

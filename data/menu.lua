@@ -142,3 +142,6 @@ function SceneryEquipment(piece)
 		EquipmentCommand("upgrade " .. piece)
 	end
 end
+
+-- The screens' music and the options' volumes.
+dofile("music.lua")

@@ -3,8 +3,10 @@
 #include "core/Random.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Assert.h"
@@ -92,6 +94,7 @@ public:
     }
     void UpdateSound(float dt) override { Sound::soundSystem.Update(dt); }
     void PauseSound() override { Sound::soundSystem.PauseOutput(); }
+    double SoundOutputSeconds() override { return Sound::soundSystem.OutputSeconds(); }
     void ResumeSound() override { Sound::soundSystem.ResumeOutput(); }
     void BeginFrame() override {
         Render::device.BeginFrame();
@@ -352,6 +355,7 @@ void Application::DrawScreensaverFrame() {
 void Application::Run() {
     _ports->MergeControllers();
     _ports->AddEffectObserver();
+    _pacing = _options.realTime && _options.fixedStep > 0.0f;
     while (_isRunning) Tick(false, false);
     _mainWindow = ObjectSmartPointer<Window>();
     Cursor::ShowSystemCursor();
@@ -362,6 +366,40 @@ float Application::NextStep(bool scaled) {
     _timer.Start();
     if (_options.fixedStep > 0.0f) dt = _options.fixedStep;
     return scaled ? dt * _timeScale->GetValue() : dt;
+}
+
+double Application::PaceClock() {
+    if (_paceBySound) return _ports->SoundOutputSeconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Application::KeepToClock() {
+    if (_pacedFrames == 0) {
+        const double sound = _ports->SoundOutputSeconds();
+        _paceBySound = sound >= 0.0;
+        _paceStart = _paceBySound ? sound : PaceClock();
+        char line[128];
+        std::snprintf(line, sizeof line, "Frames keep to the %s: frame %d at %.3f s",
+                      _paceBySound ? "sound output" : "clock", _frameCount + 1, _paceStart);
+        HtmlLog::WriteLine(line);
+    }
+    const double due = _paceStart + _pacedFrames * static_cast<double>(_options.fixedStep);
+    ++_pacedFrames;
+    double last = PaceClock();
+    auto moved = std::chrono::steady_clock::now();
+    while (last < due) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double now = PaceClock();
+        if (now > last) {
+            last = now;
+            moved = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - moved > std::chrono::seconds(2)) {
+            // An output that stops (no device, a failed sound system) must not hang the run.
+            HtmlLog::WriteLine("The clock of the frames stopped: they no longer keep to it");
+            _pacing = false;
+            return;
+        }
+    }
 }
 
 void Application::Tick(bool splash, bool splashCursor) {
@@ -419,6 +457,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
     const float dt = NextStep(true);
+    if (_pacing) KeepToClock();
     if (!paused) {
         _ports->UpdateControllers(dt);
         _ports->UpdateSound(dt);

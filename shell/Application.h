@@ -36,6 +36,8 @@ public:
     virtual void AddEffectObserver() = 0;
     virtual void UpdateSound(float dt) = 0;
     virtual void PauseSound() = 0;
+    // Seconds the sound output has played, the clock of a real-time run; negative without sound.
+    virtual double SoundOutputSeconds() { return -1.0; }
     virtual void ResumeSound() = 0;
     // Begin frame, 4:3 viewport, 2D mode, alpha blending.
     virtual void BeginFrame() = 0;
@@ -73,6 +75,10 @@ struct ApplicationOptions {
     // (nothing updated, no time passing) instead of waiting for the desktop, so that the frames
     // count on and later events still arrive.
     bool neverWait = false;
+    // With a fixed step: the main loop's frame N waits until N steps have passed since its first
+    // frame on the sound output's clock (the wall clock without sound), so that what is heard keeps
+    // to the picture, as in a recording of the sound.
+    bool realTime = false;
     // Shortest time between two drawn frames of the load screen: the loaders ask for one after
     // every step, and a frame costs milliseconds. Each call still updates the screen.
     double loadScreenFrameSeconds = 1.0 / 60.0;
@@ -123,6 +129,9 @@ private:
     // A paused frame is only drawn: nothing is updated, no time passes.
     void Frame(bool splash, bool splashCursor, bool paused = false);
     float NextStep(bool scaled);
+    // The wait of a real-time run before a frame of the main loop (see ApplicationOptions).
+    void KeepToClock();
+    double PaceClock();
     void InterruptLoading(const std::string& line);
     // The player's notices (PlayerNotice), one after another, each for NOTICE_SECONDS of frames.
     void DrawNotice(float dt);
@@ -134,6 +143,11 @@ private:
     std::unique_ptr<ApplicationPorts> _ports;
     ApplicationOptions _options;
     int _frameCount = 0;
+    // A real-time run: the main loop has started, its frames so far, the clock at its first frame.
+    bool _pacing = false;
+    int _pacedFrames = 0;
+    bool _paceBySound = false;
+    double _paceStart = 0.0;
     bool _startScriptRan = true;
     bool _hasLoadScreenMouse = false;
     bool _loadScreenDrawn = false;

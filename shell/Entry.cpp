@@ -170,6 +170,7 @@ int EntryMain(int argc, const char* const* argv) {
         appOptions.frames = options.frames;
         appOptions.fixedStep = options.fixedStepMs / 1000.0f;
         appOptions.seed = options.seed;
+        appOptions.realTime = options.realTime;
         const std::string screenshot = options.screenshot;
         const bool everyFrame = options.frames == 0;
         FrameTimes frameTimes;

@@ -32,6 +32,10 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--real-time") {
+            options.realTime = true;
+            continue;
+        }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
                            arg == "--seed" || arg == "--frame-times";
         if (!known) {

@@ -6,6 +6,8 @@
 //   --events FILE     replay scripted input (see ReplayEvent)
 //   --seed N          seed the random draws with N instead of the clock
 //   --frame-times FILE write the main thread's CPU time of every presented frame (see Entry.cpp)
+//   --real-time       with --fixed-step: the frames keep to the sound output's clock (see
+//                     ApplicationOptions::realTime)
 
 #include <map>
 #include <string>
@@ -21,6 +23,7 @@ struct EntryOptions {
     // Negative: seeded from the clock.
     long seed = -1;
     std::string frameTimes;
+    bool realTime = false;
 };
 
 // Reads the options anywhere on the command line; other arguments are left alone. False with a

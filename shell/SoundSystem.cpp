@@ -86,6 +86,11 @@ void SoundSystemImpl::Init(void* window) {
     });
 }
 
+double SoundSystemImpl::OutputSeconds() const {
+    if (_failed) return -1.0;
+    return static_cast<double>(BASS_GetOutputPosition()) / OUTPUT_RATE;
+}
+
 void SoundSystemImpl::Shutdown() {
     if (_failed) return;
     Guarded(_failed, [&] { Assert(BASS_Free(), "bass-free"); });

@@ -95,6 +95,10 @@ public:
     Sample* FindSample(const std::string& name);
     Track* FindTrack(const std::string& name);
 
+    // Seconds of sound the output has played since Init, the clock of a run that keeps its frames
+    // to what is heard; negative when the system is failed.
+    double OutputSeconds() const;
+
     bool IsFailed() const { return _failed; }
     int GetSoundVolume() const { return _soundVolume; }
     int GetMusicVolume() const { return _musicVolume; }

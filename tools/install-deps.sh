@@ -11,7 +11,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
-  p7zip-full python3
+  p7zip-full python3 python3-numpy vorbis-tools
   xvfb xauth
   xdg-utils
 )

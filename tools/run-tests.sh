@@ -18,6 +18,10 @@ step() {
   "$@" || failed+=("$name")
 }
 
+# The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
+# python3, which has numpy from the install list).
+step "sound content" /usr/bin/python3 tools/check-sound.py
+
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
 build_test() {

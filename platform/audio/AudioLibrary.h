@@ -79,6 +79,8 @@ public:
     virtual HCHANNEL SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan,
                                   BOOL loop) = 0;
     virtual BOOL SampleStop(HSAMPLE handle) = 0;
+    // Frames (at the rate given to Init) the output has taken since Init; 0 while it is not open.
+    virtual QWORD GetOutputPosition() = 0;
 };
 
 // The backend the calls go to.
@@ -113,3 +115,4 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
 BOOL BASS_SampleGetInfo(HSAMPLE handle, BASS_SAMPLE* info);
 HCHANNEL BASS_SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop);
 BOOL BASS_SampleStop(HSAMPLE handle);
+QWORD BASS_GetOutputPosition();

@@ -225,3 +225,6 @@ BOOL FakeAudioBackend::SampleStop(HSAMPLE handle) {
     }
     return TRUE;
 }
+
+// Not recorded: a paced run asks for it every millisecond.
+QWORD FakeAudioBackend::GetOutputPosition() { return _open ? outputPosition : 0; }

@@ -54,6 +54,10 @@ public:
     BOOL SampleGetInfo(HSAMPLE handle, BASS_SAMPLE* info) override;
     HCHANNEL SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop) override;
     BOOL SampleStop(HSAMPLE handle) override;
+    QWORD GetOutputPosition() override;
+
+    // What GetOutputPosition gives while the output is open.
+    QWORD outputPosition = 0;
 
 private:
     struct Playback {

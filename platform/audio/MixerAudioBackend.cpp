@@ -69,6 +69,7 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
         std::lock_guard<std::mutex> lock(_streamLock);
         _streamsPaused = false;
     }
+    _outputFrames = 0;
     Mix_HookMusic(&MixerAudioBackend::MixStreams, this);
     _open = true;
     _paused = false;
@@ -205,6 +206,8 @@ StreamedMusic* MixerAudioBackend::FindStream(HSTREAM handle) {
 
 void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int bytes) {
     auto* self = static_cast<MixerAudioBackend*>(backend);
+    // The mixer calls its music hook for every buffer it makes, music or not.
+    self->_outputFrames += static_cast<QWORD>(bytes / 4);
     std::lock_guard<std::mutex> lock(self->_streamLock);
     if (self->_streamsPaused) return;
     for (auto& entry : self->_streams) {
@@ -365,3 +368,5 @@ BOOL MixerAudioBackend::SampleStop(HSAMPLE handle) {
     _error = BASS_OK;
     return TRUE;
 }
+
+QWORD MixerAudioBackend::GetOutputPosition() { return _open ? _outputFrames.load() : 0; }

@@ -5,6 +5,7 @@
 // hook, so any number of tracks sound at once (fades cross) at a few kilobytes each. A new stream
 // is silent (volume 0) until its volume is set.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,7 @@ public:
     BOOL SampleGetInfo(HSAMPLE handle, BASS_SAMPLE* info) override;
     HCHANNEL SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop) override;
     BOOL SampleStop(HSAMPLE handle) override;
+    QWORD GetOutputPosition() override;
 
     // Mixer channels for sample playbacks, for tests.
     int ChannelCount() const { return static_cast<int>(_slots.size()); }
@@ -83,6 +85,8 @@ private:
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;
+    // Frames mixed since Init, counted by the audio thread.
+    std::atomic<QWORD> _outputFrames{0};
     std::vector<Slot> _slots;
     DWORD _nextSample = 0x10000001;
     DWORD _nextStream = 0x20000001;

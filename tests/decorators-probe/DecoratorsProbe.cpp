@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
 
     // The buttons' hover and press samples, which the game's common content registers.
     Sound::soundSystem.Init(window);
-    Sound::soundSystem.AddSample("button_active", "click.wav", 2);
-    Sound::soundSystem.AddSample("button_pressed", "click.wav", 2);
+    Sound::soundSystem.AddSample("button_active", "button_hover.ogg", 2);
+    Sound::soundSystem.AddSample("button_pressed", "button_press.ogg", 2);
 
     RegisterControlFrameworkClasses();
     RegisterPictureControlClasses();

@@ -2,15 +2,19 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/StreamedMusic.h"
 #include "tests/platform/WavFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,6 +23,21 @@ using testing_support::WriteFile;
 using testing_support::WriteToneWav;
 
 namespace {
+
+// Interleaved stereo frames written through the decoder library itself, in the format given.
+testing::AssertionResult WriteStereo(const std::string& path, int format, int rate, const std::vector<float>& frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = format;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (out == nullptr) return testing::AssertionFailure() << sf_strerror(nullptr);
+    const sf_count_t count = static_cast<sf_count_t>(frames.size() / 2);
+    const sf_count_t written = sf_writef_float(out, frames.data(), count);
+    sf_close(out);
+    if (written != count) return testing::AssertionFailure() << "wrote " << written << " of " << count;
+    return testing::AssertionSuccess();
+}
 
 class MixerBackendTest : public ::testing::Test {
 protected:
@@ -186,16 +205,9 @@ TEST_F(MixerBackendTest, StreamsReadOggVorbisAndStereoFilesOfAnyRate) {
                  {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 2;
-        info.format = f.format;
-        SNDFILE* out = sf_open(File(f.name).c_str(), SFM_WRITE, &info);
-        ASSERT_NE(nullptr, out) << sf_strerror(nullptr);
         std::vector<float> frames(48000 * 2);
         for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f);
-        ASSERT_EQ(48000, sf_writef_float(out, frames.data(), 48000));
-        sf_close(out);
+        ASSERT_TRUE(WriteStereo(File(f.name), f.format, 48000, frames));
         const HSTREAM stream = audio.StreamCreateFile(FALSE, File(f.name).c_str(), 0, 0, BASS_SAMPLE_LOOP);
         ASSERT_NE(0u, stream) << audio.ErrorGetCode();
         ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
@@ -217,15 +229,68 @@ TEST_F(MixerBackendTest, PauseHoldsEveryPlaybackUntilStart) {
     EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(channel));
 }
 
-TEST_F(MixerBackendTest, DemoSoundsAllLoad) {
-    for (const char* name : {"click", "pop", "chime", "splash", "coin", "menu", "game"}) {
-        SCOPED_TRACE(name);
-        const std::string path = std::string(MARIVEL_SOURCE_DIR) + "/data/sound/" + name + ".wav";
+// The game's own files: every sample decodes whole, every track of sound/music opens as a stream.
+TEST_F(MixerBackendTest, TheGamesSoundsAllLoad) {
+    const std::filesystem::path folder = std::filesystem::path(MARIVEL_SOURCE_DIR) / "data" / "sound";
+    int samples = 0;
+    int tracks = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        if (entry.path().parent_path().filename() == "music") {
+            ++tracks;
+            EXPECT_NE(0u, audio.StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_SAMPLE_LOOP)) << audio.ErrorGetCode();
+            continue;
+        }
+        ++samples;
         const HSAMPLE sample = audio.SampleLoad(FALSE, path.c_str(), 0, 0, 1, 0);
-        ASSERT_NE(0u, sample);
+        ASSERT_NE(0u, sample) << audio.ErrorGetCode();
         BASS_SAMPLE info;
         ASSERT_EQ(TRUE, audio.SampleGetInfo(sample, &info));
         EXPECT_GT(info.length, 0u);
+    }
+    EXPECT_GE(samples, 40);
+    EXPECT_GE(tracks, 4);
+}
+
+// A looping track runs on into its start: after its last frame come its first ones again, with no
+// frame lost or repeated at the seam, whatever block the output asks for.
+TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
+    const struct {
+        const char* name;
+        int format;
+    } files[] = {{"loop.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"loop.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        // 1.3 s of a rising tone at the output's rate, so that every frame differs from its neighbours.
+        const int length = 57330;
+        std::vector<float> frames(static_cast<std::size_t>(length) * 2);
+        double phase = 0.0;
+        for (int i = 0; i < length; ++i) {
+            phase += 2.0 * M_PI * (200.0 + 600.0 * i / length) / 44100.0;
+            frames[2 * static_cast<std::size_t>(i)] = static_cast<float>(0.5 * std::sin(phase));
+            frames[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>(0.4 * std::cos(phase));
+        }
+        ASSERT_TRUE(WriteStereo(File(f.name), f.format, 44100, frames));
+
+        int error = BASS_OK;
+        std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(File(f.name), 44100, error);
+        ASSERT_NE(nullptr, music) << error;
+        music->SetVolume(100);
+        music->Play(true);
+        const int extra = 5000;
+        std::vector<std::int16_t> mixed(static_cast<std::size_t>(length + extra) * 2, 0);
+        for (int at = 0; at < length + extra; at += 1000) {
+            music->MixInto(mixed.data() + 2 * static_cast<std::size_t>(at), std::min(1000, length + extra - at));
+        }
+        EXPECT_TRUE(music->IsPlaying());
+        int differing = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(extra) * 2; ++i) {
+            if (mixed[static_cast<std::size_t>(length) * 2 + i] != mixed[i]) ++differing;
+        }
+        EXPECT_EQ(0, differing);
+        EXPECT_NE(0, mixed[static_cast<std::size_t>(length) * 2 + 200]);
     }
 }
 

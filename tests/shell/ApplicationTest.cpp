@@ -40,11 +40,20 @@ public:
     }
     bool HasPendingControllers() override { return false; }
     void MergeControllers() override { _calls.push_back("merge"); }
-    void UpdateControllers(float dt) override { _calls.push_back("controllers " + RecordingRoot::Seconds(dt)); }
+    void UpdateControllers(float dt) override {
+        _calls.push_back("controllers " + RecordingRoot::Seconds(dt));
+        updatedAt.push_back(soundClock);
+    }
     void AddEffectObserver() override { _calls.push_back("effect observer"); }
     void UpdateSound(float dt) override { _calls.push_back("sound " + RecordingRoot::Seconds(dt)); }
     void PauseSound() override { _calls.push_back("pause sound"); }
     void ResumeSound() override { _calls.push_back("resume sound"); }
+    // The sound output's clock runs on by soundTick each time it is read.
+    double SoundOutputSeconds() override {
+        const double now = soundClock;
+        soundClock += soundTick;
+        return now;
+    }
     void BeginFrame() override { _calls.push_back("begin"); }
     void DrawPauseOverlay() override { _calls.push_back("overlay"); }
     bool DrawNotice(const std::string& text, float alpha) override {
@@ -62,6 +71,10 @@ public:
 
     std::deque<WindowMessage> queue;
     bool deviceUsable = true;
+    double soundClock = -1.0;
+    double soundTick = 0.01;
+    // The sound clock at each update of the controllers.
+    std::vector<double> updatedAt;
 
 private:
     std::vector<std::string>& _calls;
@@ -228,6 +241,35 @@ TEST_F(ApplicationTest, ReplayedInputKeepsArrivingWhileTheWindowIsPaused) {
     EXPECT_EQ(7, count("root draw"));
     EXPECT_EQ(8, app->GetFrameCount());
     EXPECT_TRUE(app->_isInactive);
+}
+
+// A real-time run: the main loop's frame k waits until the sound output has played k steps since
+// the first frame, which the log names; a clock that stops ends the waiting instead of hanging.
+TEST_F(ApplicationTest, RealTimeFramesKeepToTheSoundOutput) {
+    for (const bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "stalled" : "running");
+        ApplicationOptions options;
+        options.realTime = true;
+        RecordingPorts** recording = &ports;
+        options.beforeTick = [recording](int nextFrame) {
+            if (nextFrame == 5) (*recording)->queue.push_back(Msg(WindowMessage::QUIT));
+        };
+        auto app = Make(0.25f, options);
+        app->_isShowingSplashes = false;
+        ports->soundClock = 3.0;
+        if (stalled) ports->soundTick = 0.0;
+        testing_support::LogCapture log;
+        app->Run();
+        ASSERT_EQ(4u, ports->updatedAt.size());
+        EXPECT_TRUE(log.Contains("Frames keep to the sound output: frame 1 at 3.000 s"));
+        if (stalled) {
+            EXPECT_TRUE(log.Contains("The clock of the frames stopped: they no longer keep to it"));
+            continue;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(3.0 + 0.25 * static_cast<double>(k), ports->updatedAt[k], 0.025) << "frame " << k + 1;
+        }
+    }
 }
 
 TEST_F(ApplicationTest, NestedTimePausersPauseOnceAndNotWhileLoading) {

@@ -11,11 +11,13 @@
 
 namespace {
 
+// "--real-time" is a switch: it takes no value.
 TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
     const struct {
         std::vector<const char*> args;
         bool isValid;
         long seed;
+        bool realTime = false;
     } cases[] = {
         {{"Marivel"}, true, -1},
         {{"Marivel", "--seed", "5"}, true, 5},
@@ -23,6 +25,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         {{"Marivel", "--seed", "-1"}, false, -1},
         {{"Marivel", "--seed", "x"}, false, -1},
         {{"Marivel", "--seed"}, false, -1},
+        {{"Marivel", "--real-time", "--seed", "7"}, true, 7, true},
     };
     for (const auto& c : cases) {
         EntryOptions options;
@@ -31,6 +34,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         EXPECT_EQ(c.isValid, isValid) << c.args.back() << " " << error;
         if (c.isValid) {
             EXPECT_EQ(c.seed, options.seed) << c.args.back();
+            EXPECT_EQ(c.realTime, options.realTime) << c.args.back();
         }
     }
 }

@@ -1,5 +1,6 @@
 // Plays a sample and cross-fades two tracks through SDL's disk audio driver and reads back what was
-// written. The driver writes in about real time; the test clocks itself by the size of the file.
+// written. The driver writes in about real time; the test clocks itself by the size of the file,
+// which the output's own position follows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,8 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
             ++next;
         }
     }
+    // The output's own count of what it has played keeps to what the driver wrote.
+    EXPECT_NEAR(AudioSeconds(output), sound.OutputSeconds(), 0.1);
     sound.Shutdown();
     ASSERT_FALSE(sound.IsFailed());
 

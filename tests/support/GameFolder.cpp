@@ -41,6 +41,11 @@ RunOptions& RunOptions::Screenshot(const std::string& path) {
     return *this;
 }
 
+RunOptions& RunOptions::RealTime() {
+    _options.push_back("--real-time");
+    return *this;
+}
+
 std::vector<std::string> RunOptions::Arguments() const {
     std::vector<std::string> arguments = _first;
     arguments.insert(arguments.end(), _options.begin(), _options.end());
@@ -96,6 +101,12 @@ std::string GameFolder::Events(const std::string& name, const std::string& event
 
 int GameFolder::Run(const RunOptions& options, const std::string& home) const {
     return RunProgram(data, home.empty() ? root : home, options.Arguments());
+}
+
+int GameFolder::RunRecorded(const RunOptions& options, const std::string& recording, const std::string& home) const {
+    ProgramRun run(data, home.empty() ? root : home, options.Arguments(), std::string(),
+                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
+    return run.Started() ? run.Wait(240) : -1;
 }
 
 std::string GameFolder::RunShot(const std::string& name, const std::string& events, RunOptions options,

@@ -30,6 +30,8 @@ public:
     RunOptions& Frames(int frames);
     RunOptions& Events(const std::string& path);
     RunOptions& Screenshot(const std::string& path);
+    // The frames keep to the sound output's clock, as the ear hears them (with a step).
+    RunOptions& RealTime();
     std::vector<std::string> Arguments() const;
 
 private:
@@ -70,6 +72,10 @@ public:
     // gives; the run must end with 0.
     std::string RunShot(const std::string& name, const std::string& events, RunOptions options,
                         const std::string& home = std::string()) const;
+    // Runs the program as Run does with SDL's disk audio driver, which writes the mixed sound
+    // (44100 Hz, 16-bit stereo) to the file named; the exit code, -1 when it does not start or hangs.
+    int RunRecorded(const RunOptions& options, const std::string& recording,
+                    const std::string& home = std::string()) const;
 
     const std::string root;  // the temporary folder, the data home of the runs, ends with '/'
     const std::string data;  // root + "data/", the game folder

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,19 +48,22 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
     std::vector<char*> e;
     for (auto& s : envp) e.push_back(&s[0]);
     e.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (!outputFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // fork rather than posix_spawn: the child asks to be killed with its test, so a test that a
+    // time limit kills leaves no game running behind it. Only system calls between fork and exec.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent || chdir(folder.c_str()) != 0) _exit(127);
+        const auto redirect = [](const std::string& file, int target) {
+            if (file.empty()) return true;
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            return fd >= 0 && dup2(fd, target) == target;
+        };
+        if (!redirect(outputFile, 1) || !redirect(errorFile, 2)) _exit(127);
+        execve(program.c_str(), a.data(), e.data());
+        _exit(127);
     }
-    if (!errorFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data()) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return pid < 0 ? 0 : pid;
 }
 
 pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,

@@ -1,6 +1,6 @@
 // Writes the demo content of the match-three effects: piece pictures, painted cells and their
 // glows, the lock atlas, the lightning strip and dot, the effects screen's background, the "boom"
-// and "20_scores" bitmap fonts and the effects' samples. The output is the same on every run.
+// and "20_scores" bitmap fonts. The output is the same on every run.
 // Usage: make-effects-content <repository root>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -251,110 +251,6 @@ void MakeFont(const std::string& fontFile, int pixelSize, int outline, const dou
     FT_Done_FreeType(lib);
 }
 
-// Sounds: 22050 Hz mono 16-bit, with the game's own small noise generator so runs agree.
-constexpr int RATE = 22050;
-
-struct Noise {
-    std::uint32_t state = 21;
-    double Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<double>((state >> 16) & 0x7FFF) / 16383.5 - 1.0;
-    }
-};
-
-void WriteWav(const std::string& path, const std::vector<double>& samples) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) Fail("cannot write " + path);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    const auto u32 = [f](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 255), f);
-    };
-    const auto u16 = [f](std::uint32_t v) {
-        std::fputc(static_cast<int>(v & 255), f);
-        std::fputc(static_cast<int>((v >> 8) & 255), f);
-    };
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(RATE);
-    u32(RATE * 2);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(dataBytes);
-    for (double s : samples) {
-        const long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767.0);
-        u16(static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))));
-    }
-    std::fclose(f);
-}
-
-// Fades of a few milliseconds at both ends, so nothing clicks.
-double Ends(int i, int n) {
-    const int ramp = RATE / 200;
-    return std::min({1.0, i / double(ramp), (n - 1 - i) / double(ramp)});
-}
-
-// A crackling hum that loops without a seam: whole periods of its tones over the length.
-std::vector<double> LightningRun() {
-    const int n = RATE / 2;
-    Noise noise;
-    std::vector<double> out(n);
-    double crackle = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double t = i / double(n);
-        if (noise.Next() > 0.96) crackle = 1.0;
-        crackle *= 0.995;
-        out[i] = 0.18 * std::sin(2 * PI * 60 * t) + 0.12 * std::sin(2 * PI * 113 * t) + 0.25 * crackle * noise.Next();
-    }
-    return out;
-}
-
-// Short clicks rising in pitch.
-std::vector<double> Counter() {
-    const int n = RATE * 4 / 10;
-    std::vector<double> out(n, 0.0);
-    for (int k = 0; k < 8; ++k) {
-        const int start = k * n / 8;
-        const double f = 900.0 + 120.0 * k;
-        for (int i = 0; i < RATE / 40 && start + i < n; ++i) {
-            out[start + i] += 0.4 * std::sin(2 * PI * f * i / RATE) * std::exp(-i / (RATE * 0.006));
-        }
-    }
-    return out;
-}
-
-// A blip that slides up.
-std::vector<double> Popup() {
-    const int n = RATE * 18 / 100;
-    std::vector<double> out(n);
-    double phase = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double t = i / double(n);
-        phase += 2 * PI * (400.0 + 900.0 * t) / RATE;
-        out[i] = 0.45 * std::sin(phase) * (1.0 - t) * Ends(i, n);
-    }
-    return out;
-}
-
-// Filtered noise that swells and fades: a whoosh.
-std::vector<double> FlyText() {
-    const int n = RATE * 6 / 10;
-    Noise noise;
-    std::vector<double> out(n);
-    double low = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double t = i / double(n);
-        const double cut = 0.05 + 0.25 * std::sin(PI * t);
-        low += cut * (noise.Next() - low);
-        out[i] = 0.6 * low * std::sin(PI * t) * Ends(i, n);
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,7 +258,6 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     const std::string textures = root + "/data/textures/match3/";
     const std::string fonts = root + "/data/fonts/";
-    const std::string sound = root + "/data/sound/";
 
     WritePng(textures + "chip0.png", Piece(230, 80, 70));
     WritePng(textures + "chip1.png", Piece(60, 190, 120));
@@ -383,10 +278,5 @@ int main(int argc, char** argv) {
     const double white[3] = {255, 255, 255};
     const double pale[3] = {210, 235, 255};
     MakeFont(bold, 20, 1, white, pale, 256, 256, fonts + "20_scores");
-
-    WriteWav(sound + "lighting_run.wav", LightningRun());
-    WriteWav(sound + "counter.wav", Counter());
-    WriteWav(sound + "popup.wav", Popup());
-    WriteWav(sound + "fly_text.wav", FlyText());
     return 0;
 }

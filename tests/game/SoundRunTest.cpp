@@ -1,0 +1,286 @@
+// What a player hears: the game program runs headless in real time (its frames keep to the sound
+// output) with SDL's disk audio driver writing the mixed output to a file, through the first start,
+// the main menu, level 1 (won by the campaign's script of real moves) and the aquarium. The
+// recording is checked as a listener would: music all along, nothing clipped, and each screen's
+// own track, told from the track files by correlation. The screensaver and zero volumes are silent.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/GameFolder.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testing_support::FixturePath;
+using testing_support::ReadFile;
+
+constexpr double RATE = 44100.0;
+constexpr double STEP = 0.1;  // the campaign scripts' step
+// Correlation works on mono at an eighth of the rate: melody and bass are well inside it.
+constexpr int DOWN = 8;
+
+struct Recording {
+    std::vector<std::int16_t> samples;  // interleaved stereo
+
+    std::size_t Frames() const { return samples.size() / 2; }
+    double Seconds() const { return static_cast<double>(Frames()) / RATE; }
+    std::size_t Frame(double seconds) const {
+        return std::min(Frames(), static_cast<std::size_t>(std::max(0.0, seconds) * RATE));
+    }
+};
+
+Recording ReadRecording(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    Recording r;
+    r.samples.resize(bytes.size() / 2);
+    if (!r.samples.empty()) std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+    return r;
+}
+
+// The second the log names for the frame the main loop started keeping to the sound output with.
+bool PaceStart(const std::string& log, int& frame, double& seconds) {
+    const std::size_t at = log.find("Frames keep to the sound output: frame ");
+    if (at == std::string::npos) return false;
+    return std::sscanf(log.c_str() + at, "Frames keep to the sound output: frame %d at %lf s", &frame, &seconds) == 2;
+}
+
+// In place, the length a power of two.
+void Fft(std::vector<std::complex<double>>& a, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2.0 * M_PI / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
+        const std::complex<double> root(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= root;
+            }
+        }
+    }
+    if (inverse) {
+        for (auto& x : a) x /= static_cast<double>(n);
+    }
+}
+
+// Mono, averaged over blocks of DOWN frames.
+std::vector<double> Downsample(const float* interleaved, std::size_t frames, int channels) {
+    std::vector<double> out(frames / DOWN);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double sum = 0.0;
+        for (int k = 0; k < DOWN; ++k) {
+            for (int c = 0; c < channels; ++c) sum += interleaved[(i * DOWN + k) * channels + c];
+        }
+        out[i] = sum / (DOWN * channels);
+    }
+    return out;
+}
+
+// A music track as the correlation sees it, with its spectrum for any snippet of up to a second.
+struct Track {
+    std::string name;
+    std::vector<double> signal;
+    std::vector<std::complex<double>> spectrum;
+    std::vector<double> energy;  // running sums of the squares, over the track played twice
+};
+
+Track LoadTrack(const std::string& name) {
+    Track t;
+    t.name = name;
+    const std::string path = std::string(MARIVEL_SOURCE_DIR) + "/data/sound/music/" + name + ".ogg";
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(nullptr, file) << path;
+    if (file == nullptr) return t;
+    std::vector<float> data(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, data.data(), info.frames);
+    sf_close(file);
+    t.signal = Downsample(data.data(), static_cast<std::size_t>(info.frames), info.channels);
+    std::size_t size = 1;
+    while (size < 2 * t.signal.size()) size <<= 1;
+    // The loop played twice, so that a snippet across its seam is found as well.
+    t.spectrum.assign(size, 0.0);
+    for (std::size_t i = 0; i < 2 * t.signal.size(); ++i) t.spectrum[i] = t.signal[i % t.signal.size()];
+    t.energy.assign(2 * t.signal.size() + 1, 0.0);
+    for (std::size_t i = 0; i < 2 * t.signal.size(); ++i) {
+        const double v = t.signal[i % t.signal.size()];
+        t.energy[i + 1] = t.energy[i] + v * v;
+    }
+    Fft(t.spectrum, false);
+    return t;
+}
+
+// The best normalised correlation of the snippet with the track at any offset: near 1 where the
+// track sounds in it, near 0 for another piece.
+double Match(const std::vector<double>& snippet, const Track& track) {
+    const std::size_t n = snippet.size();
+    std::vector<std::complex<double>> s(track.spectrum.size(), 0.0);
+    double norm = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = snippet[i];
+        norm += snippet[i] * snippet[i];
+    }
+    Fft(s, false);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = track.spectrum[i] * std::conj(s[i]);
+    Fft(s, true);
+    double best = 0.0;
+    for (std::size_t k = 0; k < track.signal.size(); ++k) {
+        const double energy = track.energy[k + n] - track.energy[k];
+        if (energy <= 0.0 || norm <= 0.0) continue;
+        best = std::max(best, s[k].real() / std::sqrt(energy * norm));
+    }
+    return best;
+}
+
+std::vector<double> Snippet(const Recording& r, double from, double seconds) {
+    const std::size_t a = r.Frame(from);
+    const std::size_t b = r.Frame(from + seconds);
+    std::vector<float> data;
+    for (std::size_t i = 2 * a; i < 2 * b; ++i) data.push_back(static_cast<float>(r.samples[i]) / 32768.0f);
+    return Downsample(data.data(), b - a, 2);
+}
+
+// The track whose music the recording holds from `from` on, with its score and the next best one.
+std::string Identify(const Recording& r, double from, const std::vector<Track>& tracks, double& score, double& next) {
+    const std::vector<double> snippet = Snippet(r, from, 1.0);
+    std::string best;
+    score = 0.0;
+    next = 0.0;
+    for (const Track& t : tracks) {
+        const double m = Match(snippet, t);
+        if (m > score) {
+            next = score;
+            score = m;
+            best = t.name;
+        } else {
+            next = std::max(next, m);
+        }
+    }
+    return best;
+}
+
+// The longest stretch between the seconds whose 50 ms windows all stay below -55 dBFS RMS.
+double LongestSilence(const Recording& r, double from, double to) {
+    const std::size_t window = static_cast<std::size_t>(0.05 * RATE);
+    const double floor = 32768.0 * std::pow(10.0, -55.0 / 20.0);
+    double longest = 0.0;
+    double run = 0.0;
+    for (std::size_t a = r.Frame(from); a + window <= r.Frame(to); a += window) {
+        double sum = 0.0;
+        for (std::size_t i = 2 * a; i < 2 * (a + window); ++i) sum += static_cast<double>(r.samples[i]) * r.samples[i];
+        const bool silent = std::sqrt(sum / (2.0 * window)) < floor;
+        run = silent ? run + 0.05 : 0.0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+int FullScale(const Recording& r) {
+    return static_cast<int>(std::count_if(r.samples.begin(), r.samples.end(),
+                                          [](std::int16_t v) { return v >= 32767 || v <= -32768; }));
+}
+
+class SoundRunTest : public testing_support::ProgramTest {};
+
+TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipping) {
+    const testing_support::GameFolder game("sound");
+    const std::string recording = game.root + "sound.raw";
+    // The campaign's first level from a fresh profile: the name at frame 15, Play at 42, the level
+    // won by frame 230, its results clicked away at 275 and 290, the aquarium until 320.
+    const std::string script = FixturePath("game/fixtures/campaign/level01.txt");
+    ASSERT_EQ(0, game.RunRecorded(
+                     testing_support::RunOptions().Step(100).Seed(5).Frames(5000).Events(script).RealTime(),
+                     recording));
+    EXPECT_TRUE(game.LogIsClean());
+    const std::string log = game.Log();
+    int firstFrame = 0;
+    double firstSecond = 0.0;
+    ASSERT_TRUE(PaceStart(log, firstFrame, firstSecond)) << "the run did not keep to the sound output";
+    const auto at = [&](int frame) { return firstSecond + (frame - firstFrame) * STEP; };
+
+    const Recording r = ReadRecording(recording);
+    // The frames wait for the sound, so the recording runs at least to the last frame; a machine
+    // too slow for a frame every 100 ms falls behind it, and then the screens' times are off.
+    ASSERT_GE(r.Seconds(), at(318));
+    ASSERT_LT(r.Seconds(), at(320) + 3.0) << "the run fell behind the sound output";
+
+    EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
+    // From the menu's music faded in (it starts before the first frame) to the window's close.
+    EXPECT_LE(LongestSilence(r, at(firstFrame + 12), at(318)), 0.5);
+
+    std::vector<Track> tracks;
+    for (const char* name : {"menu", "home1", "level_calm", "level_fast"}) tracks.push_back(LoadTrack(name));
+    const struct {
+        const char* screen;
+        int frame;
+        const char* track;
+    } screens[] = {
+        {"the main menu", 25, "menu"},
+        {"the level", 95, "level_calm"},
+        {"the level", 185, "level_calm"},
+        {"the aquarium", 305, "home1"},
+    };
+    for (const auto& s : screens) {
+        double score = 0.0;
+        double next = 0.0;
+        const std::string heard = Identify(r, at(s.frame), tracks, score, next);
+        EXPECT_EQ(s.track, heard) << s.screen << " at frame " << s.frame << ": " << score << " against " << next;
+        EXPECT_GT(score, 0.5) << s.screen;
+        EXPECT_LT(next, score - 0.25) << s.screen;
+    }
+}
+
+// Nothing sounds in screensaver mode (its launcher's options offer none), not even the working
+// compressor in the tank; nor anything with both of the options' volumes at zero, from the start on.
+TEST_F(SoundRunTest, TheScreensaverAndZeroVolumesAreSilent) {
+    const struct {
+        const char* what;
+        bool screensaver;
+        const char* volume;
+    } cases[] = {{"the screensaver", true, "1.0"}, {"zero volumes", false, "0.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing_support::GameFolder game("silent");
+        const std::string volume = std::string("\" type=\"float\" value=\"") + c.volume + "\"/>";
+        game.Write("Storage.xml", "<Storage><Globals><Variable name=\"Sound Volume" + volume +
+                                      "<Variable name=\"Music Volume" + volume +
+                                      "</Globals><Player name=\"Di\">"
+                                      "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                      "<Variable name=\"1 Compressor\" type=\"string\" value=\"Bought\"/>"
+                                      "</Player><ActivePlayer name=\"Di\"/></Storage>");
+        game.WriteSettings(false);
+        const std::string recording = game.root + "sound.raw";
+        testing_support::RunOptions options;
+        if (c.screensaver) options.First({"/screensaver"});
+        ASSERT_EQ(0, game.RunRecorded(options.Step(100).Frames(30).RealTime(), recording));
+        EXPECT_TRUE(game.LogIsClean());
+        const Recording r = ReadRecording(recording);
+        EXPECT_GT(r.Seconds(), 2.5);
+        const auto loudest = std::max_element(r.samples.begin(), r.samples.end(), [](std::int16_t a, std::int16_t b) {
+            return std::abs(static_cast<int>(a)) < std::abs(static_cast<int>(b));
+        });
+        EXPECT_EQ(0, loudest == r.samples.end() ? 0 : *loudest)
+            << "sound at " << static_cast<double>(loudest - r.samples.begin()) / 2 / RATE << " s";
+    }
+}
+
+}  // namespace
