@@ -123,7 +123,7 @@ void FishIconDispatcherDefinition::Sell() {
     SendMessage("Shop modal dialog", "hide");
     int money = _money->GetValue();
     Assert(money >= 0);
-    money = Math::AddClamped(money, _playerSellCost);
+    money = Math::AddClamped(money, _playerSellCost, "The player's money");
     Assert(money > 0);
     amount -= 1;
     _money->SetValue(money);

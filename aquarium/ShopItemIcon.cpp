@@ -181,7 +181,7 @@ void ItemIconDispatcherControl::Remove() {
     }
     const int money = _money->GetValue();
     Assert(money >= 0);
-    _money->SetValue(Math::AddClamped(money, _playerSellCost));
+    _money->SetValue(Math::AddClamped(money, _playerSellCost, "The player's money"));
     SendMessage(_utilityReceiver, "beauty sub " + GetUtility(n - 1));
     _amount->SetValue(n - 1);
     SendMessage(_buyHintServer, "update");

@@ -143,6 +143,7 @@ void ZOrderControl::EraseChild(const ZOrderClientControl* child) {
 // Input.
 
 void ZOrderControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
+    FinishLoading();
     const ChildList children = _children;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : children) child->OnMouseDown(event);
     bool isPlantUnderMouse = false;
@@ -188,6 +189,7 @@ void ZOrderControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
 }
 
 void ZOrderControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
+    FinishLoading();
     HandOut([&event](ZOrderClientControl& child) { child.OnMouseUp(event); }, _doDeleteAfterMouseUp,
             "!_doDeleteAfterMouseUp");
     RebuildPlantPoints();
@@ -209,6 +211,10 @@ void ZOrderControl::Draw() {
 }
 
 void ZOrderControl::Update(float dt) {
+    if (_loading != nullptr) {
+        LoadRecords(RECORDS_PER_FRAME);
+        RebuildPlantPoints();
+    }
     if (_newFishTimer != NULL) _newFishTimer->Update(dt);
     // Copies: a school start may reach the lists, and a child may leave during its own update.
     const FishMap kinds = _fishMap;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,15 @@ public:
     void SaveState();
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
     // a value out of range, and the records past the tank's limits, are left out, reported and kept
-    // aside under the state's name (Values::SET_ASIDE) in the player's values.
+    // aside under the state's name (Values::SET_ASIDE) in the player's values. The first
+    // RECORDS_PER_FRAME records are built at once, the rest that many in each update; whatever
+    // reads or changes the contents as a whole (saving, the shop's commands, a click) builds the
+    // rest first.
     void LoadState();
+    // Builds every record still waiting.
+    void FinishLoading();
+    bool IsLoading() const { return _loading != nullptr; }
+    static constexpr int RECORDS_PER_FRAME = 6;
 
     // A fish asks to leave; the tank erases it after the children's update.
     void RemoveFish(ZOrderClientControl* fishControl);
@@ -103,9 +111,14 @@ private:
     void ErasePendingRemovals();
     void UpdateWishes(float dt);
     void RebuildPlantPoints();
+    // Builds up to count waiting records; the load's reports once none is left.
+    void LoadRecords(std::size_t count);
     // Distance from the front centre of the floor.
     float FrontCentreDistance(const ObjectSmartPointer<ZOrderClientControl>& child);
 
+    struct Loading;
+    // The records of the state still to be built.
+    std::shared_ptr<Loading> _loading;
     ChildList _children;
     FishMap _fishMap;
     int _fishCount = 0;

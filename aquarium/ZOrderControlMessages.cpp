@@ -21,6 +21,8 @@ constexpr int COMFORT_MIN_COUNT = 4;
 }  // namespace
 
 void ZOrderControl::OnMessage(std::string message) {
+    // Only the shop panel's place leaves a tank still loading as it is.
+    if (message != "entered shop" && message != "leaved shop") FinishLoading();
     if (String::IsHeadCut(message, "add ")) {
         AddChildFromTemplate(message);
     } else if (String::IsHeadCut(message, "sub ")) {
@@ -43,6 +45,7 @@ void ZOrderControl::OnMessage(std::string message) {
 }
 
 std::string ZOrderControl::OnMessageReply(std::string message) {
+    FinishLoading();
     if (String::IsHeadCut(message, "add ")) return Bool::ToString(AddChildFromTemplate(message));
     return MessageReceiver::OnMessageReply(message);
 }

@@ -13,8 +13,12 @@
 #include "aquarium/ZOrderControl.h"
 #include "controls/ControlFactory.h"
 #include "core/Assert.h"
+#include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "core/XmlElement.h"
+#include "shell/StoredValues.h"
 
 namespace {
 const char* const WATER_PLANT = "WaterPlant";
@@ -26,57 +30,160 @@ constexpr int NAMED_REPORTS = 20;
 // The first line of a failure report: the check's text without its source place.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Records set aside that stay in the player's values beside the tank's own; past this many bytes
+// they go to a file beside the profile instead (SetAsideFile), so that no save writes them again.
+constexpr std::size_t MAX_ASIDE_IN_PROFILE = 4096;
+
+bool IsScreensaverRun() { return Values::SCREENSAVER_MODE.Peek(); }
+
+// "3 fish and 1 plant", "1 fish".
+std::string Counted(int fish, int plants) {
+    std::string text;
+    if (fish > 0) text = std::to_string(fish) + " fish";
+    if (plants > 0) {
+        text += (text.empty() ? "" : " and ") + std::to_string(plants) + (plants == 1 ? " plant" : " plants");
+    }
+    return text;
+}
+
 // The records a load leaves out, reported together when it ends.
 class LeftOut {
 public:
     LeftOut(const std::string& tankName, bool isKept) : _tankName(tankName), _isKept(isKept) {}
 
     void Broken(int index, const ObjectWeakPointer<XmlElement>& record, const std::string& problem) {
-        if (static_cast<int>(_broken.size()) < NAMED_REPORTS) {
-            ReportError("Tank '" + _tankName + "': record " + std::to_string(index) + " <" +
-                        TankItemRecords::ShownName(*record) + "> " + Verb() + ": " + problem);
+        if (static_cast<int>(_named.size()) < NAMED_REPORTS) {
+            _named.push_back("record " + std::to_string(index) + " <" + TankItemRecords::ShownName(*record) + ">");
+            _namedProblems.push_back(problem);
         }
-        _broken.push_back(record);
+        ++_broken;
+        _records.push_back({record, index, problem});
     }
-    void OverLimit(const ObjectWeakPointer<XmlElement>& record, const std::string& limit) {
+    void OverLimit(int index, const ObjectWeakPointer<XmlElement>& record, const std::string& limit) {
         if (_limits.empty() || _limits.back() != limit) _limits.push_back(limit);
-        _overLimit.push_back(record);
+        ++_overLimit;
+        _records.push_back({record, index, "is past the tank's limit of " + limit});
     }
-    // Moves the records out of the source into the store (a stored record) and reports the rest.
+    // Moves the records out of the source: a few into the player's values (the store), more into a
+    // file beside the profile; reports them and tells the player.
     void Finish(const std::function<ObjectWeakPointer<XmlElement>()>& store) {
-        if (static_cast<int>(_broken.size()) > NAMED_REPORTS) {
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_broken.size() - NAMED_REPORTS) +
-                        " more broken records " + Verb());
+        if (_records.empty()) return;
+        ObjectWeakPointer<XmlElement> aside;
+        bool besideProfile = false;
+        int fish = 0;
+        int plants = 0;
+        if (_isKept) {
+            std::size_t size = 0;
+            for (const Record& r : _records) {
+                size += SetAsideFile::TextSize(*r.element.Get());
+                (TankItemRecords::IsFloorItem(r.element->NameRef()) ? plants : fish) += 1;
+            }
+            aside = store();
+            // Nothing of a screensaver run is saved: its records wait in memory for the game.
+            besideProfile = !IsScreensaverRun() && size + SetAsideFile::TextSize(*aside.Get()) > MAX_ASIDE_IN_PROFILE;
         }
-        if (!_overLimit.empty()) {
+        const std::string verb = !_isKept       ? "left out of the tank"
+                                 : besideProfile ? "set aside beside the profile"
+                                                 : "set aside under '" + Values::SET_ASIDE.For(_tankName).Name() + "'";
+        const std::string tank = "Tank '" + _tankName + "': ";
+        for (std::size_t i = 0; i < _named.size(); ++i) ReportError(tank + _named[i] + " " + verb + ": " + _namedProblems[i]);
+        if (_broken > NAMED_REPORTS) {
+            ReportError(tank + std::to_string(_broken - NAMED_REPORTS) + " more broken records " + verb);
+        }
+        if (_overLimit > 0) {
             std::string limits;
             for (const std::string& limit : _limits) limits += (limits.empty() ? "" : ", ") + limit;
-            ReportError("Tank '" + _tankName + "': " + std::to_string(_overLimit.size()) + " records past its limits (" +
-                        limits + ") " + Verb());
+            ReportError(tank + std::to_string(_overLimit) + " records past its limits (" + limits + ") " + verb);
         }
-        if (!_isKept || (_broken.empty() && _overLimit.empty())) return;
-        const ObjectWeakPointer<XmlElement> aside = store();
-        for (const std::vector<ObjectWeakPointer<XmlElement>>* records : {&_broken, &_overLimit}) {
-            for (const ObjectWeakPointer<XmlElement>& record : *records) {
-                record->MarkVisitedTree();
-                aside->AppendChild(record->Remove());
+        if (!_isKept) return;
+        SetAsideFile::Result kept;
+        if (besideProfile) {
+            kept = KeepBesideProfile(aside);
+        } else {
+            for (const Record& r : _records) {
+                r.element->MarkVisitedTree();
+                aside->AppendChild(r.element->Remove());
             }
         }
+        std::string where = "kept in your profile under '" + Values::SET_ASIDE.For(_tankName).Name() + "'";
+        if (!kept.file.empty()) {
+            where = "kept in " + kept.file;
+            if (kept.dropped > 0) where += " as far as it holds them (" + std::to_string(kept.dropped) + " dropped)";
+            // Nothing is left for the profile to hold.
+            Values::SET_ASIDE.For(_tankName).Undef();
+        }
+        if (IsScreensaverRun()) return;
+        PlayerNotice::Tell(Counted(fish, plants) + " of your tank could not be shown and " +
+                           (fish + plants == 1 ? "was" : "were") + " taken out of it; " +
+                           (fish + plants == 1 ? "it is " : "they are ") + where + ".");
     }
 
 private:
-    std::string Verb() const {
-        return _isKept ? "set aside under '" + Values::SET_ASIDE.For(_tankName).Name() + "'" : "left out of the tank";
+    struct Record {
+        ObjectWeakPointer<XmlElement> element;
+        int index = 0;
+        std::string reason;
+    };
+
+    // The records set aside earlier (the store's) and now go, as they are, into a file beside the
+    // profile. Without a file, every one of them is back in the store.
+    SetAsideFile::Result KeepBesideProfile(const ObjectWeakPointer<XmlElement>& aside) {
+        const std::string player = "Player \"" + PermanentStorage::GetActivePlayerName() + "\" / Variable \"";
+        std::vector<SetAsideFile::Part> parts;
+        int earlier = 0;
+        while (aside->GetFirstChildElement() != NULL) {
+            SetAsideFile::Part part;
+            part.element = player + Values::SET_ASIDE.For(_tankName).Name() + "\" / record " + std::to_string(++earlier) + " <" +
+                           TankItemRecords::ShownName(*aside->GetFirstChildElement().Get()) + ">";
+            part.reason = "was set aside from the tank earlier";
+            part.copy = aside->GetFirstChildElement()->Remove().Cast<XmlElement>();
+            parts.push_back(part);
+        }
+        for (const Record& r : _records) {
+            SetAsideFile::Part part;
+            part.element = player + _tankName + "\" / record " + std::to_string(r.index) + " <" +
+                           TankItemRecords::ShownName(*r.element.Get()) + ">";
+            part.reason = r.reason;
+            r.element->MarkVisitedTree();
+            part.copy = r.element->Remove().Cast<XmlElement>();
+            parts.push_back(part);
+        }
+        const SetAsideFile::Result result = SetAsideFile::Keep(PermanentStorage::GetFileName(), parts);
+        if (result.file.empty()) {
+            ReportError("Tank '" + _tankName + "': the records set aside cannot be written beside the profile (" +
+                        result.failure + "); they stay under '" + Values::SET_ASIDE.For(_tankName).Name() + "'");
+            for (const SetAsideFile::Part& part : parts) aside->AppendChild(part.copy);
+            return result;
+        }
+        const std::string kept = "Tank '" + _tankName + "': " + std::to_string(result.kept) +
+                                 " records set aside are kept in " + result.file;
+        if (result.dropped > 0) {
+            ReportError(kept + "; " + SetAsideFile::DroppedNote(result));
+        } else {
+            HtmlLog::WriteLineColor(kept, "DarkOrange");
+        }
+        return result;
     }
 
     std::string _tankName;
     bool _isKept = false;
-    std::vector<ObjectWeakPointer<XmlElement>> _broken;
-    std::vector<ObjectWeakPointer<XmlElement>> _overLimit;
+    int _broken = 0;
+    int _overLimit = 0;
+    std::vector<Record> _records;
+    std::vector<std::string> _named;
+    std::vector<std::string> _namedProblems;
     std::vector<std::string> _limits;
 };
 
 }  // namespace
+
+struct ZOrderControl::Loading {
+    Loading(const std::string& tankName, bool isKept) : leftOut(tankName, isKept) {}
+    ObjectWeakPointer<XmlElement> source;
+    std::vector<ObjectWeakPointer<XmlElement>> records;
+    std::size_t next = 0;
+    LeftOut leftOut;
+};
 
 ObjectSmartPointer<ZOrderClientControl> ZOrderControl::CreateChild(const ObjectWeakPointer<XmlElement>& element) {
     const ObjectSmartPointer<Control> control = ControlFactory::CreateControl(ObjectWeakPointer<Control>(this), element);
@@ -177,6 +284,7 @@ void ZOrderControl::SetAsideValueOfOtherType() {
 
 void ZOrderControl::SaveState() {
     if (!_useStorage) return;
+    FinishLoading();
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
@@ -210,51 +318,69 @@ void ZOrderControl::LoadState() {
     }
     old.clear();
 
+    _loading = nullptr;
     if (source != NULL) {
         source->ResetVisitedTree();
         source->MarkVisited();
-        std::vector<ObjectWeakPointer<XmlElement>> records;
+        auto loading = std::make_shared<Loading>(_stateName, _useStorage);
+        loading->source = source;
         for (ObjectWeakPointer<XmlElement> element = source->GetFirstChildElement(); element != NULL;
              element = element->GetNextElement()) {
-            records.push_back(element);
+            loading->records.push_back(element);
         }
-        LeftOut leftOut(_stateName, _useStorage);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const ObjectWeakPointer<XmlElement>& element = records[i];
-            const int index = static_cast<int>(i) + 1;
-            std::string problem = TankItemRecords::Check(element);
-            if (!problem.empty()) {
-                leftOut.Broken(index, element, problem);
-                continue;
-            }
-            std::string limit = CheckRoomFor(element->NameRef());
-            if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
-                continue;
-            }
-            const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
-            if (child == NULL) {
-                leftOut.Broken(index, element, problem);
-                continue;
-            }
-            limit = CheckRoomFor(child);
-            if (!limit.empty()) {
-                leftOut.OverLimit(element, limit);
-                continue;
-            }
-            _children.push_back(child);
-            const std::string kind = child->GetKindName();
-            if (kind != WATER_PLANT) {
-                _fishMap[kind].push_back(child);
-                ++_fishCount;
-            }
-        }
-        leftOut.Finish([this]() { return AsideStore(); });
-        source->CheckVisited();
-        // Reported once; the stored value is not reported again when it is replaced.
-        source->MarkVisitedTree();
+        _loading = loading;
+        LoadRecords(RECORDS_PER_FRAME);
     }
     RebuildPlantPoints();
+}
+
+void ZOrderControl::FinishLoading() {
+    if (_loading == nullptr) return;
+    LoadRecords(_loading->records.size());
+    RebuildPlantPoints();
+}
+
+void ZOrderControl::LoadRecords(std::size_t count) {
+    // Kept: a child built here may reach the tank's lists, never this load.
+    const std::shared_ptr<Loading> loading = _loading;
+    if (loading == nullptr) return;
+    for (; count > 0 && loading->next < loading->records.size(); --count) {
+        const std::size_t i = loading->next++;
+        const ObjectWeakPointer<XmlElement>& element = loading->records[i];
+        const int index = static_cast<int>(i) + 1;
+        std::string problem = TankItemRecords::Check(element);
+        if (!problem.empty()) {
+            loading->leftOut.Broken(index, element, problem);
+            continue;
+        }
+        std::string limit = CheckRoomFor(element->NameRef());
+        if (!limit.empty()) {
+            loading->leftOut.OverLimit(index, element, limit);
+            continue;
+        }
+        const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
+        if (child == NULL) {
+            loading->leftOut.Broken(index, element, problem);
+            continue;
+        }
+        limit = CheckRoomFor(child);
+        if (!limit.empty()) {
+            loading->leftOut.OverLimit(index, element, limit);
+            continue;
+        }
+        _children.push_back(child);
+        const std::string kind = child->GetKindName();
+        if (kind != WATER_PLANT) {
+            _fishMap[kind].push_back(child);
+            ++_fishCount;
+        }
+    }
+    if (loading->next < loading->records.size()) return;
+    _loading = nullptr;
+    loading->leftOut.Finish([this]() { return AsideStore(); });
+    loading->source->CheckVisited();
+    // Reported once; the stored value is not reported again when it is replaced.
+    loading->source->MarkVisitedTree();
 }
 
 void ZOrderControl::RebuildPlantPoints() {

@@ -7,6 +7,9 @@
 //   AquariumWith50Fish: the aquarium with 50 fish of the demo's three kinds that swim alone.
 //   AquariumLargestTank: the aquarium with the largest tank the tank's limits allow: as many
 //     fish and plants as it takes, each plant drawing as many mesh cells as it may hold.
+//   AquariumWith60Fish and AquariumWith100000FishRecord: a tank of as many fish as it holds, and a
+//     stored record of 100,000 fish, of which the tank shows as many and sets the rest aside
+//     beside the profile: the same frames, and storage_kb, the profile the longer run saved.
 // A screen's cost is the difference of two runs that reach it and then draw FRAMES or 2 * FRAMES
 // frames (FRAMES in the environment, 300 by default): CPU time of the process (all its threads,
 // the software rasteriser's included) and wall time per frame. Counters: cpu_ms and wall_ms per
@@ -37,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Usage {
     bool ok = false;
+    double storageKb = 0.0;  // the profile as the run left it
     double cpu = 0.0;   // seconds, user and system, of all threads
     double wall = 0.0;  // seconds
     double peakMb = 0.0;
@@ -116,7 +120,10 @@ Usage RunGame(const std::string& storage, const std::string& events, int frames,
                                      "--events", home + "events.txt"};
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
     const pid_t pid = testing_support::StartProgram(game, home, args);
-    const Usage usage = Collect(pid, start);
+    Usage usage = Collect(pid, start);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(home + "Tornvik Entertainment/Marivel/Storage.xml", error);
+    if (!error) usage.storageKb = static_cast<double>(size) / 1024.0;
     std::filesystem::remove_all(home);
     return usage;
 }
@@ -139,6 +146,8 @@ void Screen(benchmark::State& state, const std::string& name, const std::string&
         state.counters["cpu_ms"] = 1000.0 * cpu;
         state.counters["wall_ms"] = 1000.0 * (longer.wall - shorter.wall) / frames;
         state.counters["peak_mb"] = longer.peakMb;
+        state.counters["storage_kb"] = longer.storageKb;
+        state.counters["run_s"] = longer.wall;
         if (GlLimit().measured && GlLimit().cpuPerFrame > 0) state.counters["x_gl"] = cpu / GlLimit().cpuPerFrame;
         if (Love().measured && Love().cpuPerFrame > 0) state.counters["x_love"] = cpu / Love().cpuPerFrame;
     }
@@ -200,6 +209,18 @@ BENCHMARK(ShopWithFullTank)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 BENCHMARK(Aquarium)
     ->Name("AquariumWith50Fish")
     ->Args({50, 0, 0, 0, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Aquarium)
+    ->Name("AquariumWith60Fish")
+    ->Args({TankLimits::MAX_FISH, 0, 0, 0, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Aquarium)
+    ->Name("AquariumWith100000FishRecord")
+    ->Args({100000, 0, 0, 0, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "core/HtmlLog.h"
@@ -108,7 +109,17 @@ void ReportCheckFailure(const std::string& text, const char* path, int line, con
     ReportFailureWithId("Assertion failed", text, path, line, id);
 }
 
+namespace {
+std::set<std::string>& ReportedKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+}  // namespace
+
+bool IsFirstReportOf(const std::string& key) { return ReportedKeys().insert(key).second; }
+
 void ForgetReportedFailures() {
+    ReportedKeys().clear();
     ReportsPerPlace().clear();
     HtmlLog::ForgetWrittenErrors();
 }

@@ -20,6 +20,10 @@ void ReportFailure(const std::string& title, const std::string& text, const char
 // hundred times); a test that empties the log starts afresh.
 void ForgetReportedFailures();
 
+// Whether the key is new since the last ForgetReportedFailures, remembering it: a report that
+// names a changing value (a clamp) is made the first time only.
+bool IsFirstReportOf(const std::string& key);
+
 // Whether that failure (its text at its place) is in the log already.
 bool IsFailureWritten(const std::string& title, const std::string& text, const char* path, int line);
 

@@ -2,19 +2,17 @@
 
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/XmlMessages.h"
 #include "platform/FilePort.h"
 
 namespace {
 
 // The program's messages are single-byte text in the Windows-1251 code page.
-const char* const CANNOT_OPEN = "\xcd\xe5 \xf3\xe4\xe0\xeb\xee\xf1\xfc \xee\xf2\xea\xf0\xfb\xf2\xfc "
-                                "\xf4\xe0\xe9\xeb ";                     // "Не удалось открыть файл "
-const char* const IN_MODE = " \xe2 \xf0\xe5\xe6\xe8\xec\xe5 ";           // " в режиме "
-const char* const WANTED_READ = "\xd5\xee\xf2\xe5\xeb\xe8 \xef\xf0\xee\xf7\xe8\xf2\xe0\xf2\xfc ";
-                                                                         // "Хотели прочитать "
-const char* const WANTED_WRITE = "\xd5\xee\xf2\xe5\xeb\xe8 \xe7\xe0\xef\xe8\xf1\xe0\xf2\xfc ";
-                                                                         // "Хотели записать "
-const char* const MANAGED = ", \xf3\xe4\xe0\xeb\xee\xf1\xfc ";           // ", удалось "
+using XmlMessages::CANNOT_OPEN;
+using XmlMessages::IN_MODE;
+using XmlMessages::MANAGED;
+using XmlMessages::WANTED_READ;
+using XmlMessages::WANTED_WRITE;
 
 std::string CountText(std::size_t count) { return Int::ToString(static_cast<int>(count)); }
 

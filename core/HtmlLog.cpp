@@ -41,6 +41,11 @@ std::unordered_set<std::size_t>& WrittenErrors() {
     return written;
 }
 
+HtmlLog::Sink& CurrentSink() {
+    static HtmlLog::Sink sink;
+    return sink;
+}
+
 std::string TwoDigits(int value) {
     std::string s = std::to_string(value);
     return value < 10 ? "0" + s : s;
@@ -51,6 +56,8 @@ std::string TwoDigits(int value) {
 std::string HtmlLog::FileName() { return dataFolder + "log.htm"; }
 
 void HtmlLog::SetClock(Clock clock) { CurrentClock() = std::move(clock); }
+
+void HtmlLog::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
 
 std::tm HtmlLog::LocalTime() { return Now(); }
 
@@ -133,6 +140,7 @@ std::string HtmlLog::Entry(const std::string& text) {
 }
 
 void HtmlLog::WriteLineColor(const std::string& text, const std::string& color) {
+    if (CurrentSink()) return CurrentSink()(std::string(), text);
     Append(TimeStamp() + "<Font Size = 2 Color = " + color + " Face = Verdana>" + Entry(text) + "</Font><BR>", true);
 }
 
@@ -161,16 +169,19 @@ bool HtmlLog::FirstError(std::string* text) {
 }
 
 void HtmlLog::WriteLabelled(const std::string& label, const std::string& text) {
+    if (CurrentSink()) return CurrentSink()(label, text);
     Append(TimeStamp() + "<B><Font Size = 2 Color = Red Face = Verdana>" + Escape(label) + " : " +
                "</B></Font>" + "<Font Size = 2 Color = Black Face = Verdana>" + Entry(text) + "</Font><BR>",
            true);
 }
 
-void HtmlLog::WriteRaw(const std::string& text) { Append(text + "\n", false); }
+void HtmlLog::WriteRaw(const std::string& text) {
+    if (!CurrentSink()) Append(text + "\n", false);
+}
 
 void HtmlLog::Open(bool recreate) {
     ForgetWrittenErrors();
-    if (recreate) {
+    if (recreate && !CurrentSink()) {
         if (std::FILE* f = std::fopen(FileName().c_str(), "wb")) {
             std::fclose(f);
         }

@@ -26,6 +26,11 @@ public:
     static void SetBounded(bool bounded) { _isBounded = bounded; }
     static bool IsBounded() { return _isBounded; }
 
+    // Entries go to the sink instead of the file while one is set (a tool that must write nothing):
+    // the label ("ERROR") or empty for a plain line, and the text. The header and footer go nowhere.
+    using Sink = std::function<void(const std::string& label, const std::string& text)>;
+    static void SetSink(Sink sink);
+
     // Starts the log; the memory of errors written is cleared.
     static void Open(bool recreate);
     // Forgets which errors were written (a test that empties the log starts afresh).

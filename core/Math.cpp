@@ -1,6 +1,7 @@
 #include "core/Math.h"
 
 #include <climits>
+#include <string>
 
 #include "core/Assert.h"
 #include "core/Color.h"
@@ -70,9 +71,16 @@ Color lerp(const Color& a, const Color& b, float t) {
 
 }  // namespace math
 
-int Math::AddClamped(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
+long long Math::Clamped(long long value, long long low, long long high, const char* name) {
+    const long long held = value < low ? low : value > high ? high : value;
+    if (held != value && name != nullptr && IsFirstReportOf(std::string("clamp: ") + name)) {
+        ReportError(std::string(name) + " would be " + std::to_string(value) + ", " +
+                    (value > high ? "past the largest value " : "below the smallest value ") + std::to_string(held) +
+                    "; " + std::to_string(held) + " is used");
+    }
+    return held;
+}
+
+int Math::AddClamped(int a, int b, const char* name) {
+    return static_cast<int>(Clamped(static_cast<long long>(a) + b, INT_MIN, INT_MAX, name));
 }

@@ -18,8 +18,12 @@ int sign(float value);
 int abs(int value);
 int min(int a, int b);
 int max(int a, int b);
-// a + b held to the int range: money and counts never wrap.
-int AddClamped(int a, int b);
+// a + b held to the int range: money and counts never wrap. A named sum that is held is reported
+// once in a run for that name, with the sum it would have been.
+int AddClamped(int a, int b, const char* name = nullptr);
+// The value held to [low, high]; a value that is held is reported once in a run for that name,
+// with the value and what is used instead.
+long long Clamped(long long value, long long low, long long high, const char* name);
 
 }  // namespace Math
 

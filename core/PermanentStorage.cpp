@@ -19,6 +19,8 @@
 bool PermanentStorage::_isLoaded = false;
 bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
+std::string PermanentStorage::_saveFailure;
+bool PermanentStorage::_isReadOnly = false;
 std::unique_ptr<PermanentStorageReader> PermanentStorage::_reader;
 PermanentVariableSet PermanentStorage::_globals;
 std::map<std::string, PermanentVariableSet> PermanentStorage::_players;
@@ -157,13 +159,16 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-// Said to the player in the game and on the standard error stream (the log may be as full as the disk).
-void Tell(const std::string& text) {
-    PlayerNotice::Post(text);
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
-}
+using PlayerNotice::Tell;
 
 }  // namespace
+
+void PermanentStorage::LoadForReading() {
+    XmlFileOps::SetReadOnly(true);
+    _isReadOnly = true;
+    Load();
+    XmlFileOps::SetReadOnly(false);
+}
 
 void PermanentStorage::Load() {
     Assert(!_isLoaded, "not-is-loaded");
@@ -183,6 +188,11 @@ void PermanentStorage::Load() {
             const std::string keptBackup = KeepAsideIfPresent(fileName + ".bak", keptAll);
             _isSaveBlocked = !keptAll;
             unreadableCopy = !keptFile.empty() ? keptFile : keptBackup;
+            if (_isReadOnly) {
+                // Nothing moves: what can be read is salvaged from the file where it lies.
+                const std::string inPlace = InterruptedSaveText(fileName);
+                unreadableCopy = FilePort::Exists(inPlace) ? inPlace : fileName + ".bak";
+            }
             std::string text;
             ObjectSmartPointer<XmlElement> salvaged;
             if (!unreadableCopy.empty() && ReadWholeFile(unreadableCopy, text)) salvaged = _reader->Salvage(text);
@@ -208,6 +218,10 @@ void PermanentStorage::Load() {
     MendLoadedValues();
     _isLoaded = true;
 
+    if (_isReadOnly) {
+        _reader->ReportPending();
+        return;
+    }
     const std::string keptIn = _reader->KeepPending();
     std::string setAside;
     if (_reader->PartCount() > 0) {
@@ -254,6 +268,7 @@ void PermanentStorage::MendLoadedValues() {
 }
 
 void PermanentStorage::TellSaveFailed(const std::string& why) {
+    _saveFailure = why;
     if (_isSaveFailureTold) return;
     _isSaveFailureTold = true;
     Tell("Your progress could not be saved (" + why + "). Your profile is " + AbsolutePath(GetFileName()) +
@@ -264,6 +279,10 @@ bool PermanentStorage::Save() {
     Assert(_isLoaded, "is-loaded");
     if (!_isLoaded) {
         return false;  // an empty store must never replace the file
+    }
+    if (_isReadOnly) {
+        ReportError("Storage " + GetFileName() + " is not saved: it was loaded for reading only");
+        return false;
     }
     if (_isSaveBlocked) {
         ReportError("Storage " + GetFileName() + " is not saved: the unreadable profile is still in its place");
@@ -326,6 +345,7 @@ void PermanentStorage::Discard() {
     _isLoaded = false;
     _isSaveBlocked = false;
     _isSaveFailureTold = false;
+    _isReadOnly = false;
     _reader.reset();
 }
 

@@ -20,6 +20,9 @@ public:
     // read is set aside beside the file and the player is told once. A file the XML reader refuses
     // is kept aside whole (XmlFileOps::KeepAside) and salvaged.
     static void Load();
+    // Load for a look that changes nothing: no file is moved, kept aside or written (the parts that
+    // cannot be read are only reported), and Save refuses.
+    static void LoadForReading();
     // False when the file was not written (reported; the player is told once until a save succeeds).
     static bool Save();
     // Every player-change listener writes its state into the store (told "before"), the store is
@@ -31,6 +34,9 @@ public:
     // Empties the store without writing it (a read-only look at a profile).
     static void Discard();
     static bool IsLoaded() { return _isLoaded; }
+    // The last save failed (why, in a few words); cleared by the next save that succeeds.
+    static bool IsSaveFailing() { return _isSaveFailureTold; }
+    static const std::string& GetSaveFailure() { return _saveFailure; }
     static std::string GetFileName();
 
     static void SetGlobalInt(const std::string& name, int value);
@@ -140,6 +146,9 @@ private:
     static bool _isSaveBlocked;
     // The player was told that a save failed; cleared by the next save that succeeds.
     static bool _isSaveFailureTold;
+    static std::string _saveFailure;
+    // Loaded for reading only: nothing may be written.
+    static bool _isReadOnly;
     // The reader of the last load, holding what it set aside until that is kept.
     static std::unique_ptr<PermanentStorageReader> _reader;
     static PermanentVariableSet _globals;

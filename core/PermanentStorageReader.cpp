@@ -538,10 +538,10 @@ ObjectSmartPointer<XmlElement> PermanentStorageReader::Salvage(const std::string
     return storage;
 }
 
-void PermanentStorageReader::Report(const Part& part, const std::string& keptIn) {
+void PermanentStorageReader::Report(const Part& part, const std::string& fate) {
     std::string detail = _fileName + ", element " + part.element;
     if (!part.attribute.empty()) detail += ", attribute " + part.attribute;
-    detail += ": " + part.reason + (part.isMended ? "; the original is kept in " : "; it is set aside in ") + keptIn;
+    detail += ": " + part.reason + fate;
     if (part.check.empty()) {
         ReportError(detail);
     } else {
@@ -549,42 +549,33 @@ void PermanentStorageReader::Report(const Part& part, const std::string& keptIn)
     }
 }
 
+void PermanentStorageReader::ReportPending() {
+    for (const Part& part : _pending) {
+        Report(part, part.isMended ? "" : "; it stays in the file (nothing is set aside in a read-only look)");
+    }
+    _pending.clear();
+}
+
 std::string PermanentStorageReader::KeepPending(std::string* failure) {
     if (_pending.empty()) return _keptIn;
-    std::string name;
-    for (int n = 1; n <= 10000; ++n) {
-        const std::string candidate = _fileName + ".set-aside-" + std::to_string(n);
-        if (!FilePort::Exists(candidate) && !FilePort::Exists(candidate + ".new")) {
-            name = candidate;
-            break;
+    const std::vector<SetAsideFile::Part> parts(_pending.begin(), _pending.end());
+    const SetAsideFile::Result result = SetAsideFile::Keep(_fileName, parts);
+    if (result.file.empty()) {
+        if (failure != nullptr) *failure = result.failure;
+        return std::string();
+    }
+    for (std::size_t i = 0; i < _pending.size(); ++i) {
+        const Part& part = _pending[i];
+        if (!result.isKept[i]) {
+            Report(part, "; it is dropped: " + result.file + " holds at most " +
+                             std::to_string(SetAsideFile::MAX_BYTES / 1024) + " KB of parts");
+        } else {
+            Report(part, (part.isMended ? "; the original is kept in " : "; it is set aside in ") + result.file);
         }
     }
-    std::string why = "no free name";
-    if (!name.empty()) {
-        ObjectSmartPointer<XmlElement> root(new XmlElement("SetAside"));
-        root->SetStringAttribute("file", _fileName);
-        for (const Part& part : _pending) {
-            ObjectSmartPointer<XmlElement> kept(new XmlElement("Part"));
-            kept->SetStringAttribute("element", part.element);
-            if (!part.attribute.empty()) kept->SetStringAttribute("attribute", part.attribute);
-            kept->SetStringAttribute("reason", part.reason);
-            kept->SetBoolAttribute("read", part.isMended);
-            if (part.copy.Get() != nullptr) {
-                const ObjectWeakPointer<XmlElement> copy(part.copy);
-                kept->AppendChild(ObjectSmartPointer<XmlNode>(new XmlElement(copy)));
-            } else {
-                kept->AppendChild(ObjectSmartPointer<XmlNode>(new XmlText(part.text)));
-            }
-            root->AppendChild(kept);
-        }
-        ObjectSmartPointer<XmlDocument> document(new XmlDocument(root));
-        if (document->Save(name, &why)) {
-            for (const Part& part : _pending) Report(part, name);
-            _pending.clear();
-            _keptIn = name;
-            return name;
-        }
-    }
-    if (failure != nullptr) *failure = why;
-    return std::string();
+    // Told once more as a whole: the parts' own reports may be too many for the log to take.
+    if (result.dropped > 0) ReportError(_fileName + ": " + SetAsideFile::DroppedNote(result));
+    _pending.clear();
+    _keptIn = result.file;
+    return result.file;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/PermanentVariableSet.h"
+#include "core/SetAsideFile.h"
 
 class PermanentStorageReader {
 public:
@@ -34,23 +35,18 @@ public:
     bool HasPending() const { return !_pending.empty(); }
     // How many parts were set aside or changed since the reader was made.
     int PartCount() const { return _partCount; }
-    // Writes what waits into the first free fileName + ".set-aside-" + n and reports each part, once;
-    // the file's name. Empty, with the parts still waiting, when it could not be written.
+    // Writes what waits beside the profile (SetAsideFile) and reports each part, once; the file's
+    // name. Empty, with the parts still waiting, when it could not be written.
     std::string KeepPending(std::string* failure = nullptr);
+    // Reports what waits without keeping it (a read-only look at the profile).
+    void ReportPending();
     // Where the last parts were kept.
     const std::string& KeptIn() const { return _keptIn; }
 
 private:
-    struct Part {
-        std::string element;
-        std::string attribute;
-        std::string reason;
-        // The check of the reader that refused it, when there is one.
+    // A part waiting to be kept, with the check of the reader that refused it, when there is one.
+    struct Part : SetAsideFile::Part {
         std::string check;
-        ObjectSmartPointer<XmlElement> copy;
-        std::string text;
-        // True when the value was read (changed), false when it was left out.
-        bool isMended = false;
     };
 
     void SetAside(const std::string& element, const std::string& attribute, const std::string& reason,
@@ -62,7 +58,8 @@ private:
                       PermanentVariableSet& set);
     void SalvageChildren(const std::string& text, std::size_t from, std::size_t to, const std::string& where,
                          const ObjectSmartPointer<XmlElement>& parent, int depth);
-    void Report(const Part& part, const std::string& keptIn);
+    // One report of the part; fate tells what became of it ("; it is set aside in ...").
+    void Report(const Part& part, const std::string& fate);
 
     std::string _fileName;
     std::vector<Part> _pending;

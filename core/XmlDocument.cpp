@@ -132,8 +132,8 @@ bool EndsItsRootElement(const std::string& path) {
 
 }  // namespace
 
-bool RestoreInterruptedSave(const std::string& fileName) {
-    if (FilePort::Exists(fileName)) return false;
+std::string InterruptedSaveText(const std::string& fileName) {
+    if (FilePort::Exists(fileName)) return fileName;
     std::string best;
     long long bestTime = -1;
     for (const std::string& candidate : {fileName + ".new", fileName + ".bak"}) {
@@ -144,7 +144,13 @@ bool RestoreInterruptedSave(const std::string& fileName) {
             bestTime = time;
         }
     }
-    if (best.empty() || !XmlFileOps::MoveNoReplace(best, fileName)) return false;
+    return best.empty() ? fileName : best;
+}
+
+bool RestoreInterruptedSave(const std::string& fileName) {
+    if (XmlFileOps::IsReadOnly()) return false;
+    const std::string best = InterruptedSaveText(fileName);
+    if (best == fileName || !XmlFileOps::MoveNoReplace(best, fileName)) return false;
     XmlFileOps::SyncFolderOf(fileName);
     HtmlLog::WriteLineColor(fileName + " was missing (a save was cut short); its last whole text " + best +
                                 " takes its place",
@@ -158,6 +164,10 @@ bool RestoreInterruptedSave(const std::string& fileName) {
 bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
     const std::string backup = fileName + ".bak";
     const std::string fresh = fileName + ".new";
+    if (XmlFileOps::IsReadOnly()) {
+        if (failure) *failure = "nothing is written in a read-only look";
+        return false;
+    }
     // A save cut short by an older program may have left the file missing and its text aside.
     RestoreInterruptedSave(fileName);
 

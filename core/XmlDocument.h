@@ -70,6 +70,9 @@ protected:
 // When the file is missing and a save cut short left its text as fileName + ".new" or ".bak", the
 // newer of them that ends whole takes the file's name (never replacing anything). True when one did.
 bool RestoreInterruptedSave(const std::string& fileName);
+// The text such a restore would take: that newer whole one, or the file's own name when it exists or
+// nothing else is there.
+std::string InterruptedSaveText(const std::string& fileName);
 
 // Reads the file (with its backup fallback) and marks the whole tree visited.
 ObjectSmartPointer<XmlDocument> LoadXmlDocument(const std::string& fileName);

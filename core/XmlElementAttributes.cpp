@@ -8,8 +8,12 @@
 
 ObjectWeakPointer<XmlAttribute> XmlElement::GetNeededAttribute(const std::string& name) {
     ObjectWeakPointer<XmlAttribute> attribute = GetAttribute(name);
-    // The failed check of the pointer access, without touching the missing attribute.
-    XmlCheck(attribute.Get() != nullptr, "_object != NULL");
+    // The failed check of the pointer access, without touching the missing attribute, and which
+    // attribute it is.
+    if (attribute.Get() == nullptr) {
+        ReportCheckFailure("_object != NULL\nthe attribute \"" + name + "\" of <" + NameRef() + "> is missing", __FILE__,
+                           __LINE__);
+    }
     return attribute;
 }
 

@@ -13,6 +13,14 @@
 
 namespace XmlFileOps {
 
+namespace {
+bool readOnly = false;
+}  // namespace
+
+void SetReadOnly(bool value) { readOnly = value; }
+
+bool IsReadOnly() { return readOnly; }
+
 bool Delete(const std::string& path) { return std::remove(FilePort::NormalizePath(path).c_str()) == 0; }
 
 bool MoveNoReplace(const std::string& from, const std::string& to) { return FilePort::Move(from, to); }
@@ -98,7 +106,7 @@ void SyncFolderOf(const std::string& path) {
 }
 
 std::string KeepAside(const std::string& path) {
-    if (!FilePort::Exists(path)) return std::string();
+    if (readOnly || !FilePort::Exists(path)) return std::string();
     for (int n = 1; n <= 1000; ++n) {
         const std::string kept = path + ".unreadable-" + std::to_string(n);
         if (FilePort::Move(path, kept)) {

@@ -5,6 +5,11 @@
 
 namespace XmlFileOps {
 
+// A read-only look (a tool that only lists): the reader takes a backup or a save cut short in
+// place without moving anything, nothing is kept aside, and no document is saved.
+void SetReadOnly(bool readOnly);
+bool IsReadOnly();
+
 // Deletes the file; false when it could not be deleted (also when it did not exist).
 bool Delete(const std::string& path);
 // Renames; never replaces an existing target. False when the move failed.

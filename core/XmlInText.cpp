@@ -1,14 +1,77 @@
 #include "core/XmlInText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/FileWrapper.h"
 #include "core/ObjectSmartPointer.h"
+#include "core/XmlMessages.h"
+
+namespace {
+
+// The last failed check of a reader and, for a skipped byte, the byte that was expected.
+struct LastFailure {
+    const char* check = "";
+    int expected = -1;
+};
+thread_local LastFailure lastFailure;
+
+std::string Shown(int c) {
+    if (c == XmlInText::END) return "the end of the text";
+    if (c == '\n') return "a line end";
+    if (c == ' ' || c == '\t') return "a blank";
+    if (c > 32 && c < 127) return std::string("\"") + static_cast<char>(c) + "\"";
+    char text[16];
+    std::snprintf(text, sizeof text, "the byte 0x%02X", c & 0xFF);
+    return text;
+}
+
+}  // namespace
 
 void XmlReadFailed(const char* text, const char* path, int line) {
+    lastFailure = LastFailure{text, -1};
     ReportFailure("Assertion failed", text, path, line);
     throw XmlReadAbandoned();
+}
+
+void ForgetXmlReadFailure() { lastFailure = LastFailure(); }
+
+std::string XmlReadFailureText(const XmlInText& in, const std::string& report) {
+    static const std::pair<const char*, const char*> expected[] = {
+        {"in->IsQuote()", "a quote (\" or ')"},
+        {"in->IsSpace()", "a blank or a line end"},
+        {"in->GetCurrent() == '='", "\"=\""},
+        {"0 <= value && value <= 255", "a character reference of at most 255"},
+        {"in->IsHex()", "a hexadecimal digit"},
+        {"in->IsDec()", "a decimal digit"},
+        {"in->IsFirstEncodingLetter()", "a letter that begins the encoding's name"},
+        {"in->GetCurrent() == in->END", "the end of the text after the root element"},
+        {"depth < MAX_DEPTH", "no element nested deeper than 256"},
+        {"_components.size() > 0", "text"},
+        {"IsFirstNameLetter()", "a name (a letter, \"_\" or \":\")"},
+    };
+    const std::string found = "found " + Shown(in.GetCurrent());
+    if (lastFailure.check[0] == 0) {
+        // The report's text without its source place, on one line.
+        std::string text = XmlMessages::InEnglish(report.substr(0, report.find("\n\n")));
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        for (const char* title : {"Error: ", "Assertion failed: "}) {
+            if (text.compare(0, std::strlen(title), title) == 0) text.erase(0, std::strlen(title));
+        }
+        return text;
+    }
+    if (lastFailure.expected >= 0) return found + " where " + Shown(lastFailure.expected) + " is expected";
+    for (const auto& entry : expected) {
+        if (entry.second != nullptr && std::strcmp(entry.first, lastFailure.check) == 0) {
+            return found + " where " + entry.second + " is expected";
+        }
+    }
+    // A byte no rule takes here, or a check that reads the cursor's text (the quote that closes a
+    // declaration's value).
+    const std::string check = lastFailure.check;
+    return found + " where it is not allowed" + (check == "false" ? std::string() : " (" + check + ")");
 }
 
 namespace {
@@ -71,7 +134,8 @@ void XmlInText::Normalise() {
     _isSevenBitEncoding = false;
 }
 
-void XmlInText::SkipFailed() const {
+void XmlInText::SkipFailed(unsigned char expected) const {
+    lastFailure = LastFailure{"GetCurrent() == c", expected};
     ReportFailure("Assertion failed", "GetCurrent() == c", __FILE__, __LINE__);
     throw XmlReadAbandoned();
 }

@@ -24,6 +24,12 @@ struct XmlReadAbandoned {};
 // Reports the failed reader check, then throws XmlReadAbandoned.
 [[noreturn, gnu::cold, gnu::noinline]] void XmlReadFailed(const char* text, const char* path, int line);
 
+class XmlInText;
+// The failed reader check since ForgetXmlReadFailure in plain English, with what the cursor stands on
+// ("found "x" where a quote is expected"); another failure is told by its report's first line.
+std::string XmlReadFailureText(const XmlInText& in, const std::string& report);
+void ForgetXmlReadFailure();
+
 class XmlInText : public Interface {
 public:
     // Returned as the current byte at the end; carriage returns never remain in the text, so one
@@ -51,7 +57,7 @@ public:
         if (_pos < _size) ++_pos;
     }
     void Skip(unsigned char c) {
-        if (__builtin_expect(GetCurrent() != c, 0)) SkipFailed();
+        if (__builtin_expect(GetCurrent() != c, 0)) SkipFailed(c);
         ++_pos;
     }
     void Skip(const char* text);
@@ -141,7 +147,7 @@ public:
 
 private:
     void Normalise();
-    [[noreturn, gnu::cold, gnu::noinline]] void SkipFailed() const;
+    [[noreturn, gnu::cold, gnu::noinline]] void SkipFailed(unsigned char expected) const;
 
     std::string _fileName;
     // The text and the END bytes after it.

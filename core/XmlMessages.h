@@ -1,12 +1,20 @@
 #pragma once
 // The program's own messages of the XML code, single-byte text in the Windows-1251 code page.
 
+#include <string>
+
 namespace XmlMessages {
+
+// The text with each of these messages in English, for the terminal and the tools (the log keeps
+// the program's own words).
+std::string InEnglish(const std::string& text);
 
 // "Не удалось открыть файл "
 constexpr const char* CANNOT_OPEN = "\xcd\xe5 \xf3\xe4\xe0\xeb\xee\xf1\xfc \xee\xf2\xea\xf0\xfb\xf2\xfc \xf4\xe0\xe9\xeb ";
 // " в режиме "
 constexpr const char* IN_MODE = " \xe2 \xf0\xe5\xe6\xe8\xec\xe5 ";
+// "Хотели прочитать "
+constexpr const char* WANTED_READ = "\xd5\xee\xf2\xe5\xeb\xe8 \xef\xf0\xee\xf7\xe8\xf2\xe0\xf2\xfc ";
 // "Хотели записать "
 constexpr const char* WANTED_WRITE = "\xd5\xee\xf2\xe5\xeb\xe8 \xe7\xe0\xef\xe8\xf1\xe0\xf2\xfc ";
 // ", удалось "

@@ -13,6 +13,7 @@
 #include "core/XmlMessages.h"
 #include "core/XmlOutText.h"
 #include "core/XmlUtil.h"
+#include "platform/FilePort.h"
 
 namespace {
 
@@ -487,18 +488,21 @@ void XmlDocumentRead::ReadFromFile(const std::string& fileName) {
         try {
             in = ObjectSmartPointer<XmlInText>(new XmlInText(fileName));
         } catch (const AssertionFailedException& e) {
+            _failure = FilePort::Exists(fileName) ? "the file cannot be read" : "the file does not exist";
             ReportError(XmlMessages::DISK_READ_ERROR + fileName + "\n\n" + e.GetText());
         }
     }
     if (in.Get() == nullptr) return;
     {
         AssertThrowGuard guard;
+        ForgetXmlReadFailure();
         try {
             ReadDocument(in);
         } catch (const AssertionFailedException& e) {
             _failedLine = in->GetLine();
+            _failure = XmlReadFailureText(*in.Get(), e.GetText());
             ReportError(XmlMessages::LINE_ERROR + Int::ToString(in->GetLine()) + XmlMessages::OF_FILE +
-                        in->GetFileName() + "\n" + e.GetText());
+                        in->GetFileName() + "\n" + e.GetText() + "\n(" + _failure + ")");
         }
     }
 }
@@ -512,13 +516,15 @@ void XmlDocumentRead::Discard() {
 }
 
 XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
-    // A save cut short leaves its text aside; the newest whole one is read.
+    // A save cut short leaves its text aside; the newest whole one is read (in place when nothing
+    // may be moved).
     RestoreInterruptedSave(fileName);
+    const std::string readName = XmlFileOps::IsReadOnly() ? InterruptedSaveText(fileName) : fileName;
     std::string first;
     {
         AssertThrowGuard guard;
         try {
-            ReadFromFile(fileName);
+            ReadFromFile(readName);
             return;
         } catch (const AssertionFailedException& e) {
             first = e.GetText();
@@ -526,14 +532,24 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
     }
     Discard();
     const int failedLine = _failedLine;
-    std::string second;
+    const std::string failure = _failure;
     const std::string backup = fileName + ".bak";
+    if (!FilePort::Exists(backup)) {
+        // Nothing to fall back to: the file's own failure is the whole report.
+        _failedLine = failedLine;
+        _failure = failure;
+        ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName + " could not be read and has no backup)");
+        return;
+    }
+    std::string second;
     {
         AssertThrowGuard guard;
         try {
             ReadFromFile(backup);
-            XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
-            XmlFileOps::MoveNoReplace(backup, fileName);
+            if (!XmlFileOps::IsReadOnly()) {
+                XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
+                XmlFileOps::MoveNoReplace(backup, fileName);
+            }
             return;
         } catch (const AssertionFailedException& e) {
             second = e.GetText();
@@ -541,6 +557,7 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
     }
     Discard();
     _failedLine = failedLine;
+    _failure = failure;
     ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n[\n" + second + "\n]\n(neither " + fileName +
                 " nor its backup " + backup + " could be read)");
 }

@@ -141,9 +141,13 @@ public:
     // The line at which the file itself (not its backup) was found broken; 0 when the file was
     // read, or could not be opened at all.
     int GetFailedLine() const { return _failedLine; }
+    // Why the file itself was refused, in plain English ("found "<" where a quote is expected", or
+    // why it could not be read); empty when it was read.
+    const std::string& GetFailure() const { return _failure; }
 
 private:
     int _failedLine = 0;
+    std::string _failure;
 
     // Drops what a failed attempt had read, without reporting its unread parts.
     void Discard();

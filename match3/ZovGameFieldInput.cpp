@@ -16,6 +16,7 @@
 #include "match3/effects/SplashEffect.h"
 #include "shell/SoundSystem.h"
 #include "shell/StoredValues.h"
+#include "shell/Window.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ void ZovGameFieldControl::DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, 
         Sound::soundSystem.PlaySample("create_bonus");
     };
     if (code == KEY_F4) {
-        Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
+        ToggleFullScreen();
         key->SetKeyHandled();
     } else if (code == KEY_F1) {
         if (inField) makeBonus(LIGHTNING, true);

@@ -2,9 +2,13 @@
 // chip-set cycle, the level ids, deleting a level and the level that follows another. A level is
 // checked whole before anything of the field or the player's values changes.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/Assert.h"
+#include "core/Math.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
@@ -12,7 +16,6 @@
 #include "match3/ZovGameFieldControl.h"
 #include "match3/board/BoardFiles.h"
 #include "match3/board/LevelLines.h"
-#include "platform/shell/Desktop.h"
 #include "shell/ScriptMap.h"
 #include "shell/StoredValues.h"
 
@@ -50,6 +53,22 @@ std::string LevelPlace(int order, int line) {
     if (line >= 0) path.emplace_back("Line", line);
     const int at = ContentLine(LEVELS_FILE, path);
     return std::string(LEVELS_FILE) + (at > 0 ? ", line " + std::to_string(at) : std::string());
+}
+
+// The level's "time" in seconds: a number past the longest level time is held there and told once;
+// any other that is no time in range is reported and read as 0.
+int ReadLevelTime(const ObjectWeakPointer<XmlElement>& level, const std::string& place) {
+    if (level->HasAttribute("time")) {
+        const std::string text = level->GetStringAttribute("time");
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end != nullptr && *end == '\0' && std::isfinite(value) && value > MAX_LEVEL_TIME) {
+            const std::string name = place + ": the time";
+            return static_cast<int>(Math::Clamped(static_cast<long long>(std::min(value, 1.0e15)), 0,
+                                                  static_cast<long long>(MAX_LEVEL_TIME), name.c_str()));
+        }
+    }
+    return static_cast<int>(ReadBoundedNumber(level, place, "time", 0.0, MAX_LEVEL_TIME, 0.0));
 }
 
 // The player's chip sets as stored, without making the value.
@@ -153,8 +172,7 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
                             " letter(s) outside the cell table play as plain cells)",
                         __FILE__, __LINE__);
     }
-    const int fileTime =
-        static_cast<int>(ReadBoundedNumber(levelXml, LevelPlace(order, -1), "time", 0.0, MAX_LEVEL_TIME, 0.0));
+    const int fileTime = ReadLevelTime(levelXml, LevelPlace(order, -1) + ": level \"" + id + "\"");
 
     // The level is usable: from here on the field and the player's values change.
     const int i = _random.RandomIntRange(0, static_cast<int>(sets.size()));
@@ -181,9 +199,13 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
         _levelTime = fileTime;
         _fieldShown = true;
     } else {
-        _levelTime = static_cast<int>(ScriptMap::CallFloatFunction("LevelTime", static_cast<float>(fileTime)));
-        // A failed script call or a useless result falls back to the file's time, at least a second.
-        if (_levelTime <= 0) _levelTime = std::max(fileTime, 1);
+        const float scripted = ScriptMap::CallFloatFunction("LevelTime", static_cast<float>(fileTime));
+        // A failed script call or a useless result falls back to the file's time, at least a second;
+        // a time past the longest is held there.
+        _levelTime = scripted >= 1.0f ? static_cast<int>(Math::Clamped(static_cast<long long>(std::min(scripted, 1.0e15f)),
+                                                                        1, static_cast<long long>(MAX_LEVEL_TIME),
+                                                                        "The level time of the script function LevelTime"))
+                                      : std::max(fileTime, 1);
     }
     _timeLeft = static_cast<float>(_levelTime);
     StopTimerShine();
@@ -261,7 +283,7 @@ void ZovGameFieldControl::DeleteLevel(const std::string& id) {
     ObjectWeakPointer<XmlElement> level = id.empty() ? ObjectWeakPointer<XmlElement>() : FindLevel(doc, id, order);
     if (level == NULL) {
         ReportError(std::string(LEVELS_CAPTION) + " Level not found!");
-        Desktop::ShowErrorBox(LEVELS_CAPTION, "Level not found!");
+        PlayerNotice::PostErrorBox(LEVELS_CAPTION, "Level not found!");
         return;
     }
     level->Remove();

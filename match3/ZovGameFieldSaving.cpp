@@ -8,12 +8,12 @@
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "match3/board/LevelLog.h"
 #include "match3/board/LevelResults.h"
 #include "platform/FilePort.h"
-#include "platform/shell/Desktop.h"
 #include "shell/ScriptMap.h"
 #include "shell/StoredValues.h"
 
@@ -191,7 +191,7 @@ void ZovGameFieldControl::LoadLevelOrFirst(const std::string& name) {
 
 void ZovGameFieldControl::GiveUpLevel() {
     _levelBroken = true;
-    Desktop::ShowErrorBox(_loadFailure.caption, _loadFailure.text);
+    PlayerNotice::PostErrorBox(_loadFailure.caption, _loadFailure.text);
     if (_toMenu.Get() != nullptr) _toMenu->Send();
 }
 

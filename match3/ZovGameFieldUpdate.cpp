@@ -325,7 +325,7 @@ void ZovGameFieldControl::CompleteWin() {
     StartLeaving();
     TimeMultiplierAdjust();
     StopTimerShine();
-    Values::LEVEL_NUMBER.Set(Math::AddClamped(Values::LEVEL_NUMBER.GetOrDef(), 1));
+    Values::LEVEL_NUMBER.Set(Math::AddClamped(Values::LEVEL_NUMBER.GetOrDef(), 1, "The level number"));
     // The statistics screen may be absent from the running screen.
     if (IsReceiver("ZovFieldStatistic")) SendMessage("ZovFieldStatistic", "continue");
     _afterWinTimer = ObjectSmartPointer<FlarePosition>(new FlarePosition(2.0f, true, 0.0f, 0.0f, 0.0f));

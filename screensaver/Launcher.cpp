@@ -27,7 +27,9 @@ int LauncherMain(int argc, const char* const* argv) {
         if (!failure.empty()) ReportLauncherFailure(failure);
     } else if (ParsePreviewSwitch(line, handle)) {
         ShowPreview(handle);
-    } else if (!ParsePasswordSwitch(line, handle)) {
+    } else if (ParsePasswordSwitch(line, handle)) {
+        ReportLauncherFailure("\"" + line + "\" asks to change the screensaver's password; it has none, so nothing is done");
+    } else {
         ReportLauncherFailure("\"" + line +
                               "\" is no request of a screensaver (/s runs it, /c shows its options, /p <window> "
                               "its preview, /a <window> asks for a password)");

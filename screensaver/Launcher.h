@@ -8,7 +8,8 @@ namespace screensaver {
 // The program's name as its windows show it.
 extern const char* const launcherTitle;
 
-// Options (or an empty line), run, preview, then password; any other line does nothing but say so.
+// Options (or an empty line), run, preview, then password (which has nothing to do and says so);
+// any other line does nothing but say so.
 // Always 0: a failure is told on standard error, never by the exit code.
 int LauncherMain(int argc, const char* const* argv);
 

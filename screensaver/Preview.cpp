@@ -12,6 +12,7 @@
 
 #include "screensaver/Launcher.h"
 #include "screensaver/PreviewPictureData.h"
+#include "screensaver/SdlPointers.h"
 
 namespace screensaver {
 
@@ -79,15 +80,6 @@ private:
     Sync _sync = nullptr;
     Display* _display = nullptr;
 };
-
-struct SdlDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-template <class T>
-using SdlPointer = std::unique_ptr<T, SdlDeleter>;
 
 std::string SdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
 

@@ -9,6 +9,7 @@
 
 #include "core/ObjectSmartPointer.h"
 #include "core/PermanentVariable.h"
+#include "core/PlayerNotice.h"
 #include "core/Timer.h"
 #include "shell/Cursor.h"
 #include "shell/Window.h"
@@ -42,8 +43,16 @@ public:
     // Begin frame, 4:3 viewport, 2D mode, alpha blending.
     virtual void BeginFrame() = 0;
     virtual void DrawPauseOverlay() = 0;
-    // A notice for the player over the picture (opacity 0..1). False when no font can show it yet.
+    // A notice for the player over the picture (opacity 0..1), below the screens' top bar. False
+    // when no font can show it yet.
     virtual bool DrawNotice(const std::string& /*text*/, float /*alpha*/) { return true; }
+    // A box over the dimmed picture, its buttons where BoxButtonRect puts them, the one under the
+    // pointer (hovered, -1 for none) lit. False when no font can show it.
+    virtual bool DrawBox(const PlayerNotice::Box& /*box*/, int /*hovered*/) { return true; }
+    // A box that cannot be drawn goes to the desktop's own message box (or the standard error stream).
+    virtual void ShowDesktopBox(const std::string& /*caption*/, const std::string& /*text*/) {}
+    // The pointer's logical position follows the window pixel; nothing under it sees the move.
+    virtual void MovePointerOnly(int /*windowX*/, int /*windowY*/) {}
     // Full screen of another shape than 4:3: the drawing space is widened over the bars.
     virtual void WidenForCursor() = 0;
     virtual void ApplyCursor(CursorChoice choice, bool inClient) = 0;
@@ -109,6 +118,21 @@ public:
     // What the window procedure sets.
     void RequestRepaint() { _isRepaintRequested = true; }
     void Stop() { _isRunning = false; }
+    // The window's close and the scripts' "CloseApplication": the run ends, unless the last save
+    // failed and fails again now; then a box asks whether to go on playing or quit anyway.
+    void RequestQuit();
+    // A box is waiting for the player's answer.
+    bool IsBoxShown() const { return _hasBox; }
+
+    // Where a box's buttons lie (logical coordinates, y up): index of count.
+    struct ButtonRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    };
+    static ButtonRect BoxButtonRect(int count, int index);
 
     ObjectSmartPointer<Window> _mainWindow;
     bool _isRunning = true;
@@ -135,6 +159,12 @@ private:
     void InterruptLoading(const std::string& line);
     // The player's notices (PlayerNotice), one after another, each for NOTICE_SECONDS of frames.
     void DrawNotice(float dt);
+    // The oldest box over everything; one that cannot be drawn goes to the desktop.
+    void DrawBox();
+    // Input while a box is shown: true when the box took the message. A click on a button (or, with
+    // one button, anywhere) or a key answers it; the screen below sees none of it.
+    bool TakeBoxInput(const WindowMessage& message);
+    void AnswerBox(int button);
 
     ObjectSmartPointer<Variable<bool>> _useSingleCore;
     Timer _timer;
@@ -156,6 +186,12 @@ private:
     int _loadScreenMouseY = 0;
     std::string _notice;
     float _noticeShown = 0.0f;
+    PlayerNotice::Box _box;
+    bool _hasBox = false;
+    bool _isQuitBox = false;
+    // The button a press went down on (-1: none yet; -2: outside every button) and the key held.
+    int _pressedButton = -1;
+    int _heldKey = 0;
 };
 
 // "CloseApplication": ends the main loop after the current tick.

@@ -11,6 +11,7 @@
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/ReportLine.h"
 #include "platform/FilePort.h"
 #include "platform/render/PngFile.h"
 #include "platform/shell/Desktop.h"
@@ -83,24 +84,6 @@ private:
     std::string _lines;
 };
 
-// A failure report "Title: text\n\nfile, line n" on one line: "Title: text (file, line n)".
-std::string OneLine(const std::string& text) {
-    auto flatten = [](const std::string& part) {
-        std::string line;
-        for (char c : part) {
-            if (c == '\r') continue;
-            if (c == '\n') c = ' ';
-            if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
-            line += c;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        return line;
-    };
-    const size_t gap = text.rfind("\n\n");
-    if (gap == std::string::npos) return flatten(text);
-    return flatten(text.substr(0, gap)) + " (" + flatten(text.substr(gap + 2)) + ")";
-}
-
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char buffer[4096];
@@ -117,6 +100,14 @@ int EntryMain(int argc, const char* const* argv) {
         std::fprintf(stderr, "Marivel: %s\n", error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Marivel %s\n", ProgramVersion());
+        return 0;
+    }
     std::multimap<int, WindowMessage> events;
     if (!options.events.empty()) {
         std::string script;
@@ -130,6 +121,11 @@ int EntryMain(int argc, const char* const* argv) {
         }
     }
     ProgramArguments::Set(argc, argv);
+    // 0. The game folder: --data, the current folder, or the content beside the program.
+    if (!EnterGameFolder(options.data, Desktop::ProgramFolder(), error)) {
+        std::fprintf(stderr, "Marivel: %s\n", error.c_str());
+        return 2;
+    }
 
     // 1. Settings and data folder first: the one-instance lock lies in the data folder, so that
     // "useAppData = false" leaves nothing in the user's folders. A later start brings the first
@@ -208,7 +204,7 @@ int EntryMain(int argc, const char* const* argv) {
     if (!startScriptRan) std::fprintf(stderr, "Marivel: cannot run start.lua in %s\n", AbsolutePath(".").c_str());
     std::string firstError;
     if (HtmlLog::FirstError(&firstError)) {
-        std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", Utf8FromWindows1251(OneLine(firstError)).c_str(),
+        std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", ReportLine(firstError).c_str(),
                      AbsolutePath(HtmlLog::FileName()).c_str());
     }
     return startScriptRan ? 0 : 1;

@@ -29,18 +29,55 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 
 }  // namespace
 
+const char* ProgramVersion() { return MARIVEL_VERSION; }
+
+std::string HelpText() {
+    return "Usage: marivel [OPTION]... [/screensaver]\n"
+           "Marivel: timed match-three levels whose winnings stock an aquarium.\n"
+           "\n"
+           "  --data DIR          the game's content (default: the current folder when it\n"
+           "                      holds settings.ini or start.lua, else the installed one)\n"
+           "  --frames N          draw N frames, then close as if the window were closed\n"
+           "  --screenshot FILE   write the last frame as a PNG picture\n"
+           "  --fixed-step MS     a fixed time step of MS milliseconds instead of the clock\n"
+           "  --seed N            seed the random draws with N (from 0)\n"
+           "  --events FILE       replay the input script FILE (below)\n"
+           "  --frame-times FILE  write the CPU time of every presented frame\n"
+           "  --real-time         with --fixed-step: frames keep to the sound output's clock\n"
+           "  --help, --version   this text; the version\n"
+           "  /screensaver        (first) the screensaver: full screen until a key or a move\n"
+           "\n"
+           "Input script: one event a line, \"<frame> <event> [arguments]\", # a comment;\n"
+           "positions in window pixels from the top-left corner; each event is handed to the\n"
+           "window before that frame is drawn:\n"
+           "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
+           "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
+           "  activate | deactivate | paint | close\n"
+           "\n"
+           "Alt+Enter switches between window and full screen. The profile and the log\n"
+           "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
+}
+
 bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         if (arg == "--real-time") {
             options.realTime = true;
             continue;
         }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
-                           arg == "--seed" || arg == "--frame-times";
+                           arg == "--seed" || arg == "--frame-times" || arg == "--data";
         if (!known) {
             if (arg.rfind("--", 0) == 0) {
-                error = "unknown option " + arg;
+                error = "unknown option " + arg + " (marivel --help lists the options)";
                 return false;
             }
             continue;
@@ -73,6 +110,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             options.screenshot = Absolute(value);
         } else if (arg == "--frame-times") {
             options.frameTimes = Absolute(value);
+        } else if (arg == "--data") {
+            options.data = Absolute(value);
         } else {
             options.events = Absolute(value);
         }

@@ -1,5 +1,7 @@
 #pragma once
 // Options for people and tests, outside the program's own command line:
+//   --data DIR        the game folder (content) to start in, instead of looking for one
+//   --help, --version the options and the input scripts; the version (nothing else runs)
 //   --frames N        draw N frames, then close as if the window were closed
 //   --screenshot FILE write the last frame as a PNG picture
 //   --fixed-step MS   a fixed time step of MS milliseconds instead of the clock
@@ -16,6 +18,9 @@
 #include "shell/WindowMessage.h"
 
 struct EntryOptions {
+    bool help = false;
+    bool version = false;
+    std::string data;
     int frames = 0;
     std::string screenshot;
     float fixedStepMs = 0.0f;
@@ -27,8 +32,12 @@ struct EntryOptions {
 };
 
 // Reads the options anywhere on the command line; other arguments are left alone. False with a
-// reason when an option is malformed. Paths become absolute against the current folder.
+// reason when an option is malformed or unknown. Paths become absolute against the current folder.
 bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options, std::string& error);
+
+// The program's version ("1.0.0") and the text of --help (one screen).
+const char* ProgramVersion();
+std::string HelpText();
 
 // An input script: one event a line, "<frame> <event> [arguments]", "#" starts a comment.
 // Events (positions in window pixels, origin top-left):

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/Assert.h"
-#include "core/Bool.h"
 #include "core/String.h"
 #include "core/XmlDocument.h"
 #include "platform/FilePort.h"
@@ -47,19 +46,53 @@ bool ReadNvp(const std::string& str, std::string& name, std::string& value) {
 
 namespace {
 
-// One line: split, check the name, hand back whatever value the split left.
-std::string ReadSetting(std::FILE* f, const char* expected) {
-    const std::string str = String::ReadLine(f);
-    std::string name;
-    std::string value;
-    if (!utils::ReadNvp(str, name, value)) {
-        ReportFailure("Assertion failed", "utils::ReadNvp(str, name, value)", __FILE__, __LINE__);
+// Reads the settings file's lines in order; every fault is one report naming the file, the line and
+// the key, after the check it fails.
+class SettingsReader {
+public:
+    SettingsReader(std::FILE* file, const std::string& fileName) : _file(file), _fileName(fileName) {}
+
+    // One line: split, check the name, hand back whatever value the split left.
+    std::string Read(const char* expected) {
+        ++_line;
+        const std::string str = String::ReadLine(_file);
+        std::string name;
+        std::string value;
+        if (!utils::ReadNvp(str, name, value)) {
+            Fault("utils::ReadNvp(str, name, value)",
+                  Quoted(str) + " is no \"key=value\" line; the key \"" + expected + "\" is expected");
+        } else if (name != expected) {
+            Fault("name == \"" + std::string(expected) + "\"",
+                  "the key is " + Quoted(name) + " where \"" + expected + "\" is expected; its value is used as " +
+                      expected);
+        }
+        _key = expected;
+        return value;
     }
-    if (name != expected) {
-        ReportFailure("Assertion failed", "name == \"" + std::string(expected) + "\"", __FILE__, __LINE__);
+
+    // The last line's value as a flag: "true" or "false"; anything else is reported and read as false.
+    bool Flag(const char* expected) {
+        const std::string value = Read(expected);
+        if (value == "true" || value == "false") return value == "true";
+        Fault("false", "the value " + Quoted(value) + " of the key \"" + _key + "\" is no flag (true or false); false is used");
+        return false;
     }
-    return value;
-}
+
+    void Fault(const std::string& check, const std::string& what) const {
+        ReportFailure("Assertion failed", check + "\n" + _fileName + ", line " + std::to_string(_line) + ": " + what,
+                      __FILE__, __LINE__);
+    }
+
+private:
+    static std::string Quoted(const std::string& text) {
+        return "\"" + (text.size() > 60 ? text.substr(0, 60) + "..." : text) + "\"";
+    }
+
+    std::FILE* _file;
+    std::string _fileName;
+    int _line = 0;
+    std::string _key;
+};
 
 }  // namespace
 
@@ -69,15 +102,17 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
     std::FILE* f = FilePort::Open(fileName, "rb");
     if (!f) return settings;
     settings.fileFound = true;
-    settings.path = ReadSetting(f, "path");
+    SettingsReader reader(f, fileName);
+    settings.path = reader.Read("path");
     if (!setCurrentDirectory(settings.path)) {
-        ReportFailure("Assertion failed", "SetCurrentDirectory(value.c_str())", __FILE__, __LINE__);
+        reader.Fault("SetCurrentDirectory(value.c_str())",
+                     "the folder \"" + settings.path + "\" of the key \"path\" cannot be entered");
     }
-    settings.useAppData = Bool::Parse(ReadSetting(f, "useAppData"));
-    settings.recreateLog = Bool::Parse(ReadSetting(f, "recreateLog"));
-    settings.dev = Bool::Parse(ReadSetting(f, "dev"));  // not a stored value: the ini setting
-    settings.advertisement = Bool::Parse(ReadSetting(f, "advertisement"));
-    settings.adVisible = Bool::Parse(ReadSetting(f, "adVisible"));
+    settings.useAppData = reader.Flag("useAppData");
+    settings.recreateLog = reader.Flag("recreateLog");
+    settings.dev = reader.Flag("dev");  // not a stored value: the ini setting
+    settings.advertisement = reader.Flag("advertisement");
+    settings.adVisible = reader.Flag("adVisible");
     Assert(std::fclose(f) == 0);
     return settings;
 }
@@ -85,6 +120,32 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
 bool SetCurrentDirectory(const std::string& folder) {
     if (folder.empty()) return false;
     return chdir(FilePort::NormalizePath(folder).c_str()) == 0;
+}
+
+bool IsGameFolder(const std::string& folder) {
+    return FilePort::Exists(folder + "/settings.ini") || FilePort::Exists(folder + "/start.lua");
+}
+
+std::string FindGameFolder(const std::string& programFolder) {
+    if (programFolder.empty()) return std::string();
+    const std::string installed = programFolder + "/" + MARIVEL_DATA_FROM_PROGRAM;
+    if (IsGameFolder(installed)) return installed;
+    if (FilePort::Exists(programFolder + "/settings.ini")) return programFolder;
+    return std::string();
+}
+
+bool EnterGameFolder(const std::string& dataOption, const std::string& programFolder, std::string& error) {
+    if (!dataOption.empty()) {
+        if (chdir(dataOption.c_str()) == 0) return true;
+        error = "cannot enter the game folder " + dataOption + ": " + std::strerror(errno);
+        return false;
+    }
+    if (IsGameFolder(".")) return true;
+    const std::string found = FindGameFolder(programFolder);
+    if (!found.empty() && chdir(found.c_str()) != 0) {
+        // Not entered: the start goes on where it is, as when nothing is found.
+    }
+    return true;
 }
 
 std::string GetApplicationDataFolder() {

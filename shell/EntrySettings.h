@@ -28,6 +28,21 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
 // Enters the folder (written with either kind of slash). False when it cannot.
 bool SetCurrentDirectory(const std::string& folder);
 
+// Whether the folder holds a game: "settings.ini" or "start.lua".
+bool IsGameFolder(const std::string& folder);
+
+// The game folder for a start outside one, found from the program's folder: the content
+// installed beside the program (programFolder + "/" + MARIVEL_DATA_FROM_PROGRAM, that is
+// <prefix>/share/marivel/data for <prefix>/bin/marivel), else the program's folder itself when
+// it holds "settings.ini" (a build folder, whose settings lead on to the source tree's content).
+// Empty when neither holds a game.
+std::string FindGameFolder(const std::string& programFolder);
+
+// The folder the game starts in, before "settings.ini" is read: the folder named by --data when
+// one is (false with the reason when it cannot be entered); else the current folder when it holds
+// a game; else FindGameFolder's. Stays in the current folder when nothing is found.
+bool EnterGameFolder(const std::string& dataOption, const std::string& programFolder, std::string& error);
+
 // The per-user application-data folder of the program, ending with '/':
 // <user data folder>/Tornvik Entertainment/Marivel/. Empty (reported) when no user folder is known.
 std::string GetApplicationDataFolder();

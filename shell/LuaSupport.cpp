@@ -1,6 +1,7 @@
 #include "shell/LuaSupport.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,37 +17,100 @@ constexpr std::uintptr_t ALIGNMENT = 16;
 // userdata, which follows Lua's header, lands on an ALIGNMENT boundary.
 std::size_t blockShift = 0;
 
-void* ShiftedAlloc(void*, void* block, std::size_t, std::size_t newSize) {
-    char* base = block ? static_cast<char*>(block) - blockShift : nullptr;
-    if (newSize == 0) {
-        std::free(base);
-        return nullptr;
-    }
-    char* result = static_cast<char*>(std::realloc(base, newSize + blockShift));
-    return result ? result + blockShift : nullptr;
-}
-
-std::size_t MeasureShift() {
-    blockShift = 0;
-    lua_State* probe = lua_newstate(&ShiftedAlloc, nullptr);
-    if (probe == nullptr) {
-        return 0;
-    }
-    const auto payload = reinterpret_cast<std::uintptr_t>(lua_newuserdata(probe, 1));
-    lua_close(probe);
-    // malloc's blocks lie on ALIGNMENT boundaries, so the payload's offset is its remainder.
-    return static_cast<std::size_t>((ALIGNMENT - payload % ALIGNMENT) % ALIGNMENT);
-}
-
 // Instructions are counted in steps of this many; the hook costs nothing between them.
 constexpr int HOOK_STEP = 10000;
 long long instructionLimit = DEFAULT_INSTRUCTION_LIMIT;
 long long instructionsRun = 0;
 int callDepth = 0;
 
+std::size_t memoryLimit = DEFAULT_MEMORY_LIMIT;
+std::size_t memoryInUse = 0;
+// A growth past the limit is refused once; Lua then collects its garbage and asks again. The
+// request waiting for that second try:
+const void* retryBlock = nullptr;
+std::size_t retrySize = 0;
+// Set when the second try is refused too: from then on every growth of the call is refused and
+// every instruction raises the stop, so that pcall does not get past it.
+bool memoryRefused = false;
+// A growth was refused in this call (the place is in refusedAt).
+bool memoryLimitHit = false;
+// Where the script stood at the refusal ("main.lua:12"), found without allocating.
+char refusedAt[128] = {};
+// The state whose stack tells where a refusal happened (its own blocks are counted from the start).
+lua_State* limitedState = nullptr;
+
+void CountInstructions(lua_State* L, lua_Debug* ar);
+
+// The innermost script function on the state's stack as "source:line"; empty when there is none.
+// Reads the stack only: lua_getstack and lua_getinfo with "Sl" allocate nothing.
+void NoteRefusalPlace() {
+    refusedAt[0] = 0;
+    if (limitedState == nullptr) return;
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(limitedState, level, &ar) != 0; ++level) {
+        if (lua_getinfo(limitedState, "Sl", &ar) == 0 || ar.currentline < 0) continue;
+        std::snprintf(refusedAt, sizeof refusedAt, "%s:%d", ar.short_src, ar.currentline);
+        return;
+    }
+}
+
+// Runs inside the interpreter: holds no object with a destructor. A block that grows past the
+// limit during a call of the program's is refused; Lua then collects its garbage, tries once more
+// and ends the call with a memory error. Shrinking never fails.
+void* ShiftedAlloc(void*, void* block, std::size_t oldSize, std::size_t newSize) {
+    char* base = block ? static_cast<char*>(block) - blockShift : nullptr;
+    // Without a block, oldSize tells the kind of object, not a size.
+    const std::size_t held = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(base);
+        memoryInUse -= held;
+        return nullptr;
+    }
+    if (newSize > held && callDepth > 0) {
+        if (memoryRefused) return nullptr;
+        if (memoryInUse - held + newSize > memoryLimit) {
+            if (block == retryBlock && newSize == retrySize) {
+                memoryRefused = true;
+                if (limitedState != nullptr) lua_sethook(limitedState, &CountInstructions, LUA_MASKCOUNT, 1);
+            } else {
+                NoteRefusalPlace();
+                retryBlock = block;
+                retrySize = newSize;
+                memoryLimitHit = true;
+            }
+            return nullptr;
+        }
+        retryBlock = nullptr;
+        retrySize = 0;
+    }
+    char* result = static_cast<char*>(std::realloc(base, newSize + blockShift));
+    if (result == nullptr) return nullptr;
+    memoryInUse = memoryInUse - held + newSize;
+    return result + blockShift;
+}
+
+std::size_t MeasureShift() {
+    blockShift = 0;
+    const std::size_t inUse = memoryInUse;
+    lua_State* probe = lua_newstate(&ShiftedAlloc, nullptr);
+    if (probe == nullptr) {
+        return 0;
+    }
+    const auto payload = reinterpret_cast<std::uintptr_t>(lua_newuserdata(probe, 1));
+    lua_close(probe);
+    memoryInUse = inUse;
+    // malloc's blocks lie on ALIGNMENT boundaries, so the payload's offset is its remainder.
+    return static_cast<std::size_t>((ALIGNMENT - payload % ALIGNMENT) % ALIGNMENT);
+}
+
 // Runs inside the interpreter: holds no object with a destructor, as lua_error leaves by longjmp.
 void CountInstructions(lua_State* L, lua_Debug* ar) {
     if (callDepth == 0) return;  // not a call of the program's (a test's own)
+    if (memoryRefused) {
+        // The stop's message is put in place by ProtectedCall; raising it here takes no memory.
+        lua_pushnil(L);
+        lua_error(L);
+    }
     instructionsRun += lua_gethookcount(L);
     if (instructionsRun <= instructionLimit) {
         // A coroutine stopped in an earlier call counts in steps again.
@@ -104,6 +168,7 @@ lua_State* NewState() {
     lua_State* L = lua_newstate(&ShiftedAlloc, nullptr);
     Assert(L != NULL);
     if (L != nullptr) {
+        limitedState = L;
         lua_atpanic(L, &Panic);
         lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, HOOK_STEP);
     }
@@ -112,14 +177,31 @@ lua_State* NewState() {
 
 void SetInstructionLimit(long long limit) { instructionLimit = limit; }
 
+void SetMemoryLimit(std::size_t bytes) { memoryLimit = bytes; }
+
+std::size_t MemoryInUse() { return memoryInUse; }
+
 int ProtectedCall(lua_State* L, int arguments, int results) {
     if (callDepth == 0) {
         instructionsRun = 0;
+        memoryRefused = false;
+        memoryLimitHit = false;
+        retryBlock = nullptr;
         lua_sethook(L, &CountInstructions, LUA_MASKCOUNT, HOOK_STEP);
     }
     ++callDepth;
     const int status = lua_pcall(L, arguments, results, 0);
     --callDepth;
+    if (memoryRefused ? status != LUA_OK : status == LUA_ERRMEM && memoryLimitHit) {
+        // The interpreter's "not enough memory" becomes the limit's own message; it is pushed
+        // while nothing is refused.
+        lua_pop(L, 1);
+        const int depth = callDepth;
+        callDepth = 0;
+        lua_pushfstring(L, "%s%sthe script went past its limit of %d MB of memory and is stopped", refusedAt,
+                        refusedAt[0] != 0 ? ": " : "", static_cast<int>(memoryLimit / (1024 * 1024)));
+        callDepth = depth;
+    }
     return status;
 }
 

@@ -28,7 +28,16 @@ lua_State* NewState();
 constexpr long long DEFAULT_INSTRUCTION_LIMIT = 200000000;
 void SetInstructionLimit(long long limit);
 
-// lua_pcall under the instruction limit: the count starts at the outermost call.
+// How much memory the scripts may hold while the program calls into them. Past it an allocation is
+// refused and the call is stopped with a script error naming the script and the line; everything
+// after it in that call is refused too, so that pcall does not get past the stop. Generous: the
+// game's scripts hold a few megabytes.
+constexpr std::size_t DEFAULT_MEMORY_LIMIT = 256u * 1024 * 1024;
+void SetMemoryLimit(std::size_t bytes);
+// The bytes the state's blocks hold now.
+std::size_t MemoryInUse();
+
+// lua_pcall under the instruction and memory limits: the count starts at the outermost call.
 int ProtectedCall(lua_State* L, int arguments, int results);
 
 // Base, coroutine, string and math; table, io, os, debug and package stay closed.

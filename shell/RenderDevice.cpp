@@ -55,6 +55,8 @@ void RenderDevice::UseDirect3D(IDirect3D8* d3d) {
     _window = nullptr;
     _width = 0;
     _height = 0;
+    _windowWidth = 0;
+    _windowHeight = 0;
     _needPow2Textures = false;
     Construct();
 }
@@ -305,6 +307,22 @@ void RenderDevice::GetPictureRect(float& x1, float& x2, float& y1, float& y2) co
         y1 = 0.0f;
         y2 = (float)_height;
     }
+}
+
+void RenderDevice::SetWindowPixels(int width, int height) {
+    _windowWidth = width;
+    _windowHeight = height;
+}
+
+void RenderDevice::GetWindowPictureRect(float& x1, float& x2, float& y1, float& y2) const {
+    GetPictureRect(x1, x2, y1, y2);
+    if (_windowWidth <= 0 || _windowHeight <= 0 || _width <= 0 || _height <= 0) return;
+    const float sx = (float)_windowWidth / (float)_width;
+    const float sy = (float)_windowHeight / (float)_height;
+    x1 *= sx;
+    x2 *= sx;
+    y1 *= sy;
+    y2 *= sy;
 }
 
 void RenderDevice::GetScreenLogicalRect(float& x1, float& x2, float& y1, float& y2) const {

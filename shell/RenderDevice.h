@@ -87,6 +87,11 @@ public:
     bool IsScreenWider() const;
     bool IsScreenTaller() const;
     void GetPictureRect(float& x1, float& x2, float& y1, float& y2) const;
+    // The window pixels the back buffer is shown on, when the backend stretches it onto a window
+    // of another size; 0 x 0 (the start) means the back buffer's own.
+    void SetWindowPixels(int width, int height);
+    // The picture rectangle in window pixels (GetPictureRect through the stretch).
+    void GetWindowPictureRect(float& x1, float& x2, float& y1, float& y2) const;
     void GetScreenLogicalRect(float& x1, float& x2, float& y1, float& y2) const;
     void SetViewport(int x, int y, int width, int height);
     void SetPictureViewport();
@@ -222,6 +227,8 @@ private:
     std::vector<D3DDISPLAYMODE> _fsModes;
     int _width = 0;
     int _height = 0;
+    int _windowWidth = 0;
+    int _windowHeight = 0;
 };
 
 namespace Render {

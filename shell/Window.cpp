@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/Assert.h"
@@ -43,11 +45,20 @@ bool ScreensaverMoveEnds(int x, int y) {
 void ResetScreensaverReference() { hasReference = false; }
 
 float GetDpiScale() {
+    // The scale the desktop's settings ask for, where it says one (X11: the resource Xft.dpi).
+    const float desktop = Desktop::XftDpi();
+    if (desktop > 0.0f) return std::max(1.0f, desktop * 0.010416667f);
     float horizontal = 0.0f;
     if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0) return 1.0f;
-    // Desktops report the physical density; only a clearly denser screen scales the window.
+    // Otherwise the physical density: only a clearly denser screen scales the window.
     if (horizontal < 120.0f) return 1.0f;
     return horizontal * 0.010416667f;
+}
+
+Rect Window::BackBufferSize(int width, int height) {
+    if (width <= 0 || height <= 0) return Rect(0, 0, std::max(width, 0), std::max(height, 0));
+    const double scale = std::min(width / 800.0, height / 600.0);
+    return Rect(0, 0, static_cast<int>(std::lround(width / scale)), static_cast<int>(std::lround(height / scale)));
 }
 
 Rect Window::ComputeWindowedSize(float dpiScale, const Rect& workArea) {
@@ -76,9 +87,12 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     if (_window == nullptr) return;
     SDL_SetWindowData(_window, "class", const_cast<char*>(WINDOW_CLASS_NAME));
     if (!fullScreen) CenterWindow();
-    const Rect client = GetClientSize();
+    // Full screen takes the display whatever the desktop's window manager has done so far.
+    const Rect client = fullScreen ? size : GetClientSize();
+    const Rect buffer = BackBufferSize(client.width, client.height);
+    Render::device.SetWindowPixels(client.width, client.height);
     try {
-        Render::device.CreateDevice(_window, fullScreen, client.width, client.height);
+        Render::device.CreateDevice(_window, fullScreen, buffer.width, buffer.height);
     } catch (...) {
         render_layer::DriverLeakScope driver;
         SDL_DestroyWindow(_window);
@@ -164,12 +178,12 @@ bool Window::IsCursorInClient() const {
 void Window::SwitchToFullscreen() {
     if (_isFullscreen || _window == nullptr) return;
     _isFullscreen = true;
+    // The size first: a desktop without a window manager does not size a full-screen window.
     const Rect size = GetWindowSize(true);
     SDL_SetWindowSize(_window, size.width, size.height);
     SDL_SetWindowPosition(_window, 0, 0);
-    const Rect client = GetClientSize();
     SDL_RaiseWindow(_window);
-    Render::device.Reset(0, client.width, client.height);
+    ResetDevice(0, size);
 }
 
 void Window::SwitchToWindowed() {
@@ -181,12 +195,33 @@ void Window::SwitchToWindowed() {
         SDL_SetWindowFullscreen(_window, 0);
     }
     SDL_SetWindowSize(_window, size.width, size.height);
-    const Rect client = GetClientSize();
     SDL_ShowWindow(_window);
     SDL_RaiseWindow(_window);
-    Render::device.Reset(1, size.width, size.height);
-    (void)client;
+    ResetDevice(1, size);
     CenterWindow();
+}
+
+void Window::ResetDevice(int mode, const Rect& client) {
+    const Rect buffer = BackBufferSize(client.width, client.height);
+    Render::device.SetWindowPixels(client.width, client.height);
+    Render::device.Reset(mode, buffer.width, buffer.height);
+}
+
+void ToggleFullScreen() {
+    Application* app = Core::appInstance;
+    Window* window = app != nullptr && app->_mainWindow != NULL ? app->_mainWindow.Get() : nullptr;
+    if (window == nullptr) {
+        Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
+        return;
+    }
+    if (window->IsFullscreen()) {
+        window->SwitchToWindowed();
+    } else {
+        window->SwitchToFullscreen();
+    }
+    // Both scopes, as the options keep them: the next start reads the global one.
+    Values::IS_FULL_SCREEN.Set<Local>(window->IsFullscreen());
+    Values::IS_FULL_SCREEN.Set<Global>(window->IsFullscreen());
 }
 
 int Window::HandleMessage(const WindowMessage& message) {
@@ -213,7 +248,7 @@ int HandleWindowMessage(const WindowMessage& message) {
             if (app) app->RequestRepaint();
             return 0;
         case WindowMessage::CLOSE:
-            if (app) app->Stop();
+            if (app) app->RequestQuit();
             return 0;
         case WindowMessage::KEYDOWN: {
             if (IsScreensaverMode()) {
@@ -237,7 +272,7 @@ int HandleWindowMessage(const WindowMessage& message) {
             if (IsScreensaverMode()) {
                 SendScreensaverEnd();
             } else if (message.code == VK_RETURN) {
-                Values::IS_FULL_SCREEN.Set<Local>(!Values::IS_FULL_SCREEN.GetOrDef<Local>());
+                ToggleFullScreen();
             }
             return 0;
         case WindowMessage::MOUSEMOVE:
@@ -366,6 +401,12 @@ void Window::Translate(const void* data) {
                 case SDL_WINDOWEVENT_CLOSE:
                     m.type = WindowMessage::CLOSE;
                     break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    // The back buffer stays; the picture is stretched onto the window's new size.
+                    const Rect client = GetClientSize();
+                    Render::device.SetWindowPixels(client.width, client.height);
+                    return;
+                }
                 case SDL_WINDOWEVENT_ENTER:
                     _mouseInside = true;
                     return;

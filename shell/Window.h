@@ -44,8 +44,14 @@ public:
     // The outer size of the windowed window for a client of 800 x 600 scaled by the DPI factor,
     // shrunk uniformly when it does not fit the work area.
     static Rect ComputeWindowedSize(float dpiScale, const Rect& workArea);
+    // The back buffer for a window of that many pixels: the window's size divided by the scale
+    // at which the 800 x 600 picture fits it, so the picture is drawn at its own size (with the
+    // bars of a screen of another shape) and the backend stretches it smoothly onto the window.
+    static Rect BackBufferSize(int width, int height);
 
 private:
+    // The device reset to the mode for a window of that many pixels.
+    void ResetDevice(int mode, const Rect& client);
     void TranslateEvents(bool wait);
     void Translate(const void* event);
     void CenterWindow();
@@ -69,9 +75,14 @@ int HandleWindowMessage(const WindowMessage& message);
 // Backspace, Escape and Tab type. Keys without a number give nothing going down.
 void TranslateKeyEvent(const SDL_Event& event, std::deque<WindowMessage>& queue);
 
-// The horizontal DPI factor of the desktop against 96 DPI; 1 where the desktop reports no
-// higher density.
+// The desktop's scale against 96 DPI: the scale its settings ask for (Desktop::XftDpi), else
+// the screen's physical density from 120 DPI on; 1 where neither says more.
 float GetDpiScale();
+
+// Alt+Enter: the window to full screen or back at once, on any screen, and the player's
+// full-screen value (Values::IS_FULL_SCREEN, both scopes) to what the window became. Without a
+// window only the value flips.
+void ToggleFullScreen();
 
 // The mouse-move rule of screensaver mode: true when the move ends the screensaver (a remembered
 // position exists and x or y moved more than 5 pixels); otherwise the position is remembered.

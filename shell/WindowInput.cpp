@@ -22,15 +22,19 @@ void WindowToLogical(int windowX, int windowY, float left, float right, float to
     logicalY = static_cast<int>(std::trunc(600.0f * flipped / (bottom - top)));
 }
 
-void MouseInput::SetPosition(int windowX, int windowY) {
+bool MouseInput::SetPositionOnly(int windowX, int windowY) {
     float left = 0.0f;
     float right = 0.0f;
     float top = 0.0f;
     float bottom = 0.0f;
-    Render::device.GetPictureRect(left, right, top, bottom);
-    if (right - left <= 0.0f || bottom - top <= 0.0f) return;  // no device yet
+    Render::device.GetWindowPictureRect(left, right, top, bottom);
+    if (right - left <= 0.0f || bottom - top <= 0.0f) return false;  // no device yet
     WindowToLogical(windowX, windowY, left, right, top, bottom, x, y);
-    ApplicationRoot::Get().MouseMove(x, y);
+    return true;
+}
+
+void MouseInput::SetPosition(int windowX, int windowY) {
+    if (SetPositionOnly(windowX, windowY)) ApplicationRoot::Get().MouseMove(x, y);
 }
 
 void MouseInput::KeyPress(int code) { ApplicationRoot::Get().AcceptMessage(Message("KeyPress", std::to_string(code))); }

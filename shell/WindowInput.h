@@ -20,9 +20,12 @@ public:
     // Wheel units not yet handed on as whole steps (120 units a step).
     static int wheelRemainder;
 
-    // Window pixels to logical coordinates through the render device's picture rectangle; stores
-    // them and moves the pointer in the control tree.
+    // Window pixels to logical coordinates through the render device's picture rectangle (as the
+    // window shows it, stretched); stores them and moves the pointer in the control tree.
     static void SetPosition(int windowX, int windowY);
+    // The same without moving the pointer in the control tree (while a box covers it); false
+    // before the device exists.
+    static bool SetPositionOnly(int windowX, int windowY);
     // "KeyPress" with the decimal code: negative for a key going down, 0..255 for a character.
     static void KeyPress(int code);
     // Adds the delta; every whole 120 units forward gives "MouseWheel" "true", backward "false".

@@ -9,11 +9,12 @@ PACKAGES=(
   libtinyxml-dev libpugixml-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libfreetype-dev fonts-dejavu-core
-  libsdl2-dev libsdl2-mixer-dev libsndfile1-dev
+  libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libx11-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   p7zip-full python3 python3-numpy vorbis-tools
   xvfb xauth
   xdg-utils
+  desktop-file-utils appstream
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(love)

@@ -32,6 +32,9 @@ build_test() {
 step "sanitised build" build_test
 if [ ${#failed[@]} -eq 0 ]; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+  # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
+  # started from / with a fresh HOME; the desktop entry and the AppStream data validated.
+  step "installed game" bash tools/check-install.sh build-test
   # The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
   step "storage fuzz" bash tools/fuzz-storage.sh 5
 fi

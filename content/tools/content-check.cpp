@@ -8,6 +8,7 @@
 // could not be written; SIGTERM and SIGINT end it at once. With --wiring DIR it first checks the
 // message wiring of the game folder DIR (MessageWiring.h).
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -25,10 +26,13 @@
 #include "content/tools/MessageWiring.h"
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
+#include "core/ReportLine.h"
 #include "core/XmlMessages.h"
 #include "core/XmlRead.h"
+#include "platform/FilePort.h"
 #include "platform/render/RecordingBackend.h"
 #include "shell/RenderDevice.h"
+#include "shell/EntrySettings.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/SoundSystem.h"
 
@@ -66,8 +70,6 @@ std::string Unescape(const std::string& text) {
             out += '>';
             i += 3;
         } else if (text[i] == '\r') {
-        } else if (text[i] == '\n') {
-            out += ' ';
         } else {
             out += text[i];
         }
@@ -167,30 +169,6 @@ std::string GameFolderOf(const std::string& file) {
     return own;
 }
 
-// The program's messages are single-byte Windows-1251 text; the terminal wants UTF-8.
-std::string ToUtf8(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        unsigned code = c;
-        if (c >= 0xC0) {
-            code = 0x410 + (c - 0xC0);
-        } else if (c == 0xA8) {
-            code = 0x401;
-        } else if (c == 0xB8) {
-            code = 0x451;
-        } else if (c >= 0x80) {
-            code = '?';
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
 class Checker {
 public:
     Checker(const std::string& logFile, const std::string& gameFolder) : _logFile(logFile), _gameFolder(gameFolder) {}
@@ -213,10 +191,16 @@ public:
         _ids.clear();
         _unread.clear();
         Flush(0);
-        {
-            ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(name));
+        if (IsSettingsFile(name)) {
+            CheckSettings(name);
+        } else {
+            ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(name));
             ObjectWeakPointer<XmlElement> root = document->GetRoot();
-            if (root != NULL) {
+            if (root == NULL) {
+                // The reader's reports of its attempts come to one fault at the line it stopped.
+                Skip();
+                Print(document->GetFailedLine(), "the file cannot be read as XML: " + document->GetFailure());
+            } else {
                 std::vector<TagLines> lines = StartTagLines(ReadAll(name));
                 std::size_t index = 0;
                 MapLines(root.Get(), lines, index, "");
@@ -310,21 +294,76 @@ private:
             pos += std::string(ERROR_START).size();
             const std::size_t end = log.find(ERROR_END, pos);
             if (end == std::string::npos) break;
-            std::string text = Unescape(log.substr(pos, end - pos));
-            const std::size_t source = text.find("  ");
-            if (source != std::string::npos) text = text.substr(0, source) + " (" + text.substr(source + 2) + ")";
+            const std::string text = Unescape(log.substr(pos, end - pos));
             Print(line, text);
             pos = end;
         }
     }
 
-    void Print(int line, const std::string& text) {
-        if (PrintUnread(text)) return;
+    // Passes over what was logged since the last call.
+    void Skip() { _logRead += static_cast<long>(ReadAll(_logFile, _logRead).size()); }
+
+    // One line a fault: "file:line: text" in English.
+    void Print(int line, const std::string& report) {
+        if (PrintUnread(report)) return;
         ++_errors;
+        const std::string text = ReportLine(Shown(report));
         if (line > 0) {
-            std::printf("%s:%d: %s\n", _file.c_str(), line, ToUtf8(text).c_str());
+            std::printf("%s:%d: %s\n", _file.c_str(), line, text.c_str());
         } else {
-            std::printf("%s: %s\n", _file.c_str(), ToUtf8(text).c_str());
+            std::printf("%s: %s\n", _file.c_str(), text.c_str());
+        }
+    }
+
+    // What a content author needs of a report: the place in the program left out, and a failed check
+    // told by the words that follow it (a check without words is named as such).
+    static std::string Shown(const std::string& report) {
+        const std::size_t source = report.rfind("\n\n");
+        std::string text = source == std::string::npos ? report : report.substr(0, source);
+        const std::string failed = "Assertion failed: ";
+        const std::string error = "Error: ";
+        if (text.compare(0, failed.size(), failed) == 0) {
+            text.erase(0, failed.size());
+            const std::size_t words = text.find('\n');
+            return words == std::string::npos ? "the check " + text + " failed" : text.substr(words + 1);
+        }
+        if (text.compare(0, error.size(), error) == 0) text.erase(0, error.size());
+        return text;
+    }
+
+    // "settings.ini" is read as the game reads it when it starts in the file's folder; each fault
+    // is printed at the line its report names.
+    static bool IsSettingsFile(const std::string& name) {
+        const std::size_t slash = name.find_last_of('/');
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return base == "settings.ini";
+    }
+
+    void CheckSettings(const std::string& name) {
+        ReadSettingsFile(name, [](const std::string& folder) {
+            struct stat info {};
+            return !folder.empty() && stat(FilePort::NormalizePath(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        });
+        const std::string log = ReadAll(_logFile, _logRead);
+        _logRead += static_cast<long>(log.size());
+        const std::string marker = ", line ";
+        for (std::size_t pos = 0; (pos = log.find(ERROR_START, pos)) != std::string::npos;) {
+            pos += std::string(ERROR_START).size();
+            const std::size_t end = log.find(ERROR_END, pos);
+            if (end == std::string::npos) break;
+            const std::string text = Unescape(log.substr(pos, end - pos));
+            // "settings.ini, line 4: " goes, the line is printed in front.
+            std::string shown = text;
+            int line = 0;
+            const std::size_t at = shown.find(name + marker);
+            if (at != std::string::npos) {
+                line = std::atoi(shown.c_str() + at + name.size() + marker.size());
+                const std::size_t colon = shown.find(": ", at);
+                if (colon != std::string::npos) shown.erase(at, colon + 2 - at);
+            }
+            Print(line, shown);
+            pos = end;
         }
     }
 
@@ -333,7 +372,7 @@ private:
         if (_unread.empty() || text.find(XmlMessages::NOT_VISITED) == std::string::npos) return false;
         const std::vector<Unread> places = std::move(_unread);
         _unread.clear();
-        for (const Unread& place : places) Print(place.line, text + ": " + place.what);
+        for (const Unread& place : places) Print(place.line, "nothing reads the " + place.what);
         return true;
     }
 

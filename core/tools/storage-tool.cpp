@@ -13,6 +13,7 @@
 #include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
+#include "core/ReportLine.h"
 #include "platform/shell/StopRequest.h"
 
 namespace {
@@ -27,7 +28,8 @@ const char* const USAGE =
     "  backup <suffix>      a copy of the active player named after it with the suffix\n"
     "  delete <name>        an inactive player\n"
     "  save [count]         read the file and write it again (count times)\n"
-    "Problems found in the file are written to log.htm in the data folder.\n"
+    "list and players only read: they write nothing and tell each problem found on stderr; the\n"
+    "other commands write the problems to log.htm in the data folder.\n"
     "Exit status: 0 done, 1 refused, 2 usage, 3 the file or the log could not be written,\n"
     "128 + the signal when stopped by SIGTERM or SIGINT (the file then holds the last complete save).\n";
 
@@ -125,18 +127,35 @@ int CountNewErrors(long from) {
     return count;
 }
 
+// The read-only commands: the profile is read where it lies (nothing moved, kept or written, not even
+// the log); each problem is one line on stderr.
+int Look(const std::string& command, int extraArguments) {
+    if (extraArguments != 0) {
+        std::fputs(USAGE, stderr);
+        return USAGE_ERROR;
+    }
+    int problems = 0;
+    HtmlLog::SetSink([&problems](const std::string& label, const std::string& text) {
+        if (label.empty()) return;
+        ++problems;
+        std::fprintf(stderr, "marivel-storage: %s\n", ReportLine(text).c_str());
+    });
+    PermanentStorage::LoadForReading();
+    std::printf("loaded %s\n", PermanentStorage::GetFileName().c_str());
+    if (StopRequest::RequestedSignal() != 0) return Stopped();
+    if (command == "list") {
+        List();
+    } else {
+        for (const std::string& name : PermanentStorage::GetPlayerNames()) std::printf("%s\n", Marked(name).c_str());
+    }
+    PermanentStorage::Discard();
+    HtmlLog::SetSink(nullptr);
+    if (problems > 0) std::fprintf(stderr, "marivel-storage: %d problem(s) found; nothing was changed\n", problems);
+    return OK;
+}
+
 int Run(const std::string& command, const std::vector<std::string>& args) {
     auto needs = [&](std::size_t count) { return args.size() == count; };
-    if (command == "list" && needs(0)) {
-        List();
-        PermanentStorage::Discard();
-        return OK;
-    }
-    if (command == "players" && needs(0)) {
-        for (const std::string& name : PermanentStorage::GetPlayerNames()) std::printf("%s\n", Marked(name).c_str());
-        PermanentStorage::Discard();
-        return OK;
-    }
     if (command == "create" && needs(1)) {
         if (PermanentStorage::DoesPlayerExist(args[0])) return Refuse("player " + args[0] + " already exists");
         PermanentStorage::CreatePlayer(args[0]);
@@ -179,6 +198,8 @@ int main(int argc, char** argv) {
     // A file size limit fails the save (exit 3) instead of killing the tool.
     std::signal(SIGXFSZ, SIG_IGN);
     dataFolder = FolderOf(argv[1]);
+    const std::string command = argv[2];
+    if (command == "list" || command == "players") return Look(command, argc - 3);
     const long logStart = LogSize();
     HtmlLog::Open(false);
     PermanentStorage::Load();

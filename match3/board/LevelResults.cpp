@@ -27,7 +27,8 @@ int RoundToInt(float value) {
 }
 
 int AddMoney(int money, int amount) {
-    return NotNegative(SaturatedRound(static_cast<double>(money) + static_cast<double>(amount)));
+    return static_cast<int>(Math::Clamped(static_cast<long long>(money) + amount, 0, std::numeric_limits<int>::max(),
+                                          "The player's money"));
 }
 
 float LevelTimeFactor(float timeMultiplier) {

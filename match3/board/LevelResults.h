@@ -7,7 +7,8 @@
 // Nearest int, halves away from zero; held within the int range.
 int RoundToInt(float value);
 
-// The player's money after a level paid amount: never below 0, never past the int range.
+// The player's money after a level paid amount: never below 0, never past the int range (a sum held
+// there is reported, once a run).
 int AddMoney(int money, int amount);
 
 // 0.9 raised to the integer part of Values::TIME_MULTIPLIER (truncated towards zero).

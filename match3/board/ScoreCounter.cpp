@@ -1,16 +1,13 @@
 #include "match3/board/ScoreCounter.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/Assert.h"
+#include "core/Math.h"
 
 void ScoreCounter::Add(int value) {
-    // The total stops at the ends of the int range instead of wrapping.
-    const long long total = static_cast<long long>(_realScore) + value;
-    _realScore = static_cast<int>(std::max<long long>(std::min<long long>(total, std::numeric_limits<int>::max()),
-                                                      std::numeric_limits<int>::min()));
+    // The total stops at the ends of the int range instead of wrapping (told once).
+    _realScore = Math::AddClamped(_realScore, value, "A level's score or money");
     _lastAdded = value;
     _startScore = _score;
     _lifeTime = 0.0f;

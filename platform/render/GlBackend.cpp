@@ -586,6 +586,21 @@ bool HasGlsl130() {
     return major > 1 || (major == 1 && minor >= 30);
 }
 
+// Whether the context has framebuffer objects with blits (GL 3.0, or the extension on 2.1).
+bool HasFramebufferBlit() {
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetError();  // GL 2.1 does not know the query
+    return major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") == SDL_TRUE;
+}
+
+// The size of the window's drawable.
+void DrawableSize(SDL_Window* window, int& width, int& height) {
+    width = 0;
+    height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
 struct StageProgram {
     GLuint id = 0;
     GLint factor = -1;  // uniform location of the texture factor
@@ -625,6 +640,20 @@ public:
         _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
         _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
         if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        _canStretch = HasFramebufferBlit();
+        WantBackBuffer(parameters);
+        PrepareBackBuffer();
+    }
+
+    // Whether a back buffer of the parameters' size can be had on this window: the window's own
+    // size always, another one through a framebuffer.
+    bool CanHaveBackBuffer(const D3DPRESENT_PARAMETERS& parameters) const {
+        int w = 0;
+        int h = 0;
+        DrawableSize(_context->window, w, h);
+        const bool own = (parameters.BackBufferWidth == 0 || parameters.BackBufferWidth == static_cast<UINT>(w)) &&
+                         (parameters.BackBufferHeight == 0 || parameters.BackBufferHeight == static_cast<UINT>(h));
+        return own || _canStretch;
     }
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override {
@@ -633,11 +662,17 @@ public:
         MakeCurrent(_context.get());
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(_context->window, &w, &h);
+        DrawableSize(_context->window, w, h);
         if (w <= 0 || h <= 0) return D3DERR_NOTAVAILABLE;
+        // The picture as the window shows it: a back buffer of another size stretched onto it.
+        if (_backBuffer.framebuffer != 0) {
+            StretchToWindow();
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        }
         std::vector<D3DCOLOR> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h));
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+        if (_backBuffer.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
         pixels->resize(bottomUp.size());
         for (int row = 0; row < h; ++row) {
             std::memcpy(&(*pixels)[static_cast<size_t>(row) * static_cast<size_t>(w)],
@@ -735,6 +770,7 @@ protected:
         // Textures bound here are released by the base; the context goes once nothing draws.
         MakeCurrent(_context.get());
         DeleteFences();
+        DeleteBackBuffer();
         glUseProgram(0);
         for (const auto& entry : _stagePrograms) {
             if (entry.second.id != 0) glDeleteProgram(entry.second.id);
@@ -763,37 +799,36 @@ protected:
 
     HRESULT DoReset(const D3DPRESENT_PARAMETERS& parameters) override {
         SDL_Window* window = _context->window;
-        if (!parameters.Windowed) {
-            SDL_DisplayMode mode;
-            if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
-                mode.w = static_cast<int>(parameters.BackBufferWidth);
-                mode.h = static_cast<int>(parameters.BackBufferHeight);
-                SDL_SetWindowDisplayMode(window, &mode);
-            }
-            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return D3DERR_NOTAVAILABLE;
-        } else {
-            SDL_SetWindowFullscreen(window, 0);
+        // Full screen covers the display at the desktop's own resolution: the monitor's mode
+        // never changes.
+        if (SDL_SetWindowFullscreen(window, parameters.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 &&
+            !parameters.Windowed) {
+            return D3DERR_NOTAVAILABLE;
         }
+        if (!CanHaveBackBuffer(parameters)) return D3DERR_NOTAVAILABLE;
         _swapInterval = SwapIntervalOf(parameters);
         ApplySwapInterval();
         _applied = Applied();
+        WantBackBuffer(parameters);
+        PrepareBackBuffer();
         return D3D_OK;
     }
 
     void BackBufferSize(UINT* width, UINT* height) const override {
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(_context->window, &w, &h);
+        TargetSize(w, h);
         *width = static_cast<UINT>(std::max(w, 0));
         *height = static_cast<UINT>(std::max(h, 0));
     }
 
     void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) override {
         MakeCurrent(_context.get());
+        PrepareBackBuffer();
         const D3DVIEWPORT8& vp = Viewport();
         int drawableWidth = 0;
         int drawableHeight = 0;
-        SDL_GL_GetDrawableSize(_context->window, &drawableWidth, &drawableHeight);
+        TargetSize(drawableWidth, drawableHeight);
         const bool whole = count == 0 && vp.X == 0 && vp.Y == 0 && vp.Width >= (DWORD)drawableWidth &&
                            vp.Height >= (DWORD)drawableHeight;
         GLbitfield bits = 0;
@@ -851,6 +886,7 @@ protected:
 
     void DoPresent() override {
         MakeCurrent(_context.get());
+        if (_backBuffer.framebuffer != 0) StretchToWindow();
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
     }
@@ -1011,8 +1047,101 @@ private:
     int DrawableHeight() const {
         int w = 0;
         int h = 0;
-        SDL_GL_GetDrawableSize(_context->window, &w, &h);
+        TargetSize(w, h);
         return h;
+    }
+
+    // The back buffer. The device draws into the window's own buffer while that has the size
+    // asked for; another size (the logical picture on a larger window or full screen) is a
+    // framebuffer of that size, stretched smoothly onto the whole window at every present.
+    struct BackBuffer {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        GLuint depth = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // The size asked for by the parameters; 0 takes the window's.
+    void WantBackBuffer(const D3DPRESENT_PARAMETERS& parameters) {
+        _wantedWidth = static_cast<int>(parameters.BackBufferWidth);
+        _wantedHeight = static_cast<int>(parameters.BackBufferHeight);
+    }
+
+    // The size drawn at: the asked size, else the window's.
+    void TargetSize(int& width, int& height) const {
+        int w = 0;
+        int h = 0;
+        DrawableSize(_context->window, w, h);
+        width = _wantedWidth > 0 && _canStretch ? _wantedWidth : w;
+        height = _wantedHeight > 0 && _canStretch ? _wantedHeight : h;
+    }
+
+    // Draws into the window's buffer or a framebuffer, as the window's present size asks; done
+    // at every frame's start, so a window the desktop resizes is followed.
+    void PrepareBackBuffer() {
+        int w = 0;
+        int h = 0;
+        DrawableSize(_context->window, w, h);
+        int tw = 0;
+        int th = 0;
+        TargetSize(tw, th);
+        const bool own = tw == w && th == h;
+        if (own && _backBuffer.framebuffer == 0) return;
+        if (!own && _backBuffer.framebuffer != 0 && _backBuffer.width == tw && _backBuffer.height == th) return;
+        SubmitBatch();
+        MakeCurrent(_context.get());
+        DeleteBackBuffer();
+        _applied.valid = false;
+        _depthClearPending = false;
+        _depthMaskStale = true;
+        if (own || tw <= 0 || th <= 0) return;
+        BackBuffer b;
+        b.width = tw;
+        b.height = th;
+        glGenFramebuffers(1, &b.framebuffer);
+        glGenRenderbuffers(1, &b.color);
+        glGenRenderbuffers(1, &b.depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, tw, th);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, tw, th);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        _backBuffer = b;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            std::fprintf(stderr, "GL back buffer of %d x %d: framebuffer incomplete\n", tw, th);
+            DeleteBackBuffer();
+            return;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    void DeleteBackBuffer() {
+        if (_backBuffer.framebuffer == 0) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &_backBuffer.framebuffer);
+        glDeleteRenderbuffers(1, &_backBuffer.color);
+        glDeleteRenderbuffers(1, &_backBuffer.depth);
+        _backBuffer = BackBuffer();
+    }
+
+    // The framebuffer onto the window's back buffer, scaled with linear filtering.
+    void StretchToWindow() {
+        int w = 0;
+        int h = 0;
+        DrawableSize(_context->window, w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _backBuffer.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, _backBuffer.width, _backBuffer.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
     }
 
     // A window presents at once; full screen waits for the display unless asked not to.
@@ -1423,6 +1552,10 @@ private:
     Applied _applied;
     // Stage 0 programs by the stage's operations; GLSL 1.30 is there (else the fixed function).
     bool _programs = false;
+    bool _canStretch = false;
+    int _wantedWidth = 0;
+    int _wantedHeight = 0;
+    BackBuffer _backBuffer;
     std::map<std::array<DWORD, 8>, StageProgram> _stagePrograms;
     GLuint _usedProgram = 0;
     D3DXMATRIX _viewProjection;
@@ -1448,18 +1581,8 @@ public:
             const D3DFORMAT format = FormatOf(mode.format);
             if (format != D3DFMT_UNKNOWN) _desktop.Format = format;
         }
-        const int count = _videoStarted ? SDL_GetNumDisplayModes(0) : 0;
-        for (int i = 0; i < count; ++i) {
-            if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
-            D3DDISPLAYMODE m;
-            m.Width = static_cast<UINT>(mode.w);
-            m.Height = static_cast<UINT>(mode.h);
-            m.RefreshRate = static_cast<UINT>(std::max(mode.refresh_rate, 0));
-            m.Format = FormatOf(mode.format);
-            _modes.push_back(m);
-        }
-        // Displays that list no usable mode (the offscreen driver) offer their desktop mode.
-        if (_modes.empty()) _modes.push_back(_desktop);
+        // Full screen never switches the monitor's mode: the one mode offered is the desktop's.
+        _modes.push_back(_desktop);
     }
 
     ULONG AddRef() override { return static_cast<ULONG>(++_references); }
@@ -1494,14 +1617,9 @@ public:
         if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr) return D3DERR_INVALIDCALL;
         if (window == nullptr) window = parameters->hDeviceWindow;
         if (window == nullptr || !_videoStarted) return D3DERR_INVALIDCALL;
-        if (!parameters->Windowed) {
-            SDL_DisplayMode mode;
-            if (SDL_GetWindowDisplayMode(window, &mode) == 0) {
-                mode.w = static_cast<int>(parameters->BackBufferWidth);
-                mode.h = static_cast<int>(parameters->BackBufferHeight);
-                SDL_SetWindowDisplayMode(window, &mode);
-            }
-            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return D3DERR_NOTAVAILABLE;
+        // Full screen at the desktop's own resolution: the monitor's mode never changes.
+        if (!parameters->Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            return D3DERR_NOTAVAILABLE;
         }
         auto context = std::make_shared<GlContext>();
         context->window = window;
@@ -1531,6 +1649,12 @@ public:
         if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(std::max(h, 0));
         p.hDeviceWindow = window;
         GlDevice* created = new GlDevice(context, p, caps);
+        if (!created->CanHaveBackBuffer(p)) {
+            std::fprintf(stderr, "SDL GL: no framebuffer objects for a back buffer of %u x %u\n", p.BackBufferWidth,
+                         p.BackBufferHeight);
+            created->Release();
+            return D3DERR_NOTAVAILABLE;
+        }
         *device = created;
         return D3D_OK;
     }
@@ -1570,7 +1694,7 @@ HWND CreateDeviceWindow(const char* title, int width, int height, bool fullScree
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* window =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);

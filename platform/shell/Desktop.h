@@ -1,6 +1,6 @@
 #pragma once
 // What the program needs of the desktop session: special folders, message boxes, the check that
-// drawing is possible, and the one-instance lock.
+// drawing is possible, the desktop's scale, the program's own folder and the one-instance lock.
 
 #include <string>
 
@@ -17,6 +17,15 @@ bool CanMakeGlContext();
 
 // Whether the video driver shows nothing to a person (offscreen or dummy).
 bool IsHeadless();
+
+// The scale an X11 desktop asks programs to draw at, as the resource "Xft.dpi" of its X server
+// (96 for a scale of 1, 192 for 2): GNOME, KDE Plasma, Xfce and most others set it from their
+// scaling setting. 0 when SDL's video driver is not X11 or the resource is not set.
+float XftDpi();
+
+// The folder of the running program's file (symbolic links followed), without a trailing '/';
+// empty when it cannot be told.
+std::string ProgramFolder();
 
 // A modal box with an error icon; headless, the text goes to the standard error stream.
 void ShowErrorBox(const std::string& caption, const std::string& text);

@@ -1,8 +1,8 @@
 // Hostile tank records in a player's profile, through the game program headless: the main menu's
 // Aquarium, then the aquarium's Shop. Whatever the records hold, the game ends well, both screens
 // open (the shop's panel looks as it does over a sound tank), each broken record is named once in
-// the log and kept aside in the profile, the sound records stay in the tank, and the other
-// player's values are written back byte for byte.
+// the log and kept aside (a few in the profile, more beside it), the sound records stay in the
+// tank, and the other player's values are written back byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "aquarium/TankRecords.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -84,8 +85,10 @@ protected:
         std::filesystem::create_directories(profile);
         WriteFile(profile + "Storage.xml", storage);
         const std::string shot = game.root + name + ".png";
-        return game.Run(testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot),
-                        Home(name));
+        // Its standard error stream in root + name + "-errors.txt".
+        const auto options = testing_support::RunOptions().Step(20).Seed(5).Frames(FRAMES).Events(events).Screenshot(shot);
+        testing_support::ProgramRun run(game.data, Home(name), options.Arguments(), game.root + name + "-errors.txt");
+        return run.Wait();
     }
     // The sound profile with Ann's tank record replaced by these records.
     std::string WithAnnsTank(const std::vector<std::string>& records) {
@@ -189,16 +192,25 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
                                    std::to_string(TankLimits::MAX_FISH) + " fish)"))
         << log.substr(0, 20000);
     EXPECT_LT(log.size(), 200000u) << "a 5 MB value went into the log";
+    // The player is told once, in the aquarium, and on the standard error stream.
+    EXPECT_EQ(1, CountOf(ReadFile(game.root + "broken-errors.txt"), "of your tank could not be shown"))
+        << ReadFile(game.root + "broken-errors.txt");
 
     const std::string ann = PlayerText(Stored("broken"), "Ann");
     const std::string tank = Between(ann, "<ZOrderControlState>", "</ZOrderControlState>");
     EXPECT_EQ(1, CountOf(tank, "<ExtendedWaterPlantControl"));
     EXPECT_EQ(kept, CountOf(tank, "<FishControl>"));
-    const std::string aside = Between(ann, "<BrokenTankRecords>", "</BrokenTankRecords>");
-    EXPECT_EQ(static_cast<int>(sizeof cases / sizeof cases[0]) + past, CountOf(aside, "\n\t\t\t\t<") - CountOf(aside, "\n\t\t\t\t</"))
-        << "every record set aside is kept";
-    EXPECT_EQ(1, CountOf(aside, std::string(5 << 20, 'N')));
+    // More than a few records: they are kept beside the profile, not in it, each but the 5 MB one,
+    // which is more than the file holds and is named as dropped.
+    EXPECT_EQ(std::string::npos, ann.find("<BrokenTankRecords>"));
+    const std::string aside = ReadFile(game.Profile(Home("broken")) + "Storage.xml.set-aside-1");
+    const int setAside = static_cast<int>(sizeof cases / sizeof cases[0]) + past;
+    EXPECT_EQ(setAside - 1, CountOf(aside, "<Part "));
+    EXPECT_EQ(0, CountOf(aside, std::string(5 << 20, 'N')));
     EXPECT_EQ(1, CountOf(aside, "<ZOrderControl "));
+    EXPECT_EQ(1, CountOf(log, std::to_string(setAside - 1) + " records set aside are kept in " + game.Profile(Home("broken")) +
+                                  "Storage.xml.set-aside-1; 1 part(s) of about 5122 KB are dropped"))
+        << log.substr(0, 20000);
 }
 
 // A tank value of another type, its aside key of another type, and counts of goods below 0 and

@@ -6,6 +6,8 @@
 #include "content/TemplateLib.h"
 #include "core/DataFolder.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
 #include "tests/aquarium/AquariumTestSupport.h"
@@ -125,6 +127,52 @@ TEST_F(TankStateTest, RecordsOfOtherClassesAreSetAsideUnreadPartsReportedAndTheR
     EXPECT_EQ(std::string::npos, StoredState().find("FixedChildrenListControl"));
 }
 
+// Records no tank can show: a few stay in the player's values beside the tank's own; more (here up
+// to a record of 100,000) go to one bounded file beside the profile, which the saved profile never
+// holds. Either way the player is told once, and a load that finds nothing new tells nothing.
+TEST_F(TankStateTest, RecordsSetAsideAreToldOnceAndOnlyAFewStayInTheProfile) {
+    const struct {
+        const char* what;
+        int records;
+        bool inProfile;
+    } cases[] = {{"three records", 3, true}, {"100,000 records", 100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "<ZOrderControlState>" + TankItemXml("a", "Clown", 100, 50, 0.5f);
+        for (int i = 0; i < c.records; ++i) text += "<Shark x=\"" + std::to_string(i) + "\"/>";
+        text += "</ZOrderControlState>";
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
+        document = nullptr;
+        PlayerNotice::Clear();
+        {
+            LogCapture log;
+            BuildScreen(DispatcherXml(TankXml("")));
+        }
+        EXPECT_EQ(ChildNames(), (Names{"a"}));
+        std::string notice;
+        ASSERT_TRUE(PlayerNotice::Take(&notice));
+        EXPECT_NE(std::string::npos, notice.find(std::to_string(c.records) + " fish of your tank could not be shown"))
+            << notice;
+        const std::string file = dataFolder + "Storage.xml.set-aside-1";
+        EXPECT_NE(std::string::npos, notice.find(c.inProfile ? "kept in your profile under '1 Aquarium bottom broken'"
+                                                             : "kept in " + file))
+            << notice;
+        EXPECT_EQ(c.inProfile, PermanentStorage::IsLocalNameDefined("1 Aquarium bottom broken"));
+        EXPECT_EQ(!c.inProfile, testing_support::FileExists(file));
+        // Saved, and loaded again after the save: nothing more to tell.
+        ASSERT_TRUE(PermanentStorage::Commit());
+        EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+        EXPECT_LT(testing_support::ReadFile(dataFolder + "Storage.xml").size(), 1000000u);
+        if (!c.inProfile) {
+            EXPECT_LE(testing_support::ReadFile(file).size(), SetAsideFile::MAX_BYTES);
+            EXPECT_NE(std::string::npos, testing_support::ReadFile(file).find("<Shark x=\"0\"/>"));
+        }
+        container = nullptr;
+        std::remove(file.c_str());
+    }
+}
+
 TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {
     Values::FISH_WISH_VISIBLE.Set(true);
     BuildScreen(DispatcherXml(TankXml("gameMode=\"true\"")));
@@ -133,6 +181,53 @@ TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {
     container = nullptr;
     BuildScreen(DispatcherXml(TankXml("")));
     EXPECT_FALSE(Values::IN_LOVE.Get());
+}
+
+// A large tank is built a few records a frame; saving (here through a commit) and the shop's
+// commands build the rest first, so nothing waiting is lost or counted out.
+TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsTheRestFirst) {
+    const int perFrame = ZOrderControl::RECORDS_PER_FRAME;
+    const int count = 2 * perFrame + 2;
+    Names all;
+    std::string records;
+    for (int i = 0; i < count; ++i) {
+        all.push_back("f" + std::to_string(i));
+        records += TankItemXml(all.back(), "Clown", 10 * i, 50, 0.5f);
+    }
+    const auto storeRecords = [&records] {
+        const std::string text = "<ZOrderControlState>" + records + "</ZOrderControlState>";
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
+    };
+    const auto firstOf = [&all](int n) { return Names(all.begin(), all.begin() + n); };
+
+    storeRecords();
+    LogCapture log;
+    BuildScreen(DispatcherXml(TankXml("")));
+    ASSERT_TRUE(tank != NULL);
+    EXPECT_EQ(ChildNames(), firstOf(perFrame));
+    EXPECT_TRUE(tank->IsLoading());
+    tank->Update(0.01f);
+    EXPECT_EQ(ChildNames(), firstOf(2 * perFrame));
+    // A commit saves and rebuilds: every record is kept, and the rebuilt tank starts again.
+    PermanentStorage::Commit();
+    for (const std::string& name : all) EXPECT_NE(StoredState().find("name=\"" + name + "\""), std::string::npos) << name;
+    EXPECT_EQ(ChildNames(), firstOf(perFrame));
+    for (int i = 0; i < 3; ++i) tank->Update(0.01f);
+    EXPECT_EQ(ChildNames(), all);
+    EXPECT_FALSE(tank->IsLoading());
+
+    // An addition while the tank loads lands after everything stored.
+    container = nullptr;
+    storeRecords();
+    BuildScreen(DispatcherXml(TankXml("")));
+    AddTemplate("Goldfish", TankItemXml("gold", "Goldfish", 100, 50, 0.2f));
+    Send("add Goldfish");
+    Names withGold = all;
+    withGold.push_back("gold");
+    EXPECT_EQ(ChildNames(), withGold);
+    EXPECT_EQ(tank->GetFishMap().at("Clown").size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 }
 
 }  // namespace

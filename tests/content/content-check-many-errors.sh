@@ -18,7 +18,7 @@ awk 'BEGIN {
 "$check" "$list" > "$work/out.txt" 2>/dev/null
 status=$?
 [ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; exit 1; }
-lines=$(grep -c "^$list:[0-9]*: Assertion failed" "$work/out.txt")
+lines=$(grep -c "^$list:[0-9]*: the attribute \"value\" of <string> is missing$" "$work/out.txt")
 [ "$lines" -eq 200000 ] || { echo "$lines errors printed, expected 200000"; exit 1; }
 grep -q "^$list:200002: " "$work/out.txt" || { echo "the last entry's line is missing"; exit 1; }
 

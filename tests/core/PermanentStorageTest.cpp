@@ -14,6 +14,7 @@
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "tests/core/StorageFixture.h"
 
 using testing_support::LogCapture;
@@ -403,13 +404,17 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
             EXPECT_EQ(ann.GetValues().at("Coins").GetInt(), c.value);
         }
         EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Coins").GetInt(), 5);
-        EXPECT_EQ(log.ErrorCount(), 1 + c.errors) << log.Text();  // the float and the int
+        // The float and the int, and for a value past the set-aside bound the drop told as a whole.
+        const bool fits = c.text.size() < SetAsideFile::MAX_BYTES;
+        EXPECT_EQ(log.ErrorCount(), 1 + c.errors + (fits ? 0 : 1)) << log.Text().substr(0, 5000);
         EXPECT_LT(log.Text().size(), 10000u);
         if (c.errors > 0) {
             EXPECT_TRUE(log.Contains(StoragePath() + ", element Player \"Ann\" / Variable \"Coins\", attribute value: \"" +
                                      c.text.substr(0, 10)))
                 << log.Text();
-            EXPECT_NE(ReadFile(StoragePath() + ".set-aside-1").find("value=\"" + c.text + "\""), std::string::npos);
+            // A value larger than a set-aside file holds is dropped, and the report says so.
+            EXPECT_EQ(fits, ReadFile(StoragePath() + ".set-aside-1").find("value=\"" + c.text + "\"") != std::string::npos);
+            EXPECT_EQ(fits, !log.Contains("it is dropped: " + StoragePath() + ".set-aside-1 holds at most 1024 KB"));
         }
         std::string notice;
         EXPECT_TRUE(PlayerNotice::Take(&notice));
@@ -462,6 +467,45 @@ TEST_F(PermanentStorageTest, ADeeplyNestedValueCostsOnlyItself) {
     EXPECT_EQ(PermanentStorage::FindPlayer("Bob")->GetValues().at("Coins").GetInt(), 5);
     EXPECT_NE(ReadFile(StoragePath() + ".set-aside-1").find("&lt;a&gt;&lt;a&gt;"), std::string::npos);
     EXPECT_FALSE(PlayerNotice::Take(&notice));
+}
+
+// However large or nested the parts set aside, their file stays within its bound and the report
+// names the bound and what it dropped; the same parts found again (no save came between) are not
+// written a second time.
+TEST_F(PermanentStorageTest, SetAsidePartsAreWrittenOnceWithinTheirBound) {
+    std::string many;
+    for (int i = 0; i < 400; ++i) {
+        many += "<Variable name=\"v" + std::to_string(i) + "\" type=\"long\" value=\"" + std::string(10000, 'x') + "\"/>";
+    }
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += "<a>";
+    for (int i = 0; i < 20000; ++i) deep += "<b/>";
+    for (int i = 0; i < 200; ++i) deep += "</a>";
+    const struct {
+        const char* what;
+        std::string values;
+    } cases[] = {
+        {"400 parts of 10 KB", many},
+        {"a part whose lines are indented 200 deep", "<Variable name=\"d\" type=\"deep\">" + deep + "</Variable>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed("<Storage><Globals/><Player name=\"Ann\">" + c.values +
+             "<Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><ActivePlayer name=\"Ann\"/></Storage>");
+        for (int load = 0; load < 2; ++load) {
+            LogCapture log;
+            PermanentStorage::Load();
+            EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 7);
+            if (load == 0) {
+                EXPECT_TRUE(log.Contains(" KB are dropped: a set-aside file holds at most 1024 KB")) << log.Text().substr(0, 3000);
+            }
+            PermanentStorage::Discard();
+        }
+        EXPECT_FALSE(testing_support::FileExists(StoragePath() + ".set-aside-2"));
+        EXPECT_LE(ReadFile(StoragePath() + ".set-aside-1").size(), SetAsideFile::MAX_BYTES);
+        std::filesystem::remove_all(dataFolder);
+    }
 }
 
 // A save that fails is told to the player once, with the reason and where the profile lives; the

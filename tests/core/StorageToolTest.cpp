@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -163,6 +164,62 @@ TEST_F(StorageToolTest, PlayerCommandsChangeTheFileAndRefusalsLeaveItAlone) {
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Cid");
     PermanentStorage::SetActivePlayer("Anna");
     EXPECT_EQ(PermanentStorage::GetLocalInt("money"), 120);
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = testing_support::ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+// list and players only read: whatever state the profile is in, the folder is byte for byte what it
+// was (no set-aside file, nothing moved aside, no log), what can be read is listed, and each problem
+// is one line on stderr.
+TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
+    const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
+                             "</Player><ActivePlayer name=\"Ann\"/></Storage>";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* told;  // on stderr; empty for nothing
+    } cases[] = {
+        {"a part of an unknown type",
+         {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
+                          "<Variable name=\"x\" type=\"long\" value=\"1\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
+         "has the unknown type \"long\"; it stays in the file (nothing is set aside in a read-only look)"},
+        {"a file cut short", {{"Storage.xml", good.substr(0, good.size() - 10)}}, "could not be read whole"},
+        {"a broken file with a good backup", {{"Storage.xml", "<Storage><Glob"}, {"Storage.xml.bak", good}},
+         "Error in line 1 of the file"},
+        {"a save cut short", {{"Storage.xml.new", good}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        for (const auto& file : c.files) testing_support::WriteFile(dataFolder + file.first, file.second);
+        const std::map<std::string, std::string> before = FolderFiles(dataFolder);
+        for (const char* command : {"list", "players"}) {
+            std::string out;
+            std::string errors;
+            EXPECT_EQ(RunTool({dataFolder, command}, &out, &errors), 0) << command;
+            EXPECT_NE(out.find(std::string(command) == "list" ? "Player Ann (active)" : "Ann (active)"), std::string::npos)
+                << command << "\n" << out;
+            EXPECT_EQ(FolderFiles(dataFolder), before) << command;
+            if (*c.told == 0) {
+                EXPECT_EQ("", errors) << command;
+            } else {
+                EXPECT_NE(errors.find(c.told), std::string::npos) << command << "\n" << errors;
+                EXPECT_NE(errors.find("problem(s) found; nothing was changed"), std::string::npos) << errors;
+                // One line a problem, each the tool's own.
+                for (std::size_t at = 0; at < errors.size(); at = errors.find('\n', at) + 1) {
+                    EXPECT_EQ(0, errors.compare(at, 16, "marivel-storage:")) << errors;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {

@@ -80,7 +80,36 @@ TEST(XmlReader, RejectsWhatTheGrammarLeavesOutWithCheckAndLine) {
         EXPECT_TRUE(log.Reports(c.report)) << c.text;
         EXPECT_TRUE(log.Contains(W("Ошибка чтения XML документа\n[\n"))) << c.text;
         EXPECT_EQ(ReadFile(path), c.text);  // no good backup: the file stays
+        // Without a backup none is tried, and nothing says it cannot be opened.
+        EXPECT_FALSE(log.Contains(path + ".bak")) << c.text;
+        EXPECT_EQ(c.line, static_cast<XmlDocumentRead*>(d.Get())->GetFailedLine()) << c.text;
     }
+}
+
+// Why a file was refused, in plain English: what the reader found where, and what it expected.
+TEST(XmlReader, ARefusedFileTellsWhatWasFoundWhereSomethingElseWasExpected) {
+    const struct {
+        const char* text;
+        const char* failure;
+    } cases[] = {
+        {"<a x=1/>", "found \"1\" where a quote (\" or ') is expected"},
+        {"<a x='1'y='2'/>", "found \"y\" where a blank or a line end is expected"},
+        {"<a>\n<!-- x -- y --></a>", "found a blank where \">\" is expected"},
+        {"<a/><b/>", "found \"<\" where the end of the text after the root element is expected"},
+        {"<a>text", "found the end of the text where it is not allowed"},
+        {"<a>\n<b>\n</c>\n</a>", "The end tag name c does not match the start tag name b"},
+        {"", "found the end of the text where \"<\" is expected"},
+    };
+    const std::string path = Dir() + "refused.xml";
+    for (const auto& c : cases) {
+        LogCapture log;
+        WriteFile(path, c.text);
+        XmlDocumentRead document(path);
+        EXPECT_EQ(c.failure, document.GetFailure()) << c.text;
+        EXPECT_TRUE(log.Contains("(" + std::string(c.failure) + ")")) << c.text;
+    }
+    XmlDocumentRead missing(Dir() + "no-such-file.xml");
+    EXPECT_EQ("the file does not exist", missing.GetFailure());
 }
 
 TEST(XmlReader, AcceptsTheGrammarAndWritesItBackUnchanged) {

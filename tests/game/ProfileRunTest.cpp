@@ -95,7 +95,8 @@ TEST_F(ProfileRunTest, AKillInsideASaveNeverLosesAnEarlierSave) {
 }
 
 // A size limit on the game's files (as a full disk): the purchase fails to save, the player is
-// told in the game where the profile lives, and once the limit is gone everything is saved.
+// told in the game where the profile lives (below the top bar), and once the limit is gone
+// everything is saved.
 TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereIsRoom) {
     const GameFolder game = MakeGame("full", {{"Storage.xml", NeonBuyerProfile("1000")}});
     const std::string shot = game.root + "shot.png";
@@ -115,14 +116,17 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
                                            game.Profile() + "Storage.xml"))
         << told;
     EXPECT_EQ(1, testing_support::CountOf(told, "could not be saved"));
+    // In English: the program's own Russian messages are put in English on the terminal.
+    EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << told;
     const testing_support::NeonProfile saved = testing_support::ReadNeonProfile(game.Stored());
     EXPECT_EQ(2, saved.neons);
     EXPECT_EQ(2, saved.fishInTank);
     EXPECT_EQ(1000 - 2 * NEON_PRICE, saved.money);
-    // The notice over the aquarium; its second line holds the folder, which differs from run to run,
-    // and so does where the lines after it break.
+    // The notice over the aquarium, below its top bar (the money stays in sight); its second line
+    // holds the folder, which differs from run to run, and so does where the lines after it break.
     for (const testing_support::PixelRegion& region :
-         {testing_support::PixelRegion{0, 0, 800, 40}, testing_support::PixelRegion{0, 92, 800, 508}}) {
+         {testing_support::PixelRegion{0, 0, 800, 90}, testing_support::PixelRegion{0, 140, 800, 460}}) {
         EXPECT_TRUE(testing_support::LooksLike(
             shot, testing_support::FixturePath("game/fixtures/aquarium-save-failed.png"), 16, 600, region));
     }
@@ -151,22 +155,69 @@ TEST_F(ProfileRunTest, FloodsOfBadContentLeaveOneReportEach) {
     EXPECT_EQ(2147483647, testing_support::ReadNeonProfile(game.Stored()).money);
 }
 
-// A script function that never ends (the menu's command, as the Options button sends it) is
-// stopped with a report naming the script and the line; the menu works on and Quit ends the game.
-TEST_F(ProfileRunTest, AnEndlessLoopInAScriptIsStoppedAndTheGameGoesOn) {
-    const GameFolder game = MakeGame("endless", {{"Storage.xml", NeonBuyerProfile("10")}});
-    std::string script = ReadFile(game.data + "main.lua");
-    const std::string head = "function MainCommand(text)\n";
-    const std::size_t at = script.find(head);
-    ASSERT_NE(std::string::npos, at);
-    script.insert(at + head.size(), "\tif text == \"options\" then while true do end end\n");
-    const int line = 1 + static_cast<int>(std::count(script.begin(), script.begin() + at + head.size(), '\n'));
-    game.Write("main.lua", script);
-    // A loop that went on would hold the run past the hang limit.
-    EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, MENU_QUIT_Y), 100000)));
-    const std::string log = game.Log();
-    EXPECT_EQ(1, testing_support::CountOf(log, "main.lua:" + std::to_string(line) +
-                                                   ": the script ran past its limit of 200000000 instructions"))
-        << log;
-    EXPECT_NE(std::string::npos, log.find("The player quits"));
+// A script function that never ends, and one whose memory grows without end (the menu's command,
+// as the Options button sends it), is stopped with one report naming the script and the line; the
+// menu works on and Quit ends the game.
+TEST_F(ProfileRunTest, AnEndlessOrGreedyScriptIsStoppedAndTheGameGoesOn) {
+    const struct {
+        const char* what;
+        const char* loop;
+        const char* told;
+    } cases[] = {
+        {"endless", "while true do end", ": the script ran past its limit of 200000000 instructions"},
+        {"greedy", "s = 'x' while true do s = s .. s end", ": the script went past its limit of 256 MB of memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameFolder game = MakeGame(c.what, {{"Storage.xml", NeonBuyerProfile("10")}});
+        std::string script = ReadFile(game.data + "main.lua");
+        const std::string head = "function MainCommand(text)\n";
+        const std::size_t at = script.find(head);
+        ASSERT_NE(std::string::npos, at);
+        script.insert(at + head.size(), std::string("\tif text == \"options\" then ") + c.loop + " end\n");
+        const int line = 1 + static_cast<int>(std::count(script.begin(), script.begin() + at + head.size(), '\n'));
+        game.Write("main.lua", script);
+        // A loop that went on would hold the run past the hang limit.
+        EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, MENU_QUIT_Y), 100000)));
+        const std::string log = game.Log();
+        EXPECT_EQ(1, testing_support::CountOf(log, "main.lua:" + std::to_string(line) + c.told)) << log;
+        EXPECT_EQ(1, static_cast<int>(testing_support::LogErrors(log).size())) << log;
+        EXPECT_NE(std::string::npos, log.find("The player quits"));
+    }
+}
+
+// Saves that keep failing (the new text's name is taken by a folder): leaving the aquarium tells
+// the player once, below the top bar; Quit then asks whether to go on playing or quit anyway. The
+// first run stops with the box up; the second goes on playing, quits again and quits anyway.
+TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
+    const GameFolder game = MakeGame("failing", {{"Storage.xml", NeonBuyerProfile("10")}});
+    std::filesystem::create_directories(game.Profile() + "Storage.xml.new");
+    // Window pixels of the box's buttons: "Go on playing" and "Quit anyway".
+    const int BOX_Y = 374;
+    const int STAY_X = 288;
+    const int QUIT_X = 512;
+    const std::string toQuit = Click(40, MENU_X, 335) + "100 key 27\n" + Click(150, MENU_X, MENU_QUIT_Y);
+    const std::string shot = game.root + "asked.png";
+    const std::string errors = game.root + "stderr.txt";
+    {
+        testing_support::ProgramRun run(game.data, game.root, Seeded(game, toQuit, 170).Screenshot(shot).Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+    }
+    EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
+    // The box's caption and buttons; its text holds the folder, which differs from run to run.
+    for (const testing_support::PixelRegion& region :
+         {testing_support::PixelRegion{138, 180, 524, 40}, testing_support::PixelRegion{138, 345, 524, 70}}) {
+        EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/quit-asked.png"), 16,
+                                               300, region));
+    }
+    {
+        const std::string answers = toQuit + Click(170, STAY_X, BOX_Y) + Click(200, MENU_X, MENU_QUIT_Y) +
+                                    Click(220, QUIT_X, BOX_Y);
+        testing_support::ProgramRun run(game.data, game.root, Seeded(game, answers, 100000).Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+    }
+    EXPECT_EQ(2, testing_support::CountOf(game.Log(), "The player quits"));
+    EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
 }

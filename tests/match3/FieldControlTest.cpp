@@ -1,5 +1,7 @@
 // The game field control: level files, swaps and their resolution, input rules, the frame's
 // clocks, the level's end, messages and hints.
+#include <errno.h>  // program_invocation_short_name
+
 #include <gtest/gtest.h>
 
 #include "content/TemplateLib.h"
@@ -110,7 +112,8 @@ TEST_F(FieldTest, LevelIdsAndDeleteLevel) {
     const std::string levels = testing_support::ReadFile(dir + "PlLevels.xml");
     testing::internal::CaptureStderr();
     field->DeleteLevel("Two");
-    EXPECT_EQ("File PlLevels.xml error! Level not found!\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(std::string(program_invocation_short_name) + ": File PlLevels.xml error! Level not found!\n",
+              testing::internal::GetCapturedStderr());
     EXPECT_EQ(levels, testing_support::ReadFile(dir + "PlLevels.xml"));
 }
 

@@ -38,9 +38,11 @@ protected:
     }
 };
 
+// A time past the longest level time (from the file or the script) is held there and told once.
 TEST_F(FieldGuardsTest, AUselessLevelTimeFallsBackToTheFilesTimeAndAtLeastASecond) {
     WriteLevels("<Levels><Level id=\"Thirty\" time=\"30\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level>"
-                "<Level id=\"None\" time=\"0\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level></Levels>");
+                "<Level id=\"None\" time=\"0\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level>"
+                "<Level id=\"Huge\" time=\"2147483647\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level></Levels>");
     ASSERT_EQ("", script_test::RunLua("function TimeBonusK(t) return 0.5 end function ScoreBonusK(t) return 0.02 end"));
     MakeField();
     const struct {
@@ -57,15 +59,27 @@ TEST_F(FieldGuardsTest, AUselessLevelTimeFallsBackToTheFilesTimeAndAtLeastASecon
         {"Thirty", "error('broken')", 30, 1},
         {"None", "return 0", 1, 0},
         {"None", "return -1", 1, 0},
+        {"Huge", "return t", 1000000, 1},
+        {"Thirty", "return 3e9", 1000000, 1},
+        {"Thirty", "return 1e300", 1000000, 0},  // told already
     };
+    // One capture for the table: a clamp told in one case is not told again in a later one.
+    LogCapture log;
     for (const auto& c : cases) {
         ASSERT_EQ("", script_test::RunLua(std::string("function LevelTime(t) ") + c.script + " end"));
-        LogCapture log;
+        const int before = log.ErrorCount();
         std::string name = c.level;
         ASSERT_TRUE(field->LoadLevel(name)) << c.script;
         EXPECT_EQ(c.time, field->GetLevelTime()) << c.level << ": " << c.script;
         EXPECT_FLOAT_EQ(static_cast<float>(c.time), field->GetTimeLeft()) << c.level << ": " << c.script;
-        EXPECT_EQ(c.errors, log.ErrorCount()) << c.script << "\n" << log.Text();
+        EXPECT_EQ(c.errors, log.ErrorCount() - before) << c.script << "\n" << log.Text();
+        if (c.time == 1000000 && c.errors > 0) {
+            EXPECT_TRUE(log.Contains(std::string(c.level) == "Huge" ? "the time would be 2147483647, past the largest value "
+                                                                      "1000000; 1000000 is used"
+                                                                    : "LevelTime would be 3000000000, past the largest value "
+                                                                      "1000000; 1000000 is used"))
+                << log.Text();
+        }
     }
 }
 

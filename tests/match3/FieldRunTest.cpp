@@ -338,12 +338,12 @@ std::string WithoutPlayTime(std::string stored) {
     return stored;
 }
 
-// A level file and a chip-set file the field cannot use, dropped into the data folder: each is told
-// on the standard error stream with its name and line, the menu is back a second after Play, the
-// program ends with 0 when closed and the profile is byte for byte what it was, but for the
-// moment the level screen's play-time counter saw. (Each kind of
-// broken content is a case of the field's own tests; these runs show the whole way.)
-TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUntouched) {
+// A level file and a chip-set file the field cannot use, dropped into the data folder: Play shows a
+// box over the game with the file and its line (the same on the standard error stream); a click
+// sends it away and the menu is there, the program ends with 0 when closed and the profile is byte
+// for byte what it was, but for the moment the level screen's play-time counter saw. (Each kind
+// of broken content is a case of the field's own tests; these runs show the whole way.)
+TEST_F(FieldRunTest, BrokenLevelFilesAreShownInABoxAndTheMenuComesBackWithTheProfileUntouched) {
     // The profile as the game writes it, and the menu one second after the frame Play is pressed in
     // the runs below (frames of 50 ms: the press at 17, the window closed at 38).
     const std::string menu = game.root + "menu.png";
@@ -369,24 +369,42 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreToldAndTheMenuComesBackWithTheProfileUnt
         {"no usable chip set", levels, "<ChipSets>\r\n<set chips=\"01\"/>\r\n</ChipSets>\r\n",
          "File ChipSets.xml error! ChipSets.xml, line 2: no usable chip set"},
     };
+    // The box's frame and its OK button (window pixels); its caption and text are the case's own.
+    const testing_support::PixelRegion boxButton{240, 350, 320, 65};
     for (const auto& c : cases) {
         game.Write("PlLevels.xml", c.levels);
         game.Write("ChipSets.xml", c.chipSets);
-        testing_support::WriteFile(game.Profile() + "Storage.xml", profile);
-        const std::string shot = game.root + "broken-" + std::to_string(&c - cases) + ".png";
-        const std::string errors = game.root + "stderr.txt";
-        const std::string events = game.Events("broken", std::string(PLAY) + "20 move 100 560\n38 close\n");
-        const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
-        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait()) << c.what;
-        const std::string told = testing_support::ReadFile(errors);
-        EXPECT_TRUE(Has(told, c.told)) << c.what << ":\n" << told;
-        const testing_support::ScreenComparison comparison = testing_support::ComparePictures(menu, shot, 24, 800);
-        EXPECT_TRUE(comparison.matches) << c.what << ": " << comparison.report;
-        // The level screen was up for a moment: its play-time counter and the log switch its time
-        // logger reads are all it may add.
-        EXPECT_EQ(profile, WithoutPlayTime(game.Stored())) << c.what;
+        // Closed with the box up; then (once: the box goes the same way whatever it tells) with the
+        // box clicked away and the pointer off the buttons.
+        const std::string shown = "broken-shown-" + std::to_string(&c - cases);
+        const std::string gone = "broken-gone";
+        std::vector<std::string> runs = {shown};
+        if (&c == cases) runs.push_back(gone);
+        for (const std::string& run : runs) {
+            testing_support::WriteFile(game.Profile() + "Storage.xml", profile);
+            const std::string shot = game.root + run + ".png";
+            const std::string errors = game.root + "stderr.txt";
+            const std::string answer = run == gone ? "24 move 400 300\n25 down\n26 up\n" : "";
+            const std::string events = game.Events("broken", std::string(PLAY) + answer + "30 move 100 560\n38 close\n");
+            const RunOptions options = RunOptions().Step(50).Seed(3).Events(events).Screenshot(shot);
+            testing_support::ProgramRun program(game.data, game.root, options.Arguments(), errors);
+            ASSERT_TRUE(program.Started());
+            EXPECT_EQ(0, program.Wait()) << c.what;
+            const std::string told = testing_support::ReadFile(errors);
+            EXPECT_TRUE(Has(told, c.told)) << c.what << ":\n" << told;
+            // The level screen was up for a moment: its play-time counter and the log switch its
+            // time logger reads are all it may add.
+            EXPECT_EQ(profile, WithoutPlayTime(game.Stored())) << c.what;
+        }
+        EXPECT_TRUE(testing_support::LooksLike(game.root + shown + ".png",
+                                               testing_support::FixturePath("match3/fixtures/level-broken-box.png"), 24,
+                                               400, boxButton))
+            << c.what;
+        if (&c == cases) {
+            const testing_support::ScreenComparison comparison =
+                testing_support::ComparePictures(menu, game.root + gone + ".png", 24, 800);
+            EXPECT_TRUE(comparison.matches) << c.what << ": " << comparison.report;
+        }
     }
 }
 

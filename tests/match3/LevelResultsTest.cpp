@@ -8,6 +8,7 @@
 #include "match3/board/LevelResults.h"
 #include "match3/board/LightningRun.h"
 #include "match3/board/ScoreCounter.h"
+#include "tests/support/TestSupport.h"
 
 TEST(WinMoneyTest, LapBonusSpreadOverSilverAndGold) {
     // 4 silver and 2 golden cells: 6 painted, 2 golden; silver 10, golden 25, lap 1 of 100.
@@ -122,7 +123,16 @@ TEST(ScoreCounterTest, NewAdditionRestartsFromTheShownValue) {
 // player's money never goes below 0.
 TEST(LevelMoneyTest, SumsStayInRangeAndMoneyNeverGoesNegative) {
     constexpr int MAX = std::numeric_limits<int>::max();
-    EXPECT_EQ(MAX, AddMoney(MAX - 100, 2000));
+    {
+        // The money held at the end of the range is told once, with the sum it would have been.
+        testing_support::LogCapture log;
+        EXPECT_EQ(MAX, AddMoney(MAX - 100, 2000));
+        EXPECT_EQ(MAX, AddMoney(MAX, 5));
+        EXPECT_EQ(1, log.ErrorCount()) << log.Text();
+        EXPECT_TRUE(log.Contains("The player's money would be 2147485547, past the largest value 2147483647; "
+                                 "2147483647 is used"))
+            << log.Text();
+    }
     EXPECT_EQ(0, AddMoney(10, -2000));
     EXPECT_EQ(150, AddMoney(100, 50));
     EXPECT_EQ(MAX, RoundToInt(1.0e30f));
@@ -153,11 +163,17 @@ TEST(LevelMoneyTest, SumsStayInRangeAndMoneyNeverGoesNegative) {
     EXPECT_EQ(MAX, CupBonus(table, levels));
 }
 
+// Held there and told once, with the sum it would have been.
 TEST(ScoreCounterTest, TheTotalStopsAtTheEndOfTheIntRange) {
+    testing_support::LogCapture log;
     ScoreCounter counter;
     counter.SetAtRest(std::numeric_limits<int>::max() - 5);
     counter.Add(1000000);
+    counter.Add(7);
     EXPECT_EQ(std::numeric_limits<int>::max(), counter.GetRealScore());
+    EXPECT_EQ(1, log.ErrorCount()) << log.Text();
+    EXPECT_TRUE(log.Contains("A level's score or money would be 2148483642, past the largest value 2147483647"))
+        << log.Text();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(counter.Update(0.25f));
     EXPECT_EQ(std::numeric_limits<int>::max(), counter.GetScore());
 }

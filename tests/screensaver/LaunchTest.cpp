@@ -88,7 +88,7 @@ TEST_F(LaunchTest, RelativeSelfPathStartsTheGameByItsFullPath) {
 }
 
 // Each is told on standard error, with the exit code 0 all the same; "/a 12" is a request that
-// does nothing, quietly.
+// does nothing, and says so.
 TEST_F(LaunchTest, OtherLinesAndSelfPathsWithoutAFolderStartNothingAndSaySo) {
     WriteFakeGame(root);
     const std::vector<std::vector<std::string>> lines = {
@@ -98,7 +98,9 @@ TEST_F(LaunchTest, OtherLinesAndSelfPathsWithoutAFolderStartNothingAndSaySo) {
         EXPECT_NE(std::string::npos, Errors().find("Marivel Screensaver: \"" + line[0])) << line[0] << ": " << Errors();
     }
     EXPECT_EQ(0, RunLauncher(Start(root + "marivel-screensaver", {"/a", "12"})));
-    EXPECT_EQ("", Errors());
+    EXPECT_EQ("Marivel Screensaver: \"/a 12\" asks to change the screensaver's password; it has none, so nothing is "
+              "done\n",
+              Errors());
     const std::pair<std::string, const char*> selves[] = {
         {"marivel-screensaver", "names no folder"},
         {"", "without its own path"},
@@ -156,7 +158,11 @@ TEST_F(LaunchTest, MissingOrBrokenGameIsReportedAndTheExitCodeStaysZero) {
         if (checked.empty()) continue;
         EXPECT_NE(std::string::npos, checked.find(c.told)) << c.name << ": " << checked;
         EXPECT_EQ(0, RunLauncher(Start(self, {"/c"}))) << c.name;
-        EXPECT_EQ("Marivel Screensaver: " + checked + "\n", Errors()) << c.name;
+        // Headless: the game's failure, then the missing display, a line each.
+        EXPECT_EQ("Marivel Screensaver: " + checked + "\nMarivel Screensaver: no display for the options box (the video "
+                  "driver is offscreen); its text goes to standard output\n",
+                  Errors())
+            << c.name;
         EXPECT_NE(std::string::npos, screensaver::OptionsBoxText(checked).find(checked)) << c.name;
     }
     WriteFakeGame(root);

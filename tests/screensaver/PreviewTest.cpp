@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -127,13 +128,34 @@ TEST_F(PreviewRunTest, PreviewShowsUntilTheLauncherIsAskedToQuit) {
     EXPECT_EQ(0, run.Wait());
 }
 
+// Without a display the options text goes to standard output, and every failure is one line on
+// standard error: the missing game and the missing display, a line that is no request, a password
+// request.
 TEST_F(PreviewRunTest, OptionsRequestWithoutADisplayWritesItsTextToStandardOutput) {
     const std::string text = "Marivel Screensaver: This screen saver has no options that you can set.\n";
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, text}, {{"/c"}, text}, {{"-C:1234"}, text}, {{"/c", "1234"}, text}, {{"/c:"}, ""}, {{"/a", "12"}, ""}};
+    const std::string noDisplay = "no display for the options box (the video driver is offscreen)";
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+        std::string told;
+        int lines;
+    } cases[] = {{{}, text, noDisplay, 2},
+                 {{"/c"}, text, noDisplay, 2},
+                 {{"-C:1234"}, text, noDisplay, 2},
+                 {{"/c", "1234"}, text, noDisplay, 2},
+                 {{"/c:"}, "", "\"/c:\" is no request of a screensaver", 1},
+                 {{"/a", "12"}, "", "\"/a 12\" asks to change the screensaver's password", 1}};
     for (const auto& c : cases) {
-        const std::string line = c.first.empty() ? "(none)" : c.first[0];
-        EXPECT_EQ(0, screensaver_test::RunLauncher(Start(c.first))) << line;
-        EXPECT_EQ(c.second, ReadFile(root + "out.txt")) << line;
+        const std::string line = c.args.empty() ? "(none)" : c.args[0];
+        LauncherStart start = Start(c.args);
+        start.errors = root + "errors.txt";
+        EXPECT_EQ(0, screensaver_test::RunLauncher(start)) << line;
+        EXPECT_EQ(c.output, ReadFile(root + "out.txt")) << line;
+        const std::string errors = ReadFile(root + "errors.txt");
+        EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: " + c.told)) << line << ": " << errors;
+        EXPECT_EQ(c.lines, std::count(errors.begin(), errors.end(), '\n')) << line << ": " << errors;
+        for (std::size_t at = 0; at < errors.size(); at = errors.find('\n', at) + 1) {
+            EXPECT_EQ(0, errors.compare(at, 21, "Marivel Screensaver: ")) << line << ": " << errors;
+        }
     }
 }

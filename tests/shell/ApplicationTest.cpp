@@ -12,6 +12,7 @@
 #include "shell/ScriptMap.h"
 #include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
+#include "shell/WindowInput.h"
 #include "tests/shell/AppShellSupport.h"
 
 namespace {
@@ -60,6 +61,18 @@ public:
         _calls.push_back("notice " + text + " " + RecordingRoot::Seconds(alpha));
         return true;
     }
+    bool DrawBox(const PlayerNotice::Box& box, int hovered) override {
+        _calls.push_back("box " + box.caption + " " + std::to_string(hovered));
+        return fontLoaded;
+    }
+    void ShowDesktopBox(const std::string& caption, const std::string&) override {
+        _calls.push_back("desktop box " + caption);
+    }
+    // The tests give logical positions.
+    void MovePointerOnly(int x, int y) override {
+        MouseInput::x = x;
+        MouseInput::y = y;
+    }
     void WidenForCursor() override { _calls.push_back("widen"); }
     void ApplyCursor(CursorChoice choice, bool) override {
         _calls.push_back("cursor " + std::to_string(static_cast<int>(choice)));
@@ -71,6 +84,7 @@ public:
 
     std::deque<WindowMessage> queue;
     bool deviceUsable = true;
+    bool fontLoaded = true;
     double soundClock = -1.0;
     double soundTick = 0.01;
     // The sound clock at each update of the controllers.
@@ -85,6 +99,13 @@ WindowMessage Msg(WindowMessage::Type type, int x = 0, int y = 0) {
     m.type = type;
     m.x = x;
     m.y = y;
+    return m;
+}
+
+WindowMessage Key(WindowMessage::Type type, int code) {
+    WindowMessage m;
+    m.type = type;
+    m.code = code;
     return m;
 }
 
@@ -383,4 +404,116 @@ TEST_F(ApplicationTest, WindowProcedureReachesTheApplication) {
     HandleWindowMessage(Msg(WindowMessage::CLOSE));
     EXPECT_FALSE(app->_isRunning);
     EXPECT_EQ((std::vector<std::string>{"pause sound", "resume sound"}), Calls());
+}
+
+// A box waits over the picture until the player answers it: only a press made while it is up and
+// let go on a button (anywhere for a box of one button), or a key pressed and let go, answers; the
+// screen below gets none of that input, but closing and activation still reach it.
+TEST_F(ApplicationTest, ABoxTakesTheInputUntilItIsAnswered) {
+    const Application::ButtonRect quit = Application::BoxButtonRect(2, 1);
+    const Application::ButtonRect stay = Application::BoxButtonRect(2, 0);
+    const Application::ButtonRect ok = Application::BoxButtonRect(1, 0);
+    const struct {
+        const char* what;
+        int buttons;
+        std::vector<WindowMessage> input;
+        int answer;  // -1: still open
+    } cases[] = {
+        {"a release of a press made before", 1, {Msg(WindowMessage::LBUTTONUP, 400, 300)}, -1},
+        {"a click anywhere on one button", 1, {Msg(WindowMessage::LBUTTONDOWN, 10, 10), Msg(WindowMessage::LBUTTONUP, 10, 10)}, 0},
+        {"a click on OK", 1, {Msg(WindowMessage::MOUSEMOVE, ok.x + 5, ok.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 0},
+        {"any key on one button", 1, {Key(WindowMessage::KEYDOWN, 'A'), Key(WindowMessage::CHAR, 'a'), Key(WindowMessage::KEYUP, 'A')}, 0},
+        {"a click on the second", 2, {Msg(WindowMessage::MOUSEMOVE, quit.x + 5, quit.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 1},
+        {"a click on the first", 2, {Msg(WindowMessage::MOUSEMOVE, stay.x + 5, stay.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 0},
+        {"a click beside the buttons", 2, {Msg(WindowMessage::MOUSEMOVE, 20, 20), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, -1},
+        {"pressed on one, let go on the other", 2, {Msg(WindowMessage::MOUSEMOVE, stay.x + 5, stay.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::MOUSEMOVE, quit.x + 5, quit.y + 5), Msg(WindowMessage::LBUTTONUP)}, -1},
+        {"Escape", 2, {Key(WindowMessage::KEYDOWN, VK_ESCAPE), Key(WindowMessage::KEYUP, VK_ESCAPE)}, 0},
+        {"a letter", 2, {Key(WindowMessage::KEYDOWN, 'A'), Key(WindowMessage::KEYUP, 'A')}, -1},
+        {"the right button and the wheel", 1, {Msg(WindowMessage::RBUTTONDOWN), Msg(WindowMessage::RBUTTONUP), Msg(WindowMessage::MOUSEWHEEL)}, -1},
+    };
+    for (const auto& c : cases) {
+        PlayerNotice::Clear();
+        PlayerNotice::Box box;
+        box.caption = "Asked";
+        if (c.buttons == 2) box.buttons = {"Stay", "Go"};
+        int answer = -1;
+        box.answered = [&answer](int button) { answer = button; };
+        PlayerNotice::PostBox(box);
+        auto app = Make(0.1f);
+        app->Tick(false, false);
+        ASSERT_TRUE(app->IsBoxShown()) << c.what;
+        for (const WindowMessage& m : c.input) ports->queue.push_back(m);
+        Calls().clear();
+        for (std::size_t i = 0; i < c.input.size(); ++i) app->Tick(false, false);
+        EXPECT_EQ(c.answer, answer) << c.what;
+        EXPECT_EQ(c.answer < 0, app->IsBoxShown()) << c.what;
+        for (const std::string& call : Calls()) EXPECT_NE(0u, call.find("dispatch")) << c.what << ": " << call;
+        // Closing and activation still reach the window procedure.
+        ports->queue.push_back(Msg(WindowMessage::CLOSE));
+        ports->queue.push_back(Msg(WindowMessage::ACTIVATE));
+        Calls().clear();
+        app->Tick(false, false);
+        app->Tick(false, false);
+        EXPECT_EQ(2, std::count_if(Calls().begin(), Calls().end(),
+                                   [](const std::string& call) { return call.find("dispatch") == 0; }))
+            << c.what;
+    }
+    PlayerNotice::Clear();
+}
+
+// Without a font to draw it, a box goes to the desktop once and takes its last answer.
+TEST_F(ApplicationTest, ABoxThatCannotBeDrawnGoesToTheDesktop) {
+    PlayerNotice::Clear();
+    int answer = -1;
+    PlayerNotice::Box box;
+    box.caption = "Broken";
+    box.buttons = {"Stay", "Go"};
+    box.answered = [&answer](int button) { answer = button; };
+    PlayerNotice::PostBox(box);
+    auto app = Make(0.1f);
+    ports->fontLoaded = false;
+    app->Tick(false, false);
+    app->Tick(false, false);
+    EXPECT_EQ(1, std::count(Calls().begin(), Calls().end(), "desktop box Broken"));
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(app->IsBoxShown());
+}
+
+// Quitting ends the run at once while saves work; after a failed save that fails again, a box asks
+// first, and only "Quit anyway" (or closing once more) ends it.
+TEST_F(ApplicationTest, QuittingWhileSavesFailAsksFirst) {
+    PlayerNotice::Clear();
+    auto app = Make(0.1f);
+    app->RequestQuit();
+    EXPECT_FALSE(app->_isRunning);
+    EXPECT_FALSE(app->IsBoxShown());
+
+    ::mkdir((PermanentStorage::GetFileName() + ".new").c_str(), 0755);
+    EXPECT_FALSE(PermanentStorage::Save());
+    ASSERT_TRUE(PermanentStorage::IsSaveFailing());
+    const Application::ButtonRect quit = Application::BoxButtonRect(2, 1);
+    const Application::ButtonRect stay = Application::BoxButtonRect(2, 0);
+    for (const auto& answer : {std::make_pair(stay, true), std::make_pair(quit, false)}) {
+        app->_isRunning = true;
+        app->RequestQuit();
+        EXPECT_TRUE(app->_isRunning);
+        ASSERT_TRUE(app->IsBoxShown());
+        Calls().clear();
+        app->Tick(false, false);
+        EXPECT_EQ(1, std::count_if(Calls().begin(), Calls().end(), [](const std::string& call) {
+                      return call.find("box Your progress is not saved") == 0;
+                  }));
+        ports->queue.push_back(Msg(WindowMessage::MOUSEMOVE, answer.first.x + 5, answer.first.y + 5));
+        ports->queue.push_back(Msg(WindowMessage::LBUTTONDOWN));
+        ports->queue.push_back(Msg(WindowMessage::LBUTTONUP));
+        for (int i = 0; i < 3; ++i) app->Tick(false, false);
+        EXPECT_EQ(answer.second, app->_isRunning);
+        EXPECT_FALSE(app->IsBoxShown());
+    }
+    app->_isRunning = true;
+    app->RequestQuit();
+    app->RequestQuit();
+    EXPECT_FALSE(app->_isRunning);
+    ::rmdir((PermanentStorage::GetFileName() + ".new").c_str());
+    PlayerNotice::Clear();
 }

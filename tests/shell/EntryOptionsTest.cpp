@@ -1,4 +1,5 @@
-// The options for people and tests: the random seed, and the scripted typing.
+// The options for people and tests: help, version and the game folder, the random seed, and the
+// scripted typing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,6 +37,64 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
             EXPECT_EQ(c.seed, options.seed) << c.args.back();
             EXPECT_EQ(c.realTime, options.realTime) << c.args.back();
         }
+    }
+}
+
+// --help and --version are flags anywhere; --data takes a folder made absolute; an unknown option
+// is refused with its name and the hint to --help.
+TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndAnUnknownOptionNamesItself) {
+    const std::string HINT = " (marivel --help lists the options)";
+    const struct {
+        std::vector<const char*> args;
+        bool isValid;
+        bool help;
+        bool version;
+        std::string data;
+        std::string error;
+    } cases[] = {
+        {{"Marivel", "--help"}, true, true, false, "", ""},
+        {{"Marivel", "--frames", "3", "-h"}, true, true, false, "", ""},
+        {{"Marivel", "--version"}, true, false, true, "", ""},
+        {{"Marivel", "--data", "/opt/game"}, true, false, false, "/opt/game", ""},
+        {{"Marivel", "--data"}, false, false, false, "", "--data needs a value"},
+        {{"Marivel", "--fullscreen"}, false, false, false, "", "unknown option --fullscreen" + HINT},
+        {{"Marivel", "/screensaver", "--verbose", "-h"}, false, false, false, "", "unknown option --verbose" + HINT},
+    };
+    for (const auto& c : cases) {
+        EntryOptions options;
+        std::string error;
+        const bool isValid = ParseEntryOptions(static_cast<int>(c.args.size()), c.args.data(), options, error);
+        EXPECT_EQ(c.isValid, isValid) << c.args.back() << " " << error;
+        EXPECT_EQ(c.error, error) << c.args.back();
+        if (!c.isValid) continue;
+        EXPECT_EQ(c.help, options.help) << c.args.back();
+        EXPECT_EQ(c.version, options.version) << c.args.back();
+        EXPECT_EQ(c.data, options.data) << c.args.back();
+    }
+    // A relative folder is taken from the folder the program starts in.
+    EntryOptions options;
+    std::string error;
+    const std::vector<const char*> relative = {"Marivel", "--data", "content"};
+    ASSERT_TRUE(ParseEntryOptions(3, relative.data(), options, error));
+    EXPECT_EQ('/', options.data[0]);
+    EXPECT_EQ("/content", options.data.substr(options.data.size() - 8));
+}
+
+// The help fits one screen of 80 columns and names every option and script event.
+TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
+    const std::string help = HelpText();
+    int lines = 0;
+    size_t start = 0;
+    for (size_t end = help.find('\n'); end != std::string::npos; start = end + 1, end = help.find('\n', start)) {
+        ++lines;
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    }
+    EXPECT_LE(lines, 24);
+    for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
+                             "--frame-times", "--real-time", "--help", "--version", "/screensaver", "move X Y",
+                             "wheel DELTA",
+                             "syskey VK", "utf8", "close"}) {
+        EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
 }
 

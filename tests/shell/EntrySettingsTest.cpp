@@ -1,4 +1,5 @@
-// settings.ini, the name = value split, the data folder and its seed files, the command line.
+// settings.ini, the name = value split, the game folder, the data folder and its seed files, the
+// command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,21 +95,83 @@ TEST(SettingsFileTest, ReadsTheSixLinesInOrderAndEntersThePathFirst) {
     EXPECT_EQ(0, run.errors);
 }
 
-TEST(SettingsFileTest, BadLinesAreReportedAndStillRead) {
-    // "True" and "true " are not flags; a wrong name is reported but its value is used.
+// Each fault is one report naming the file, the line and the key; a wrong name's value is used,
+// a value that is no flag reads as false.
+TEST(SettingsFileTest, EachBadLineIsReportedWithItsLineAndKeyAndStillRead) {
     const SettingsRun run =
         Read("path=.\nuseAppData=True\nrecreateLog=true \ndebug=true\nadvertisement\nadVisible=true\n", false);
-    EXPECT_TRUE(run.log.find("SetCurrentDirectory(value.c_str())") != std::string::npos);
     EXPECT_FALSE(run.settings.useAppData);
     EXPECT_FALSE(run.settings.recreateLog);
     EXPECT_TRUE(run.settings.dev);
-    EXPECT_TRUE(run.log.find("name == &quot;dev&quot;") != std::string::npos ||
-                run.log.find("name == \"dev\"") != std::string::npos);
-    EXPECT_TRUE(run.log.find("utils::ReadNvp(str, name, value)") != std::string::npos);
+    EXPECT_FALSE(run.settings.advertisement);
     EXPECT_TRUE(run.settings.adVisible);
-    // SetCurrentDirectory, the flags, the name and the split; the three bad flags fail one check
-    // at one place, which is written once.
-    EXPECT_EQ(4, run.errors);
+    const char* reports[] = {
+        "settings.ini, line 1: the folder \".\" of the key \"path\" cannot be entered",
+        "settings.ini, line 2: the value \"True\" of the key \"useAppData\" is no flag (true or false); "
+        "false is used",
+        "settings.ini, line 3: the value \"true \" of the key \"recreateLog\" is no flag",
+        "settings.ini, line 4: the key is \"debug\" where \"dev\" is expected; its value is used as dev",
+        "settings.ini, line 5: \"advertisement\" is no \"key=value\" line; the key "
+        "\"advertisement\" is expected",
+        "settings.ini, line 5: the value \"\" of the key \"advertisement\" is no flag",
+    };
+    for (const char* report : reports) EXPECT_NE(std::string::npos, run.log.find(report)) << report << "\n" << run.log;
+    EXPECT_EQ(6, run.errors);
+}
+
+// Where a start outside a game folder finds one, from the program's folder: the installed content
+// (<prefix>/share/marivel/data beside <prefix>/bin), before the settings of a build folder.
+TEST(GameFolderTest, TheInstalledContentBesideTheProgramComesFirstThenTheBuildFoldersSettings) {
+    const std::string prefix = MakeTempDir("prefix");
+    ASSERT_EQ(0, mkdir((prefix + "bin").c_str(), 0755));
+    EXPECT_EQ("", FindGameFolder(prefix + "bin"));
+    EXPECT_EQ("", FindGameFolder(""));
+    WriteFile(prefix + "bin/settings.ini", "path=/elsewhere\n");
+    EXPECT_EQ(prefix + "bin", FindGameFolder(prefix + "bin"));
+    CreateDirectories(prefix + "share/marivel/data/");
+    WriteFile(prefix + "share/marivel/data/start.lua", "");
+    const std::string found = FindGameFolder(prefix + "bin");
+    EXPECT_EQ(prefix + "bin/../share/marivel/data", found);
+    EXPECT_TRUE(IsGameFolder(found));
+}
+
+// --data is entered whatever the current folder holds, a current game folder is kept, any other
+// start goes to the folder found; a --data folder that cannot be entered says so.
+TEST(GameFolderTest, DataOptionThenTheCurrentFolderThenTheFolderFound) {
+    const std::string prefix = MakeTempDir("prefix");
+    CreateDirectories(prefix + "bin/");
+    CreateDirectories(prefix + "share/marivel/data/");
+    WriteFile(prefix + "share/marivel/data/start.lua", "");
+    const std::string current = MakeTempDir("current");
+    const std::string other = MakeTempDir("other");
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    const auto here = [] {
+        char buffer[4096];
+        return std::string(getcwd(buffer, sizeof buffer) ? buffer : "");
+    };
+    const auto real = [](const std::string& path) {
+        char buffer[4096];
+        return std::string(realpath(path.c_str(), buffer) ? buffer : "");
+    };
+    std::string error;
+
+    ASSERT_EQ(0, chdir(current.c_str()));
+    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
+    EXPECT_EQ(real(prefix + "share/marivel/data"), here());
+
+    WriteFile(current + "settings.ini", "path=.\n");
+    ASSERT_EQ(0, chdir(current.c_str()));
+    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
+    EXPECT_EQ(real(current), here());
+
+    EXPECT_TRUE(EnterGameFolder(other, prefix + "bin", error));
+    EXPECT_EQ(real(other), here());
+
+    EXPECT_FALSE(EnterGameFolder(other + "missing", prefix + "bin", error));
+    EXPECT_EQ("cannot enter the game folder " + other + "missing: No such file or directory", error);
+    EXPECT_EQ(real(other), here());
+    ASSERT_EQ(0, chdir(saved));
 }
 
 TEST(DataFolderTest, ApplicationDataFolderIsSeededWithoutOverwriting) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -168,7 +169,7 @@ TEST_F(MarivelRunTest, InactiveWindowDrawsThePauseOverlayOnRepaint) {
 TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails) {
     const std::string empty = MakeTempDir("empty");
     const std::string errors = home + "stderr.txt";
-    ProgramRun run(empty, home, {"--frames", "5"}, errors);
+    ProgramRun run(empty, home, {"--data", empty, "--frames", "5"}, errors);
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(1, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
@@ -182,6 +183,51 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     EXPECT_NE(std::string::npos, told.find("Marivel: see the log " + folder + "log.htm\n")) << told;
     EXPECT_NE(std::string::npos, log.find("cannot open start.lua")) << log;
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+}
+
+// Started in a folder without a game, the program finds the content from its own place (here the
+// build folder's settings, which lead to data/) and plays it.
+TEST_F(MarivelRunTest, StartedInAnyFolderFindsTheContentFromTheProgramsPlace) {
+    const std::string elsewhere = MakeTempDir("elsewhere");
+    ProgramRun run(elsewhere, home, {"--frames", "10"});
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(0, run.Wait(120));
+    const std::string log = ReadFile(folder + "log.htm");
+    EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+// --help and --version answer on the standard output and end at once with 0; an unknown option
+// names itself and the help on the error stream and ends with 2. None of them starts the game.
+TEST_F(MarivelRunTest, HelpVersionAndAnUnknownOptionEndAtOnce) {
+    const struct {
+        std::string option;
+        int code;
+        std::string output;
+        std::string error;
+    } cases[] = {
+        {"--help", 0, "Usage: marivel [OPTION]... [/screensaver]\n", ""},
+        {"--version", 0, "Marivel ", ""},
+        {"--fulscreen", 2, "", "Marivel: unknown option --fulscreen (marivel --help lists the options)\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = home + "out.txt";
+        const std::string err = home + "err.txt";
+        const pid_t pid = testing_support::Spawn(testing_support::ProgramPath(), {"Marivel", c.option},
+                                                 testing_support::ChildEnvironment({"XDG_DATA_HOME=" + home}), home,
+                                                 out, err);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        EXPECT_EQ(c.code, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << c.option;
+        EXPECT_EQ(0u, ReadFile(out).find(c.output)) << c.option << ": " << ReadFile(out);
+        if (c.output.empty()) {
+            EXPECT_EQ("", ReadFile(out)) << c.option;
+        }
+        EXPECT_EQ(c.error, ReadFile(err)) << c.option;
+    }
+    EXPECT_FALSE(FileExists(folder + "log.htm"));
 }
 
 TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {

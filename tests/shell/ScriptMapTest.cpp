@@ -272,3 +272,33 @@ TEST_F(ScriptMapTest, AnEndlessScriptIsStoppedAtItsLimitAndTheNextCallRuns) {
     EXPECT_EQ(Eval("shortCalls"), "9");
     LuaSupport::SetInstructionLimit(LuaSupport::DEFAULT_INSTRUCTION_LIMIT);
 }
+
+// A script that takes memory without end is stopped at the limit with one report naming the
+// script and the line, whether it grows a string or a table, behind pcall or in a coroutine; the
+// memory it left behind stays within the limit and the next call runs.
+TEST_F(ScriptMapTest, AGreedyScriptIsStoppedAtItsMemoryLimitAndTheNextCallRuns) {
+    const std::size_t limit = LuaSupport::MemoryInUse() + 16u * 1024 * 1024;
+    LuaSupport::SetMemoryLimit(limit);
+    ScriptMap::RunScript(Fixture("greedy_calls.lua"));
+    const struct {
+        const char* name;
+        int line;
+    } cases[] = {{"Doubling", 5}, {"Filling", 10}, {"DoublingCaught", 14}, {"DoublingInCoroutine", 19}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        ScriptMap::CallFunction(c.name);
+        EXPECT_EQ(log.ErrorCount(), 1) << c.name << "\n" << log.Text();
+        EXPECT_TRUE(log.Contains("greedy_calls.lua:" + std::to_string(c.line) + ": the script went past its limit of " +
+                                 std::to_string(limit / (1024 * 1024)) + " MB of memory and is stopped"))
+            << c.name << "\n" << log.Text();
+        EXPECT_EQ(lua_gettop(ScriptMap::state), 0) << c.name;
+        // Only the stop's report is made past the limit.
+        EXPECT_LE(LuaSupport::MemoryInUse(), limit + 64 * 1024) << c.name;
+        for (int i = 0; i < 3; ++i) ScriptMap::CallFunction("Small");
+        EXPECT_EQ(log.ErrorCount(), 1) << c.name;
+    }
+    EXPECT_EQ(Eval("smallCalls"), "12");
+    // What the first call kept is the script's to drop; the test's own code is not held to the limit.
+    EXPECT_EQ(RunLua("greedy = nil collectgarbage()"), "");
+    LuaSupport::SetMemoryLimit(LuaSupport::DEFAULT_MEMORY_LIMIT);
+}

@@ -19,12 +19,15 @@ struct Mapping {
     int windowX, windowY, logicalX, logicalY;
 };
 
-// Puts the device on the recording backend at a size and mode and maps each case.
-void ExpectMapping(int width, int height, bool fullScreen, const std::vector<Mapping>& cases) {
+// Puts the device on the recording backend at a size and mode (its back buffer stretched onto a
+// window of windowWidth x windowHeight pixels, when given) and maps each case.
+void ExpectMapping(int width, int height, bool fullScreen, const std::vector<Mapping>& cases, int windowWidth = 0,
+                   int windowHeight = 0) {
     auto* d3d = new render_layer::RecordingDirect3D();
     Render::device.UseDirect3D(d3d);
     Render::device.CreateDevice(nullptr, false, 800, 600);
     Render::device.Reset(fullScreen ? 0 : 1, width, height);
+    Render::device.SetWindowPixels(windowWidth, windowHeight);
     ConnectedRoot connected;
     MouseInput::Reset();
     for (const Mapping& m : cases) {
@@ -63,6 +66,33 @@ TEST(MouseMappingTest, FullScreen1920x1080HasBarsLeftAndRight) {
     ExpectMapping(1920, 1080, true,
                   {{240, 1079, 0, 0}, {1679, 0, 799, 599}, {960, 540, 400, 299}, {100, 540, -77, 299},
                    {1900, 540, 922, 299}});
+}
+
+// The picture drawn at its own size and stretched onto the window: window pixels map through the
+// stretch, the bars of a wider screen included.
+TEST(MouseMappingTest, ABackBufferStretchedOntoTheWindowMapsTheWindowsPixels) {
+    // 800 x 600 shown at 1600 x 1200 (a desktop of scale 2).
+    ExpectMapping(800, 600, false, {{0, 1199, 0, 0}, {1599, 0, 799, 599}, {800, 600, 400, 299}, {801, 601, 400, 299}},
+                  1600, 1200);
+    // 1067 x 600 (the picture 800 x 600 between bars) shown full screen at 1920 x 1080.
+    const Rect buffer = Window::BackBufferSize(1920, 1080);
+    ExpectMapping(buffer.width, buffer.height, true,
+                  {{240, 1079, 0, 0}, {1679, 0, 799, 599}, {960, 540, 400, 299}, {100, 540, -77, 299}}, 1920, 1080);
+}
+
+// The back buffer is the window divided by the scale at which 800 x 600 fits it.
+TEST(WindowSizeTest, TheBackBufferIsTheWindowAtThePicturesOwnScale) {
+    struct Case {
+        int width, height, bufferWidth, bufferHeight;
+    } cases[] = {
+        {800, 600, 800, 600},   {1600, 1200, 800, 600},  {1000, 750, 800, 600}, {1920, 1080, 1067, 600},
+        {1280, 1024, 800, 640}, {1024, 768, 800, 600},   {760, 570, 800, 600},  {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Rect buffer = Window::BackBufferSize(c.width, c.height);
+        EXPECT_EQ(c.bufferWidth, buffer.width) << c.width << "x" << c.height;
+        EXPECT_EQ(c.bufferHeight, buffer.height) << c.width << "x" << c.height;
+    }
 }
 
 TEST(MouseInputTest, WheelKeepsItsRemainder) {

@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "screensaver/GameLaunch.h"
+#include "screensaver/OptionsBox.h"
 #include "screensaver/Preview.h"
 #include "tests/screensaver/LauncherRun.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +27,7 @@
 using screensaver_test::LauncherPath;
 using screensaver_test::LauncherRun;
 using screensaver_test::LauncherStart;
+using screensaver::OptionsBoxLayout;
 
 namespace {
 
@@ -77,7 +82,13 @@ protected:
                 for (unsigned int i = 0; i < count && found == 0; ++i) {
                     char* title = nullptr;
                     if (XFetchName(display, children[i], &title) && title != nullptr) {
-                        if (std::string(title) == "Marivel Screensaver") found = children[i];
+                        // Shown, not one going away.
+                        XWindowAttributes attributes;
+                        if (std::string(title) == "Marivel Screensaver" &&
+                            XGetWindowAttributes(display, children[i], &attributes) &&
+                            attributes.map_state == IsViewable) {
+                            found = children[i];
+                        }
                         XFree(title);
                     }
                 }
@@ -87,6 +98,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return 0;
+    }
+    // What a window manager sends when the window's close is clicked.
+    void AskToClose(Window w) {
+        XEvent close = {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = w;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, w, False, NoEventMask, &close);
     }
     // The window's pixel as 0xRRGGBB.
     unsigned long PixelAt(int x, int y) {
@@ -148,16 +170,7 @@ TEST_F(X11PreviewTest, WindowThatDoesNotExistEndsThePreviewWithAReportAndExitCod
 // handler (which would end it with 1).
 TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
     const std::vector<std::pair<const char*, std::function<void(Window)>>> ways = {
-        {"asked to close", [this](Window w) {
-             XEvent close = {};
-             close.xclient.type = ClientMessage;
-             close.xclient.window = w;
-             close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-             close.xclient.format = 32;
-             close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-             close.xclient.data.l[1] = CurrentTime;
-             XSendEvent(display, w, False, NoEventMask, &close);
-         }},
+        {"asked to close", [this](Window w) { AskToClose(w); }},
         {"destroyed by another client", [this](Window w) { XDestroyWindow(display, w); }},
         {"its connection killed", [this](Window w) { XKillClient(display, w); }},
     };
@@ -172,5 +185,86 @@ TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
         EXPECT_EQ(0, run.Wait()) << way.first;
         const std::string errors = Errors();
         EXPECT_EQ(std::string::npos, errors.find("X Error")) << way.first << ": " << errors;
+    }
+}
+
+// On a display the options box is the launcher's own window (no helper program), drawn with its
+// text and OK; the window's close, a key and a click on OK each end it with 0.
+TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrOk) {
+    const OptionsBoxLayout layout = screensaver::LayOutOptionsBox(screensaver::OptionsBoxText(
+        screensaver::CheckGame("/marivel-screensaver")));
+    const std::vector<std::pair<const char*, std::function<void(Window)>>> ways = {
+        {"asked to close", [this](Window w) { AskToClose(w); }},
+        {"Enter", [this](Window w) {
+             XEvent key = {};
+             key.xkey.type = KeyPress;
+             key.xkey.window = w;
+             key.xkey.root = DefaultRootWindow(display);
+             key.xkey.same_screen = True;
+             key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+             XSendEvent(display, w, True, KeyPressMask, &key);
+         }},
+        {"OK clicked", [this, &layout](Window w) {
+             // SDL takes a button's place from the pointer's last move.
+             XEvent move = {};
+             move.xmotion.type = MotionNotify;
+             move.xmotion.window = w;
+             move.xmotion.root = DefaultRootWindow(display);
+             move.xmotion.same_screen = True;
+             move.xmotion.x = layout.buttonX + layout.buttonWidth / 2;
+             move.xmotion.y = layout.buttonY + layout.buttonHeight / 2;
+             XSendEvent(display, w, True, PointerMotionMask, &move);
+             for (int type : {ButtonPress, ButtonRelease}) {
+                 XEvent click = {};
+                 click.xbutton.type = type;
+                 click.xbutton.window = w;
+                 click.xbutton.root = DefaultRootWindow(display);
+                 click.xbutton.same_screen = True;
+                 click.xbutton.button = Button1;
+                 click.xbutton.x = layout.buttonX + layout.buttonWidth / 2;
+                 click.xbutton.y = layout.buttonY + layout.buttonHeight / 2;
+                 XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
+             }
+         }},
+    };
+    for (const auto& way : ways) {
+        LauncherRun run(Start({"/c"}));
+        ASSERT_TRUE(run.Started());
+        const Window own = FindLauncherWindow();
+        ASSERT_NE(0u, own) << way.first << ": the options box does not show";
+        ASSERT_TRUE(run.StillRunningAfter(500)) << way.first;
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display, own, &attributes));
+        EXPECT_EQ(layout.width, attributes.width);
+        EXPECT_EQ(layout.height, attributes.height);
+        // The first letter of the text is dark on the light face; the button's frame is there (once
+        // the box has been drawn).
+        XImage* image = nullptr;
+        for (int tries = 0; tries < 40; ++tries) {
+            if (image) XDestroyImage(image);
+            image = XGetImage(display, own, 0, 0, layout.width, layout.height, AllPlanes, ZPixmap);
+            if (image && (XGetPixel(image, layout.buttonX, layout.buttonY) & 0xFFFFFF) != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(nullptr, image);
+        int ink = 0;
+        for (int y = layout.textY; y < layout.textY + layout.lineHeight; ++y) {
+            for (int x = layout.textX; x < layout.textX + 40; ++x) ink += (XGetPixel(image, x, y) & 0xFF) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 10) << way.first;
+        EXPECT_EQ(0x005499u, XGetPixel(image, layout.buttonX, layout.buttonY) & 0xFFFFFF) << way.first;
+        XDestroyImage(image);
+        way.second(own);
+        XSync(display, False);
+        EXPECT_EQ(0, run.Wait()) << way.first;
+        // Its window goes with its connection; the next run's may come back under the same id.
+        XWindowAttributes gone;
+        for (int tries = 0; tries < 40 && XGetWindowAttributes(display, own, &gone); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // The missing game beside it is the one failure told.
+        const std::string errors = Errors();
+        EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << way.first << ": " << errors;
+        EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: the game")) << way.first << ": " << errors;
     }
 }

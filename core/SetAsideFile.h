@@ -1,0 +1,58 @@
+#pragma once
+// Parts of a profile the program cannot use (values the storage reader refused, tank records no
+// tank can show), kept unchanged in a file beside the profile: the first free profile +
+// ".set-aside-" + n. The file holds at most MAX_BYTES of parts: each part that would pass the bound
+// is dropped and counted. Parts already kept in an earlier file (the same parts found again after a save that
+// did not happen) are not written a second time.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/ObjectSmartPointer.h"
+
+class XmlElement;
+
+namespace SetAsideFile {
+
+// About this many bytes of parts a file holds at most.
+constexpr std::size_t MAX_BYTES = 1024 * 1024;
+
+struct Part {
+    // Where it was ("Player "Ann" / Variable "x""), what of it, and why it was set aside.
+    std::string element;
+    std::string attribute;
+    std::string reason;
+    // True when a mended value was read and the original is kept for reference.
+    bool isMended = false;
+    // The part itself: an element, or the text the XML reader refused.
+    ObjectSmartPointer<XmlElement> copy;
+    std::string text;
+};
+
+struct Result {
+    // The file that holds the kept parts; empty when nothing could be written.
+    std::string file;
+    std::size_t kept = 0;
+    // For each part given, whether the file holds it.
+    std::vector<bool> isKept;
+    // Parts that would have passed the bound, not kept, and their size.
+    std::size_t dropped = 0;
+    std::size_t droppedBytes = 0;
+    // False when an earlier file already held these parts.
+    bool isWritten = false;
+    // Why the file could not be written.
+    std::string failure;
+};
+
+// Keeps the parts beside the profile (nothing when the list is empty).
+Result Keep(const std::string& profileFile, const std::vector<Part>& parts);
+
+// What a report says of the parts past the bound ("3 part(s) of about 12 KB are dropped: ..."):
+// empty when nothing was dropped.
+std::string DroppedNote(const Result& result);
+
+// About how many bytes the element takes as written text.
+std::size_t TextSize(const XmlElement& element);
+
+}  // namespace SetAsideFile
