@@ -230,6 +230,9 @@ void BottomControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
     }
     if (!_isInDragging) return;
     event->ReleaseCapture();
+    // The tank may have moved under a still mouse (the shop's view slides): the item drops where
+    // the mouse is.
+    FollowMouse();
     const Point p = _position;
     _isInDragging = false;
     if (!_replyTo.empty()) {

@@ -32,6 +32,8 @@ BuyHintServerDefinition::BuyHintServerDefinition(const ObjectWeakPointer<XmlElem
     _comfort->GetValue();
     _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
     _threshold = Float::Parse(xml->GetFirstChildElement("threshold")->GetStringAttribute("value"));
+    const ObjectWeakPointer<XmlElement> tutorial = xml->GetFirstChildElement("tutorial");
+    if (tutorial != NULL) _tutorialPlant = tutorial->GetStringAttribute("plant");
 }
 
 // Entries still registered unregister later, from nothing.
@@ -77,7 +79,7 @@ std::string BuyHintServerDefinition::OnMessageReply(std::string message) {
 }
 
 std::string BuyHintServerDefinition::GetHintIcon() {
-    const std::string tutorialPlant = "1 Waterplant11 dispatcher";
+    const std::string& tutorialPlant = _tutorialPlant;
     if (Values::WANT_TUTORIAL.GetOrDef() && IsReceiver(tutorialPlant) &&
         SendMessageReply(tutorialPlant, "amount 0?") == "true") {
         return "beauty " + SendMessageReply(tutorialPlant, "get icon");

@@ -17,6 +17,8 @@ public:
         int kind = 0;  // 0 fish, 1 beauty, 2 comfort
     };
 
+    // The optional child "tutorial" ("plant") names the entry every wish points at while the
+    // player's tutorial runs; "1 Waterplant11 dispatcher" without it.
     explicit BuyHintServerDefinition(const ObjectWeakPointer<XmlElement>& xml);
     ~BuyHintServerDefinition() override;
 
@@ -36,6 +38,7 @@ private:
     ObjectSmartPointer<Variable<float>> _comfort;
     ObjectSmartPointer<Variable<int>> _money;
     float _threshold = 0.0f;
+    std::string _tutorialPlant = "1 Waterplant11 dispatcher";
     std::map<std::string, Purchase> _purchases;
 };
 

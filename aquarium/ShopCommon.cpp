@@ -36,6 +36,10 @@ void TellPurchaseFailed() {
     if (IsReceiver("purchase failed")) SendMessage("purchase failed", "show");
 }
 
+void TellPlantWentBack() {
+    if (IsReceiver("plant went back")) SendMessage("plant went back", "show");
+}
+
 int CheckedCount(Variable<int>& count, const std::string& name) {
     const int stored = count.GetValue();
     if (0 <= stored && stored <= MAX_COUNT) return stored;

@@ -26,6 +26,8 @@ void SaveChange(const std::string& tankId = std::string());
 bool AddToTank(const std::string& tankId, const std::string& templateName);
 // The shop's notice that the goods could not go into the tank and nothing was paid.
 void TellPurchaseFailed();
+// The shop's notice that a plant let go anywhere but on the sand went back to its shelf.
+void TellPlantWentBack();
 // More of one kind of goods than any player owns.
 constexpr int MAX_COUNT = 10000;
 // The stored count of goods: one below 0 or above MAX_COUNT is reported, kept aside under its name

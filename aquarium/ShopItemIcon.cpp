@@ -212,6 +212,7 @@ void ItemIconDispatcherControl::OnMessage(std::string message) {
         EndPlacing();
         SendMessage("Shop drag sensor", "off " + GetReceiverName());
         SendMessage(_shopItemId + " icon", "show");
+        Shop::TellPlantWentBack();
         Notify(_cancelled);
     } else if (message == "placed") {
         Placed();
@@ -220,6 +221,7 @@ void ItemIconDispatcherControl::OnMessage(std::string message) {
         EndPlacing();
         Sound::soundSystem.PlaySampleEx("beauty_cancel", OWN_PAN, false);
         SendMessage(_shopItemId + " icon", "show");
+        Shop::TellPlantWentBack();
         Notify(_cancelled);
     } else if (message == "cancelled") {
         Assert(_isPlacing);

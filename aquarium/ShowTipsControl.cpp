@@ -1,6 +1,7 @@
 #include "aquarium/ShowTipsControl.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "aquarium/SpecialMessageSettings.h"
 #include "aquarium/StoredValues.h"
@@ -22,6 +23,15 @@ const char* const TIP_FONT = "white_text_14";
 
 bool IsLocalDefinedTrue(const std::string& name) {
     return PermanentStorage::IsLocalNameDefined(name) && PermanentStorage::GetLocalBool(name);
+}
+
+// One of the blank-separated shop item ids is owned (its count above 0).
+bool OwnsAny(const std::string& ids) {
+    std::istringstream words(ids);
+    for (std::string id; words >> id;) {
+        if (Values::AMOUNT.For(id).GetOrDef() > 0) return true;
+    }
+    return false;
 }
 
 std::string LocalStringOrEmpty(const std::string& name) {
@@ -132,6 +142,7 @@ bool ShowTipsControl::NextOrderTip(std::string& name, std::string& text) {
         tip = current->GetNextElement();
     }
     if (tip == NULL) return false;
+    if (tip->HasAttribute("ownsAny") && !OwnsAny(tip->GetStringAttribute("ownsAny"))) return false;
     name = tip->GetName();
     text = tip->GetText();
     return true;

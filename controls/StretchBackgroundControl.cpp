@@ -6,6 +6,7 @@
 StretchBackgroundControl::StretchBackgroundControl(const ObjectWeakPointer<Control>& parent,
                                                    const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml), MessageReceiver(xml) {
+    _atPosition = xml->GetBoolAttributeOrDef("atPosition", false);
     const ObjectWeakPointer<XmlElement> texture = GetNeededChild(xml, "texture");
     if (texture != NULL) {
         _texture = GetPictureTexture(texture->GetStringAttribute("id"));
@@ -16,7 +17,8 @@ StretchBackgroundControl::~StretchBackgroundControl() = default;
 
 void StretchBackgroundControl::Draw() {
     if (_texture != NULL) {
-        _texture->Draw(Rect(0, 0, 800, 600), FRect(0.0f, 1.0f, 0.0f, 1.0f));
+        const Point corner = _atPosition ? GetAbsolutePos() : Point(0, 0);
+        _texture->Draw(Rect(corner.x, corner.y, 800, 600), FRect(0.0f, 1.0f, 0.0f, 1.0f));
     }
 }
 

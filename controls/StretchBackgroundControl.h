@@ -7,7 +7,9 @@
 
 class StretchBackgroundControl : public MouseTransparentControl, public MessageReceiver {
 public:
-    // Reads the child "texture" with its attribute "id".
+    // Reads the child "texture" with its attribute "id", and the attribute "atPosition" (default
+    // false): the screen-sized picture then lies with its corner at the control's position, so a
+    // mover can carry it.
     StretchBackgroundControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~StretchBackgroundControl() override;
 
@@ -16,4 +18,5 @@ public:
 
 private:
     UsingPointer<Texture> _texture;
+    bool _atPosition = false;
 };

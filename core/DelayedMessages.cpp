@@ -42,3 +42,10 @@ void DelayedMessages::Update(float dt) {
     }
     _walk = nullptr;
 }
+
+bool DelayedMessages::IsWaiting(const std::string& receiver, const std::string& head) const {
+    for (const Entry& entry : _entries) {
+        if (entry.receiver == receiver && entry.message.compare(0, head.size(), head) == 0) return true;
+    }
+    return false;
+}

@@ -22,6 +22,8 @@ public:
     void Clear();
 
     bool IsEmpty() const { return _entries.empty(); }
+    // An entry for the receiver whose text begins with head is waiting.
+    bool IsWaiting(const std::string& receiver, const std::string& head) const;
     std::size_t GetCount() const { return _entries.size(); }
 
 private:

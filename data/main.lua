@@ -8,6 +8,8 @@
 local tankShowing = false
 -- The shop is a screen of its own: the tank with the shop panel, meters and tips.
 local shopShowing = false
+-- The first-purchase tutorial is up in the shop (ShowShop).
+local tutorialShowing = false
 
 -- A screen is built before the one it replaces goes; screens that share receiver names (the
 -- tank, the dialogs' holders) come after a blank one.
@@ -21,6 +23,7 @@ end
 local function LeaveTank()
 	if tankShowing then
 		if shopShowing then SendMessage("Shop panel", "clear children list") end
+		tutorialShowing = false
 		SendMessage("Shop goods", "clear children list")
 		ClearTankEquipment()
 		PermanentStorage.Commit()
@@ -150,6 +153,67 @@ function ShowAquarium()
 	tankShowing = true
 end
 
+-- The first-purchase tutorial of a new player ("Want tutorial", set when the player is made):
+-- on the first shop visit with money enough for the weed, steps tell him to press the weed,
+-- carry it onto the sand and let go there (or into the basket, which takes it back). Its frame
+-- holds the guard that ends the tutorial when the frame goes: when the plant is placed, on Skip,
+-- or when the shop closes. The plant icons report each step (ShopCommand).
+
+
+-- Each step's two lines and where its arrows point ("down" at a point below, "right" at one to
+-- the right): the weed's icon, the sand of the lifted tank, the sand and the basket while the
+-- shop panel is down.
+local tutorialSteps = {
+	Press = {"Your first plant! Press the weed on the plants shelf", "and keep the mouse button down.",
+		{{46, 99, "right"}}},
+	Carry = {"Now carry it up onto the sand,", "still holding the button down.", {{400, 260, "down"}}},
+	Drop = {"Let go over the sand to plant it there.", "Dropped in the basket, it goes back to the shop.",
+		{{340, 170, "down"}, {676, 104, "right"}}},
+}
+
+local function ShowTutorialStep(name)
+	local step = tutorialSteps[name]
+	SendMessage("Shop tutorial step", "clear children list")
+	SendMessage("Shop tutorial step", "template ShopTutorialStepTemplate")
+	SendMessage("Shop tutorial step", "defineText [first] " .. step[1])
+	SendMessage("Shop tutorial step", "defineText [second] " .. step[2])
+	SendMessage("Shop tutorial step", "create top instance")
+	SendMessage("Shop tutorial arrows", "clear children list")
+	for i = 1, #step[3] do
+		local x, y, way = step[3][i][1], step[3][i][2], step[3][i][3]
+		SendMessage("Shop tutorial arrows", "template ShopTutorialArrowTemplate")
+		SendMessage("Shop tutorial arrows", "defineText [x] " .. x)
+		SendMessage("Shop tutorial arrows", "defineText [y] " .. y)
+		SendMessage("Shop tutorial arrows", "defineText [way] " .. way)
+		SendMessage("Shop tutorial arrows", "defineText [kx] " .. (way == "right" and "1.0" or "0.0"))
+		SendMessage("Shop tutorial arrows", "defineText [ky] " .. (way == "down" and "-1.0" or "0.0"))
+		SendMessage("Shop tutorial arrows", "create top instance")
+	end
+end
+
+local function StartShopTutorial()
+	if not PermanentStorage.GetLocalBoolOrDef("Want tutorial") or not IsReceiver("Weed dispatcher") then return end
+	local price = tonumber(SendMessageReply("Weed dispatcher", "get cost"))
+	if price == nil or PermanentStorage.GetLocalInt("Money") < price then return end
+	PermanentStorage.SetLocalBool("temp:First shop tutorial started", true)
+	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", false)
+	SendMessage("Shop tutorial", "template ShopTutorialTemplate")
+	SendMessage("Shop tutorial", "create top instance")
+	ShowTutorialStep("Press")
+	tutorialShowing = true
+end
+
+local function EndShopTutorial(placed)
+	tutorialShowing = false
+	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", true)
+	SendMessage("Shop tutorial", "clear children list")
+	if placed then
+		SendMessage("Shop tutorial", "template ShopTutorialDoneTemplate")
+		SendMessage("Shop tutorial", "create top instance")
+		SendMessage("Shop tutorial done", "show")
+	end
+end
+
 function ShowShop()
 	LeaveTank()
 	LoadHomeResources()
@@ -162,6 +226,7 @@ function ShowShop()
 	SendMessage("1 Aquarium bottom", "entered shop")
 	tankShowing = true
 	shopShowing = true
+	StartShopTutorial()
 end
 
 function ShowScreensaver()
@@ -240,10 +305,23 @@ function MainCommand(text)
 end
 
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
--- meter) and the full meter's effect ("restart"). The tips tell the player of cups.
+-- meter) and the full meter's effect ("restart"). The tips tell the player of cups. The plant
+-- icons' tutorial steps ("tutorial ..."), and the tutorial's Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
 		WriteToLog("Cup: " .. PermanentStorage.GetLocalStringOrDef("1 Cup", "None"))
+	elseif not tutorialShowing then
+		return
+	elseif text == "tutorial started" then
+		ShowTutorialStep("Carry")
+	elseif text == "tutorial on sand" then
+		ShowTutorialStep("Drop")
+	elseif text == "tutorial cancelled" then
+		ShowTutorialStep("Press")
+	elseif text == "tutorial complete" then
+		EndShopTutorial(true)
+	elseif text == "tutorial skip" then
+		EndShopTutorial(false)
 	end
 end
 
@@ -260,6 +338,8 @@ function GameFunc(text)
 		end
 		MendProfile()
 		ApplyVolumes()
+		-- A new player is shown how to buy his first plant (ShowShop).
+		PermanentStorage.SetLocalBool("Want tutorial", true)
 		PermanentStorage.Commit()
 		ShowMainMenu()
 	end

@@ -64,6 +64,7 @@ public:
     static constexpr float TIMER_RISE_TIME = 1.2f;
     static constexpr float HURRY_SHARE = 0.2f;
     static constexpr int STARTING_HINTS = 5;
+    static constexpr float HINT_BACK_AFTER_PAUSE = 0.35f;
     // Bound of the "update until shown" loops of a press during the appearance.
     static constexpr int FINISH_APPEARANCE_STEPS = 1000;
 
@@ -107,7 +108,8 @@ public:
     int GetLevelTime() const { return _levelTime; }
     float GetTimeLeft() const { return _timeLeft; }
     bool IsPaused() const { return _paused; }
-    bool IsPausedByPlayer() const { return _paused && !IsHintOpen(); }
+    // Paused with "Pause" (the pause dialog, the give-up question), whether or not a hint box is up.
+    bool IsPausedByPlayer() const { return _playerPaused; }
     bool IsWaitingFirstClick() const { return _waitFirstClick; }
     bool IsFieldShown() const { return _fieldShown; }
     bool IsInDragging() const { return _isInDragging; }
@@ -178,6 +180,14 @@ private:
     void ShowFirstHint();
     // A box may open: the last one is long enough gone, no press is held and the board rests.
     bool HintMayShow() const;
+    // No piece moves, falls, waits to be cleared or explodes, and none has for a moment.
+    bool IsBoardAtRest() const;
+    // The point between the two cells of the move hint, and the box arrow's angle for it.
+    bool MoveHintTarget(Point& target, float& angle);
+    // A press on the field while a box holds it paused: the box goes and the press counts.
+    void DismissHintForPress();
+    // The player pauses: any box goes now, and an open one comes back after "Continue".
+    void PutHintAside();
     void DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, int cx, int cy);
 
     // Messages.
@@ -276,6 +286,8 @@ private:
     float _pieceClock = 0.0f;
 
     bool _paused = false;
+    // "Pause" without "hint": set while the player's pause or the give-up question is up.
+    bool _playerPaused = false;
     bool _waitFirstClick = true;
     // The first press asked for the first hint; it opens once the press is over and the board rests.
     bool _firstHintDue = false;
@@ -311,6 +323,8 @@ private:
     // The level was restored running, so it counts as running before its timer shows.
     bool _restoredRunning = false;
     bool _reshowHint = false;
+    // Seconds before a box put aside by the player's pause comes back (the pause dialog fades out).
+    float _reshowDelay = 0.0f;
     // The level editor, with the panel of the field's child "FieldEditor" (ZovGameFieldEditor.cpp).
 public:
     FieldEditor* Editor() { return _editor.Get(); }

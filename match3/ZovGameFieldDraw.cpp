@@ -323,13 +323,13 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
         return;
     }
     const float help = _tuning.TIME_BEFORE_HELP;
-    if (!Values::HINT.For("first").GetOrDef() && _idleTime != help && _idleTime != 0.0f) {
-        const Point a = GetAbsolutePos();
-        const int half = _board.GetCellSize() / 2;
-        const int targetX = static_cast<int>(_board.CellX(p1.x) + _board.CellX(p0.x)) / 2 + a.x + half;
-        const int targetY = static_cast<int>(_board.CellY(p1.y) + _board.CellY(p0.y)) / 2 + a.y + half;
-        const int boxX = targetX - 450 < 0 ? targetX + 60 : targetX - 450;
-        ShowHint(boxX, 300, "first", targetX, targetY, p0.x != p1.x ? -90.0f : 0.0f);
+    // Not while the hint fades out after a move: the board is still busy with it.
+    if (!Values::HINT.For("first").GetOrDef() && _idleTime > help && HintMayShow()) {
+        Point target;
+        float angle = 0.0f;
+        MoveHintTarget(target, angle);
+        const int boxX = target.x - 450 < 0 ? target.x + 60 : target.x - 450;
+        ShowHint(boxX, 300, "first", target.x, target.y, angle);
         _hintBoxShown = false;
         _hintWait = _board.Tuning().HINT_PAUSE;
     }
@@ -341,9 +341,19 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
         alpha = std::fabs((_idleTime - help) / MOVE_HINT_FADE);
     }
     const float size = static_cast<float>(_board.GetCellSize());
+    // Both cells of the swap glow with the arrows' breath, so the pair reads at a glance.
+    RenderDevice& device = Render::device;
+    const float breath = std::fabs(std::sin(PI_F * _hintAnimTime));
+    device.SetBlendMode(ADDITIVE_BLEND);
+    device.PushAlpha(Unit(alpha * (0.35f + 0.45f * breath)));
+    for (const BoardPoint& cell : {p0, p1}) {
+        DrawPicture("cell_glow", static_cast<float>(x) + static_cast<float>(cell.x) * size - GLOW_MARGIN,
+                    static_cast<float>(y) + static_cast<float>(_board.GetSizeY() - cell.y - 1) * size - GLOW_MARGIN);
+    }
+    device.PopAlpha();
+    device.SetBlendMode(NORMAL_BLEND);
     // The arrows breathe between 10 units apart and a third of a cell more, once a second.
     const float g = (1.0f - std::fabs(std::sin(PI_F * _hintAnimTime))) * (size * (1.0f / 3.0f)) + 10.0f;
-    RenderDevice& device = Render::device;
     device.PushMatrix();
     device.PushAlpha(Unit(alpha));
     device.MatrixTranslate(static_cast<float>(x) + static_cast<float>(p0.x) * size,

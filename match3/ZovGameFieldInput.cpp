@@ -52,7 +52,8 @@ bool ZovGameFieldControl::IsMouseOverField() {
 }
 
 void ZovGameFieldControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
-    if (_paused || _board.IsTimerStopped() || _levelBroken) return;
+    // A hint box alone does not stop presses: the press sends it away (below).
+    if (_playerPaused || _board.IsTimerStopped() || _levelBroken) return;
     const Point p = FieldPoint(GetMousePos());
     _pressPoint = p;
     const int size = _board.GetCellSize();
@@ -68,6 +69,7 @@ void ZovGameFieldControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
         }
         if (IsMouseOverField()) {
             if (_board.GetAllPaints() <= 0) return;
+            if (_paused) DismissHintForPress();
             Sound::soundSystem.PlaySampleEx("item_click", _board.ColumnPan(cx), false);
             if (_waitFirstClick) {
                 _firstHintDue = true;
@@ -95,24 +97,54 @@ void ZovGameFieldControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     }
 }
 
-bool ZovGameFieldControl::HintMayShow() const {
-    static constexpr float BOARD_AT_REST = 0.4f;
-    return _hintWait <= 0.0f && !_isInDragging && _stillTime > BOARD_AT_REST;
+bool ZovGameFieldControl::IsBoardAtRest() const {
+    static constexpr float STILL_FOR = 0.4f;
+    // Between the steps of a cascade the pieces may stand still a moment while a bomb's wave, the
+    // cells a lightning strikes or a refill are still to come.
+    return _stillTime > STILL_FOR && _board.GetExplosions().empty() && _board.Selection().size() < 2 &&
+           !_board.HasFillableEmpty() && !_board.IsLightningDue() && !_board.IsReshufflePending() &&
+           _slowMotion.Get() == nullptr && !_delayedMessages.IsWaiting("GameField", "Clear cell ");
+}
+
+bool ZovGameFieldControl::HintMayShow() const { return _hintWait <= 0.0f && !_isInDragging && IsBoardAtRest(); }
+
+bool ZovGameFieldControl::MoveHintTarget(Point& target, float& angle) {
+    if (!_board.HasMove()) return false;
+    const BoardPoint p0 = _board.GetHintMove().first;
+    const BoardPoint p1 = _board.GetHintMove().second;
+    if (std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y) != 1) return false;
+    const Point a = GetAbsolutePos();
+    const int half = _board.GetCellSize() / 2;
+    target.x = a.x + static_cast<int>(_board.CellX(p1.x) + _board.CellX(p0.x)) / 2 + half;
+    target.y = a.y + static_cast<int>(_board.CellY(p1.y) + _board.CellY(p0.y)) / 2 + half;
+    angle = p0.x != p1.x ? -90.0f : 0.0f;
+    return true;
+}
+
+void ZovGameFieldControl::DismissHintForPress() {
+    // The box plays its closing motion; the field goes on at once.
+    if (IsReceiver("GameFieldHint")) SendMessage("GameFieldHint", "hide");
+    SetHintOpen(false);
+    _hintBoxShown = false;
+    _paused = _playerPaused;
+}
+
+void ZovGameFieldControl::PutHintAside() {
+    // An open box comes back; one already on its way out is just gone.
+    if (IsHintOpen() && !GetShownHint().name.empty()) _reshowHint = true;
+    SetHintOpen(false);
+    _hintBoxShown = false;
+    if (IsReceiver("GameFieldScreen")) SendMessage("GameFieldScreen", "clear children list");
 }
 
 void ZovGameFieldControl::ShowFirstHint() {
     if (_board.GetAllPaints() <= 0 || Values::HINT.For("first").GetOrDef()) return;
     if (_idleTime == _tuning.TIME_BEFORE_HELP || _idleTime == 0.0f) return;
-    if (!_board.HasMove()) return;
-    const BoardPoint p0 = _board.GetHintMove().first;
-    const BoardPoint p1 = _board.GetHintMove().second;
-    if (std::abs(p1.x - p0.x) + std::abs(p1.y - p0.y) != 1) return;
-    const Point a = GetAbsolutePos();
-    const int half = _board.GetCellSize() / 2;
-    const int tx = a.x + static_cast<int>(_board.CellX(p1.x) + _board.CellX(p0.x)) / 2 + half;
-    const int ty = a.y + static_cast<int>(_board.CellY(p1.y) + _board.CellY(p0.y)) / 2 + half;
-    const int boxX = tx - 350 < 0 ? tx + 60 : tx - 350;
-    ShowHint(boxX, 300, "first", tx, ty, p0.x != p1.x ? -90.0f : 0.0f);
+    Point target;
+    float angle = 0.0f;
+    if (!MoveHintTarget(target, angle)) return;
+    const int boxX = target.x - 350 < 0 ? target.x + 60 : target.x - 350;
+    ShowHint(boxX, 300, "first", target.x, target.y, angle);
     _hintWait = _board.Tuning().HINT_PAUSE;
     _hintBoxShown = false;
     _idleTime = _tuning.TIME_BEFORE_HELP;
@@ -174,7 +206,7 @@ void ZovGameFieldControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
 void ZovGameFieldControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
     SetMousePos(event->GetMousePos());
     if (_editor.Get() != nullptr) _editor->SetMousePos(event->GetMousePos());
-    if (_paused || _board.IsTimerStopped() || _levelBroken) {
+    if (_playerPaused || _board.IsTimerStopped() || _levelBroken) {
         _isInDragging = false;
         return;
     }

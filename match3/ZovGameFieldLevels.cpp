@@ -219,6 +219,7 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
     _restoredRunning = false;
     _delayedMessages.Clear();
     _paused = false;
+    _playerPaused = false;
     _board.SetDetonations(0);
     _board.Selection().clear();
     _idleWaveIndex = -1;

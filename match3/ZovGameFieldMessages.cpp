@@ -29,23 +29,29 @@ void ZovGameFieldControl::OnMessage(std::string message) {
     std::string arg;
     const float hintPause = _board.Tuning().HINT_PAUSE;
     if (message == "Pause" || HeadCut(message, "Pause ", arg)) {
-        _paused = true;
         if (arg == "hint") {
             SetHintOpen(true);
         } else {
+            // The pause dialog never shares the screen with a box.
+            PutHintAside();
+            _playerPaused = true;
             _particles.PauseAll();
         }
+        _paused = true;
         _fallParticles.PauseAll();
     } else if (message == "Continue" || HeadCut(message, "Continue ", arg)) {
         _hintBoxShown = false;
-        // A box still open keeps the field waiting; its own "Continue hint" lets it go.
-        _paused = arg != "hint" && IsHintOpen();
         if (arg == "hint") {
             SetHintOpen(false);
         } else {
+            _playerPaused = false;
             _particles.ResumeAll();
         }
+        // Either pause alone keeps the field waiting: a box still open, or the player's pause.
+        _paused = _playerPaused || IsHintOpen();
         _fallParticles.ResumeAll();
+        // A box put aside by the pause comes back once the pause dialog has gone.
+        if (arg != "hint") _reshowDelay = HINT_BACK_AFTER_PAUSE;
     } else if (HeadCut(message, "Set timer shine ", arg)) {
         if (arg == "on") {
             if (_timer.Get() != nullptr) _timer->shining = true;
@@ -89,7 +95,12 @@ void ZovGameFieldControl::OnMessage(std::string message) {
         }
     } else if (message == "eye_hint") {
         if (HintMayShow()) {
-            AfterHint(ShowHint(200, 300, "eye", 30, 570, 135.0f));
+            // The box tells of the move hint's arrows: it points where they will show.
+            Point target(CellCentre(_board.GetSizeX() / 2, _board.GetSizeY() / 2));
+            float angle = 0.0f;
+            MoveHintTarget(target, angle);
+            const int boxX = target.x - 350 < 0 ? target.x + 60 : target.x - 350;
+            AfterHint(ShowHint(boxX, 300, "eye", target.x, target.y, angle));
         } else {
             _delayedMessages.Add("GameField", message, hintPause);
         }

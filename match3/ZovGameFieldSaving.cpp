@@ -62,7 +62,7 @@ SavedField ZovGameFieldControl::SaveRunningLevel() {
     saved.timeLeft = _timeLeft;
     saved.chips = _board.GetChips();
     const ShownHint& hint = GetShownHint();
-    if (IsHintOpen() && !hint.name.empty()) {
+    if ((IsHintOpen() || _reshowHint) && !hint.name.empty()) {
         saved.hint.present = true;
         saved.hint.message = hint.name;
         saved.hint.x = hint.arrowX;
@@ -127,6 +127,7 @@ void ZovGameFieldControl::AfterPlayerChange() {
         if (seen.IsDefined()) p.definedHints.insert(seen.Name());
     }
     _paused = false;
+    _playerPaused = false;
     _combo = 0;
     _idleWaveIndex = -1;
     _board.LevelScore().SetAtRest(Values::LEVEL_SCORE_AT_REST.Peek());
@@ -251,7 +252,7 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
 }
 
 void ZovGameFieldControl::ReshowSavedHint() {
-    if (!_reshowHint || !_fieldShown || _board.GetAllPaints() <= 0) return;
+    if (!_reshowHint || _playerPaused || _reshowDelay > 0.0f || !_fieldShown || _board.GetAllPaints() <= 0) return;
     const ShownHint hint = GetShownHint();
     const int boxX = hint.arrowX - 350 < 0 ? hint.arrowX + 60 : hint.arrowX - 350;
     _hintBoxShown = ShowHint(boxX, 300, hint.name, hint.arrowX, hint.arrowY, hint.angle);

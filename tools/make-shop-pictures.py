@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws pictures of the shop and the aquarium into data/textures/: the window frame of a shop
-shelf (a rim around a clear middle), the round help button of the shop and the arrow at the
-aquarium's shop button. Uses the PNG writer and the shape helpers of pictures.py."""
+shelf (a rim around a clear middle), the round help button of the shop, the arrow at the
+aquarium's shop button and the one the shop's tutorial points at the basket with. Uses the PNG
+writer and the shape helpers of pictures.py."""
 
 import math
 
@@ -45,20 +46,29 @@ def help_button(name, fill, rim):
     draw(name, 32, 32, shape)
 
 
+def arrow_shape(x, y):
+    """A golden arrow on a 24 x 36 grid, its point at y 0 (the bottom)."""
+    head = max(y - 16, abs(x - 12) - y * 0.75)
+    shaft = max(abs(x - 12) - 4.5, y - 35, 13 - y)
+    d = min(head, shaft)
+    if d > 0.5:
+        return CLEAR
+    return mix((200, 130, 20), (255, 220, 90), y / 36.0), 1 - smooth(-0.5, 0.5, d)
+
+
 def down_arrow():
-    """24 x 36: a golden arrow pointing down, at the aquarium's shop button."""
-    def shape(x, y):
-        head = max(y - 16, abs(x - 12) - y * 0.75)
-        shaft = max(abs(x - 12) - 4.5, y - 35, 13 - y)
-        d = min(head, shaft)
-        if d > 0.5:
-            return CLEAR
-        return mix((200, 130, 20), (255, 220, 90), y / 36.0), 1 - smooth(-0.5, 0.5, d)
-    draw("home_arrow_down.png", 24, 36, shape)
+    """24 x 36: the arrow pointing down, at the aquarium's shop button."""
+    draw("home_arrow_down.png", 24, 36, arrow_shape)
+
+
+def right_arrow():
+    """36 x 24: the same arrow pointing right, at the shop's basket."""
+    draw("home_arrow_right.png", 36, 24, lambda x, y: arrow_shape(y, 35 - x))
 
 
 def main():
     down_arrow()
+    right_arrow()
     shelf_frame()
     help_button("shop_help_normal.png", (40, 90, 140), (150, 200, 235))
     help_button("shop_help_active.png", (70, 130, 190), (220, 240, 255))

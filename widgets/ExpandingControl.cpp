@@ -116,9 +116,12 @@ void ExpandingControl::OnMessage(std::string message) {
         _timer = OneShot(_showTime);
         if (_hasPauseReceiver) SendMessage(_pauseReceiver, "Pause hint");
     } else if (message == "hide") {
-        if (_state == SHOWN_STATE) {
+        if (_state == SHOWN_STATE || _state == APPEARING_STATE) {
+            // A panel still on its way in turns back from where it is.
+            const float shown = _state == APPEARING_STATE ? _timer->GetProgress() : 1.0f;
             _state = DISAPPEARING_STATE;
             _timer = OneShot(_hideTime);
+            _timer->Update((1.0f - shown) * _hideTime);
             if (_hasPauseReceiver) SendMessage(_pauseReceiver, "Continue hint");
         }
         _delayedMessages.Add(_closeReceiver, _closeMessage, _hideTime);

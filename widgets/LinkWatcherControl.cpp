@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "core/Assert.h"
+#include "core/CodePage.h"
 #include "core/HtmlLog.h"
+#include "core/MessageServer.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "platform/FilePort.h"
@@ -40,17 +42,41 @@ LinkWatcherControl::LinkWatcherControl(const ObjectWeakPointer<Control>& parent,
          link = link->GetNextElement("link")) {
         _links[link->GetStringAttribute("name")] = link->GetStringAttribute("value");
     }
+    const ObjectWeakPointer<XmlElement> notice = xml->GetFirstChildElement("notice");
+    if (notice != NULL) {
+        _noticeReceiver = notice->GetStringAttribute("receiver");
+        _noticeTemplate = notice->GetStringAttribute("template");
+    }
 }
 
 LinkWatcherControl::~LinkWatcherControl() = default;
 
-std::vector<std::string> LinkWatcherControl::OpenerArguments(const std::string& target) {
-    if (ProcessPort::IsWebAddress(target)) return {"xdg-open", target};
-    if (target.empty()) return {};
+std::string LinkWatcherControl::ShownPlace(const std::string& target) {
+    if (ProcessPort::IsWebAddress(target)) return target;
+    if (target.empty()) return std::string();
     const std::string folder = RealPath(".");
     const std::string file = RealPath(FilePort::NormalizePath(target));
-    if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) return {};
-    return {"xdg-open", file};
+    if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) return std::string();
+    return file;
+}
+
+std::vector<std::string> LinkWatcherControl::OpenerArguments(const std::string& target) {
+    const std::string place = ShownPlace(target);
+    if (place.empty()) return {};
+    return {"xdg-open", place};
+}
+
+void LinkWatcherControl::Failed(const std::string& target) {
+    HtmlLog::WriteError(FAILURE);
+    const std::string place = ShownPlace(target);
+    if (place.empty() || _noticeReceiver.empty() || !IsReceiver(_noticeReceiver)) return;
+    // The path's characters as the game's fonts draw them.
+    std::string shown;
+    for (const int byte : Windows1251FromUtf8(place)) shown += static_cast<char>(byte);
+    SendMessage(_noticeReceiver, "clear children list");
+    SendMessage(_noticeReceiver, "template " + _noticeTemplate);
+    SendMessage(_noticeReceiver, "defineText [where] " + shown);
+    SendMessage(_noticeReceiver, "create top instance");
 }
 
 void LinkWatcherControl::OnMessage(std::string message) {
@@ -63,20 +89,21 @@ void LinkWatcherControl::OnMessage(std::string message) {
     std::shared_ptr<ProcessPort::SpawnWatch> watch;
     if (!argv.empty()) watch = CurrentOpener() ? CurrentOpener()(argv) : ProcessPort::SpawnWatched(argv);
     if (watch == nullptr || watch->Get() == ProcessPort::SpawnWatch::FAILED) {
-        HtmlLog::WriteError(FAILURE);
+        Failed(link->second);
         return;
     }
-    if (watch->Get() == ProcessPort::SpawnWatch::RUNNING) _openings.push_back(watch);
+    if (watch->Get() == ProcessPort::SpawnWatch::RUNNING) _openings.emplace_back(watch, link->second);
 }
 
 void LinkWatcherControl::Update(float) {
     for (auto i = _openings.begin(); i != _openings.end();) {
-        const ProcessPort::SpawnWatch::State state = (*i)->Get();
+        const ProcessPort::SpawnWatch::State state = i->first->Get();
         if (state == ProcessPort::SpawnWatch::RUNNING) {
             ++i;
             continue;
         }
-        if (state == ProcessPort::SpawnWatch::FAILED) HtmlLog::WriteError(FAILURE);
+        const std::string target = i->second;
         i = _openings.erase(i);
+        if (state == ProcessPort::SpawnWatch::FAILED) Failed(target);
     }
 }

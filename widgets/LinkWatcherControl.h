@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/Control.h"
@@ -16,7 +17,10 @@ class LinkWatcherControl : public MessageReceiver, public MouseTransparentContro
 public:
     using Opener = std::function<std::shared_ptr<ProcessPort::SpawnWatch>(const std::vector<std::string>& argv)>;
 
-    // Attribute "links": an XML file whose root holds "link" elements ("name", "value").
+    // Attribute "links": an XML file whose root holds "link" elements ("name", "value"). The
+    // optional child "notice" ("receiver", "template"): when a target cannot be shown, that
+    // template goes into the receiver's list with "[where]" the file's full path or the address,
+    // so the player can open it himself.
     LinkWatcherControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~LinkWatcherControl() override;
 
@@ -34,7 +38,15 @@ public:
 
     const std::map<std::string, std::string>& GetLinks() const { return _links; }
 
+    // Where a target is for the player: a file's full path (empty for one outside the content
+    // folder or missing), or the address.
+    static std::string ShownPlace(const std::string& target);
+
 private:
+    void Failed(const std::string& target);
+
     std::map<std::string, std::string> _links;
-    std::vector<std::shared_ptr<ProcessPort::SpawnWatch>> _openings;
+    std::vector<std::pair<std::shared_ptr<ProcessPort::SpawnWatch>, std::string>> _openings;
+    std::string _noticeReceiver;
+    std::string _noticeTemplate;
 };

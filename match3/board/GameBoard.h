@@ -148,6 +148,7 @@ public:
     int GetDetonations() const { return _detonations; }
     void SetDetonations(int value) { _detonations = value; }
     std::vector<BoardPoint>& Selection() { return _selection; }
+    const std::vector<BoardPoint>& Selection() const { return _selection; }
     const std::pair<BoardPoint, BoardPoint>& GetHintMove() const { return _hintMove; }
     void SetHintMove(const std::pair<BoardPoint, BoardPoint>& move) { _hintMove = move; }
     bool HasMove() const { return _hasMove; }

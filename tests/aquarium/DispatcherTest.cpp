@@ -1,6 +1,8 @@
 // The aquarium screen dispatcher: which panels and help texts move around a drag, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/aquarium/AquariumTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,6 +59,33 @@ TEST_F(DispatcherTest, ADragMovesTheShopsPanelsOrTheMainScreensAndBringsThemBack
         dispatcher->OnDragEnd(c.isNew);
         EXPECT_EQ(Trace(), c.end) << c.name;
         EXPECT_EQ(log.ErrorCount(), 0) << c.name << log.Text();
+        container = nullptr;
+        receivers.clear();
+    }
+}
+
+// The shop lifts the tank above its panel: the tank comes down with the panel for a drag.
+TEST_F(DispatcherTest, ATankViewMoverGoesWithTheShopPanelOnly) {
+    const std::string controls = DispatcherControlsXml();
+    const std::string withView = controls.substr(0, controls.size() - 2) + " tankViewMoverName=\"Tank view\"/>";
+    for (const bool isShopOpen : {true, false}) {
+        AddScreenReceivers(isShopOpen);
+        AddReceiver("Tank view");
+        BuildScreen("<AquariumDispatcherControl><position x=\"0\" y=\"0\"/>" + withView +
+                    "<children/></AquariumDispatcherControl>");
+        const ObjectWeakPointer<AquariumDispatcherControl> dispatcher =
+            container->GetRoot().Cast<AquariumDispatcherControl>();
+        Trace().clear();
+        dispatcher->OnDragStart(false);
+        const Texts start = Trace();
+        Trace().clear();
+        dispatcher->OnDragEnd(false);
+        if (isShopOpen) {
+            EXPECT_EQ(Moved("Tank view", "out"), Texts(start.begin(), start.begin() + 3));
+            EXPECT_EQ(Moved("Tank view", "in"), Texts(Trace().begin(), Trace().begin() + 3));
+        } else {
+            EXPECT_EQ(0, std::count(start.begin(), start.end(), "Tank view < move to out"));
+        }
         container = nullptr;
         receivers.clear();
     }

@@ -262,6 +262,25 @@ TEST_F(FloorItemTest, ANewItemIsPlacedFromHeight20To200AndNowhereElse) {
     }
 }
 
+// The shop lowers the tank while a new item is carried: an item let go before the mouse moved
+// again stands where the mouse is, not where it stood in the tank at the last move.
+TEST_F(FloorItemTest, AnItemIsDroppedUnderTheMouseThoughTheTankMovedSinceTheLastMove) {
+    BuildFloor("");
+    Buy(300, 250);
+    Move(300, 250);
+    const ObjectWeakPointer<TestFloorItem> item = FloorItem("bought");
+    ASSERT_TRUE(item != NULL);
+    Move(300, 240);
+    const Point before = item->GetInParentPos();
+    tank->SetAbsolutePos(tank->GetAbsolutePos() + Point(0, 50));
+    Up(300, 240);
+    // (Within the few units the grab point shrinks by with the depth.)
+    EXPECT_NEAR(before.y - 50, item->GetHome().y, 5);
+    EXPECT_NEAR(before.x, item->GetHome().x, 5);
+    const Texts messages = Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Shop icon < placed"));
+}
+
 TEST_F(FloorItemTest, ANewItemWithNoDropTargetOnScreenGoesAndTheShopHearsOfIt) {
     BuildFloor("");
     receivers.erase(std::remove_if(receivers.begin(), receivers.end(),

@@ -232,6 +232,20 @@ TEST_F(ShopTest, HintThresholdFirstWishAndTutorial) {
     SendMessage("Hints", "unregister a");
 }
 
+TEST_F(ShopTest, TheTutorialPlantCanBeNamedByTheContent) {
+    Values::MONEY.Set(100);
+    Values::WANT_TUTORIAL.Set(true);
+    std::string xml = HintServerXml("0.3");
+    xml.insert(xml.rfind("</BuyHintServerDefinition>"), "<tutorial plant=\"Weed dispatcher\"/>");
+    Add(xml);
+    AddAnswering("1 Waterplant11 dispatcher").answers = {{"amount 0?", "true"}, {"get icon", "other"}};
+    Answering& weed = AddAnswering("Weed dispatcher");
+    weed.answers = {{"amount 0?", "true"}, {"get icon", "weed"}};
+    EXPECT_EQ("beauty weed", SendMessageReply("Hints", "get hint icon"));
+    weed.answers["amount 0?"] = "false";  // bought: the wishes are free again
+    EXPECT_EQ("", SendMessageReply("Hints", "get hint icon"));
+}
+
 TEST_F(ShopTest, TutorialGuardCreatesNothing) {
     { ObjectSmartPointer<Definition> guard = MakeDefinition("<SkipTutorialGuard/>"); }
     EXPECT_FALSE(Values::WANT_TUTORIAL.IsDefined());
@@ -635,6 +649,27 @@ TEST_F(ItemIconTest, APlantThatCannotBeMadeInTheHandChargesNothing) {
         EXPECT_EQ(Texts({"purchase failed < show"}), TraceOf("purchase failed")) << c.name;
         EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
         EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("Fern amount", 0)) << c.name;
+    }
+}
+
+// A plant let go on the shop's panel or off the sand goes back with a word; one dropped in the
+// basket was taken back on purpose.
+TEST_F(ItemIconTest, APlantLetGoOffTheSandSaysWhyItWentBack) {
+    AddReceiver("plant went back");
+    const struct {
+        const char* name;
+        std::vector<std::string> road;
+        bool isTold;
+    } cases[] = {
+        {"released on the panel", {"mouse down", "mouse up"}, true},
+        {"dropped off the sand", {"mouse down", "drag over", "misplaced"}, true},
+        {"dropped in the basket", {"mouse down", "drag over", "cancelled", "cancel animation played"}, false},
+    };
+    for (const auto& c : cases) {
+        Trace().clear();
+        for (const std::string& message : c.road) Icon(message);
+        EXPECT_EQ(c.isTold ? Texts({"plant went back < show"}) : Texts(), TraceOf("plant went back")) << c.name;
+        EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
     }
 }
 

@@ -300,15 +300,18 @@ TEST_F(TextureControlsTest, SensorTellsWhenThePointerRestsOnAChild) {
     EXPECT_EQ((Texts{"on", "off", "on", "off"}), tester.messages);
 }
 
-TEST_F(TextureControlsTest, StretchedBackgroundCoversTheScreen) {
-    Build(List("<StretchBackgroundControl>" + Position(30, 40) +
-               "<texture id='half'/><messageReceiver name='null'/></StretchBackgroundControl>"));
-    const std::vector<Quad> quads = DrawOnly();
-    ASSERT_EQ(1u, quads.size());
-    EXPECT_EQ(0, quads[0].x);
-    EXPECT_EQ(0, quads[0].y);
-    EXPECT_EQ(800, quads[0].width);
-    EXPECT_EQ(600, quads[0].height);
+// A screen-sized picture: at the screen's corner, or at its own place when a mover carries it.
+TEST_F(TextureControlsTest, StretchedBackgroundCoversTheScreenOrLiesAtItsPlace) {
+    for (const bool atPosition : {false, true}) {
+        Build(List(std::string("<StretchBackgroundControl atPosition='") + (atPosition ? "true" : "false") + "'>" +
+                   Position(30, 40) + "<texture id='half'/><messageReceiver name='null'/></StretchBackgroundControl>"));
+        const std::vector<Quad> quads = DrawOnly();
+        ASSERT_EQ(1u, quads.size());
+        EXPECT_EQ(atPosition ? 30 : 0, quads[0].x);
+        EXPECT_EQ(atPosition ? 40 : 0, quads[0].y);
+        EXPECT_EQ(800, quads[0].width);
+        EXPECT_EQ(600, quads[0].height);
+    }
 }
 
 TEST_F(TextureControlsTest, MissingTextureIsReportedAndThePictureStaysEmpty) {

@@ -18,6 +18,7 @@
 #include "controls/StoredValues.h"
 #include "match3/StoredValues.h"
 #include "shell/StoredValues.h"
+#include "tests/game/GameRunSupport.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using namespace game_run;
 using testing_support::Click;
 using testing_support::ComparePictures;
 using testing_support::FixturePath;
@@ -49,74 +51,11 @@ Game& TheGame() {
 
 std::string Stored() { return TheGame().folder.Stored(); }
 
-// A press at one point, carried in steps to another and released there, from the frame on.
-std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
-    const auto at = [](int f, const std::string& what) { return std::to_string(f) + " " + what + "\n"; };
-    const auto point = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    std::string events = at(frame, "move " + point(fromX, fromY)) + at(frame + 1, "move " + point(fromX + 1, fromY)) +
-                         at(frame + 3, "down");
-    for (int step = 1; step <= 6; ++step) {
-        events += at(frame + 3 + 2 * step,
-                     "move " + point(fromX + (toX - fromX) * step / 6, fromY + (toY - fromY) * step / 6));
-    }
-    return events + at(frame + 17, "move " + point(toX + 1, toY)) + at(frame + 20, "up");
-}
-
-// The frame of a script's last event.
-int LastFrame(const std::string& script) {
-    int last = 0;
-    std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        last = std::max(last, std::stoi(line));
-    }
-    return last;
-}
-
-// Runs the game with 20 ms frames and a fixed seed (after the first arguments) and gives the last
-// frame's picture; the log of the run must hold no error.
-std::string RunOn(const GameFolder& game, const std::string& name, const std::string& events, int frames,
-                  const std::vector<std::string>& first) {
-    const std::string shot = game.RunShot(name, events, RunOptions().First(first).Step(20).Seed(5).Frames(frames));
-    EXPECT_TRUE(game.LogIsClean()) << name;
-    return shot;
-}
-
 // A run on the shared profile.
 std::string RunGame(const std::string& name, const std::string& events, int frames,
                     const std::vector<std::string>& first = {}) {
     return RunOn(TheGame().folder, name, events, frames, first);
 }
-
-void ExpectLooksLike(const std::string& shot, const std::string& reference) {
-    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/" + reference), 16, 600));
-}
-
-// Window pixels of the buttons: the main menu's column, the aquarium's bottom row.
-const int MENU_X = 400;
-const int MENU_PLAY_Y = 275;
-const int MENU_AQUARIUM_Y = 335;
-const int MENU_PLAYERS_Y = 395;
-const int MENU_OPTIONS_Y = 455;
-const int MENU_QUIT_Y = 515;
-const int PANEL_Y = 572;
-const int PANEL_MENU_X = 130;
-const int PANEL_SHOP_X = 400;
-const int PANEL_PLAY_X = 670;
-// The neon's buy arrow on the shop's fish shelf, its sell arrow under it, its picture beside them.
-const int NEON_BUY_X = 205;
-const int NEON_BUY_Y = 422;
-const int NEON_SELL_Y = 452;
-const int NEON_PICTURE_X = 160;
-// The weed's icon on the plants shelf.
-const int WEED_X = 70;
-const int WEED_Y = 501;
-// The equipment shelf: the compressor, the thermoregulator, the aqua filter, the sunlight, the fish
-// feeder.
-const int ICON_Y = 556;
-const int COMPRESSOR_X = 64;
-const int SUNLIGHT_X = 340;
-const int FEEDER_X = 432;
 
 // Every run needs the game program.
 using GameRunTest = testing_support::ProgramTest;
@@ -130,6 +69,8 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
     EXPECT_EQ("false", StoredValue(stored, Values::FIRST_START.Name()));
     EXPECT_EQ(0, StoredInt(stored, Values::MONEY.Name()));
+    // A new player is to be shown how to buy his first plant.
+    EXPECT_EQ("true", StoredValue(stored, Values::WANT_TUTORIAL.Name()));
 
     // Play: the first hint is sent away with a click, and a few swaps win the level (a click beside
     // the board sends each hint box away; tools/make-level-script.py found them). On the statistics a
@@ -149,13 +90,18 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_GT(StoredFloat(stored, Values::GAME_FIELD_TIME.Name()), 10.0);
     EXPECT_GT(StoredFloat(stored, Values::PLAYER_IN_GAME_TIME.Name()), 10.0);
 
-    // The shop: the weed's icon is carried onto the sand at the back, above the shop panel, and
-    // bought for 20, then the neon's up arrow buys one for 60.
+    // The shop, with the first-purchase tutorial: the weed's icon is carried onto the sand, above
+    // the shop panel, and bought for 20, which ends the tutorial; then the neon's up arrow buys one
+    // for 60. The weed stands above the panel, where the tank stands while the shop is open.
     std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     carry += Carry(150, WEED_X, WEED_Y, 300, 370);
     carry += Click(200, NEON_BUY_X, NEON_BUY_Y);
-    ExpectLooksLike(RunGame("shop", carry, 300), "shop-bought.png");
+    const std::string shop = RunGame("shop", carry, 300);
+    ExpectLooksLike(shop, "shop-bought.png");
+    const testing_support::PixelRegion weed = {280, 190, 50, 210};
+    EXPECT_TRUE(LooksLike(shop, FixturePath("game/fixtures/shop-bought.png"), 8, 20, weed));
     stored = Stored();
+    EXPECT_EQ("false", StoredValue(stored, Values::WANT_TUTORIAL.Name()));
     EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
     EXPECT_EQ(20, StoredInt(stored, "1 beauty level"));
@@ -186,10 +132,10 @@ TEST_F(GameRunTest, ScreensaverShowsThePlayersTankAndKeepsTheProfile) {
     const std::string before = Stored();
     const std::string shot = RunGame("screensaver", "", 60, {"/screensaver"});
     ExpectLooksLike(shot, "screensaver.png");
-    // The bought weed on the sand and the neons swimming, closely (the full screen is 1024 x 768
-    // here).
-    const testing_support::PixelRegion weed = {360, 490, 50, 170};
-    const testing_support::PixelRegion neons = {280, 140, 90, 50};
+    // The bought weed on the sand and a neon swimming, closely, among the aquarium's scenery (the
+    // full screen is 1024 x 768 here).
+    const testing_support::PixelRegion weed = {365, 400, 45, 110};
+    const testing_support::PixelRegion neons = {600, 382, 60, 32};
     for (const testing_support::PixelRegion& region : {weed, neons}) {
         EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/screensaver.png"), 8, 20, region));
     }
@@ -209,9 +155,11 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
         const std::size_t position = stored.rfind("<position x=\"", weed);
         return weed == std::string::npos || position == std::string::npos ? -1 : std::stoi(stored.substr(position + 13));
     };
-    EXPECT_EQ(weedX(before) + 41, weedX(after)) << after;
+    // The mouse went 42 to the right; the grab point shrinks a little with the depth.
+    EXPECT_NEAR(weedX(before) + 41, weedX(after), 2) << after;
+    // In the shop the tank stands 124 higher, above the shop panel.
     std::string events = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    events += Carry(150, 340, 358, 720, 510);
+    events += Carry(150, 340, 358 - 124, 720, 510);
     events += Click(230, 270, 325);  // Sell
     RunGame("sell", events, 300);
     const std::string stored = Stored();
@@ -219,27 +167,6 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(0, StoredInt(stored, "1 beauty level"));
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
-
-// A fresh game folder with its own profile.
-GameFolder OwnGame(const std::string& hint, const std::string& storage, bool dev) {
-    GameFolder game(hint);
-    game.Write("Storage.xml", storage);
-    game.WriteSettings(dev);
-    return game;
-}
-
-// Runs the game of OwnGame with the events and gives the last frame; the log holds no error.
-std::string RunOwn(const GameFolder& game, const std::string& events, int frames,
-                   const std::vector<std::string>& first = {}) {
-    return RunOn(game, "shot", events, frames, first);
-}
-
-// A player at level 2 with $30, who has switched the field's hints off.
-const char* const ED_AT_LEVEL_TWO = "<Storage><Globals/><Player name=\"Ed\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
-                                    "<Variable name=\"Money\" type=\"int\" value=\"30\"/>"
-                                    "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-                                    "</Player><ActivePlayer name=\"Ed\"/></Storage>";
 
 // A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
 // the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile

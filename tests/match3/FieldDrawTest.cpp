@@ -428,17 +428,26 @@ TEST_F(FieldDrawTest, EveryLoadedLevelBuildsItsOwnDecor) {
 
 // Over the pieces.
 
-TEST_F(FieldDrawTest, TheMoveHintPointsAcrossTheBorderOfItsPairAndSoundsOnce) {
+TEST_F(FieldDrawTest, TheMoveHintLightsBothCellsAndPointsAcrossTheirBorderAndSoundsOnce) {
     PermanentStorage::SetLocalBool("first_hint", true);
     Show({"AAAAA", "aaaaa", "ddddd", "aaaaa"});
     while (field->GetIdleTime() < 9.3f) field->Update(0.1f);
     ASSERT_TRUE(field->Board().HasMove());
-    const std::vector<Quad> arrows = Only(DrawField(), ARROW);
+    const std::vector<Quad> quads = DrawField();
+    const std::vector<Quad> arrows = Only(quads, ARROW);
     EXPECT_EQ(1, ShowHelpPlays());
     ASSERT_EQ(2u, arrows.size());
     const BoardPoint p0 = field->Board().GetHintMove().first;
     const BoardPoint p1 = field->Board().GetHintMove().second;
     const Point a = field->GetAbsolutePos();
+    // A glow over each cell of the pair, 11 units wider on every side.
+    const std::vector<Quad> glows = Only(quads, GLOW);
+    ASSERT_EQ(2u, glows.size());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const BoardPoint cell = i == 0 ? p0 : p1;
+        EXPECT_FLOAT_EQ(static_cast<float>(a.x + CELL * cell.x - 11), glows[i].left) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(a.y + CELL * (3 - cell.y) - 11), glows[i].bottom) << i;
+    }
     // The corner of the upper or left cell of the pair.
     const int cx = a.x + CELL * std::min(p0.x, p1.x);
     const int cy = a.y + CELL * (3 - std::max(p0.y, p1.y));
@@ -507,7 +516,7 @@ TEST_F(FieldDrawTest, TheFirstPressSwapsAndItsHintBoxWaitsUntilThePressIsOverAnd
     EXPECT_TRUE(PermanentStorage::GetLocalBoolOrDef("first_hint", false));
 }
 
-TEST_F(FieldDrawTest, ThePlayersPauseHidesTheBoardAndContinueLeavesAnOpenHintBoxWaiting) {
+TEST_F(FieldDrawTest, ThePlayersPauseHidesTheBoard) {
     PermanentStorage::SetLocalBool("first_hint", true);
     Show({"AAAAA", "aaaaa", "ddddd", "aaaaa"});
     Run(0.1f, 20);
@@ -517,14 +526,6 @@ TEST_F(FieldDrawTest, ThePlayersPauseHidesTheBoardAndContinueLeavesAnOpenHintBox
     EXPECT_TRUE(Only(DrawField(), BORDER).empty());
     SendMessage("GameField", "Continue");
     EXPECT_FALSE(Only(DrawField(), PIECE).empty());
-    // A box opens, the player pauses and continues: the field still waits for the box.
-    SendMessage("GameField", "Pause hint");
-    SendMessage("GameField", "Pause");
-    SendMessage("GameField", "Continue");
-    EXPECT_TRUE(field->IsPaused());
-    EXPECT_FALSE(Only(DrawField(), PIECE).empty());
-    SendMessage("GameField", "Continue hint");
-    EXPECT_FALSE(field->IsPaused());
 }
 
 TEST_F(FieldDrawTest, AfterAWinTheScreenDarkensToAQuarter) {

@@ -80,6 +80,22 @@ TEST_F(ExpandingControlTest, HideTwiceGivesOneHidingAndTwoClosingMessagesEachAHi
     EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
+// A panel told to hide on its way in turns back from where it is and lets the game go at once.
+TEST_F(ExpandingControlTest, HideWhileAppearingTurnsBackFromWhereThePanelIs) {
+    BuildOne(Panel(""));
+    SendMessage("hint", "show");
+    Run(2, STEP);  // half of the 0.5 s way in
+    game.messages.clear();
+    SendMessage("hint", "hide");
+    EXPECT_EQ(ExpandingControl::DISAPPEARING_STATE, Hint()->GetState());
+    EXPECT_EQ(Strings{"Continue hint"}, game.messages);
+    // Half the way out is left: half of the 1 s hide time.
+    Run(3, STEP);
+    EXPECT_EQ(ExpandingControl::DISAPPEARING_STATE, Hint()->GetState());
+    Run(2, STEP);
+    EXPECT_EQ(ExpandingControl::INVISIBLE_STATE, Hint()->GetState());
+}
+
 TEST_F(ExpandingControlTest, EveryShowingStaysItsVisibleTimeAndAShowWhileUpKeepsThePanelUpQuietly) {
     LogCapture log;
     BuildOne(Panel("visibleTime='1.0'"));

@@ -183,6 +183,31 @@ TEST_F(LinkWatcherTest, UnknownTextIsUnhandledAndFailuresAreLoggedOnce) {
     EXPECT_EQ(1, testing_support::CountOf(failures.Text(), "ShellExecuteEx failed!"));
 }
 
+// Where no viewer opens a target, the screen is told where it is: the file's full path or the address.
+TEST_F(LinkWatcherTest, AFailedOpeningSaysWhereTheTargetIs) {
+    BuildOne("<LinkWatcherControl links='links.xml'>" + Pos(0, 0) +
+             "<messageReceiver name='told'/><notice receiver='Notice' template='WhereTemplate'/></LinkWatcherControl>");
+    pictures_test::Listener notice("Notice");
+    const auto told = [](const std::string& where) {
+        return std::vector<std::string>{"clear children list", "template WhereTemplate", "defineText [where] " + where,
+                                        "create top instance"};
+    };
+    LogCapture log;
+    SendMessage("told", "manual");
+    EXPECT_TRUE(notice.messages.empty()) << "not while the viewer may still open it";
+    watches.back()->Set(Watch::FAILED);  // exits non-zero later
+    container->Update(0.1f);
+    EXPECT_EQ(told(Here() + "/manual.txt"), notice.messages);
+    notice.messages.clear();
+    next = Watch::FAILED;  // cannot be started
+    SendMessage("told", "site");
+    EXPECT_EQ(told("https://example.com/fish"), notice.messages);
+    notice.messages.clear();
+    SendMessage("told", "missing");
+    EXPECT_TRUE(notice.messages.empty()) << "nothing to point at";
+    EXPECT_TRUE(log.Contains("ShellExecuteEx failed!"));
+}
+
 TEST_F(LinkWatcherTest, OnlyFilesOfTheContentFolderAndWebAddressesAreOpened) {
     for (const char* link : {"outside", "system", "script", "missing"}) {
         LogCapture log;

@@ -1,0 +1,137 @@
+// The field's hint boxes stay out of the player's way: none opens while the board is busy or a
+// press is held, a press on the board sends an opening box away and still swaps, the player's
+// pause takes a box off the screen until the level goes on, and the box about the move hint
+// points where its arrows show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/MessageServer.h"
+#include "core/PermanentStorage.h"
+#include "tests/match3/FieldTestSupport.h"
+
+namespace field_test {
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// One swap on it: (2, 0) with (2, 1) makes a row of three 1s.
+const std::vector<std::string> ONE_SWAP = {"113213", "231231", "312312", "123123", "231231", "312312"};
+
+class FieldHintTest : public FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        testing_support::WriteFile(dir + "local/FieldHints.xml",
+                                   "<FieldHints><timer>The bar</timer><eye>Two arrows</eye><clear>Clear it</clear>"
+                                   "<first>Swap two</first></FieldHints>");
+        PermanentStorage::SetLocalBool("first_hint", true);
+        MakeField();
+        Load("One");
+        Press(CellPoint(5, 5));  // the first press starts the timer
+        Release();
+        field->Board().Selection().clear();
+        // The box holds the field paused while it is up, as the screen's hint panel does.
+        for (const std::unique_ptr<TraceReceiver>& r : receivers) {
+            if (r->GetReceiverName() != "GameFieldHint") continue;
+            r->onMessage = [](const std::string& m) {
+                if (m == "show") SendMessage("GameField", "Pause hint");
+                if (m == "hide") SendMessage("GameField", "Continue hint");
+            };
+        }
+        Paint(ONE_SWAP);
+        Run(0.1f, 10);
+    }
+    long Boxes() const {
+        const std::vector<std::string> sent = Sent("GameFieldScreen");
+        return std::count(sent.begin(), sent.end(), "create top instance");
+    }
+};
+
+TEST_F(FieldHintTest, ADragStartedWhileABoxOpensSendsTheBoxAwayAndSwaps) {
+    SendMessage("GameField", "timer_hint");
+    ASSERT_EQ(1, Boxes());
+    ASSERT_TRUE(field->IsPaused());
+    const Point a = CellPoint(2, 0);
+    Press(a);
+    Move(Point(a.x, a.y - 20), captured);
+    EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
+    EXPECT_FALSE(field->IsPaused());
+    EXPECT_EQ(2u, field->Board().Selection().size());
+    Played();
+    Release();
+    Run(0.05f, 20);
+    EXPECT_TRUE(Contains(Played(), "play item_success")) << "the row of three counts";
+}
+
+TEST_F(FieldHintTest, NoBoxOpensWhileTheBoardIsBusyOrAPressIsHeld) {
+    BoardEvent strike;
+    strike.type = BoardEventType::DelayedMessage;
+    strike.name = "GameField";
+    strike.text = "Clear cell 9,9";  // beyond the board: it clears nothing when it comes
+    strike.delay = 1.0f;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+    } cases[] = {
+        {"a held press", [this] { Press(CellPoint(4, 4)); }, [this] { Release(); }},
+        {"a cell to refill", [this] { field->Board().Cell(3, 3)._color = EMPTY_CELL; }, [this] { Paint(ONE_SWAP); }},
+        // The pieces rest between the strikes of a lightning.
+        {"a lightning's cell still to clear", [&] { field->OnBoardEvent(strike); }, [] {}},
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        c.make();
+        SendMessage("GameField", "timer_hint");
+        Run(0.1f, 5);
+        EXPECT_EQ(0, Boxes()) << c.what;
+        c.undo();
+        Run(0.1f, 40);
+        EXPECT_EQ(1, Boxes()) << c.what << ": the request comes back until the board rests";
+        SendMessage("GameField", "Continue hint");
+        Paint(ONE_SWAP);
+        Run(0.1f, 10);
+    }
+}
+
+TEST_F(FieldHintTest, ThePlayersPauseTakesAnOpenBoxAwayAndContinueBringsItBack) {
+    SendMessage("GameField", "timer_hint");
+    ASSERT_TRUE(field->IsHintOpen());
+    SendMessage("GameField", "Pause");
+    EXPECT_EQ("clear children list", Sent("GameFieldScreen").back());
+    EXPECT_FALSE(field->IsHintOpen());
+    field->Draw();
+    EXPECT_EQ(1, Boxes()) << "not while the pause dialog is up";
+    // A box that was on its way out says so late: the field stays paused for the player.
+    SendMessage("GameField", "Continue hint");
+    EXPECT_TRUE(field->IsPaused());
+    SendMessage("GameField", "Continue");
+    EXPECT_FALSE(field->IsPaused());
+    field->Draw();
+    EXPECT_EQ(1, Boxes()) << "not while the pause dialog fades out";
+    Run(0.1f, 4);
+    field->Draw();
+    EXPECT_EQ(2, Boxes());
+    EXPECT_EQ("timer", field->GetShownHint().name);
+    EXPECT_TRUE(field->IsPaused());
+}
+
+TEST_F(FieldHintTest, TheBoxAboutTheMoveHintPointsBetweenItsTwoCells) {
+    ASSERT_TRUE(field->Board().HasMove());
+    SendMessage("GameField", "eye_hint");
+    ASSERT_EQ(1, Boxes());
+    const BoardPoint p0 = field->Board().GetHintMove().first;
+    const BoardPoint p1 = field->Board().GetHintMove().second;
+    const Point a = field->GetAbsolutePos();
+    const int half = field->Board().GetCellSize() / 2;
+    const FieldHintMessage::ShownHint& hint = field->GetShownHint();
+    EXPECT_EQ(a.x + static_cast<int>(field->Board().CellX(p0.x) + field->Board().CellX(p1.x)) / 2 + half, hint.arrowX);
+    EXPECT_EQ(a.y + static_cast<int>(field->Board().CellY(p0.y) + field->Board().CellY(p1.y)) / 2 + half, hint.arrowY);
+}
+
+}  // namespace
+}  // namespace field_test
