@@ -344,7 +344,9 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     // Kept: a child built here may reach the tank's lists, never this load.
     const std::shared_ptr<Loading> loading = _loading;
     if (loading == nullptr) return;
-    for (; count > 0 && loading->next < loading->records.size(); --count) {
+    // Only a record that builds a child counts: records left out cost little, and a record of
+    // thousands left out is read in one frame.
+    while (count > 0 && loading->next < loading->records.size()) {
         const std::size_t i = loading->next++;
         const ObjectWeakPointer<XmlElement>& element = loading->records[i];
         const int index = static_cast<int>(i) + 1;
@@ -358,6 +360,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             loading->leftOut.OverLimit(index, element, limit);
             continue;
         }
+        --count;
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
         if (child == NULL) {
             loading->leftOut.Broken(index, element, problem);

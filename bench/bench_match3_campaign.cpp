@@ -42,6 +42,7 @@
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "match3/StoredValues.h"
 #include "match3/ZovGameFieldControl.h"
 #include "platform/audio/FakeAudioBackend.h"
 #include "platform/render/RecordingBackend.h"
@@ -49,6 +50,8 @@
 #include "shell/RenderDevice.h"
 #include "shell/ScriptMap.h"
 #include "shell/SoundSystem.h"
+#include "shell/StoredValues.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -173,10 +176,10 @@ public:
         const std::string old = PermanentStorage::GetActivePlayerName();
         PermanentStorage::CreatePlayer(PLAYER + std::to_string(trial));
         if (PermanentStorage::DoesPlayerExist(old)) PermanentStorage::DeletePlayer(old);
-        PermanentStorage::SetLocalInt("LevelNumber", 1);
-        PermanentStorage::SetLocalInt("Lap Number", 0);
-        PermanentStorage::SetLocalInt("Money", 0);
-        PermanentStorage::SetLocalBool("Show game field hints", false);
+        Values::LEVEL_NUMBER.Set(1);
+        Values::LAP_NUMBER.Set(0);
+        Values::MONEY.Set(0);
+        Values::SHOW_GAME_FIELD_HINTS.Set(false);
     }
 
     // The game screen's field with the player's level loaded, and the screen's reminder.
@@ -371,8 +374,8 @@ void DragAndRelease(ZovGameFieldControl& field, BoardPoint p, bool captured) {
 // One attempt at the level the player stands at, until it is won or lost.
 Attempt PlayLevel(Game& game, Newcomer& player) {
     Attempt attempt;
-    attempt.level = PermanentStorage::GetLocalIntOrDef("LevelNumber", 1);
-    const int moneyBefore = PermanentStorage::GetLocalIntOrDef("Money", 0);
+    attempt.level = Values::LEVEL_NUMBER.GetOrDef();
+    const int moneyBefore = Values::MONEY.GetOrDef();
     ObjectSmartPointer<ZovGameFieldControl> field = game.MakeField();
     field->FinishAppearance();
     GameBoard& board = field->Board();
@@ -410,8 +413,8 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
     }
     attempt.won = board.GetAllPaints() <= 0 && !field->HasTimedOut();
     if (attempt.won) {
-        attempt.timeLeft = static_cast<float>(PermanentStorage::GetLocalIntOrDef("TimeCountInt", 0));
-        attempt.money = PermanentStorage::GetLocalIntOrDef("Money", 0) - moneyBefore;
+        attempt.timeLeft = static_cast<float>(Values::TIME_COUNT_INT.GetOrDef());
+        attempt.money = Values::MONEY.GetOrDef() - moneyBefore;
     }
     // Leaving the screen stores where the player goes on (the field does it as it goes).
     field = ObjectSmartPointer<ZovGameFieldControl>();

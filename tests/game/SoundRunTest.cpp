@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -205,8 +206,12 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     const testing_support::GameFolder game("sound");
     const std::string recording = game.root + "sound.raw";
     // The campaign's first level from a fresh profile: the name at frame 15, Play at 42, the level
-    // won by frame 230, its results clicked away at 275 and 290, the aquarium until 320.
+    // won by real moves, its results clicked away, the aquarium for the script's last 15 frames.
     const std::string script = FixturePath("game/fixtures/campaign/level01.txt");
+    const std::string text = ReadFile(script);
+    const std::size_t closeAt = text.rfind(" close");
+    ASSERT_NE(std::string::npos, closeAt) << "the script does not close the window";
+    const int closeFrame = std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
     ASSERT_EQ(0, game.RunRecorded(
                      testing_support::RunOptions().Step(100).Seed(5).Frames(5000).Events(script).RealTime(),
                      recording));
@@ -220,12 +225,12 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     const Recording r = ReadRecording(recording);
     // The frames wait for the sound, so the recording runs at least to the last frame; a machine
     // too slow for a frame every 100 ms falls behind it, and then the screens' times are off.
-    ASSERT_GE(r.Seconds(), at(318));
-    ASSERT_LT(r.Seconds(), at(320) + 3.0) << "the run fell behind the sound output";
+    ASSERT_GE(r.Seconds(), at(closeFrame - 2));
+    ASSERT_LT(r.Seconds(), at(closeFrame) + 3.0) << "the run fell behind the sound output";
 
     EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
     // From the menu's music faded in (it starts before the first frame) to the window's close.
-    EXPECT_LE(LongestSilence(r, at(firstFrame + 12), at(318)), 0.5);
+    EXPECT_LE(LongestSilence(r, at(firstFrame + 12), at(closeFrame - 2)), 0.5);
 
     std::vector<Track> tracks;
     for (const char* name : {"menu", "home1", "level_calm", "level_fast"}) tracks.push_back(LoadTrack(name));
@@ -236,8 +241,8 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     } screens[] = {
         {"the main menu", 25, "menu"},
         {"the level", 95, "level_calm"},
-        {"the level", 185, "level_calm"},
-        {"the aquarium", 305, "home1"},
+        {"the level", 170, "level_calm"},
+        {"the aquarium", closeFrame - 15, "home1"},
     };
     for (const auto& s : screens) {
         double score = 0.0;
