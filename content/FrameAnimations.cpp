@@ -97,9 +97,11 @@ std::vector<Rect> OneTextureAnimation::Cells(int w, int h, int frameWidth, int f
 }
 
 namespace {
-// The picture's size, read while the texture is in use.
+// The picture's size: from its header when known, else read while the texture is in use.
 Rect UsedRectangle(const ObjectSmartPointer<Texture>& texture) {
     if (texture == NULL) return Rect();
+    const Rect known = texture->GetKnownRectangle();
+    if (known.width > 0 && known.height > 0) return known;
     UsingPointer<Texture> use{ObjectWeakPointer<Texture>(texture)};
     return texture->GetRectangle();
 }

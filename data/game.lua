@@ -54,8 +54,21 @@ function LoadGameResources()
 	LoadTemplateOnce("screens\\game_editor_templates.xml")
 end
 
+-- The level's pictures go onto the device a few after each frame from the first call on: the
+-- menu does not hold them, and a level opens without a long frame (under its fade-in, the
+-- largest first).
+local levelPicturesAsked = false
+function UploadLevelPictures()
+	if levelPicturesAsked then return end
+	levelPicturesAsked = true
+	LoadGameLists()
+	UploadResourceGroupInSteps("level")
+	PrepareDrawing()
+end
+
 function ShowGame()
 	LoadGameResources()
+	UploadLevelPictures()
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false

@@ -60,6 +60,7 @@ end
 -- the tank, the plants, the fish, the meters' bars, the lists' arrows, the help boxes' frame and
 -- the shop's own pictures, samples and templates.
 local function LoadHomeResources()
+	PrepareDrawing()
 	LoadMenuResources()
 	LoadGameResources()
 	LoadSceneryResources()
@@ -250,10 +251,9 @@ function StartGame()
 		return
 	end
 	ShowMainMenu()
-	-- The level's lists, and its pictures on the device a few after each frame of the menu: a
-	-- level then opens without a long frame, and the start waits for none of it.
+	-- The level's lists now, so that a level opens without parsing them; its pictures only once
+	-- a level is on its way (UploadLevelPictures).
 	LoadGameLists()
-	UploadResourceGroupInSteps("level")
 	if PermanentStorage.GetGlobalBoolOrDef("First start") then
 		AskFirstName()
 	end
@@ -267,6 +267,7 @@ function MainCommand(text)
 		Sound:FadeOutTrack("Menu" .. PermanentStorage.GetLocalStringOrDef("Current Tank"), 1.0)
 		ShowGame()
 	elseif text == "fade to play" then
+		UploadLevelPictures()
 		SendMessage("Screen fade", "template HomeFadeTemplate")
 		SendMessage("Screen fade", "create top instance")
 	elseif text == "aquarium" then

@@ -266,7 +266,9 @@ public:
         const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
         if (!longFrame) {
             const bool used = !Texture::GiveGroupUses(GROUP_USE_SECONDS);
-            if (!used && !_drawingPrepared) _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+            if (!used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
+                _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+            }
         }
         _lastAfterFrame = std::chrono::steady_clock::now();
     }
@@ -299,6 +301,9 @@ void ConnectScriptServices() {
     services.isScreensaverEnabled = &IsScreensaverEnabled;
     services.installScreensaver = &InstallScreensaver;
     services.uninstallScreensaver = &UninstallScreensaver;
+    services.prepareDrawing = [] {
+        if (Core::appInstance) Core::appInstance->AllowDrawingPreparation();
+    };
 }
 
 }  // namespace

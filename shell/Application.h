@@ -61,8 +61,8 @@ public:
     // Leave 2D mode, end the frame and present.
     virtual void EndFrame() = 0;
     // After a frame of the main loop: a few of the uses that groups uploaded in steps wait for
-    // (Texture::GiveGroupUses), then a little of what the driver makes before the first draw of
-    // each kind (RenderDevice::PrepareDrawing).
+    // (Texture::GiveGroupUses), then, once the scripts allow it, a little of what the driver
+    // makes before the first draw of each kind (RenderDevice::PrepareDrawing).
     virtual void AfterFrame() {}
     // The cursor's current picture back to the normal one.
     virtual void ResetCursorPicture() = 0;
@@ -123,6 +123,10 @@ public:
     void RequestQuit();
     // A box is waiting for the player's answer.
     bool IsBoxShown() const { return _hasBox; }
+    // The scripts' "PrepareDrawing": from now on the frames leave time for the driver to make
+    // what it draws with (the first screen stays small; the screens after it start faster).
+    void AllowDrawingPreparation() { _drawingPreparationAllowed = true; }
+    bool IsDrawingPreparationAllowed() const { return _drawingPreparationAllowed; }
 
     // Where a box's buttons lie (logical coordinates, y up): index of count.
     struct ButtonRect {
@@ -189,6 +193,7 @@ private:
     PlayerNotice::Box _box;
     bool _hasBox = false;
     bool _isQuitBox = false;
+    bool _drawingPreparationAllowed = false;
     // The button a press went down on (-1: none yet; -2: outside every button) and the key held.
     int _pressedButton = -1;
     int _heldKey = 0;

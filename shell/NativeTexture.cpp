@@ -60,6 +60,10 @@ Rect NativeTexture::GetRectangle() {
     return _storage->GetRectangle();
 }
 
+Rect NativeTexture::GetKnownRectangle() {
+    return _storage == NULL ? Rect(0, 0, 0, 0) : _storage->GetKnownRectangle();
+}
+
 bool NativeTexture::IsPointOpaque(const Point& p) {
     return _storage != NULL && _storage->IsPointOpaque(p.x, p.y);
 }

@@ -14,6 +14,7 @@ public:
     void Load() override;
     void Unload() override;
     Rect GetRectangle() override;
+    Rect GetKnownRectangle() override;
     bool IsPointOpaque(const Point& p) override;
     bool IsPointTransparent(const Point& p) override;
 

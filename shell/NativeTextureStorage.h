@@ -18,6 +18,8 @@ public:
     virtual void Unload() = 0;
 
     Rect GetRectangle();
+    // The size as far as known now: empty before the first load of a picture read on query.
+    Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
     void CheckSize(bool wrap);

@@ -65,6 +65,14 @@ void UploadResourceGroupInSteps(const std::string& group) {
     upload(group);
 }
 
+// Our own addition: what the driver makes before the first draw of each kind is made from now
+// on, a little after each frame.
+void PrepareDrawing() {
+    const auto& prepare = GetScriptServices().prepareDrawing;
+    if (!prepare) return ReportNotLoaded("PrepareDrawing", "the application is");
+    prepare();
+}
+
 bool IsScreensaverEnabled() {
     const auto& enabled = GetScriptServices().isScreensaverEnabled;
     if (!enabled) {
@@ -199,6 +207,7 @@ void RegisterScriptApi() {
               def("ReleaseResourceGroup", &ReleaseResourceGroup),
               def("UploadResourceGroup", &UploadResourceGroup),
               def("UploadResourceGroupInSteps", &UploadResourceGroupInSteps),
+              def("PrepareDrawing", &PrepareDrawing),
               def("IsScreensaverEnabled", &IsScreensaverEnabled),
               def("UninstallScreensaver", &UninstallScreensaver),
               def("InstallScreensaver", &InstallScreensaver),

@@ -37,6 +37,7 @@ struct ScriptServices {
     std::function<bool()> isScreensaverEnabled;
     std::function<void()> installScreensaver;
     std::function<void()> uninstallScreensaver;
+    std::function<void()> prepareDrawing;
 
     // Class registrations, each called at its place in the registration order.
     std::function<void(lua_State*)> registerSpline;             // class "Spline"

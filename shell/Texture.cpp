@@ -1,5 +1,6 @@
 #include "shell/Texture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -24,6 +25,13 @@ std::set<std::string>& Texture::LoadedGroups() {
 std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& Texture::WaitingUses() {
     static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>> waiting;
     return waiting;
+}
+
+bool Texture::WaitsForStep(const Texture* texture) {
+    for (const auto& waiting : WaitingUses()) {
+        if (waiting.second.Get() == texture) return true;
+    }
+    return false;
 }
 
 bool Texture::DropWaitingUse(const std::string& groupName, const ObjectWeakPointer<Texture>& member) {
@@ -85,9 +93,15 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     if (!notLoaded) return;
     CHECK_TEXT(GroupMembers().find(groupName) != GroupMembers().end(),
                "_groupMembers.find(groupName) != _groupMembers.end()");
+    // The largest first: a screen shown meanwhile gets its background before the small pieces.
+    std::vector<std::pair<long long, ObjectWeakPointer<Texture>>> members;
     for (const ObjectWeakPointer<Texture>& member : GroupMembers()[groupName]) {
-        WaitingUses().emplace_back(groupName, member);
+        const Rect rect = member->GetRectangle();
+        members.emplace_back(static_cast<long long>(rect.width) * rect.height, member);
     }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& member : members) WaitingUses().emplace_back(groupName, member.second);
     LoadedGroups().insert(groupName);
 }
 
@@ -114,7 +128,11 @@ void Texture::ReleaseGroup(const std::string& groupName) {
     CHECK_TEXT(GroupMembers().find(groupName) != GroupMembers().end(),
                "_groupMembers.find(groupName) != _groupMembers.end()");
     for (Texture* member : Members(GroupMembers()[groupName])) {
-        if (!DropWaitingUse(groupName, ObjectWeakPointer<Texture>(member))) member->RemoveReference();
+        if (DropWaitingUse(groupName, ObjectWeakPointer<Texture>(member))) {
+            member->LoadIfInUse();  // used elsewhere meanwhile: no step is coming for it
+        } else {
+            member->RemoveReference();
+        }
     }
     LoadedGroups().erase(groupName);
 }

@@ -39,7 +39,11 @@ public:
     virtual void RemoveReference() = 0;
     virtual void Load() = 0;
     virtual void Unload() = 0;
+    // Loads a texture in use whose load waited for its step of a group (see AddReference).
+    virtual void LoadIfInUse() {}
     virtual Rect GetRectangle() = 0;
+    // The size when it is known without loading the picture; else empty.
+    virtual Rect GetKnownRectangle() { return Rect(0, 0, 0, 0); }
     // Only a texture placed inside a transparent area has an inner part.
     virtual Rect GetInnerRectangle();
     virtual void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float u1, float v1,
@@ -73,6 +77,8 @@ public:
     static bool HasGroup(const std::string& groupName);
 
 protected:
+    // Whether the texture is a member of a group uploaded in steps whose use is still to come.
+    static bool WaitsForStep(const Texture* texture);
     void JoinGroup(const std::string& groupName);
     void LeaveGroup(const std::string& groupName);
 

@@ -14,17 +14,18 @@ public:
     ~ReferenceCountingTexture() override {
         Assert(_referenceCount == 0);
         // A texture that dies in use still leaves the device.
-        if (_referenceCount > 0) {
-            _referenceCount = 0;
-            this->Unload();
-        }
+        _referenceCount = 0;
+        if (_loaded) this->Unload();
+        _loaded = false;
     }
 
+    // The first use loads the texture, unless it waits for its step of a group uploaded in steps:
+    // then the step loads it (a screen is built without waiting for its pictures).
     void AddReference() override {
         Assert(_referenceCount >= 0);
         ++_referenceCount;
         Assert(_referenceCount > 0);
-        if (_referenceCount == 1) this->Load();
+        if (!_loaded && !Texture::WaitsForStep(this)) LoadNow();
     }
 
     void RemoveReference() override {
@@ -32,13 +33,26 @@ public:
         if (_referenceCount <= 0) return;  // never below zero
         --_referenceCount;
         Assert(_referenceCount >= 0);
-        if (_referenceCount == 0) this->Unload();
+        if (_referenceCount == 0 && _loaded) {
+            _loaded = false;
+            this->Unload();
+        }
+    }
+
+    void LoadIfInUse() override {
+        if (_referenceCount > 0 && !_loaded) LoadNow();
     }
 
     int GetReferenceCount() const { return _referenceCount; }
 
 private:
+    void LoadNow() {
+        _loaded = true;
+        this->Load();
+    }
+
     int _referenceCount = 0;
+    bool _loaded = false;
 };
 
 template <class T>

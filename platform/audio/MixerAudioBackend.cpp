@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sndfile.h>
 
 #include <algorithm>
 
@@ -85,8 +86,10 @@ BOOL MixerAudioBackend::Free() {
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     _samples.clear();
-    for (auto& entry : _chunks) Mix_FreeChunk(entry.second);
-    _chunks.clear();
+    for (auto& entry : _sounds) {
+        if (entry.second.chunk != nullptr) Mix_FreeChunk(entry.second.chunk);
+    }
+    _sounds.clear();
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streams.clear();
@@ -127,7 +130,7 @@ BOOL MixerAudioBackend::Start() {
     return TRUE;
 }
 
-Mix_Chunk* MixerAudioBackend::LoadChunk(const void* file) {
+MixerAudioBackend::LoadedSound* MixerAudioBackend::LoadSound(const void* file) {
     if (file == nullptr) {
         Fail(BASS_ERROR_FILEOPEN);
         return nullptr;
@@ -137,16 +140,37 @@ Mix_Chunk* MixerAudioBackend::LoadChunk(const void* file) {
         Fail(BASS_ERROR_FILEOPEN);
         return nullptr;
     }
-    // Samples of one file share its converted sound: converting takes milliseconds a file.
-    const auto known = _chunks.find(path);
-    if (known != _chunks.end()) return known->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
+    // Samples of one file share its converted sound.
+    const auto known = _sounds.find(path);
+    if (known != _sounds.end()) return &known->second;
+    LoadedSound sound;
+    sound.path = path;
+    // A converted sound takes ten times its file or more: one whose header reads converts when
+    // first needed; others (formats only the mixer reads) at once.
+    SF_INFO info{};
+    SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
+    if (header != nullptr && info.frames > 0 && info.samplerate > 0) {
+        int rate = 0;
+        Mix_QuerySpec(&rate, nullptr, nullptr);
+        sound.bytes = static_cast<QWORD>(info.frames) * static_cast<QWORD>(rate) /
+                      static_cast<QWORD>(info.samplerate) * 4u;
+    } else if (Converted(sound) == nullptr) {
+        if (header != nullptr) sf_close(header);
         Fail(BASS_ERROR_FILEFORM);
-    } else {
-        _chunks[path] = chunk;
+        return nullptr;
     }
-    return chunk;
+    if (header != nullptr) sf_close(header);
+    return &_sounds.emplace(path, sound).first->second;
+}
+
+Mix_Chunk* MixerAudioBackend::Converted(LoadedSound& sound) {
+    if (sound.chunk == nullptr && !sound.failed) {
+        sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        sound.failed = sound.chunk == nullptr;
+        if (sound.chunk != nullptr) sound.bytes = sound.chunk->alen;
+    }
+    if (sound.chunk == nullptr) Fail(BASS_ERROR_FILEFORM);
+    return sound.chunk;
 }
 
 bool MixerAudioBackend::SlotPlaying(int slot) const { return Mix_Playing(slot) != 0; }
@@ -306,10 +330,10 @@ DWORD MixerAudioBackend::ChannelIsActive(DWORD handle) {
 HSAMPLE MixerAudioBackend::SampleLoad(BOOL mem, const void* file, QWORD, DWORD, DWORD max, DWORD) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     if (mem || max < 1) return Fail(BASS_ERROR_ILLPARAM);
-    Mix_Chunk* chunk = LoadChunk(file);
-    if (chunk == nullptr) return 0;
+    LoadedSound* sound = LoadSound(file);
+    if (sound == nullptr) return 0;
     const HSAMPLE handle = _nextSample++;
-    _samples[handle] = SampleRecord{chunk, max};
+    _samples[handle] = SampleRecord{sound, max};
     _error = BASS_OK;
     return handle;
 }
@@ -326,7 +350,7 @@ BOOL MixerAudioBackend::SampleGetInfo(HSAMPLE handle, BASS_SAMPLE* info) {
     *info = BASS_SAMPLE();
     info->freq = static_cast<DWORD>(frequency);
     info->chans = static_cast<DWORD>(channels);
-    info->length = it->second.chunk->alen;
+    info->length = static_cast<DWORD>(it->second.sound->bytes);
     info->max = it->second.max;
     _error = BASS_OK;
     return TRUE;
@@ -341,6 +365,8 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
         if (_slots[i].sample == handle && SlotPlaying(i)) ++playing;
     }
     if (playing >= it->second.max) return Fail(BASS_ERROR_NOCHAN);
+    Mix_Chunk* chunk = Converted(*it->second.sound);
+    if (chunk == nullptr) return 0;
     const int slot = FreeSlot();
     if (slot < 0) return Fail(BASS_ERROR_NOCHAN);
     const HCHANNEL channel = _nextChannel++;
@@ -348,7 +374,7 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
     _slots[slot].channel = channel;
     _slots[slot].sample = handle;
     const int level = volume == -1 ? 100 : volume;
-    if (!Play(slot, it->second.chunk, loop != FALSE, level, pan == -101 ? 0 : pan)) {
+    if (!Play(slot, chunk, loop != FALSE, level, pan == -101 ? 0 : pan)) {
         _slots[slot] = Slot();
         return Fail(BASS_ERROR_START);
     }

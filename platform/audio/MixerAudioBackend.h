@@ -49,8 +49,15 @@ public:
     int ChannelCount() const { return static_cast<int>(_slots.size()); }
 
 private:
-    struct SampleRecord {
+    // A sound file, converted to the output's format when first needed.
+    struct LoadedSound {
+        std::string path;
         Mix_Chunk* chunk = nullptr;
+        bool failed = false;  // the conversion failed: not tried again
+        QWORD bytes = 0;      // converted, or as the file's header tells
+    };
+    struct SampleRecord {
+        LoadedSound* sound = nullptr;
         DWORD max = 1;
     };
     // One mixer channel: the latest sample playback on it.
@@ -61,7 +68,9 @@ private:
 
     BOOL Fail(int code);
     bool EnsureSubsystem();
-    Mix_Chunk* LoadChunk(const void* file);
+    LoadedSound* LoadSound(const void* file);
+    // The converted sound; null with BASS_ERROR_FILEFORM when it does not convert.
+    Mix_Chunk* Converted(LoadedSound& sound);
     int FreeSlot();
     bool SlotPlaying(int slot) const;
     int SlotOfChannel(HCHANNEL channel) const;
@@ -80,7 +89,7 @@ private:
     std::vector<std::string> _devices;
     std::map<HSAMPLE, SampleRecord> _samples;
     // The loaded sounds by resolved path; samples of one file share one.
-    std::map<std::string, Mix_Chunk*> _chunks;
+    std::map<std::string, LoadedSound> _sounds;
     // Shared with the audio thread under _streamLock; no mixer call is made while it is held.
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;

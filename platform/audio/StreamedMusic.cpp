@@ -20,38 +20,53 @@ std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int 
         return nullptr;
     }
     std::fclose(probe);
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr || info.channels < 1 || info.channels > 8 || info.samplerate < 1) {
-        if (file != nullptr) sf_close(file);
-        error = BASS_ERROR_FILEFORM;
-        return nullptr;
-    }
-    // Read as floats in -1..1 whatever the file holds (16-bit, float, Vorbis...).
-    SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels),
-                                                    info.samplerate, AUDIO_S16SYS, 2, outputRate);
-    if (converter == nullptr) {
-        sf_close(file);
-        error = BASS_ERROR_FILEFORM;
-        return nullptr;
-    }
     std::unique_ptr<StreamedMusic> music(new StreamedMusic());
-    music->_file = file;
-    music->_channels = info.channels;
-    music->_frames = info.frames;
-    music->_converter = converter;
-    music->_decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
+    music->_path = path;
+    music->_outputRate = outputRate;
+    if (!music->OpenDecoder()) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
+    // The decoder's state waits for the first Play: most tracks are not played for a while.
+    music->CloseDecoder();
     music->UpdateGains();
     error = BASS_OK;
     return music;
 }
 
-StreamedMusic::~StreamedMusic() {
-    if (_converter) SDL_FreeAudioStream(_converter);
-    if (_file) sf_close(_file);
+bool StreamedMusic::OpenDecoder() {
+    SF_INFO info{};
+    _file = sf_open(_path.c_str(), SFM_READ, &info);
+    if (_file == nullptr || info.channels < 1 || info.channels > 8 || info.samplerate < 1) {
+        CloseDecoder();
+        return false;
+    }
+    // Read as floats in -1..1 whatever the file holds (16-bit, float, Vorbis...).
+    _converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_S16SYS,
+                                    2, _outputRate);
+    if (_converter == nullptr) {
+        CloseDecoder();
+        return false;
+    }
+    _channels = info.channels;
+    _frames = info.frames;
+    _decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
+    return true;
 }
 
+void StreamedMusic::CloseDecoder() {
+    if (_converter) SDL_FreeAudioStream(_converter);
+    if (_file) sf_close(_file);
+    _converter = nullptr;
+    _file = nullptr;
+    _decoded = std::vector<float>();
+}
+
+StreamedMusic::~StreamedMusic() { CloseDecoder(); }
+
 void StreamedMusic::Play(bool loop) {
+    _playing = false;
+    if (_file == nullptr && !OpenDecoder()) return;
     sf_seek(_file, 0, SEEK_SET);
     SDL_AudioStreamClear(_converter);
     _loop = loop;

@@ -16,13 +16,14 @@ struct _SDL_AudioStream;
 class StreamedMusic {
 public:
     // Opens a sound file for 16-bit stereo output at the rate. Null when it cannot be opened
-    // (error BASS_ERROR_FILEOPEN) or is no sound file this can decode (BASS_ERROR_FILEFORM).
+    // (error BASS_ERROR_FILEOPEN) or is no sound file this can decode (BASS_ERROR_FILEFORM). Its
+    // decoder is made again at the first Play.
     static std::unique_ptr<StreamedMusic> Open(const std::string& path, int outputRate, int& error);
     ~StreamedMusic();
     StreamedMusic(const StreamedMusic&) = delete;
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    // From the start, looping or once.
+    // From the start, looping or once; not when the file no longer decodes.
     void Play(bool loop);
     void Stop();
     // True from Play until Stop or the end of a track played once.
@@ -37,9 +38,13 @@ public:
 private:
     StreamedMusic() = default;
     void UpdateGains();
+    bool OpenDecoder();
+    void CloseDecoder();
     // Decodes the next block into the converter; at the end it starts over or closes the stream.
     void DecodeBlock();
 
+    std::string _path;
+    int _outputRate = 0;
     SNDFILE* _file = nullptr;
     int _channels = 0;
     sf_count_t _frames = 0;

@@ -4,6 +4,7 @@
 #include "content/AnimationService.h"
 #include "content/FrameAnimations.h"
 #include "content/ResourceManager.h"
+#include "shell/NativeTextureLoader.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/core/CheckReports.h"
 
@@ -52,6 +53,22 @@ protected:
         return texture == NULL ? -1 : texture->GetRectangle().width;
     }
 };
+
+// A sheet whose size its file's header tells is cut into frames without being loaded: lists of
+// animations load before their screen is on its way.
+TEST_F(FrameAnimationTest, ASheetOfKnownSizeIsCutWithoutLoadingIt) {
+    WritePng(dir + "sheet.png", 128, 64);
+    NativeTextureLoader::ResetCounters();
+    LogCapture capture;
+    ObjectSmartPointer<Animation> sheet = CreateAnimation(
+        Parse("<OneTextureAnimation frameWidth='32' frameHeight='32' count='8'>"
+              "<texture upload='manual' storage='disk-preload' path='sheet.png' groups='sheets'/></OneTextureAnimation>"));
+    ASSERT_TRUE(sheet != NULL);
+    EXPECT_EQ(0, NativeTextureLoader::GetMaxLoaded());
+    UsingPointer<Animation> use{ObjectWeakPointer<Animation>(sheet)};
+    EXPECT_EQ(8, use->size());
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
 
 TEST_F(FrameAnimationTest, FrameNumbersOfTextureSets) {
     struct Case {

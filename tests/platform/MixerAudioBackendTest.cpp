@@ -104,6 +104,24 @@ TEST_F(MixerBackendTest, FilesThatCannotBeReadGiveNoHandle) {
     EXPECT_EQ(BASS_ERROR_ILLPARAM, audio.ErrorGetCode());
 }
 
+// A sound is converted to the output's format when first played; its length in the output's
+// bytes is known from the file's header before, at the output's rate or another.
+TEST_F(MixerBackendTest, ASampleTellsItsLengthBeforeItIsFirstPlayed) {
+    WriteToneWav(File("output_rate.wav"), 440, 0.5, 44100);
+    for (const char* name : {"tone.wav", "output_rate.wav"}) {
+        SCOPED_TRACE(name);
+        const HSAMPLE sample = audio.SampleLoad(FALSE, File(name).c_str(), 0, 0, 1, 0);
+        ASSERT_NE(0u, sample);
+        BASS_SAMPLE before;
+        ASSERT_EQ(TRUE, audio.SampleGetInfo(sample, &before));
+        ASSERT_NE(0u, audio.SamplePlayEx(sample, 0, -1, 75, -101, FALSE));
+        BASS_SAMPLE after;
+        ASSERT_EQ(TRUE, audio.SampleGetInfo(sample, &after));
+        EXPECT_NEAR(44100.0 * 4 * 0.5, before.length, 8.0);
+        EXPECT_NEAR(after.length, before.length, 8.0);
+    }
+}
+
 TEST_F(MixerBackendTest, SamplePlaysAtMostMaxTimesAtOnceAndStopsEverywhere) {
     const HSAMPLE sample = audio.SampleLoad(FALSE, File("tone.wav").c_str(), 0, 0, 2, 0);
     ASSERT_NE(0u, sample);

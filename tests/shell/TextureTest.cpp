@@ -431,27 +431,28 @@ TEST_F(TextureTest, GroupSequencesKeepUseCountsBalanced) {
 }
 
 // A group uploaded in steps counts as uploaded at once; its members load one a step (at least
-// one per call), and a release or a member gone before its step gives back only uses given.
+// one per call), the largest first, and a release or a member gone before its step gives back
+// only uses given.
 TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose) {
-    auto make = [&] {
+    auto make = [&](const char* file) {
         return TextureFactory::Create(
-            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + "one.png"}, {"groups", "steps"}}));
+            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", "steps"}}));
     };
     auto loaded = [](const ObjectSmartPointer<Texture>& t) {
         return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
     };
-    ObjectSmartPointer<Texture> a = make();
-    ObjectSmartPointer<Texture> b = make();
-    ObjectSmartPointer<Texture> c = make();
+    ObjectSmartPointer<Texture> a = make("one.png");
+    ObjectSmartPointer<Texture> b = make("pic.png");
+    ObjectSmartPointer<Texture> c = make("one.png");
     LogCapture capture;
     Texture::UploadGroupInSteps("steps");
     EXPECT_TRUE(Texture::IsGroupLoaded("steps"));
     EXPECT_EQ(0, loaded(a) + loaded(b) + loaded(c));
     EXPECT_FALSE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(loaded(b));
     EXPECT_EQ(1, loaded(a) + loaded(b) + loaded(c));
     // One still waiting dies: nothing is taken from it.
-    ObjectSmartPointer<Texture>& waiting = !loaded(a) ? a : b;
-    waiting = nullptr;
+    a = nullptr;
     EXPECT_TRUE(Texture::GiveGroupUses(10.0));
     EXPECT_TRUE(loaded(c));
     Texture::ReleaseGroup("steps");
@@ -462,6 +463,44 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_TRUE(Texture::GiveGroupUses(0.0));
     EXPECT_FALSE(loaded(c));
     EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
+// A use taken while the member waits for its step loads it at the step (a screen is built
+// without waiting for its pictures); a release of the group before the step loads it for the use.
+TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
+    auto make = [&](const char* file) {
+        return TextureFactory::Create(
+            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", "used"}}));
+    };
+    auto loaded = [](const ObjectSmartPointer<Texture>& t) {
+        return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
+    };
+    ObjectSmartPointer<Texture> large = make("pic.png");
+    ObjectSmartPointer<Texture> small = make("one.png");
+    LogCapture capture;
+    Texture::UploadGroupInSteps("used");
+    small->AddReference();
+    EXPECT_FALSE(loaded(small));
+    EXPECT_FALSE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(loaded(large));
+    EXPECT_FALSE(loaded(small));
+    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(loaded(small));
+    Texture::ReleaseGroup("used");
+    EXPECT_FALSE(loaded(large));
+    EXPECT_TRUE(loaded(small));  // still used
+    small->RemoveReference();
+    EXPECT_FALSE(loaded(small));
+
+    Texture::UploadGroupInSteps("used");
+    small->AddReference();
+    Texture::ReleaseGroup("used");
+    EXPECT_TRUE(loaded(small));
+    EXPECT_FALSE(loaded(large));
+    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    small->RemoveReference();
+    EXPECT_FALSE(loaded(small));
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
 
