@@ -43,6 +43,16 @@ public:
         if (_referenceCount > 0 && !_loaded) LoadNow();
     }
 
+    // A hit test cannot wait for the step: it loads a used picture at once.
+    bool IsPointOpaque(const Point& p) override {
+        LoadIfInUse();
+        return T::IsPointOpaque(p);
+    }
+    bool IsPointTransparent(const Point& p) override {
+        LoadIfInUse();
+        return T::IsPointTransparent(p);
+    }
+
     int GetReferenceCount() const { return _referenceCount; }
 
 private:

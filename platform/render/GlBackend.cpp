@@ -729,8 +729,7 @@ public:
         BeginScene();
         while (_prepareNext < _prepareDraws.size()) {
             const PrepareDraw& draw = _prepareDraws[_prepareNext++];
-            // With the depth test (a depth buffer that holds more than the far value) or without.
-            _depthPristine = !draw.depthTest;
+            _depthPristine = true;
             SetRenderState(D3DRS_DESTBLEND, draw.destination);
             SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
             SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
@@ -1466,7 +1465,6 @@ private:
         DWORD colorArg1 = D3DTA_TEXTURE;
         DWORD alphaOp = D3DTOP_MODULATE;
         DWORD planes = 0;
-        bool depthTest = false;
     };
 
     void PlanPreparation() {
@@ -1477,12 +1475,10 @@ private:
         for (int i = 0; i < 3; ++i) {
             CreateTexture(sides[i], sides[i], 1, 0, formats[i], D3DPOOL_MANAGED, &_prepareTextures[i]);
         }
-        // The stage setups of the render device's binds: normal, as a mask, adding, without alpha.
-        const DWORD setups[][3] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE},
-                                   {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE},
-                                   {D3DTOP_ADD, D3DTA_TEXTURE, D3DTOP_MODULATE},
-                                   {D3DTOP_ADD, D3DTA_DIFFUSE, D3DTOP_MODULATE},
-                                   {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_SELECTARG2}};
+        // What the game's screens draw: 2D frames (depth cleared to the far value and never
+        // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
+        const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
+        const DWORD mask[3] = {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE};
         PrepareDraw draw;
         const auto add = [this, &draw](const DWORD (&setup)[3]) {
             draw.colorOp = setup[0];
@@ -1490,39 +1486,28 @@ private:
             draw.alphaOp = setup[2];
             _prepareDraws.push_back(draw);
         };
-        // The 2D frames' kinds first (depth cleared to the far value and never written), then
-        // with the depth test.
-        for (const bool depthTest : {false, true}) {
-            draw.depthTest = depthTest;
-            for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
-                draw.destination = destination;
-                draw.texture = -1;
-                add(setups[0]);
-                for (int t = 0; t < 3; ++t) {
-                    draw.texture = t;
-                    for (const DWORD address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
-                        draw.address = address;
-                        for (const DWORD filter : {D3DTEXF_LINEAR, D3DTEXF_POINT}) {
-                            draw.filter = filter;
-                            // Every setup for clamped, filtered pictures with alpha; the normal ones else.
-                            const bool main = address == D3DTADDRESS_CLAMP && filter == D3DTEXF_LINEAR && t != 2;
-                            for (const auto& setup : setups) {
-                                if (main || setup[0] != D3DTOP_ADD) add(setup);
-                            }
-                        }
-                    }
-                }
+        for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
+            draw.destination = destination;
+            draw.texture = -1;
+            add(normal);
+            for (int t = 0; t < 3; ++t) {
+                draw.texture = t;
+                draw.address = D3DTADDRESS_CLAMP;
+                add(normal);
+                add(mask);
+                draw.address = D3DTADDRESS_WRAP;
+                add(normal);
             }
         }
-        // Clip rectangles add user planes, one to all of them: each stage setup with each count
-        // (the planes keep everything).
+        // Clip rectangles add user planes, one to all of them (the planes keep everything).
         draw = PrepareDraw();
         for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
             draw.planes = planes;
             draw.texture = -1;
-            add(setups[0]);
+            add(normal);
             draw.texture = 0;
-            for (const auto& setup : setups) add(setup);
+            add(normal);
+            add(mask);
         }
         _prepareNext = 0;
     }

@@ -501,6 +501,18 @@ TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
     EXPECT_TRUE(Texture::GiveGroupUses(0.0));
     small->RemoveReference();
     EXPECT_FALSE(loaded(small));
+
+    // A hit test on a used picture cannot wait: it loads it, and its step later adds only a use.
+    Texture::UploadGroupInSteps("used");
+    large->AddReference();
+    EXPECT_FALSE(loaded(large));
+    EXPECT_TRUE(large->IsPointOpaque(Point(1, 1)));
+    EXPECT_TRUE(loaded(large));
+    EXPECT_TRUE(Texture::GiveGroupUses(10.0));
+    large->RemoveReference();
+    EXPECT_TRUE(loaded(large));  // the group's use
+    Texture::ReleaseGroup("used");
+    EXPECT_FALSE(loaded(large));
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
 
