@@ -63,7 +63,6 @@ function UploadLevelPictures()
 	levelPicturesAsked = true
 	LoadGameLists()
 	UploadResourceGroupInSteps("level")
-	PrepareDrawing()
 end
 
 function ShowGame()

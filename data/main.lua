@@ -60,7 +60,6 @@ end
 -- the tank, the plants, the fish, the meters' bars, the lists' arrows, the help boxes' frame and
 -- the shop's own pictures, samples and templates.
 local function LoadHomeResources()
-	PrepareDrawing()
 	LoadMenuResources()
 	LoadGameResources()
 	LoadSceneryResources()
@@ -252,8 +251,11 @@ function StartGame()
 	end
 	ShowMainMenu()
 	-- The level's lists now, so that a level opens without parsing them; its pictures only once
-	-- a level is on its way (UploadLevelPictures).
+	-- a level is on its way (UploadLevelPictures). What the driver makes for the kinds of drawing
+	-- the game does is made while the menu shows: the first frames of the level and the
+	-- aquarium do not wait for it.
 	LoadGameLists()
+	PrepareDrawing()
 	if PermanentStorage.GetGlobalBoolOrDef("First start") then
 		AskFirstName()
 	end

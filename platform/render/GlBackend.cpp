@@ -46,6 +46,15 @@ constexpr UINT PAGED_MAX_SIDE = PAGE_MAX - 2 * PAGE_BORDER;
 constexpr UINT PAGED_MAX_AREA = 384 * 384;
 constexpr size_t MAX_PAGES = 16;
 
+// Whether a picture goes into a page: one larger than a page takes, or with sides that are
+// powers of two of PAGE_MIN or more (its own texture wastes nothing then, and a page grown for it
+// costs a copy), has a texture of its own.
+bool Pageable(UINT width, UINT height) {
+    const auto power = [](UINT side) { return side >= static_cast<UINT>(PAGE_MIN) && (side & (side - 1)) == 0; };
+    return width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA &&
+           !(power(width) && power(height));
+}
+
 struct Shelf {
     int y = 0;
     int height = 0;
@@ -256,12 +265,13 @@ void Vacate(const PageSlot& slot) {
 
 class GlTexture : public TextureCore {
 public:
-    GlTexture(std::shared_ptr<GlContext> context, UINT width, UINT height, D3DFORMAT format)
+    // own: a texture of its own whatever the size.
+    GlTexture(std::shared_ptr<GlContext> context, UINT width, UINT height, D3DFORMAT format, bool own = false)
         : TextureCore(width, height, format, width), _context(std::move(context)) {
         MakeCurrent(_context.get());
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        if (width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA &&
+        if (!own && Pageable(width, height) &&
             Place(*_context, static_cast<int>(width), static_cast<int>(height), &_slot)) {
             // The pixels reach the page with their first change, or before the first draw.
         } else {
@@ -1468,13 +1478,11 @@ private:
     };
 
     void PlanPreparation() {
-        // A picture in a page and pictures of their own (larger than a page takes, sides not
-        // powers of two) with and without alpha.
-        const UINT sides[3] = {4, 401, 401};
-        const D3DFORMAT formats[3] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8};
-        for (int i = 0; i < 3; ++i) {
-            CreateTexture(sides[i], sides[i], 1, 0, formats[i], D3DPOOL_MANAGED, &_prepareTextures[i]);
-        }
+        // A picture in a page and pictures of their own (as those larger than a page takes:
+        // sides not powers of two) with and without alpha; small, the driver makes the same.
+        CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+        _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+        _prepareTextures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
         // What the game's screens draw: 2D frames (depth cleared to the far value and never
         // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
         const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
