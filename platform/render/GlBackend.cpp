@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -639,6 +640,7 @@ public:
         _indices.reserve(6 * 4096);
         _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
         _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
+        _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
         if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
         _canStretch = HasFramebufferBlit();
         WantBackBuffer(parameters);
@@ -889,6 +891,11 @@ protected:
         if (_backBuffer.framebuffer != 0) StretchToWindow();
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
+        if (_trimHeap) {
+            // What building programs and their machine code left free goes back to the system.
+            _trimHeap = false;
+            malloc_trim(0);
+        }
     }
 
     // An offscreen swap never blocks: without a bound the driver queues every frame. Waits until
@@ -1385,6 +1392,10 @@ private:
         if (found == _stagePrograms.end()) {
             StageProgram program;
             program.id = BuildStageProgram(key[0] != 0, key[1] != 0, key[2], key[3], key[4], key[5], key[6], key[7]);
+            // The compiler's own tables (several MB) are made again for the next program, in a
+            // few milliseconds; programs are few and built early.
+            if (_canReleaseCompiler) glReleaseShaderCompiler();
+            _trimHeap = true;
             if (program.id != 0) {
                 glUseProgram(program.id);
                 glUniform1i(glGetUniformLocation(program.id, "tex"), 0);
@@ -1552,6 +1563,9 @@ private:
     Applied _applied;
     // Stage 0 programs by the stage's operations; GLSL 1.30 is there (else the fixed function).
     bool _programs = false;
+    bool _canReleaseCompiler = false;
+    // A program was built since the last present: the heap is trimmed after it.
+    bool _trimHeap = false;
     bool _canStretch = false;
     int _wantedWidth = 0;
     int _wantedHeight = 0;
