@@ -636,8 +636,6 @@ public:
         glEnableClientState(GL_FOG_COORD_ARRAY);
         glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
         glHint(GL_FOG_HINT, GL_NICEST);
-        _queue.reserve(4 * 4096);
-        _indices.reserve(6 * 4096);
         _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
         _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
         _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
@@ -1539,8 +1537,9 @@ private:
     }
 
     static constexpr unsigned FRAMES_IN_FLIGHT = 2;
-    // A larger queue is drawn first, so that one draw's vertex copy stays within a few MB.
-    static constexpr size_t MAX_QUEUED_VERTICES = 1u << 18;
+    // A larger queue is drawn first, so that the queue and one draw's vertex copy stay within
+    // about 2 MB; the queue grows to what the frames need.
+    static constexpr size_t MAX_QUEUED_VERTICES = 1u << 16;
     static constexpr GLuint64 FENCE_TIMEOUT_NS = 1000000000ull;
 
     std::shared_ptr<GlContext> _context;
