@@ -15,7 +15,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -889,11 +888,6 @@ protected:
         if (_backBuffer.framebuffer != 0) StretchToWindow();
         SDL_GL_SwapWindow(_context->window);
         BoundFramesInFlight();
-        if (_trimHeap) {
-            // What building programs and their machine code left free goes back to the system.
-            _trimHeap = false;
-            malloc_trim(0);
-        }
     }
 
     // An offscreen swap never blocks: without a bound the driver queues every frame. Waits until
@@ -1390,10 +1384,10 @@ private:
         if (found == _stagePrograms.end()) {
             StageProgram program;
             program.id = BuildStageProgram(key[0] != 0, key[1] != 0, key[2], key[3], key[4], key[5], key[6], key[7]);
-            // The compiler's own tables (several MB) are made again for the next program, in a
-            // few milliseconds; programs are few and built early.
+            // The compiler's own tables (several MB) go before the driver turns the program into
+            // machine code, which takes that memory up again; the next program makes them anew
+            // in some milliseconds (programs are few and built early).
             if (_canReleaseCompiler) glReleaseShaderCompiler();
-            _trimHeap = true;
             if (program.id != 0) {
                 glUseProgram(program.id);
                 glUniform1i(glGetUniformLocation(program.id, "tex"), 0);
@@ -1563,8 +1557,6 @@ private:
     // Stage 0 programs by the stage's operations; GLSL 1.30 is there (else the fixed function).
     bool _programs = false;
     bool _canReleaseCompiler = false;
-    // A program was built since the last present: the heap is trimmed after it.
-    bool _trimHeap = false;
     bool _canStretch = false;
     int _wantedWidth = 0;
     int _wantedHeight = 0;
