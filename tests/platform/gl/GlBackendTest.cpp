@@ -370,6 +370,10 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
     device->SetRenderState(D3DRS_FOGSTART, *(const DWORD*)&fogStart);
     device->SetRenderState(D3DRS_FOGEND, *(const DWORD*)&fogEnd);
+    // A program built and the compiler let go before the one drawn here is built.
+    Quad(56, 24, 64, 32, 0xFFFFFFFF);
+    device->EndScene();
+    device->BeginScene();
     const unsigned long long before = device->SubmittedDraws();
     // Clamped pictures of one page, fogged in colours of their own or not at all: one draw.
     device->SetTexture(0, red);
