@@ -1386,7 +1386,7 @@ private:
             program.id = BuildStageProgram(key[0] != 0, key[1] != 0, key[2], key[3], key[4], key[5], key[6], key[7]);
             // The compiler's own tables (several MB) go before the driver turns the program into
             // machine code, which takes that memory up again; the next program makes them anew
-            // in some milliseconds (programs are few and built early).
+            // (5-15 ms on the software rasteriser: programs are few and built early).
             if (_canReleaseCompiler) glReleaseShaderCompiler();
             if (program.id != 0) {
                 glUseProgram(program.id);
