@@ -645,10 +645,9 @@ public:
         glEnableClientState(GL_FOG_COORD_ARRAY);
         glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
         glHint(GL_FOG_HINT, GL_NICEST);
-        _queue.reserve(4 * 4096);
-        _indices.reserve(6 * 4096);
         _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
         _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
+        _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
         if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
         _canStretch = HasFramebufferBlit();
         WantBackBuffer(parameters);
@@ -1394,6 +1393,10 @@ private:
         if (found == _stagePrograms.end()) {
             StageProgram program;
             program.id = BuildStageProgram(key[0] != 0, key[1] != 0, key[2], key[3], key[4], key[5], key[6], key[7]);
+            // The compiler's own tables (several MB) go before the driver turns the program into
+            // machine code, which takes that memory up again; the next program makes them anew
+            // (5-15 ms on the software rasteriser: programs are few and built early).
+            if (_canReleaseCompiler) glReleaseShaderCompiler();
             if (program.id != 0) {
                 glUseProgram(program.id);
                 glUniform1i(glGetUniformLocation(program.id, "tex"), 0);
@@ -1521,8 +1524,9 @@ private:
     }
 
     static constexpr unsigned FRAMES_IN_FLIGHT = 2;
-    // A larger queue is drawn first, so that one draw's vertex copy stays within a few MB.
-    static constexpr size_t MAX_QUEUED_VERTICES = 1u << 18;
+    // A larger queue is drawn first, so that the queue and one draw's vertex copy stay within
+    // about 2 MB; the queue grows to what the frames need.
+    static constexpr size_t MAX_QUEUED_VERTICES = 1u << 16;
     static constexpr GLuint64 FENCE_TIMEOUT_NS = 1000000000ull;
 
     std::shared_ptr<GlContext> _context;
@@ -1545,6 +1549,7 @@ private:
     Applied _applied;
     // Stage 0 programs by the stage's operations; GLSL 1.30 is there (else the fixed function).
     bool _programs = false;
+    bool _canReleaseCompiler = false;
     bool _canStretch = false;
     int _wantedWidth = 0;
     int _wantedHeight = 0;

@@ -113,6 +113,22 @@ TEST_F(GlBackend, QuadsCoverTheirPixelsExactlyWithYUp) {
     EXPECT_EQ(At(63, 31), 0xFF00FF00u);
 }
 
+TEST_F(GlBackend, ABatchLongerThanTheQueueIsDrawnInPiecesEachOnce) {
+    // 160,000 vertices of one key, drawn in pieces as the queue fills: eight half-transparent
+    // quads among them, each blended once over black, the rest outside the picture.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (int i = 0; i < 40000; ++i) {
+        const float x = i % 5000 == 4999 ? 8.0f * static_cast<float>(i / 5000) : -100.0f;
+        Quad(x, 0, x + 8, 8, 0x80FF0000);
+    }
+    device->EndScene();
+    for (int cell = 0; cell < 8; ++cell) {
+        EXPECT_NEAR(static_cast<int>((At(8 * cell + 4, 4) >> 16) & 0xFF), 128, 2) << "cell " << cell;
+    }
+}
+
 TEST_F(GlBackend, StageOperationsAndFormats) {
     IDirect3DTexture8* texture = Solid(0x80204060);
     device->SetTexture(0, texture);
@@ -354,6 +370,10 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
     device->SetRenderState(D3DRS_FOGSTART, *(const DWORD*)&fogStart);
     device->SetRenderState(D3DRS_FOGEND, *(const DWORD*)&fogEnd);
+    // A program built and the compiler let go before the one drawn here is built.
+    Quad(56, 24, 64, 32, 0xFFFFFFFF);
+    device->EndScene();
+    device->BeginScene();
     const unsigned long long before = device->SubmittedDraws();
     // Clamped pictures of one page, fogged in colours of their own or not at all: one draw.
     device->SetTexture(0, red);
