@@ -182,6 +182,9 @@ struct ZOrderControl::Loading {
     ObjectWeakPointer<XmlElement> source;
     std::vector<ObjectWeakPointer<XmlElement>> records;
     std::size_t next = 0;
+    // A record is being built: what its child sends the tank meanwhile (an entering fish's
+    // "comfort") reaches the children built so far and leaves the rest waiting.
+    bool building = false;
     LeftOut leftOut;
 };
 
@@ -335,7 +338,7 @@ void ZOrderControl::LoadState() {
 }
 
 void ZOrderControl::FinishLoading() {
-    if (_loading == nullptr) return;
+    if (_loading == nullptr || _loading->building) return;
     LoadRecords(_loading->records.size());
     RebuildPlantPoints();
 }
@@ -361,7 +364,9 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             continue;
         }
         --count;
+        loading->building = true;
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
+        loading->building = false;
         if (child == NULL) {
             loading->leftOut.Broken(index, element, problem);
             continue;

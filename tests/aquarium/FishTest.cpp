@@ -75,6 +75,31 @@ TEST_F(FishTest, TheHeartsOfAnEnteringFishFollowItFromItsFirstFrame) {
     }
 }
 
+// Entering fish of a large tank are built a few a frame like any record, in their order: each asks
+// for hearts as it is built, which the children built before it get, and the rest keep waiting.
+TEST_F(FishTest, EnteringFishOfALargeTankAreBuiltAFewAFrameInTheirOrder) {
+    Random::Seed(7);
+    LogCapture log;
+    const std::size_t perFrame = ZOrderControl::RECORDS_PER_FRAME;
+    const std::size_t count = 2 * perFrame;
+    std::string layout = TankItemXml("pal", "Pal", 300, 50, 0.5f);
+    for (std::size_t i = 0; i < count; ++i) layout += FishElementXml("Guppy" + std::to_string(i));
+    BuildTank(layout);
+    EXPECT_TRUE(tank->IsLoading());
+    EXPECT_EQ(perFrame - 1, Fish().size());
+    EXPECT_EQ(perFrame - 1, HeartsOf("pal"));
+    Run(2, 0.02f);
+    EXPECT_FALSE(tank->IsLoading());
+    const std::vector<ObjectWeakPointer<FishControl>> fish = Fish();
+    ASSERT_EQ(count, fish.size());
+    EXPECT_EQ(count, HeartsOf("pal"));
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ("Guppy" + std::to_string(i), fish[i]->GetKindName());
+        EXPECT_TRUE(fish[i]->Is(FishStates::ENTER));
+    }
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+}
+
 TEST_F(FishTest, AFishOfABackgroundTankStartsInPlaceBehindItsFirstDestinationAndSendsNothing) {
     Random::Seed(11);
     BuildTank(TankItemXml("pal", "Pal", 300, 50, 0.5f) + FishElementXml("Guppy"), true);
