@@ -187,6 +187,7 @@ struct ZOrderControl::Loading {
     // A record is being built: a child that has the tank finish loading meanwhile (an entering
     // fish asks for hearts) gets the rest of the step's share built, not every record.
     bool building = false;
+    // The load's end (its reports and checks) has run.
     bool done = false;
     LeftOut leftOut;
 };
