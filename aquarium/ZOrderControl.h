@@ -51,7 +51,7 @@ public:
     // aside under the state's name (Values::SET_ASIDE) in the player's values. The first
     // RECORDS_PER_FRAME records are built at once, the rest that many in each update; whatever
     // reads or changes the contents as a whole (saving, the shop's commands, a click) builds the
-    // rest first.
+    // rest first; from a child being built (an entering fish asks for hearts), the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();

@@ -182,6 +182,13 @@ struct ZOrderControl::Loading {
     ObjectWeakPointer<XmlElement> source;
     std::vector<ObjectWeakPointer<XmlElement>> records;
     std::size_t next = 0;
+    // Records the current step may still build.
+    std::size_t share = 0;
+    // A record is being built: a child that has the tank finish loading meanwhile (an entering
+    // fish asks for hearts) gets the rest of the step's share built, not every record.
+    bool building = false;
+    // The load's end (its reports and checks) has run.
+    bool done = false;
     LeftOut leftOut;
 };
 
@@ -336,7 +343,7 @@ void ZOrderControl::LoadState() {
 
 void ZOrderControl::FinishLoading() {
     if (_loading == nullptr) return;
-    LoadRecords(_loading->records.size());
+    LoadRecords(_loading->building ? _loading->share : _loading->records.size());
     RebuildPlantPoints();
 }
 
@@ -344,9 +351,10 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     // Kept: a child built here may reach the tank's lists, never this load.
     const std::shared_ptr<Loading> loading = _loading;
     if (loading == nullptr) return;
+    loading->share = count;
     // Only a record that builds a child counts: records left out cost little, and a record of
     // thousands left out is read in one frame.
-    while (count > 0 && loading->next < loading->records.size()) {
+    while (loading->share > 0 && loading->next < loading->records.size()) {
         const std::size_t i = loading->next++;
         const ObjectWeakPointer<XmlElement>& element = loading->records[i];
         const int index = static_cast<int>(i) + 1;
@@ -360,8 +368,11 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             loading->leftOut.OverLimit(index, element, limit);
             continue;
         }
-        --count;
+        --loading->share;
+        const bool building = loading->building;
+        loading->building = true;
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
+        loading->building = building;
         if (child == NULL) {
             loading->leftOut.Broken(index, element, problem);
             continue;
@@ -378,8 +389,9 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             ++_fishCount;
         }
     }
-    if (loading->next < loading->records.size()) return;
-    _loading = nullptr;
+    if (loading->next < loading->records.size() || loading->done) return;
+    loading->done = true;
+    if (_loading == loading) _loading = nullptr;
     loading->leftOut.Finish([this]() { return AsideStore(); });
     loading->source->CheckVisited();
     // Reported once; the stored value is not reported again when it is replaced.

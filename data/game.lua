@@ -42,14 +42,19 @@ function LoadGameLists()
 	LoadResourceOnce("screens\\game_results_resources.xml")
 end
 
--- The lists, the effects (which draw from the generator: a level loads them just before its
--- board is made) and the templates of the field's boxes.
-function LoadGameResources()
+-- The lists and the effects, which draw from the generator: a level loads them just before its
+-- board is made, the aquarium screens in the same order.
+function LoadGameEffects()
 	LoadGameLists()
 	LoadMatch3Pieces()
 	LoadSceneryResources()
 	LoadEffectsOnce("particles\\FieldEffects.xml")
 	LoadEffectsOnce("particles\\StatisticsEffects.xml")
+end
+
+-- With the templates of the field's boxes, which only a level builds.
+function LoadGameResources()
+	LoadGameEffects()
 	LoadTemplateOnce("screens\\game_templates.xml")
 	LoadTemplateOnce("screens\\game_editor_templates.xml")
 end

@@ -56,12 +56,12 @@ local function MendProfile()
 	end
 end
 
--- Everything the aquarium screens use: the menu's font and buttons, the money texts of the game,
--- the tank, the plants, the fish, the meters' bars, the lists' arrows, the help boxes' frame and
--- the shop's own pictures, samples and templates.
+-- Everything the aquarium screens use: the menu's font and buttons, the money texts of the game
+-- (with the game's effects, though not its templates), the tank, the plants, the fish, the meters'
+-- bars, the lists' arrows, the help boxes' frame and the shop's own pictures, samples and templates.
 local function LoadHomeResources()
 	LoadMenuResources()
-	LoadGameResources()
+	LoadGameEffects()
 	LoadSceneryResources()
 	LoadFishResources()
 	LoadResourceOnce("screens\\controls_resources.xml")

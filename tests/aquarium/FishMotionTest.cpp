@@ -72,6 +72,7 @@ TEST_F(FishMotionTest, TenThousandFramesKeepEveryLegSlopeDepthAndBoundRule) {
                   FishElementXml("Racer", {{"school", "0.05"}}) + FishElementXml("Neon", {{"school", "1.0"}}) +
                   FishElementXml("Horse", {{"hippocampus", "true"}, {"acceleration", "60.0"}}) +
                   FloorItemXml("fern", 100, 30) + FloorItemXml("moss", 600, 25));
+    tank->FinishLoading();
     const float tanMax = std::tan(0.3f);
     std::vector<ObjectWeakPointer<FishControl>> fish;
     for (const ObjectWeakPointer<FishControl>& f : Fish()) {

@@ -75,6 +75,29 @@ TEST_F(FishTest, TheHeartsOfAnEnteringFishFollowItFromItsFirstFrame) {
     }
 }
 
+// Entering fish of a large tank are built a few a frame like any record: the hearts each asks for
+// as it is built have the rest of the frame's share built first, not the whole tank.
+TEST_F(FishTest, EnteringFishOfALargeTankAreBuiltAFewAFrame) {
+    Random::Seed(7);
+    LogCapture log;
+    const std::size_t perFrame = ZOrderControl::RECORDS_PER_FRAME;
+    const std::size_t count = 3 * perFrame;
+    std::string layout = TankItemXml("pal", "Pal", 300, 50, 0.5f);
+    for (std::size_t i = 0; i < count; ++i) layout += FishElementXml("Guppy");
+    BuildTank(layout);
+    EXPECT_EQ(perFrame - 1, Fish().size());
+    Run(1, 0.02f);
+    EXPECT_EQ(2 * perFrame - 1, Fish().size());
+    EXPECT_TRUE(tank->IsLoading());
+    Run(2, 0.02f);
+    EXPECT_FALSE(tank->IsLoading());
+    const std::vector<ObjectWeakPointer<FishControl>> fish = Fish();
+    ASSERT_EQ(count, fish.size());
+    for (const ObjectWeakPointer<FishControl>& f : fish) EXPECT_TRUE(f->Is(FishStates::ENTER));
+    EXPECT_LE(count, HeartsOf("pal"));
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+}
+
 TEST_F(FishTest, AFishOfABackgroundTankStartsInPlaceBehindItsFirstDestinationAndSendsNothing) {
     Random::Seed(11);
     BuildTank(TankItemXml("pal", "Pal", 300, 50, 0.5f) + FishElementXml("Guppy"), true);
