@@ -645,6 +645,10 @@ public:
         glEnableClientState(GL_FOG_COORD_ARRAY);
         glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
         glHint(GL_FOG_HINT, GL_NICEST);
+        // Room up front: a queue grown past its room in the middle of a screen moves, and that
+        // once cost the driver an 80 ms frame at a level's end.
+        _queue.reserve(4 * 4096);
+        _indices.reserve(6 * 4096);
         _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
         _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
         _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
