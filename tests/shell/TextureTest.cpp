@@ -66,6 +66,15 @@ protected:
         return words;
     }
 
+    // A picture of the folder uploaded with its group only, and whether it is on the device.
+    ObjectSmartPointer<Texture> GroupMember(const std::string& file, const std::string& group) const {
+        return TextureFactory::Create(
+            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", group}}));
+    }
+    static bool Loaded(const ObjectSmartPointer<Texture>& t) {
+        return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
+    }
+
     std::string dir;
 };
 
@@ -434,13 +443,8 @@ TEST_F(TextureTest, GroupSequencesKeepUseCountsBalanced) {
 // one per call), the largest first, and a release or a member gone before its step gives back
 // only uses given.
 TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose) {
-    auto make = [&](const char* file) {
-        return TextureFactory::Create(
-            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", "steps"}}));
-    };
-    auto loaded = [](const ObjectSmartPointer<Texture>& t) {
-        return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
-    };
+    auto make = [&](const char* file) { return GroupMember(file, "steps"); };
+    const auto loaded = &Loaded;
     ObjectSmartPointer<Texture> a = make("one.png");
     ObjectSmartPointer<Texture> b = make("pic.png");
     ObjectSmartPointer<Texture> c = make("one.png");
@@ -469,13 +473,8 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
 // A use taken while the member waits for its step loads it at the step (a screen is built
 // without waiting for its pictures); a release of the group before the step loads it for the use.
 TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
-    auto make = [&](const char* file) {
-        return TextureFactory::Create(
-            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", "used"}}));
-    };
-    auto loaded = [](const ObjectSmartPointer<Texture>& t) {
-        return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
-    };
+    auto make = [&](const char* file) { return GroupMember(file, "used"); };
+    const auto loaded = &Loaded;
     ObjectSmartPointer<Texture> large = make("pic.png");
     ObjectSmartPointer<Texture> small = make("one.png");
     LogCapture capture;
