@@ -59,25 +59,29 @@ function LoadGameResources()
 	LoadTemplateOnce("screens\\game_editor_templates.xml")
 end
 
--- The level's pictures go onto the device a few after each frame from the first call on: the
--- menu does not hold them, and a level opens without a long frame (under its fade-in, the
--- largest first).
+-- The level's pictures go onto the device a few after each frame from the first call on, the
+-- largest first: the menu does not hold them, and a level opens without a long frame, under its
+-- fade-in. A level played on shows at once, without a fade: its pictures load at once.
 local levelPicturesAsked = false
-function UploadLevelPictures()
+function UploadLevelPictures(atOnce)
 	if levelPicturesAsked then return end
 	levelPicturesAsked = true
 	LoadGameLists()
-	UploadResourceGroupInSteps("level")
+	if atOnce then
+		UploadResourceGroup("level")
+	else
+		UploadResourceGroupInSteps("level")
+	end
 end
 
 function ShowGame()
 	LoadGameResources()
-	UploadLevelPictures()
+	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
+		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
+	UploadLevelPictures(playedOn)
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false
-	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
-		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")

@@ -259,16 +259,14 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // A few milliseconds after a frame, none after a long one (a screen built in it): the start
-    // and the first frames stay short, and no frame grows much.
+    // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
+    // the frame was long (a screen built in it), a few milliseconds of the driver's preparation.
     void AfterFrame() override {
         const auto now = std::chrono::steady_clock::now();
         const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
-        if (!longFrame) {
-            const bool used = !Texture::GiveGroupUses(GROUP_USE_SECONDS);
-            if (!used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
-                _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
-            }
+        const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
+        if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
+            _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
         }
         _lastAfterFrame = std::chrono::steady_clock::now();
     }
@@ -276,7 +274,8 @@ public:
     std::function<void()> _beforePresent;
 
 private:
-    static constexpr double GROUP_USE_SECONDS = 0.010;
+    // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
+    static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
     static constexpr double PREPARE_SECONDS = 0.004;
     static constexpr std::chrono::milliseconds LONG_FRAME{12};
     bool _drawingPrepared = false;

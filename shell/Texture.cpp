@@ -1,7 +1,6 @@
 #include "shell/Texture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "core/Assert.h"
@@ -105,16 +104,16 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     LoadedGroups().insert(groupName);
 }
 
-bool Texture::GiveGroupUses(double seconds) {
+bool Texture::GiveGroupUses(long long pixels) {
     auto& waiting = WaitingUses();
-    const auto start = std::chrono::steady_clock::now();
-    bool first = true;
+    long long given = 0;
     while (!waiting.empty()) {
-        if (!first && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
-            return false;
-        }
-        first = false;
         Texture* member = waiting.front().second.Get();
+        // A picture whose size is not known before it loads counts as a small one.
+        const Rect rect = member == nullptr ? Rect() : member->GetKnownRectangle();
+        const long long area = std::max(64LL * 64LL, static_cast<long long>(rect.width) * rect.height);
+        if (given > 0 && given + area > pixels) return false;
+        given += area;
         waiting.erase(waiting.begin());
         if (member != nullptr) member->AddReference();
     }

@@ -68,9 +68,10 @@ public:
     // As UploadGroup, but the members get their uses later, a few at a time (GiveGroupUses): the
     // group counts as uploaded at once, and its release takes back only the uses given.
     static void UploadGroupInSteps(const std::string& groupName);
-    // Gives waiting members of groups uploaded in steps their use, for about the given seconds
-    // (one at least); true when none waits.
-    static bool GiveGroupUses(double seconds);
+    // Gives waiting members of groups uploaded in steps their use, as many as hold about the given
+    // pixels (one at least): a screen's pictures arrive after as many frames on any machine. True
+    // when none waits.
+    static bool GiveGroupUses(long long pixels);
     static bool IsGroupLoaded(const std::string& groupName);
     // Members of the group now; 0 when the group is not in the registry.
     static int GetGroupMemberCount(const std::string& groupName);

@@ -452,19 +452,19 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     Texture::UploadGroupInSteps("steps");
     EXPECT_TRUE(Texture::IsGroupLoaded("steps"));
     EXPECT_EQ(0, loaded(a) + loaded(b) + loaded(c));
-    EXPECT_FALSE(Texture::GiveGroupUses(0.0));
+    EXPECT_FALSE(Texture::GiveGroupUses(0));
     EXPECT_TRUE(loaded(b));
     EXPECT_EQ(1, loaded(a) + loaded(b) + loaded(c));
     // One still waiting dies: nothing is taken from it.
     a = nullptr;
-    EXPECT_TRUE(Texture::GiveGroupUses(10.0));
+    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
     EXPECT_TRUE(loaded(c));
     Texture::ReleaseGroup("steps");
     EXPECT_FALSE(loaded(c));
     // Released before its steps: no use is taken that was not given, and none is given later.
     Texture::UploadGroupInSteps("steps");
     Texture::ReleaseGroup("steps");
-    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(Texture::GiveGroupUses(0));
     EXPECT_FALSE(loaded(c));
     EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
@@ -481,10 +481,10 @@ TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
     Texture::UploadGroupInSteps("used");
     small->AddReference();
     EXPECT_FALSE(loaded(small));
-    EXPECT_FALSE(Texture::GiveGroupUses(0.0));
+    EXPECT_FALSE(Texture::GiveGroupUses(0));
     EXPECT_TRUE(loaded(large));
     EXPECT_FALSE(loaded(small));
-    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(Texture::GiveGroupUses(0));
     EXPECT_TRUE(loaded(small));
     Texture::ReleaseGroup("used");
     EXPECT_FALSE(loaded(large));
@@ -497,7 +497,7 @@ TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
     Texture::ReleaseGroup("used");
     EXPECT_TRUE(loaded(small));
     EXPECT_FALSE(loaded(large));
-    EXPECT_TRUE(Texture::GiveGroupUses(0.0));
+    EXPECT_TRUE(Texture::GiveGroupUses(0));
     small->RemoveReference();
     EXPECT_FALSE(loaded(small));
 
@@ -507,7 +507,7 @@ TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
     EXPECT_FALSE(loaded(large));
     EXPECT_TRUE(large->IsPointOpaque(Point(1, 1)));
     EXPECT_TRUE(loaded(large));
-    EXPECT_TRUE(Texture::GiveGroupUses(10.0));
+    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
     large->RemoveReference();
     EXPECT_TRUE(loaded(large));  // the group's use
     Texture::ReleaseGroup("used");
