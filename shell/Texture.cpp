@@ -68,6 +68,13 @@ void Texture::LeaveGroup(const std::string& groupName) {
 }
 
 namespace {
+// A member's share of a step: its size as known without loading it; one read on query counts as
+// a small picture.
+long long StepArea(Texture* member) {
+    const Rect rect = member == nullptr ? Rect() : member->GetKnownRectangle();
+    return std::max(64LL * 64LL, static_cast<long long>(rect.width) * rect.height);
+}
+
 // The members as hard pointers, so a use that unloads cannot disturb the walk.
 std::vector<Texture*> Members(const std::set<ObjectWeakPointer<Texture>>& set) {
     std::vector<Texture*> result;
@@ -95,8 +102,7 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     // The largest first: a screen shown meanwhile gets its background before the small pieces.
     std::vector<std::pair<long long, ObjectWeakPointer<Texture>>> members;
     for (const ObjectWeakPointer<Texture>& member : GroupMembers()[groupName]) {
-        const Rect rect = member->GetRectangle();
-        members.emplace_back(static_cast<long long>(rect.width) * rect.height, member);
+        members.emplace_back(StepArea(member.Get()), member);
     }
     std::stable_sort(members.begin(), members.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -109,9 +115,7 @@ bool Texture::GiveGroupUses(long long pixels) {
     long long given = 0;
     while (!waiting.empty()) {
         Texture* member = waiting.front().second.Get();
-        // A picture whose size is not known before it loads counts as a small one.
-        const Rect rect = member == nullptr ? Rect() : member->GetKnownRectangle();
-        const long long area = std::max(64LL * 64LL, static_cast<long long>(rect.width) * rect.height);
+        const long long area = StepArea(member);
         if (given > 0 && given + area > pixels) return false;
         given += area;
         waiting.erase(waiting.begin());

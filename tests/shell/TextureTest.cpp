@@ -67,9 +67,10 @@ protected:
     }
 
     // A picture of the folder uploaded with its group only, and whether it is on the device.
-    ObjectSmartPointer<Texture> GroupMember(const std::string& file, const std::string& group) const {
+    ObjectSmartPointer<Texture> GroupMember(const std::string& file, const std::string& group,
+                                            const std::string& storage = "disk-preload") const {
         return TextureFactory::Create(
-            Element({{"upload", "manual"}, {"storage", "disk-preload"}, {"path", dir + file}, {"groups", group}}));
+            Element({{"upload", "manual"}, {"storage", storage}, {"path", dir + file}, {"groups", group}}));
     }
     static bool Loaded(const ObjectSmartPointer<Texture>& t) {
         return t.Cast<NativeTexture>()->GetLoader()->HasTexture();
@@ -449,6 +450,15 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     ObjectSmartPointer<Texture> b = make("pic.png");
     ObjectSmartPointer<Texture> c = make("one.png");
     LogCapture capture;
+    {
+        // A member whose size is known only once loaded is queued without loading it.
+        ObjectSmartPointer<Texture> onQuery = GroupMember("small.png", "queried", "disk-onquery");
+        Texture::UploadGroupInSteps("queried");
+        EXPECT_FALSE(Loaded(onQuery));
+        EXPECT_TRUE(Texture::GiveGroupUses(0));
+        EXPECT_TRUE(Loaded(onQuery));
+        Texture::ReleaseGroup("queried");
+    }
     Texture::UploadGroupInSteps("steps");
     EXPECT_TRUE(Texture::IsGroupLoaded("steps"));
     EXPECT_EQ(0, loaded(a) + loaded(b) + loaded(c));
