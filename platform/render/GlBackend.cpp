@@ -533,11 +533,11 @@ GLuint CompileShader(GLenum kind, const std::string& text) {
     return shader;
 }
 
-// The program for stage 0 (textured: the texture's operations; else the diffuse colour alone),
-// with linear fog from the vertices: the fog colour as the secondary colour, the factor as the
-// fog coordinate (1 none); 0 when it does not build.
-GLuint BuildStageProgram(bool textured, bool linear, DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp,
-                         DWORD alphaArg1, DWORD alphaArg2) {
+// The program for stage 0 (the texture's operations), with linear fog from the vertices: the fog
+// colour as the secondary colour, the factor as the fog coordinate (1 none); 0 when it does not
+// build.
+GLuint BuildStageProgram(bool linear, DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg1,
+                         DWORD alphaArg2) {
     const std::string interpolation = linear ? "noperspective" : "smooth";
     const std::string varyings = interpolation + " VARY vec4 color;\n" + interpolation + " VARY vec2 uv;\n" +
                                  interpolation + " VARY vec3 fogColor;\n" + interpolation + " VARY float fog;\n";
@@ -558,13 +558,9 @@ GLuint BuildStageProgram(bool textured, bool linear, DWORD colorOp, DWORD colorA
                                "    fog = gl_FogCoord;\n"
                                "}\n";
     std::string fragment = "#version 130\n" + with("in") + "uniform sampler2D tex;\nuniform vec4 factor;\nvoid main() {\n";
-    if (textured) {
-        fragment += "    vec4 t = texture(tex, uv);\n    vec4 c = vec4(" +
-                    Clamped(colorOp, CombineText(false, colorOp, colorArg1, colorArg2)) + ", " +
-                    Clamped(alphaOp, CombineText(true, alphaOp, alphaArg1, alphaArg2)) + ");\n";
-    } else {
-        fragment += "    vec4 c = color;\n";
-    }
+    fragment += "    vec4 t = texture(tex, uv);\n    vec4 c = vec4(" +
+                Clamped(colorOp, CombineText(false, colorOp, colorArg1, colorArg2)) + ", " +
+                Clamped(alphaOp, CombineText(true, alphaOp, alphaArg1, alphaArg2)) + ");\n";
     fragment += "    gl_FragColor = vec4(mix(fogColor, c.rgb, clamp(fog, 0.0, 1.0)), c.a);\n}\n";
     const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
     const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
@@ -784,6 +780,7 @@ protected:
         DeleteFences();
         DeleteBackBuffer();
         glUseProgram(0);
+        if (_whiteTexel != 0) glDeleteTextures(1, &_whiteTexel);
         for (const auto& entry : _stagePrograms) {
             if (entry.second.id != 0) glDeleteProgram(entry.second.id);
         }
@@ -1357,8 +1354,7 @@ private:
     // The program of the batch's stage 0, or the fixed function under GL's own fog (and without GLSL).
     void UseStageProgram(const DrawKey& key) {
         const DWORD* rs = key.renderStates;
-        const bool fog = rs[D3DRS_FOGENABLE] && rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE;
-        const StageProgram* program = _programs && !fog ? StageProgramOf(key) : nullptr;
+        const StageProgram* program = DrawsByProgram(key) ? StageProgramOf(key) : nullptr;
         const GLuint id = program != nullptr ? program->id : 0;
         if (id != _usedProgram) {
             glUseProgram(id);
@@ -1371,32 +1367,32 @@ private:
         }
     }
 
+    // Whether the batch draws through a program (else GL's fixed function, under GL's own fog).
+    bool DrawsByProgram(const DrawKey& key) const {
+        const DWORD* rs = key.renderStates;
+        return _programs && !(rs[D3DRS_FOGENABLE] && rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE);
+    }
+
     const StageProgram* StageProgramOf(const DrawKey& key) {
-        const DWORD colorOp = key.stage0[D3DTSS_COLOROP];
-        const bool textured = key.texture != nullptr;
         // Clip-space w is the same at every vertex when the view and projection leave it so.
         D3DXMATRIX m;
         D3DXMatrixMultiply(&m, &key.view, &key.projection);
         const bool linear = m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f;
-        std::array<DWORD, 8> programKey = {textured, linear, 0, 0, 0, 0, 0, 0};
-        if (textured) {
-            programKey = {1,
-                          linear,
-                          colorOp,
-                          key.stage0[D3DTSS_COLORARG1],
-                          key.stage0[D3DTSS_COLORARG2],
-                          key.stage0[D3DTSS_ALPHAOP],
-                          key.stage0[D3DTSS_ALPHAARG1],
-                          key.stage0[D3DTSS_ALPHAARG2]};
+        // Without a texture: the white texel modulated by the diffuse colour, which is that colour.
+        if (key.texture == nullptr) {
+            return StageProgramFor({linear, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE,
+                                    D3DTA_TEXTURE, D3DTA_CURRENT});
         }
-        return StageProgramFor(programKey);
+        return StageProgramFor({linear, key.stage0[D3DTSS_COLOROP], key.stage0[D3DTSS_COLORARG1],
+                                key.stage0[D3DTSS_COLORARG2], key.stage0[D3DTSS_ALPHAOP], key.stage0[D3DTSS_ALPHAARG1],
+                                key.stage0[D3DTSS_ALPHAARG2]});
     }
 
-    const StageProgram* StageProgramFor(const std::array<DWORD, 8>& key) {
+    const StageProgram* StageProgramFor(const std::array<DWORD, 7>& key) {
         auto found = _stagePrograms.find(key);
         if (found == _stagePrograms.end()) {
             StageProgram program;
-            program.id = BuildStageProgram(key[0] != 0, key[1] != 0, key[2], key[3], key[4], key[5], key[6], key[7]);
+            program.id = BuildStageProgram(key[0] != 0, key[1], key[2], key[3], key[4], key[5], key[6]);
             // The compiler's own tables (several MB) go before the driver turns the program into
             // machine code, which takes that memory up again; the next program makes them anew
             // (5-15 ms on the software rasteriser: programs are few and built early).
@@ -1421,18 +1417,46 @@ private:
         return _viewProjection;
     }
 
+    // One opaque white texel, made on first use; it leaves the texture bound.
+    GLuint WhiteTexel() {
+        if (_whiteTexel == 0) {
+            const std::uint32_t white = 0xFFFFFFFFu;
+            glGenTextures(1, &_whiteTexel);
+            glBindTexture(GL_TEXTURE_2D, _whiteTexel);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+        }
+        return _whiteTexel;
+    }
+
     void ApplyStage0(const DrawKey& key) {
         const DWORD* stage = key.stage0;
         const bool textured = key.texture != nullptr;
+        // A batch without a texture that a program draws samples a white texel: every program
+        // then takes the same inputs, and the driver makes one triangle setup for all of them
+        // instead of a second one (a compile and about 2 MB).
+        const bool white = !textured && DrawsByProgram(key);
         GlPage* page = textured && key.textureGroup != key.texture ? static_cast<GlPage*>(const_cast<void*>(key.textureGroup))
                                                                    : nullptr;
-        const GLuint id = page != nullptr ? page->id : textured ? static_cast<GlTexture*>(key.texture)->OwnId() : 0;
+        const GLuint id = page != nullptr ? page->id
+                          : textured      ? static_cast<GlTexture*>(key.texture)->OwnId()
+                          : white         ? WhiteTexel()
+                                          : 0;
         bool stageChanged = !_applied.valid || textured != _applied.textured || id != _applied.texture ||
                             _context->deletions != _applied.deletions ||
                             key.renderStates[D3DRS_TEXTUREFACTOR] != _applied.renderStates[D3DRS_TEXTUREFACTOR];
         for (DWORD i = 0; i < D3DTSS_COUNT && !stageChanged; ++i) stageChanged = stage[i] != _applied.stage0[i];
         if (!stageChanged) return;
-        if (!textured) {
+        if (white) {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        } else if (!textured) {
             glDisable(GL_TEXTURE_2D);
         } else {
             glEnable(GL_TEXTURE_2D);
@@ -1558,8 +1582,9 @@ private:
     int _wantedWidth = 0;
     int _wantedHeight = 0;
     BackBuffer _backBuffer;
-    std::map<std::array<DWORD, 8>, StageProgram> _stagePrograms;
+    std::map<std::array<DWORD, 7>, StageProgram> _stagePrograms;
     GLuint _usedProgram = 0;
+    GLuint _whiteTexel = 0;
     D3DXMATRIX _viewProjection;
     bool _viewProjectionValid = false;
 };

@@ -150,9 +150,10 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
     IDirect3DTexture8* opaque = Solid(0x00204060, D3DFMT_X8R8G8B8);
     device->SetTexture(0, opaque);
     Quad(32, 0, 40, 8, 0xFFFFFFFF);
-    // No texture: the vertex colour.
+    // No texture: the vertex colour and alpha, whatever the stage's operations say.
     device->SetTexture(0, nullptr);
     Quad(40, 0, 48, 8, 0xFF123456);
+    Quad(48, 0, 56, 8, 0x80123456);
     EXPECT_EQ(At(4, 4), 0xFF0000FFu);
     EXPECT_EQ(At(12, 4), 0xFF304060u);
     const D3DCOLOR modulated = At(20, 4);
@@ -162,6 +163,10 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
     EXPECT_NEAR((int)((blended >> 16) & 0xFF), 0x10, 1);
     EXPECT_EQ(At(36, 4), 0xFF204060u);
     EXPECT_EQ(At(44, 4), 0xFF123456u);
+    const D3DCOLOR halfUntextured = At(52, 4);
+    EXPECT_NEAR((int)((halfUntextured >> 16) & 0xFF), 0x09, 1);
+    EXPECT_NEAR((int)((halfUntextured >> 8) & 0xFF), 0x1A, 1);
+    EXPECT_NEAR((int)(halfUntextured & 0xFF), 0x2B, 1);
     texture->Release();
     opaque->Release();
 }
