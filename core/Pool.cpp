@@ -19,18 +19,22 @@ Unused unused[LIST_COUNT] = {};
 
 namespace {
 
-// Chunks are cut from regions of this size, aligned to it and offered to the kernel as huge pages,
-// so that a large tree touches fresh memory a region at a time rather than a page at a time.
+// Chunks are cut from regions of this size, aligned to it. Regions after the first are offered to
+// the kernel as huge pages, so that a large tree touches fresh memory a region at a time rather
+// than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
+// it would be resident whole from the start, and the main menu uses half of it.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
+bool firstRegion = true;
 
 char* CutChunk(std::size_t bytes) {
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
         void* region = std::aligned_alloc(REGION_BYTES, REGION_BYTES);
         if (!region) throw std::bad_alloc();
-        ::madvise(region, REGION_BYTES, MADV_HUGEPAGE);
+        if (!firstRegion) ::madvise(region, REGION_BYTES, MADV_HUGEPAGE);
+        firstRegion = false;
         regionBegin = static_cast<char*>(region);
         regionEnd = regionBegin + REGION_BYTES;
     }
