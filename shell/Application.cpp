@@ -17,6 +17,7 @@
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "shell/ApplicationRoot.h"
+#include "shell/Image.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/ScreensaverInstall.h"
@@ -255,6 +256,7 @@ public:
         Render::device.Leave2DMode();
         if (_beforePresent) _beforePresent();
         Render::device.EndFrame();
+        ImageBuffers::GiveBack();
     }
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
@@ -268,6 +270,7 @@ public:
         if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
             _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
         }
+        ImageBuffers::GiveBack();
         _lastAfterFrame = std::chrono::steady_clock::now();
     }
 

@@ -1,14 +1,27 @@
 #include "shell/Image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 
 #include "core/Assert.h"
 
 namespace {
-unsigned char pictureBuffer[static_cast<std::size_t>(MAX_SQUARE) * 4];
-unsigned char scratchBuffer[static_cast<std::size_t>(MAX_SQUARE) * 4];
+alignas(4096) unsigned char pictureBuffer[static_cast<std::size_t>(MAX_SQUARE) * 4];
+alignas(4096) unsigned char scratchBuffer[static_cast<std::size_t>(MAX_SQUARE) * 4];
 unsigned char* pngRowTable[MAX_ROWS];
 unsigned char* jpegRowTable[MAX_ROWS];
+// Whether the buffers were handed out since their pages last went back.
+bool buffersUsed = false;
+
+void GiveBackPages(unsigned char* buffer, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 const int MAX_EXPANDED_SIDE = 4096;
 
@@ -20,10 +33,22 @@ int NextPowerOfTwo(int value) {
 }  // namespace
 
 namespace ImageBuffers {
-unsigned char* Picture() { return pictureBuffer; }
-unsigned char* Scratch() { return scratchBuffer; }
+unsigned char* Picture() {
+    buffersUsed = true;
+    return pictureBuffer;
+}
+unsigned char* Scratch() {
+    buffersUsed = true;
+    return scratchBuffer;
+}
 unsigned char** PngRows() { return pngRowTable; }
 unsigned char** JpegRows() { return jpegRowTable; }
+void GiveBack() {
+    if (!buffersUsed) return;
+    GiveBackPages(pictureBuffer, sizeof pictureBuffer);
+    GiveBackPages(scratchBuffer, sizeof scratchBuffer);
+    buffersUsed = false;
+}
 }  // namespace ImageBuffers
 
 Image::Image(const Image& other)
@@ -78,6 +103,7 @@ void Image::ExpandToPowerOfTwo(Image& image) {
     }
     const std::size_t oldRow = static_cast<std::size_t>(oldWidth) * 4;
     const std::size_t newRow = static_cast<std::size_t>(newWidth) * 4;
+    buffersUsed = true;
     std::memcpy(scratchBuffer, pictureBuffer, oldRow * oldHeight);
     std::memset(pictureBuffer, 0, newRow * newHeight);
     for (int row = 0; row < oldHeight; ++row) {

@@ -35,4 +35,8 @@ unsigned char* Scratch();
 // Row address tables for the two library decoders.
 unsigned char** PngRows();
 unsigned char** JpegRows();
+// Gives the pages of the picture and decoder buffers back to the system once pictures have passed
+// through them; the next picture touches them afresh. Between loads they hold nothing, and kept
+// they would hold the largest picture's size of memory for good.
+void GiveBack();
 }  // namespace ImageBuffers

@@ -12,7 +12,9 @@
 #include "tests/shell/ImageTestFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Every colour type with alpha or a transparency chunk, at every depth, interlaced or not, with
@@ -420,6 +422,37 @@ TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {
         EXPECT_EQ(r[1], other.height);
         EXPECT_EQ(1, capture.ErrorCount()) << r[0];
     }
+}
+
+TEST_F(ImageLoaderTest, BuffersGiveTheirPagesBackAndTheNextPictureDecodesWhole) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Pages of the picture buffer's first megabyte that are resident.
+    const auto resident = [page] {
+        auto* begin = ImageBuffers::Picture();
+        std::vector<unsigned char> pages(1024 * 1024 / page);
+        EXPECT_EQ(0, mincore(begin, pages.size() * page, pages.data()));
+        return std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
+    };
+    Picture large(512, 512, 0x204060FF);
+    large.Set(511, 0, 0x00000000);
+    image_test::WritePng(dir + "large.png", large);
+    Image image;
+    ASSERT_TRUE(LoadClean(dir + "large.png", image));
+    EXPECT_GT(resident(), 200);
+    ImageBuffers::GiveBack();
+    EXPECT_LT(resident(), 2);
+
+    // A smaller picture afterwards: every byte of it, nothing of the one before.
+    Picture small(3, 2, 0x10203040);
+    small.Set(2, 1, 0xFFEEDDCC);
+    image_test::WritePng(dir + "small.png", small);
+    ASSERT_TRUE(LoadClean(dir + "small.png", image));
+    const Bytes expected = {0x30, 0x20, 0x10, 0x40, 0x30, 0x20, 0x10, 0x40, 0xDD, 0xEE, 0xFF, 0xCC,
+                            0x30, 0x20, 0x10, 0x40, 0x30, 0x20, 0x10, 0x40, 0x30, 0x20, 0x10, 0x40};
+    EXPECT_EQ(expected, PictureBytes(6));
+    // Nothing handed out since: giving back again is a no-op that loses nothing.
+    ImageBuffers::GiveBack();
+    EXPECT_LT(resident(), 2);
 }
 
 TEST_F(ImageLoaderTest, LoadInfoReadsOnlyTheHeader) {
