@@ -2,6 +2,8 @@
 
 #include "core/Random.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -405,6 +407,9 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         _startScriptRan = ScriptMap::RunScript("start.lua");
         Assert(_loading);
         _loading = false;
+        // The loading and the driver's first compiles leave several MB free in the middle of the
+        // heap, which the frames after it do not take up again: those pages go back now.
+        malloc_trim(0);
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
     }
     // A fixed seed fixes the game from the main loop on: what the splash and load screens drew
