@@ -50,7 +50,7 @@ std::string Script(const char* name) {
 // The campaign scripts close the window on the aquarium; the frames of their parts are those of
 // the scripts (step 100 ms, seed 5).
 std::vector<Run> Runs() {
-    return {{"level 1", Script("level01.txt"), {{1, "menu"}, {45, "level 1"}, {280, "results"}, {292, "entering the aquarium"}, {300, "aquarium"}}},
+    return {{"level 1", Script("level01.txt"), {{1, "menu"}, {45, "level 1"}, {198, "results"}, {277, "entering the aquarium"}, {282, "aquarium"}}},
             {"aquarium and shop", testing_support::Click(20, 400, 335) + testing_support::Click(80, 400, 572) + "160 close\n",
              {{1, "menu"}, {23, "entering the aquarium"}, {40, "aquarium"}, {83, "entering the shop"}, {100, "shop"}}},
             {"level 2", Script("level02.txt"), {{1, "menu"}, {15, "level 2"}}}};
