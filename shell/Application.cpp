@@ -258,6 +258,7 @@ public:
         Render::device.Leave2DMode();
         if (_beforePresent) _beforePresent();
         Render::device.EndFrame();
+        // Once a frame: what this frame and the steps after the last one decoded.
         ImageBuffers::GiveBack();
     }
     void ResetCursorPicture() override {
@@ -272,7 +273,6 @@ public:
         if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
             _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
         }
-        ImageBuffers::GiveBack();
         _lastAfterFrame = std::chrono::steady_clock::now();
     }
 

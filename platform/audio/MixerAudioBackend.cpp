@@ -149,17 +149,15 @@ MixerAudioBackend::LoadedSound* MixerAudioBackend::LoadSound(const void* file) {
     // first needed; others (formats only the mixer reads) at once.
     SF_INFO info{};
     SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
+    if (header != nullptr) sf_close(header);
     if (header != nullptr && info.frames > 0 && info.samplerate > 0) {
         int rate = 0;
         Mix_QuerySpec(&rate, nullptr, nullptr);
         sound.bytes = static_cast<QWORD>(info.frames) * static_cast<QWORD>(rate) /
                       static_cast<QWORD>(info.samplerate) * 4u;
     } else if (Converted(sound) == nullptr) {
-        if (header != nullptr) sf_close(header);
-        Fail(BASS_ERROR_FILEFORM);
-        return nullptr;
+        return nullptr;  // Converted told BASS_ERROR_FILEFORM
     }
-    if (header != nullptr) sf_close(header);
     return &_sounds.emplace(path, sound).first->second;
 }
 

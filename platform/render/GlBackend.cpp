@@ -736,9 +736,10 @@ public:
         const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
         BeginScene();
+        // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
+        _depthPristine = true;
         while (_prepareNext < _prepareDraws.size()) {
             const PrepareDraw& draw = _prepareDraws[_prepareNext++];
-            _depthPristine = true;
             SetRenderState(D3DRS_DESTBLEND, draw.destination);
             SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
             SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
