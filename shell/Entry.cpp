@@ -134,11 +134,13 @@ int EntryMain(int argc, const char* const* argv) {
     const std::string folder = PrepareDataFolder(settings);
     SingleInstanceLock instance;
     if (!instance.Acquire(folder + "Marivel.lock")) return 0;
-    // 2. Drawing must be possible.
+    // 2. Drawing must be possible. The desktop is reached from here on only: --help, --version and
+    // a refused command line start none of it.
     if (!Desktop::CanMakeGlContext()) {
         Desktop::ShowErrorBox("DirectX Version:", "Required DirectX 8.0 or latest");
         return 0;
     }
+    Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
     // 3. Floating-point traps in developer builds only, never for underflow.
 #ifdef MARIVEL_DEVELOPER
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);

@@ -12,6 +12,8 @@
 
 namespace {
 
+const char* const HELP_HINT = " (marivel --help lists the options)";
+
 std::string Absolute(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char buffer[PATH_MAX];
@@ -32,7 +34,7 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 const char* ProgramVersion() { return MARIVEL_VERSION; }
 
 std::string HelpText() {
-    return "Usage: marivel [OPTION]... [/screensaver]\n"
+    return "Usage: marivel [/screensaver] [OPTION]...\n"
            "Marivel: timed match-three levels whose winnings stock an aquarium.\n"
            "\n"
            "  --data DIR          the game's content (default: the current folder when it\n"
@@ -73,14 +75,16 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             options.realTime = true;
             continue;
         }
+        if (arg == "/screensaver" || arg == "-screensaver") {
+            if (i == 1) continue;
+            error = arg + " must come first" + HELP_HINT;
+            return false;
+        }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
                            arg == "--seed" || arg == "--frame-times" || arg == "--data";
         if (!known) {
-            if (arg.rfind("--", 0) == 0) {
-                error = "unknown option " + arg + " (marivel --help lists the options)";
-                return false;
-            }
-            continue;
+            error = "unknown argument " + arg + HELP_HINT;
+            return false;
         }
         if (i + 1 >= argc || argv[i + 1] == nullptr) {
             error = arg + " needs a value";

@@ -31,8 +31,9 @@ struct EntryOptions {
     bool realTime = false;
 };
 
-// Reads the options anywhere on the command line; other arguments are left alone. False with a
-// reason when an option is malformed or unknown. Paths become absolute against the current folder.
+// Reads the options anywhere on the command line, and "/screensaver" (or "-screensaver") as the
+// first argument. False with a reason when an argument is malformed, unknown or out of place.
+// Paths become absolute against the current folder.
 bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options, std::string& error);
 
 // The program's version ("1.0.0") and the text of --help (one screen).

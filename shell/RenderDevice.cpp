@@ -33,7 +33,7 @@ int AlphaByte(float alpha) {
 
 }  // namespace
 
-RenderDevice::RenderDevice() : RenderDevice(Direct3DCreate8(D3D_SDK_VERSION)) {}
+RenderDevice::RenderDevice() { Construct(); }
 
 RenderDevice::RenderDevice(IDirect3D8* d3d) {
     _d3d = d3d;
@@ -76,7 +76,7 @@ void RenderDevice::Construct() {
     _isCreated = false;
     _useUtf8 = false;
     _fsModes.reserve(50);
-    ListFullScreenModes();
+    if (_d3d) ListFullScreenModes();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@ using testing_support::MakeTempDir;
 using testing_support::ProfileFolder;
 using testing_support::ReadFile;
 
+extern char** environ;
+
 namespace {
 
 using testing_support::ProgramRun;
@@ -198,34 +200,52 @@ TEST_F(MarivelRunTest, StartedInAnyFolderFindsTheContentFromTheProgramsPlace) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
-// --help and --version answer on the standard output and end at once with 0; an unknown option
-// names itself and the help on the error stream and ends with 2. None of them starts the game.
-TEST_F(MarivelRunTest, HelpVersionAndAnUnknownOptionEndAtOnce) {
+// --help and --version answer on the standard output and end at once with 0; every argument the
+// game does not know names itself and the help on the error stream and ends with 2. None of them
+// starts the game, nor anything of the desktop: started from a terminal without a display and
+// without XDG_RUNTIME_DIR, they print their own lines and nothing else.
+TEST_F(MarivelRunTest, HelpVersionAndAnUnknownArgumentEndAtOnceSayingOnlyTheirOwnLines) {
+    const std::string HINT = " (marivel --help lists the options)\n";
     const struct {
-        std::string option;
+        std::vector<std::string> args;
         int code;
         std::string output;
         std::string error;
     } cases[] = {
-        {"--help", 0, "Usage: marivel [OPTION]... [/screensaver]\n", ""},
-        {"--version", 0, "Marivel ", ""},
-        {"--fulscreen", 2, "", "Marivel: unknown option --fulscreen (marivel --help lists the options)\n"},
+        {{"--help"}, 0, "Usage: marivel [/screensaver] [OPTION]...\n", ""},
+        {{"--version"}, 0, "Marivel ", ""},
+        {{"--fulscreen"}, 2, "", "Marivel: unknown argument --fulscreen" + HINT},
+        {{"-v"}, 2, "", "Marivel: unknown argument -v" + HINT},
+        {{"--frames", "3", "level"}, 2, "", "Marivel: unknown argument level" + HINT},
     };
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + home};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER" &&
+            name != "SDL_AUDIODRIVER" && name != "XDG_DATA_HOME") {
+            env.push_back(entry);
+        }
+    }
     for (const auto& c : cases) {
         const std::string out = home + "out.txt";
         const std::string err = home + "err.txt";
-        const pid_t pid = testing_support::Spawn(testing_support::ProgramPath(), {"Marivel", c.option},
-                                                 testing_support::ChildEnvironment({"XDG_DATA_HOME=" + home}), home,
-                                                 out, err);
+        std::vector<std::string> args = {"Marivel"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const pid_t pid = testing_support::Spawn(testing_support::ProgramPath(), args, env, home, out, err);
         ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        EXPECT_EQ(c.code, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << c.option;
-        EXPECT_EQ(0u, ReadFile(out).find(c.output)) << c.option << ": " << ReadFile(out);
-        if (c.output.empty()) {
-            EXPECT_EQ("", ReadFile(out)) << c.option;
+        EXPECT_EQ(c.code, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << c.args[0];
+        const std::string output = ReadFile(out);
+        EXPECT_EQ(0u, output.find(c.output)) << c.args[0] << ": " << output;
+        if (c.args[0] == "--version") {
+            EXPECT_EQ(1, CountOf(output, "\n")) << output;
         }
-        EXPECT_EQ(c.error, ReadFile(err)) << c.option;
+        if (c.output.empty()) {
+            EXPECT_EQ("", output) << c.args[0];
+        }
+        EXPECT_EQ(c.error, ReadFile(err)) << c.args[0];
     }
     EXPECT_FALSE(FileExists(folder + "log.htm"));
 }
