@@ -390,6 +390,9 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
     Sound::soundSystem.Init(_mainWindow == NULL ? nullptr : _mainWindow->GetHandle());
+    if (!Sound::soundSystem.GetDeviceFailure().empty()) {
+        std::fprintf(stderr, "Marivel: %s; the game plays without sound\n", Sound::soundSystem.GetDeviceFailure().c_str());
+    }
 
     if (_screensaverMode->GetValue()) {
         Cursor::HideSystemCursor();

@@ -259,6 +259,32 @@ TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {
     EXPECT_EQ(std::string::npos, ReadFile(errors).find("Marivel")) << ReadFile(errors);
 }
 
+// Without a sound device (a driver that does not exist; ALSA naming a device that does not exist,
+// whose library speaks on the error stream while the device is looked for) the game says so in
+// one line and plays on silent: the name, then Quit, and a clean end.
+TEST_F(MarivelRunTest, NoSoundDeviceIsOneLineOnTheErrorStreamAndTheGamePlaysOnSilent) {
+    const std::string events = home + "events.txt";
+    testing_support::WriteFile(events, "60 text Ann\n62 key 13\n" + testing_support::Click(110, 400, 515));
+    const std::vector<std::string> drivers[] = {{"SDL_AUDIODRIVER=no-such-driver"},
+                                                {"SDL_AUDIODRIVER=alsa", "AUDIODEV=marivel-no-such-device"}};
+    for (const auto& env : drivers) {
+        const std::string errors = home + "stderr.txt";
+        const std::string player = MakeTempDir("player");
+        ProgramRun run(ContentWithoutSplashes(), player, {"--events", events, "--fixed-step", "20", "--frames", "400"},
+                       errors, env);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait()) << env[0];
+        const std::string told = ReadFile(errors);
+        EXPECT_EQ(1, CountOf(told, "\n")) << told;
+        EXPECT_EQ(0u, told.find("Marivel: no sound device")) << told;
+        EXPECT_NE(std::string::npos, told.find("; the game plays without sound\n")) << told;
+        // Told in the log as a line, not as an error (the device's reasons name BASS_ERROR_...).
+        const std::string log = ReadFile(ProfileFolder(player) + "log.htm");
+        EXPECT_EQ(0, CountOf(log, ">ERROR : ")) << log;
+        EXPECT_EQ(1, CountOf(log, "The player quits")) << log;
+    }
+}
+
 TEST_F(MarivelRunTest, ScriptedEventsKeepArrivingWhileTheWindowIsPaused) {
     const std::string events = home + "events.txt";
     testing_support::WriteFile(events, "3 deactivate\n20 activate\n25 deactivate\n40 close\n");
