@@ -54,7 +54,7 @@ std::string HelpText() {
            "window before that frame is drawn:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
-           "  activate | deactivate | paint | close\n"
+           "  activate | deactivate | paint | close | size W H | maximize\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -171,6 +171,16 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
             m.type = types.at(name);
             if (name == "activate") m.code = WA_ACTIVE;
             if (name == "deactivate") m.code = WA_INACTIVE;
+        } else if (name == "size") {
+            if (!number(0, 1, 100000, a) || !number(1, 1, 100000, b)) {
+                error = where + "size W H";
+                return false;
+            }
+            m.type = WindowMessage::ASK_SIZE;
+            m.x = static_cast<int>(a);
+            m.y = static_cast<int>(b);
+        } else if (name == "maximize") {
+            m.type = WindowMessage::ASK_MAXIMIZE;
         } else if (name == "wheel") {
             if (!number(0, -1000000, 1000000, a)) {
                 error = where + "wheel DELTA [ctrl]";

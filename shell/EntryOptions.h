@@ -44,5 +44,6 @@ std::string HelpText();
 // Events (positions in window pixels, origin top-left):
 //   move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]
 //   key VK (down and up) | syskey VK | char CODE | text WORDS | activate | deactivate | paint | close
+//   size W H | maximize (the window asks the desktop, as a player does with its frame)
 // Each event is handed to the window before frame <frame> is drawn.
 bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error);

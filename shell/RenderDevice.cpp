@@ -278,14 +278,17 @@ void RenderDevice::Release() {
     _currentTexture = nullptr;
 }
 
+// A window the player resizes or maximises shows the picture as full screen does: 4:3 between bars.
 bool RenderDevice::IsScreenWider() const {
+    if (_width <= 0 || _height <= 0) return false;
     const float aspect = (float)_width / (float)_height;
-    return _screenMode == 0 && std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect > ASPECT_4_3;
+    return std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect > ASPECT_4_3;
 }
 
 bool RenderDevice::IsScreenTaller() const {
+    if (_width <= 0 || _height <= 0) return false;
     const float aspect = (float)_width / (float)_height;
-    return _screenMode == 0 && std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect < ASPECT_4_3;
+    return std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect < ASPECT_4_3;
 }
 
 void RenderDevice::GetPictureRect(float& x1, float& x2, float& y1, float& y2) const {
