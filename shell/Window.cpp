@@ -87,7 +87,8 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     }
     UpdateWorkArea();
     const Rect size = GetWindowSize(fullScreen);
-    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height, fullScreen, false);
+    // Shown once it is whole: the desktop frames it as the resizable window it is.
+    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height, fullScreen, true);
     Assert(_window != NULL);
     if (_window == nullptr) return;
     SDL_SetWindowData(_window, "class", const_cast<char*>(WINDOW_CLASS_NAME));
@@ -95,10 +96,9 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     // The player may resize and maximise the window; the picture keeps its shape inside it.
     SDL_SetWindowMinimumSize(_window, MINIMUM_WIDTH, MINIMUM_HEIGHT);
     SDL_SetWindowResizable(_window, SDL_TRUE);
+    SDL_ShowWindow(_window);
     if (!fullScreen) {
         CenterWindow();
-        // The desktop tells the frame once it has put the window on the screen.
-        _isFitPending = true;
         if (PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek()) SDL_MaximizeWindow(_window);
     }
     // Full screen takes the display whatever the desktop's window manager has done so far.
@@ -206,14 +206,14 @@ void Window::SetIcon() {
     SDL_FreeSurface(surface);
 }
 
-void Window::FitToWorkArea() {
+void Window::FollowFrame() {
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
     if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) return;
-    if (top + left + bottom + right == 0) return;
-    _isFitPending = false;
+    if (left + right == _frameWidth && top + bottom == _frameHeight) return;
+    const bool first = _frameWidth == 0 && _frameHeight == 0;
     _frameWidth = left + right;
     _frameHeight = top + bottom;
     if (_isFullscreen || (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0) return;
@@ -222,8 +222,9 @@ void Window::FitToWorkArea() {
     int h = 0;
     SDL_GetWindowSize(_window, &w, &h);
     const Rect fitted = FitIntoWorkArea(w, h, _workArea, _frameWidth, _frameHeight);
-    if (fitted.width != w || fitted.height != h) SDL_SetWindowSize(_window, fitted.width, fitted.height);
-    CenterWindow();
+    const bool shrunk = fitted.width != w || fitted.height != h;
+    if (shrunk) SDL_SetWindowSize(_window, fitted.width, fitted.height);
+    if (first || shrunk) CenterWindow();
 }
 
 void Window::OnSize(int width, int height) {
@@ -472,7 +473,7 @@ void Window::TranslateEvents(bool wait) {
         Translate(&event);
     }
     while (_queue.empty() && SDL_PollEvent(&event)) Translate(&event);
-    if (_isFitPending && _window) FitToWorkArea();
+    if (_window) FollowFrame();
 }
 
 void Window::Translate(const void* data) {

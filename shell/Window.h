@@ -62,9 +62,9 @@ private:
     // The window moved to the middle of the work area, its frame included.
     void CenterWindow();
     void SetIcon();
-    // Once the desktop tells the window's frame: the window shrunk until it fits the work area with
-    // its frame, and centred.
-    void FitToWorkArea();
+    // Whenever the desktop tells another frame of the window: a normal window shrunk until it fits
+    // the work area with its frame, and centred with it the first time.
+    void FollowFrame();
     // The desktop resized the window: the device follows; a normal window's size and whether it is
     // maximised are kept for the next start.
     void OnSize(int width, int height);
@@ -77,7 +77,6 @@ private:
     // What the desktop's frame adds to the window; 0 until the desktop tells it.
     int _frameWidth = 0;
     int _frameHeight = 0;
-    bool _isFitPending = false;
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;
