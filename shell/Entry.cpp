@@ -162,7 +162,7 @@ int EntryMain(int argc, const char* const* argv) {
     Values::AD_VISIBLE.Set(settings.adVisible);
 
     // 9. The application's whole life.
-    bool startScriptRan = true;
+    std::string startFailure;
     {
         ApplicationOptions appOptions;
         appOptions.frames = options.frames;
@@ -192,7 +192,7 @@ int EntryMain(int argc, const char* const* argv) {
         // A stop asked for during the start-up skips the application and goes on to the saving.
         if (StopRequest::RequestedSignal() == 0) {
             Application application(1, fullScreen, appOptions);
-            startScriptRan = application.StartScriptRan();
+            startFailure = application.StartFailure();
             frameTimes.running = true;
             application.Run();
             application.Shutdown();
@@ -203,11 +203,14 @@ int EntryMain(int argc, const char* const* argv) {
     RunShutdown(ReadShutdownValues(), SystemShutdownPorts());
     // The log lies out of sight in the data folder: its first error and its place go to the
     // terminal as well.
-    if (!startScriptRan) std::fprintf(stderr, "Marivel: cannot run start.lua in %s\n", AbsolutePath(".").c_str());
+    if (!startFailure.empty()) {
+        std::fprintf(stderr, "Marivel: the game cannot start in %s: %s\n", AbsolutePath(".").c_str(),
+                     startFailure.c_str());
+    }
     std::string firstError;
     if (HtmlLog::FirstError(&firstError)) {
         std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", ReportLine(firstError).c_str(),
                      AbsolutePath(HtmlLog::FileName()).c_str());
     }
-    return startScriptRan ? 0 : 1;
+    return startFailure.empty() ? 0 : 1;
 }

@@ -176,14 +176,15 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     EXPECT_EQ(1, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     const std::string told = ReadFile(errors);
-    EXPECT_NE(std::string::npos, told.find("Marivel: cannot run start.lua in " + empty.substr(0, empty.size() - 1) + "\n"))
+    EXPECT_NE(std::string::npos, told.find("Marivel: the game cannot start in " + empty.substr(0, empty.size() - 1) +
+                                           ": cannot open start0.lua"))
         << told;
     // The first error of the log (a fresh data folder has no storage yet), with its source line.
     EXPECT_NE(std::string::npos, told.find("Marivel: Error: ")) << told;
     EXPECT_NE(std::string::npos, told.find("Storage.xml")) << told;
     EXPECT_NE(std::string::npos, told.find("(core/FileWrapper.cpp, line ")) << told;
     EXPECT_NE(std::string::npos, told.find("Marivel: see the log " + folder + "log.htm\n")) << told;
-    EXPECT_NE(std::string::npos, log.find("cannot open start.lua")) << log;
+    EXPECT_NE(std::string::npos, log.find("cannot open start0.lua")) << log;
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
 }
 
