@@ -247,7 +247,10 @@ void Window::OnSize(int width, int height) {
 }
 
 void Window::AwaitSize(int oldWidth, int oldHeight) {
-    const Uint32 until = SDL_GetTicks() + 3000;
+    // A window manager answers within milliseconds; without one (or a request it refuses) the
+    // replay goes on after a few seconds.
+    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
+    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
     while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
         SDL_PumpEvents();
         int w = 0;
