@@ -174,6 +174,7 @@ local tutorialSteps = {
 -- The icons report their steps whether the tutorial is up or not: only its own steps show.
 local function ShowTutorialStep(name)
 	if not tutorialShowing then return end
+	WriteToLog("Shop tutorial step: " .. name)
 	local step = tutorialSteps[name]
 	SendMessage("Shop tutorial step", "clear children list")
 	SendMessage("Shop tutorial step", "template ShopTutorialStepTemplate")
@@ -207,6 +208,7 @@ end
 
 local function EndShopTutorial(placed)
 	if not tutorialShowing then return end
+	WriteToLog(placed and "Shop tutorial done: the plant is placed" or "Shop tutorial skipped")
 	tutorialShowing = false
 	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", true)
 	SendMessage("Shop tutorial", "clear children list")
