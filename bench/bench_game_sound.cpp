@@ -60,13 +60,7 @@ int main() {
     const char* roundsText = std::getenv("ROUNDS");
     const int rounds = roundsText != nullptr && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 1;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const anchor_run::Result love = anchor_run::Love(10000, 3.0);
-    const double loveMs = love.ok ? 1000.0 * love.cpu / love.frames : 0.0;
-    if (love.ok) {
-        std::printf("anchor=love quads=10000 cpu_ms=%.3f fps=%.1f peak_mb=%.1f\n", loveMs, love.fps, love.peakMb);
-    } else {
-        std::printf("anchor=love error: %s\n", love.error.c_str());
-    }
+    const double loveMs = anchor_run::LoveFrameCpuMs();
     for (int round = 1; round <= rounds; ++round) {
         const anchor_run::FolderOfTheRun folder;
         const std::vector<Frame> frames = RunOnce(folder.path);

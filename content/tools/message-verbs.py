@@ -33,6 +33,14 @@ STRING = r'"((?:[^"\\]|\\.)*)"'
 IDENT = r"[A-Za-z_]\w*"
 
 
+def text_end(text, i):
+    """The index of the quote that closes the text or character literal whose quote is at the index."""
+    j = i + 1
+    while j < len(text) and text[j] != text[i]:
+        j += 2 if text[j] == "\\" else 1
+    return j
+
+
 def strip_comments(text):
     """The text with comments blanked (lines kept), strings and characters untouched."""
     out = []
@@ -40,9 +48,7 @@ def strip_comments(text):
     while i < n:
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
+            j = text_end(text, i)
             out.append(text[i:j + 1])
             i = j + 1
         elif text.startswith("//", i):
@@ -71,10 +77,7 @@ def body_at(text, brace):
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j
+            i = text_end(text, i)
         elif c == "{":
             depth += 1
         elif c == "}":
@@ -258,50 +261,27 @@ def class_verbs(sources, cls, kind, seen=None, cache={}):
 SEND = re.compile(r"(?<![\w.:>])(SendMessage|SendMessageReply)\s*\(|\b_?\w*[mM]essages\.Add\s*\(")
 
 
-def arguments_at(text, start):
-    """The top-level arguments of the call whose parenthesis opens before the index."""
-    args, depth, begin, i = [], 0, start, start
+def split_at(text, separator, start=0):
+    """The parts of the text from the index on, split at the separator where it stands outside
+    brackets and texts, up to the end or to a closing bracket that no opening one matched (the end
+    of a call's arguments)."""
+    parts, depth, begin, i = [], 0, start, start
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j
+            i = text_end(text, i)
         elif c in "([{":
             depth += 1
         elif c in ")]}":
             if depth == 0:
-                args.append(text[begin:i].strip())
-                return args
+                break
             depth -= 1
-        elif c == "," and depth == 0:
-            args.append(text[begin:i].strip())
+        elif c == separator and depth == 0:
+            parts.append(text[begin:i].strip())
             begin = i + 1
         i += 1
-    return args
-
-
-def split_sum(expression):
-    """The terms of a sum of texts, split at the top-level "+"."""
-    terms, depth, begin, i = [], 0, 0, 0
-    while i < len(expression):
-        c = expression[i]
-        if c in "\"'":
-            j = i + 1
-            while j < len(expression) and expression[j] != c:
-                j += 2 if expression[j] == "\\" else 1
-            i = j
-        elif c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif c == "+" and depth == 0:
-            terms.append(expression[begin:i].strip())
-            begin = i + 1
-        i += 1
-    terms.append(expression[begin:].strip())
-    return terms
+    parts.append(text[begin:i].strip())
+    return parts
 
 
 def term_text(term, constants):
@@ -328,11 +308,11 @@ def sends(sources):
         for name, texts in sources.constants.items():
             constants.setdefault(name, texts)
         for m in SEND.finditer(text):
-            args = arguments_at(text, m.end())
+            args = split_at(text, ",", m.end())
             if len(args) < 2:
                 continue
             receiver = ""
-            for term in split_sum(args[0]):
+            for term in split_at(args[0], "+"):
                 known = term_text(term, constants)
                 part = "[?]" if known is None else known
                 if not (part == "[?]" and receiver.endswith("[?]")):
@@ -340,7 +320,7 @@ def sends(sources):
             if receiver.replace("post:", "", 1).replace("[?]", "") == "" or "\t" in receiver or "\n" in receiver:
                 continue
             message, whole = "", True
-            for term in split_sum(args[1]):
+            for term in split_at(args[1], "+"):
                 known = term_text(term, constants)
                 if known is None:
                     whole = False

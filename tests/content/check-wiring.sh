@@ -25,6 +25,13 @@ expect_fault() {
   [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
   echo "$out" | grep -qF "$place: $text" || fail "not told at $place: $text"
 }
+# The number of the first line of the file that holds the text, with `from` there made `to`.
+misspell() {
+  local file=$1 holding=$2 from=$3 to=$4
+  line=$(grep -nF -- "$holding" "$file" | head -n 1 | cut -d: -f1)
+  [ -n "$line" ] || fail "no $holding in $file"
+  sed -i "${line}s/$from/$to/" "$file"
+}
 
 "$check" --wiring "$source/data" || fail "the content of data/ does not pass"
 
@@ -36,21 +43,14 @@ diff <(echo "$out") "$source/tests/content/fixtures/wiring-expected.txt" || fail
 rm -rf "$work"
 mkdir -p "$work"
 cp -r "$source/data" "$work/data"
-# A receiver misspelt in a template.
+# A receiver misspelt in a template, and a command to a script function misspelt on a button.
 file="$work/data/screens/home_templates.xml"
-line=$(grep -n 'receiver="post:Players dispatcher"' "$file" | head -n 1 | cut -d: -f1)
-[ -n "$line" ] || fail "no sender to \"Players dispatcher\" in $file"
-sed -i "${line}s/post:Players dispatcher/post:Players dispatchr/" "$file"
+misspell "$file" 'receiver="post:Players dispatcher"' "Players dispatcher" "Players dispatchr"
 expect_fault "$work/data" "$file:$line" 'message receiver "post:Players dispatchr" is declared nowhere'
-sed -i "${line}s/post:Players dispatchr/post:Players dispatcher/" "$file"
-
-# A command to a script function misspelt on a button.
+misspell "$file" 'receiver="post:Players dispatchr"' "Players dispatchr" "Players dispatcher"
 file="$work/data/screens/main_menu.xml"
-line=$(grep -n 'value="credits" receiver="post:lua:MainCommand"' "$file" | head -n 1 | cut -d: -f1)
-[ -n "$line" ] || fail "no \"credits\" button in $file"
-sed -i "${line}s/value=\"credits\"/value=\"credit\"/" "$file"
+misspell "$file" 'value="credits" receiver="post:lua:MainCommand"' "credits" "credit"
 expect_fault "$work/data" "$file:$line" '"credit" is not a message that the script function "MainCommand" handles'
-sed -i "${line}s/value=\"credit\"/value=\"credits\"/" "$file"
 
 # A receiver misspelt in a send of the program: the table read from a copy of the sources.
 folders=()
@@ -63,9 +63,7 @@ for layer in "${layers[@]}"; do
   fi
 done
 file=match3/ZovGameFieldUpdate.cpp
-line=$(grep -n 'SendMessage("Statistics modal dialog"' "$work/$file" | head -n 1 | cut -d: -f1)
-[ -n "$line" ] || fail "no send to \"Statistics modal dialog\" in $file"
-sed -i "${line}s/Statistics modal dialog/Statistics modal dialgo/" "$work/$file"
+misspell "$work/$file" 'SendMessage("Statistics modal dialog"' "Statistics modal dialog" "Statistics modal dialgo"
 "$python" "$source/content/tools/message-verbs.py" "$work/verbs.txt" "${folders[@]}" || fail "message-verbs.py failed"
 expect_fault "$work/data" "$file:$line" 'message receiver "Statistics modal dialgo" is declared nowhere' \
   --verbs "$work/verbs.txt"
