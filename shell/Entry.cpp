@@ -181,10 +181,18 @@ int EntryMain(int argc, const char* const* argv) {
         appOptions.seed = options.seed;
         appOptions.realTime = options.realTime;
         // The screenshot is the last frame presented: with --frames the frame that ends the run,
-        // else (a run that the window's close or the scripts end) every frame is kept until the
-        // next, and the last one written at the end.
+        // else (a run that the window's close or the scripts end) frames are kept, each until the
+        // next, and the last one written at the end. Reading a frame back waits for its drawing:
+        // with a close in the input script only the frames from the one before it on are kept.
         const std::string screenshot = options.screenshot;
-        const bool keepEveryFrame = options.frames == 0;
+        const bool keepFrames = options.frames == 0;
+        int keepFrom = 0;
+        for (const auto& event : events) {
+            if (event.second.type == WindowMessage::CLOSE) {
+                keepFrom = event.first - 1;
+                break;
+            }
+        }
         render_layer::PngPicture kept;
         bool frameKept = false;
         FrameTimes frameTimes(options.realTime);
@@ -192,7 +200,7 @@ int EntryMain(int argc, const char* const* argv) {
         if (!screenshot.empty() || timed) {
             appOptions.beforePresent = [&](int frame, bool last) {
                 if (timed) frameTimes.Presented(frame);
-                if (screenshot.empty() || !(last || keepEveryFrame)) return;
+                if (screenshot.empty() || !(last || (keepFrames && frame >= keepFrom))) return;
                 frameKept = ReadFrame(kept);
                 if (last) WriteScreenshot(screenshot, kept);
             };
@@ -215,7 +223,7 @@ int EntryMain(int argc, const char* const* argv) {
             application.Run();
             application.Shutdown();
         }
-        if (keepEveryFrame && frameKept) WriteScreenshot(screenshot, kept);
+        if (keepFrames && frameKept) WriteScreenshot(screenshot, kept);
         if (timed) frameTimes.Write(options.frameTimes);
     }
 
