@@ -398,13 +398,11 @@ std::size_t SkipBlanks(const std::string& text, std::size_t p) {
     return p;
 }
 
-// The script string literal at p (after blanks), p moved past it.
-bool ReadLuaLiteral(const std::string& text, std::size_t& p, std::string& literal) {
-    std::size_t q = SkipBlanks(text, p);
-    if (q >= text.size() || (text[q] != '"' && text[q] != '\'')) return false;
-    const Text argument = LuaArgument(text, q);
-    literal = argument.known;
-    p = q;
+// The script string literal at p (after blanks).
+bool ReadLuaLiteral(const std::string& text, std::size_t p, std::string& literal) {
+    p = SkipBlanks(text, p);
+    if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) return false;
+    literal = LuaArgument(text, p).known;
     return true;
 }
 
@@ -445,7 +443,7 @@ ScriptHandler ReadHandler(const std::string& body, const std::string& parameter)
         std::string literal;
         if (WordAt(body, at, parameter)) {
             std::size_t p = SkipBlanks(body, at + parameter.size());
-            if (body.compare(p, 2, "==") == 0 && ReadLuaLiteral(body, p += 2, literal)) {
+            if (body.compare(p, 2, "==") == 0 && ReadLuaLiteral(body, p + 2, literal)) {
                 handler.commands.verbs.push_back({false, literal});
             }
         } else if (WordAt(body, at, "HeadCut")) {
@@ -453,12 +451,12 @@ ScriptHandler ReadHandler(const std::string& body, const std::string& parameter)
             if (p < body.size() && body[p] == '(') p = SkipBlanks(body, p + 1);
             if (!WordAt(body, p, parameter)) continue;
             p = SkipBlanks(body, p + parameter.size());
-            if (p < body.size() && body[p] == ',' && ReadLuaLiteral(body, ++p, literal)) {
+            if (p < body.size() && body[p] == ',' && ReadLuaLiteral(body, p + 1, literal)) {
                 handler.commands.verbs.push_back({true, literal});
             }
         } else if (WordAt(body, at, "UnknownCommand")) {
             std::size_t p = SkipBlanks(body, at + 14);
-            if (p < body.size() && body[p] == '(' && ReadLuaLiteral(body, ++p, literal)) {
+            if (p < body.size() && body[p] == '(' && ReadLuaLiteral(body, p + 1, literal)) {
                 handler.reports = true;
                 handler.reportedName = literal;
             }
