@@ -1,7 +1,7 @@
 #pragma once
 // Programs timed by the swap-times library preloaded into them (bench/swap-times.c): the
 // presented frames of LÖVE's empty quad scene, and the small helpers the game-program benchmarks
-// share (medians, the load average, text files).
+// share (the game's frame times, medians, the load average, text files).
 #include <time.h>
 
 #include <algorithm>
@@ -67,6 +67,28 @@ inline Run Love(double seconds) {
     run.swaps = ReadSwaps(times, start);
     run.ok = !run.swaps.empty();
     return run;
+}
+
+// A line of the game's --frame-times: the frame, the main thread's CPU milliseconds, whether the
+// main loop ran it (else the start's splash and load screens); the draws come from the swap
+// library where a benchmark reads them.
+struct Frame {
+    int number = 0;
+    double ms = 0.0;
+    bool running = false;
+    int draws = 0;
+};
+
+inline std::vector<Frame> ReadFrameTimes(const std::string& path) {
+    std::vector<Frame> frames;
+    std::ifstream file(path);
+    Frame frame;
+    std::string phase;
+    while (file >> frame.number >> frame.ms >> phase) {
+        frame.running = phase == "run";
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 inline double Median(std::vector<double> values) {

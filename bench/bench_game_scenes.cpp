@@ -98,12 +98,7 @@ std::vector<Scene> Scenes() {
             {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false}};
 }
 
-struct Frame {
-    int number = 0;
-    double ms = 0.0;  // main-thread CPU
-    bool running = false;
-    int draws = 0;
-};
+using swap_run::Frame;
 
 struct Result {
     bool ok = false;
@@ -144,14 +139,7 @@ std::vector<std::string> Preloaded(const std::string& home) {
 // The frames of a finished run: numbers and CPU from --frame-times, draws from the swap library
 // (its first line is the first present, which --frame-times leaves out).
 std::vector<Frame> ReadFrames(const std::string& home) {
-    std::vector<Frame> frames;
-    std::ifstream times(home + "times.txt");
-    Frame frame;
-    std::string phase;
-    while (times >> frame.number >> frame.ms >> phase) {
-        frame.running = phase == "run";
-        frames.push_back(frame);
-    }
+    std::vector<Frame> frames = swap_run::ReadFrameTimes(home + "times.txt");
     std::ifstream swaps(home + "frames.txt");
     int draws = 0;
     double ms = 0.0;
