@@ -3,6 +3,7 @@
 // and a new player's first shop visit opens the first-purchase tutorial.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "aquarium/StoredValues.h"
@@ -31,6 +32,8 @@ TEST_F(GuideRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
     const std::string paused = RunOwn(game, play + "200 key 32\n", 260);
     EXPECT_TRUE(ComparePictures(paused, FixturePath("game/fixtures/level-paused.png"), 16, 600).matches);
     for (const int key : {32, 27}) {
+        // Each from the first profile: the plants behind the board change from level to level.
+        std::filesystem::remove(game.Profile() + "Storage.xml");
         const std::string twice = "200 key " + std::to_string(key) + "\n240 key " + std::to_string(key) + "\n";
         ExpectLooksLike(RunOwn(game, play + twice, 300), "level-resumed.png");
     }
