@@ -9,6 +9,8 @@
 // One line a level, from the first attempts: "level=N win_rate=X median_time_left=Y" (percent of
 // the attempts won; percent of the time bar left at the end, 0 for a lost level), then the
 // trials that reached the level and the median money a first attempt brought (0 when lost).
+// Then the money against the tanks (PrintTankCurve): each tank's cups at their cheapest, the money
+// curve level by level, and the levels at which the second and the third tank open.
 // Settings (environment): TRIALS (300) newcomers, SEED (1), LEVELS (all) the levels played,
 // JOBS (1) processes sharing the trials, MISREAD (0.15) the share of swaps that make no line,
 // ATTEMPTS (8) tries at one level before a newcomer gives up the campaign, VERBOSE (0) 1 to tell
