@@ -281,15 +281,33 @@ def bluetang(u, v, wag):
     return c
 
 
+def tail(u, v, start, sway, root, spread, end, lift=0.0, fork=0.0, fork_width=1.0, clamp=True):
+    """Inside a tail fin from u = start to its end: its middle at lift sways by sway at the tip, its
+    half height grows from root by spread; a fork (its depth, over fork_width around the middle)
+    cuts the tip back."""
+    if u <= start:
+        return False
+    t = (u - start) / (1.0 - start)
+    off = abs(v - lift - sway * t)
+    cut = 1 - off / fork_width
+    if clamp:
+        cut = max(0.0, cut)
+    return off < root + spread * t and u < end - fork * cut
+
+
+def fin(u, v, u0, u1, base, height):
+    """Inside a fin along the back: a triangle from u0 to u1 standing height over the line v = base."""
+    middle, half = (u0 + u1) / 2.0, (u1 - u0) / 2.0
+    return u0 < u < u1 and base < v < base + height * (1 - abs(u - middle) / half)
+
+
 # The reef's fish (the second tank).
 
 def butterflyfish(u, v, wag):
     c = CLEAR
     sway = 0.15 * math.sin(wag)
-    if u > 0.55:
-        t = (u - 0.55) / 0.45
-        if abs(v - sway * t) < 0.12 + 0.25 * t and u < 0.96:
-            c = over((255, 235, 120, 0.7), c)
+    if tail(u, v, 0.55, sway, 0.12, 0.25, 0.96):
+        c = over((255, 235, 120, 0.7), c)
     # The fins round the body make a yellow rim.
     if ellipse(u, v, 0.05, 0.0, 0.62, 0.88) < 0 and u > -0.4:
         c = over((250, 210, 40, 0.9), c)
@@ -311,10 +329,8 @@ def butterflyfish(u, v, wag):
 def pufferfish(u, v, wag):
     c = CLEAR
     sway = 0.25 * math.sin(wag)
-    if u > 0.6:
-        t = (u - 0.6) / 0.4
-        if abs(v - sway * t) < 0.1 + 0.3 * t and u < 0.97:
-            c = over((210, 190, 130, 0.75), c)
+    if tail(u, v, 0.6, sway, 0.1, 0.3, 0.97):
+        c = over((210, 190, 130, 0.75), c)
     # A small fin flapping at the side.
     if ellipse(u, v, 0.05, -0.1, 0.14, 0.2 + 0.06 * math.sin(wag * 2)) < 0:
         c = over((220, 200, 140, 0.8), c)
@@ -335,12 +351,9 @@ def royalgramma(u, v, wag):
     c = CLEAR
     sway = 0.25 * math.sin(wag)
     yellow = (255, 210, 30)
-    if u > 0.45:
-        t = (u - 0.45) / 0.55
-        centre = sway * t
-        if abs(v - centre) < 0.15 + 0.5 * t and u < 0.98 - 0.2 * max(0.0, 1 - abs(v - centre) / 0.35):
-            c = over(yellow + (0.95,), c)
-    if -0.3 < u < 0.45 and 0.38 < v < 0.38 + 0.35 * (1 - abs(u - 0.07) / 0.38):
+    if tail(u, v, 0.45, sway, 0.15, 0.5, 0.98, fork=0.2, fork_width=0.35):
+        c = over(yellow + (0.95,), c)
+    if fin(u, v, -0.3, 0.45, 0.38, 0.35):
         c = over((200, 120, 60, 0.85), c)
     d = ellipse(u, v, -0.1, 0.0, 0.62, 0.45)
     if d < 0:
@@ -356,10 +369,8 @@ def royalgramma(u, v, wag):
 def damselfish(u, v, wag):
     c = CLEAR
     sway = 0.3 * math.sin(wag)
-    if u > 0.45:
-        t = (u - 0.45) / 0.55
-        if abs(v - sway * t) < 0.12 + 0.5 * t and u < 0.98:
-            c = over((255, 220, 40, 0.9), c)
+    if tail(u, v, 0.45, sway, 0.12, 0.5, 0.98):
+        c = over((255, 220, 40, 0.9), c)
     d = ellipse(u, v, -0.1, 0.0, 0.62, 0.5)
     if d < 0:
         body = pictures.mix((20, 60, 220), (90, 170, 255), 0.5 + 0.5 * v)
@@ -374,10 +385,8 @@ def damselfish(u, v, wag):
 def wrasse(u, v, wag):
     c = CLEAR
     sway = 0.25 * math.sin(wag)
-    if u > 0.6:
-        t = (u - 0.6) / 0.4
-        if abs(v - sway * t) < 0.1 + 0.45 * t and u < 0.98:
-            c = over((120, 200, 160, 0.8), c)
+    if tail(u, v, 0.6, sway, 0.1, 0.45, 0.98):
+        c = over((120, 200, 160, 0.8), c)
     if -0.5 < u < 0.55 and 0.35 < v < 0.62:
         c = over((230, 110, 160, 0.8), c)
     d = ellipse(u, v, -0.05, 0.0, 0.7, 0.42)
@@ -409,10 +418,8 @@ def lionfish(u, v, wag):
         ang = math.atan2(dv, du)
         if 0.15 < r < 0.75 and abs(ang - (a - math.pi / 2)) < 0.05:
             c = over(((210, 60, 50) if k % 2 else (245, 230, 215)) + (0.75,), c)
-    if u > 0.5:
-        t = (u - 0.5) / 0.5
-        if abs(v - sway * t) < 0.1 + 0.3 * t and u < 0.95:
-            c = over((240, 220, 210, 0.6), c)
+    if tail(u, v, 0.5, sway, 0.1, 0.3, 0.95):
+        c = over((240, 220, 210, 0.6), c)
     d = ellipse(u, v, -0.1, 0.05, 0.62, 0.33)
     if d < 0:
         stripe = math.sin((u - 0.2 * v) * 22)
@@ -427,10 +434,8 @@ def lionfish(u, v, wag):
 def lanternfish(u, v, wag):
     c = CLEAR
     sway = 0.3 * math.sin(wag)
-    if u > 0.5:
-        t = (u - 0.5) / 0.5
-        if abs(v - sway * t) < 0.1 + 0.45 * t and u < 0.98:
-            c = over((70, 90, 130, 0.8), c)
+    if tail(u, v, 0.5, sway, 0.1, 0.45, 0.98):
+        c = over((70, 90, 130, 0.8), c)
     d = ellipse(u, v, -0.1, 0.0, 0.62, 0.42)
     if d < 0:
         body = pictures.mix((30, 40, 70), (110, 130, 170), 0.5 + 0.5 * v)
@@ -446,10 +451,8 @@ def lanternfish(u, v, wag):
 def hatchetfish(u, v, wag):
     c = CLEAR
     sway = 0.25 * math.sin(wag)
-    if u > 0.55:
-        t = (u - 0.55) / 0.45
-        if abs(v - 0.2 - sway * t) < 0.08 + 0.3 * t and u < 0.96:
-            c = over((200, 210, 220, 0.6), c)
+    if tail(u, v, 0.55, sway, 0.08, 0.3, 0.96, lift=0.2):
+        c = over((200, 210, 220, 0.6), c)
     # A straight back and a deep keel of a belly.
     top = 0.45
     keel = -0.85 * math.sin(math.pi * max(0.0, min(1.0, (0.65 - u) / 1.35))) ** 0.8
@@ -471,10 +474,8 @@ def moorishidol(u, v, wag):
         x = -0.05 + 0.6 * t * t + 0.05 * math.sin(wag + t * 3)
         if abs(u - x) < 0.05 * (1 - t) + 0.012:
             c = over((250, 250, 240, 0.95), c)
-    if u > 0.55:
-        t = (u - 0.55) / 0.45
-        if abs(v - sway * t) < 0.1 + 0.25 * t and u < 0.95:
-            c = over((30, 30, 30, 0.9), c)
+    if tail(u, v, 0.55, sway, 0.1, 0.25, 0.95):
+        c = over((30, 30, 30, 0.9), c)
     d = ellipse(u, v, -0.05, -0.05, 0.6, 0.6)
     snout = ellipse(u, v, -0.68, -0.12, 0.2, 0.06)
     if d < 0 or snout < 0:
@@ -491,12 +492,9 @@ def moorishidol(u, v, wag):
 def parrotfish(u, v, wag):
     c = CLEAR
     sway = 0.18 * math.sin(wag)
-    if u > 0.5:
-        t = (u - 0.5) / 0.5
-        centre = sway * t
-        if abs(v - centre) < 0.12 + 0.5 * t and u < 0.98 - 0.15 * (1 - abs(v - centre) / 0.6):
-            c = over((240, 120, 170, 0.9), c)
-    if -0.4 < u < 0.45 and 0.4 < v < 0.4 + 0.22 * (1 - abs(u - 0.02) / 0.42):
+    if tail(u, v, 0.5, sway, 0.12, 0.5, 0.98, fork=0.15, fork_width=0.6, clamp=False):
+        c = over((240, 120, 170, 0.9), c)
+    if fin(u, v, -0.4, 0.45, 0.4, 0.22):
         c = over((240, 130, 180, 0.85), c)
     d = ellipse(u, v, -0.08, 0.0, 0.66, 0.55)
     if d < 0:
@@ -515,11 +513,9 @@ def parrotfish(u, v, wag):
 def grouper(u, v, wag):
     c = CLEAR
     sway = 0.15 * math.sin(wag)
-    if u > 0.55:
-        t = (u - 0.55) / 0.45
-        if abs(v - sway * t) < 0.15 + 0.35 * t and u < 0.97 - 0.1 * (1 - abs(v - sway * t) / 0.5):
-            c = over((110, 90, 60, 0.95), c)
-    if -0.3 < u < 0.5 and 0.35 < v < 0.35 + 0.25 * (1 - abs(u - 0.1) / 0.4):
+    if tail(u, v, 0.55, sway, 0.15, 0.35, 0.97, fork=0.1, fork_width=0.5, clamp=False):
+        c = over((110, 90, 60, 0.95), c)
+    if fin(u, v, -0.3, 0.5, 0.35, 0.25):
         c = over((120, 95, 60, 0.9), c)
     d = ellipse(u, v, -0.1, 0.0, 0.68, 0.5)
     if d < 0:
@@ -538,10 +534,8 @@ def grouper(u, v, wag):
 def boxfish(u, v, wag):
     c = CLEAR
     sway = 0.3 * math.sin(wag)
-    if u > 0.55:
-        t = (u - 0.55) / 0.45
-        if abs(v - sway * t) < 0.1 + 0.35 * t and u < 0.97:
-            c = over((240, 210, 60, 0.8), c)
+    if tail(u, v, 0.55, sway, 0.1, 0.35, 0.97):
+        c = over((240, 210, 60, 0.8), c)
     box = max(abs(u + 0.05) / 0.62, abs(v) / 0.72)
     if box < 1 and ellipse(u, v, -0.05, 0.0, 0.78, 0.9) < 0:
         body = pictures.mix((235, 190, 20), (255, 235, 90), 0.5 + 0.5 * v)

@@ -497,20 +497,26 @@ def kelp(u, v):
     return colour, cover
 
 
+def tuft(u, v, blades, left, span, height, lean, width, tip_width, root_colour, tip_colour):
+    """Blades standing from left to left + span, each its own height (height(k) for blade k),
+    bending out by lean towards the tip, width at the root narrowing to tip_width."""
+    c = CLEAR
+    for k in range(blades):
+        top = height(k)
+        if v > top:
+            continue
+        t = v / top
+        centre = left + span * k / (blades - 1.0) + (k - (blades - 1) / 2.0) * lean * t * t
+        cover = edge(abs(u - centre) - (width * (1 - t) + tip_width * t), 0.5)
+        if cover > 0:
+            c = layer((mix(root_colour, tip_colour, t), cover), c)
+    return c
+
+
 def glow_weed(u, v):
     """Thin blades with pale tips, for the glowing spots; 48 x 80."""
-    c = CLEAR
-    for k in range(7):
-        root = 8 + 32 * k / 6.0
-        height = 50 + 25 * (0.5 + 0.5 * math.sin(k * 2.7))
-        if v > height:
-            continue
-        t = v / height
-        centre = root + (k - 3) * 3.0 * t * t
-        cover = edge(abs(u - centre) - (1.8 * (1 - t) + 0.4), 0.5)
-        if cover > 0:
-            c = layer((mix((30, 70, 90), (110, 220, 210), t), cover), c)
-    return c
+    return tuft(u, v, 7, 8, 32, lambda k: 50 + 25 * (0.5 + 0.5 * math.sin(k * 2.7)), 3.0, 2.2, 0.4,
+                (30, 70, 90), (110, 220, 210))
 
 
 def glow_spot(u, v):
@@ -536,18 +542,8 @@ def tube_sponge(u, v):
 
 def sea_grass(u, v):
     """A meadow tuft of broad, bending blades; 56 x 50."""
-    c = CLEAR
-    for k in range(8):
-        root = 8 + 40 * k / 7.0
-        height = 34 + 14 * (0.5 + 0.5 * math.sin(k * 1.3))
-        if v > height:
-            continue
-        t = v / height
-        centre = root + (k - 3.5) * 2.5 * t * t
-        cover = edge(abs(u - centre) - (2.4 * (1 - 0.6 * t) + 0.3), 0.5)
-        if cover > 0:
-            c = layer((mix((60, 110, 50), (150, 190, 80), t), cover), c)
-    return c
+    return tuft(u, v, 8, 8, 40, lambda k: 34 + 14 * (0.5 + 0.5 * math.sin(k * 1.3)), 2.5, 2.7, 1.26,
+                (60, 110, 50), (150, 190, 80))
 
 
 def anchor(u, v):
