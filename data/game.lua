@@ -97,10 +97,11 @@ function ShowGame()
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false
-	-- The layout the player's fish behind the board stand on, the first one first.
-	if not PermanentStorage.IsLocalNameDefined("BackGround layout") then
-		PermanentStorage.SetLocalString("BackGround layout", "1")
-	end
+	-- The plants the player's fish behind the board swim among: one tank's look after another,
+	-- from level to level (the three layouts of screens\game.xml), the same again when a level is
+	-- played again.
+	local level = math.max(1, PermanentStorage.GetLocalIntOrDef("LevelNumber"))
+	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % 3 + 1))
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")
