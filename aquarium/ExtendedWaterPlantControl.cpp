@@ -397,6 +397,8 @@ float ExtendedWaterPlantControl::GetWidth() { return Extent(true) * GetScale(); 
 float ExtendedWaterPlantControl::GetHeight() { return Extent(false) * GetScale(); }
 
 bool ExtendedWaterPlantControl::IsUnderMouse() {
+    // A fixed plant ignores the mouse: it never takes the position the tank would ask about.
+    if (_isFixed) return false;
     const Point d = GetMousePos() - GetAbsolutePos();
     return IsPointInside(d.x, d.y);
 }

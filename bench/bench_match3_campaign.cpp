@@ -9,6 +9,8 @@
 // One line a level, from the first attempts: "level=N win_rate=X median_time_left=Y" (percent of
 // the attempts won; percent of the time bar left at the end, 0 for a lost level), then the
 // trials that reached the level and the median money a first attempt brought (0 when lost).
+// Then the money against the tanks (PrintTankCurve): each tank's cups at their cheapest, the money
+// curve level by level, and the levels at which the second and the third tank open.
 // Settings (environment): TRIALS (300) newcomers, SEED (1), LEVELS (all) the levels played,
 // JOBS (1) processes sharing the trials, MISREAD (0.15) the share of swaps that make no line,
 // ATTEMPTS (8) tries at one level before a newcomer gives up the campaign, VERBOSE (0) 1 to tell
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +46,8 @@
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
 #include "match3/StoredValues.h"
+#include "match3/board/BoardFiles.h"
+#include "match3/board/LevelResults.h"
 #include "match3/ZovGameFieldControl.h"
 #include "platform/audio/FakeAudioBackend.h"
 #include "platform/render/RecordingBackend.h"
@@ -480,6 +485,160 @@ void RunJob(Game& game, const Settings& settings, int levelCount, int job, FILE*
     }
 }
 
+// The money a newcomer earns against what the tanks' cups cost: each tank's catalogue
+// (screens/tank_content.xml, tank2_content.xml, tank3_content.xml) gives its goods and cup
+// thresholds, GameplayCost.xml the cup bonus a won level pays. A good adds its price to its
+// meter, a further one of a kind less (the shop's sameness table, up to three of a kind); a piece
+// of equipment is bought, then upgraded.
+constexpr int TANKS = 3;
+const char* const CATALOGUES[TANKS] = {"screens/tank_content.xml", "screens/tank2_content.xml",
+                                        "screens/tank3_content.xml"};
+const char* const CUP_NAMES[] = {"None", "Bronze", "Silver", "Gold"};
+
+// One way to spend on a meter: its price and what it adds.
+struct Purchase {
+    int cost = 0;
+    int utility = 0;
+};
+// The choices of one good: none, or one of these (more of a kind, or buy and upgrade).
+using Good = std::vector<Purchase>;
+
+struct TankShop {
+    // Per meter (fish, beauty, comfort): the goods, and the bronze, silver, gold thresholds.
+    std::vector<Good> goods[3];
+    int thresholds[3][3] = {};
+};
+
+// The least money that brings a meter to the threshold or above; -1 when the goods cannot.
+int CheapestReach(const std::vector<Good>& goods, int threshold) {
+    const int unreachable = 1 << 29;
+    std::vector<int> best(static_cast<std::size_t>(threshold) + 1, unreachable);
+    best[0] = 0;
+    for (const Good& good : goods) {
+        std::vector<int> next = best;
+        for (int u = 0; u <= threshold; ++u) {
+            if (best[static_cast<std::size_t>(u)] == unreachable) continue;
+            for (const Purchase& p : good) {
+                const int reached = std::min(threshold, u + p.utility);
+                int& cell = next[static_cast<std::size_t>(reached)];
+                cell = std::min(cell, best[static_cast<std::size_t>(u)] + p.cost);
+            }
+        }
+        best = next;
+    }
+    return best[static_cast<std::size_t>(threshold)] == unreachable ? -1 : best[static_cast<std::size_t>(threshold)];
+}
+
+TankShop ReadTankShop(const std::string& file) {
+    TankShop shop;
+    // What a further fish or plant of a kind brings, in percent of its price: the second, the third.
+    const int further[] = {80, 80};
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(file));
+    if (document->GetRoot() == NULL) return shop;
+    document->GetRoot()->MarkVisitedTree();
+    ObjectWeakPointer<XmlElement> children = document->GetRoot()->GetFirstChildElement("children");
+    ObjectWeakPointer<XmlElement> content = children != NULL ? children->GetFirstChildElement("ShopContentDefinition")
+                                                              : ObjectWeakPointer<XmlElement>();
+    if (content == NULL) return shop;
+    const char* const sections[3] = {"Fish", "Beauty", "Comfort"};
+    const char* const items[3] = {"fish", "item", "comfort"};
+    for (int m = 0; m < 3; ++m) {
+        ObjectWeakPointer<XmlElement> section = content->GetFirstChildElement(sections[m]);
+        if (section == NULL) continue;
+        ObjectWeakPointer<XmlElement> cups = section->GetFirstChildElement("cupUtility");
+        const char* const cupAttributes[3] = {"bronze", "silver", "gold"};
+        for (int c = 0; c < 3 && cups != NULL; ++c) shop.thresholds[m][c] = cups->GetIntAttribute(cupAttributes[c]);
+        for (ObjectWeakPointer<XmlElement> e = section->GetFirstChildElement(items[m]); e != NULL;
+             e = e->GetNextElement(items[m])) {
+            Good good;
+            if (m == 2) {
+                const int buy = e->GetIntAttribute("buyCost");
+                const int upgrade = e->GetIntAttribute("upgradeCost");
+                good = {{buy, buy}, {buy + upgrade, buy + upgrade}};
+            } else {
+                const int price = e->GetIntAttribute("cost");
+                Purchase p{price, price};
+                good.push_back(p);
+                for (const int percent : further) {
+                    p.cost += price;
+                    p.utility += price * percent / 100;
+                    good.push_back(p);
+                }
+            }
+            shop.goods[m].push_back(good);
+        }
+    }
+    return shop;
+}
+
+// What a won level pays for each cup the player holds (GameplayCost.xml), as the field adds it.
+int LevelCupBonus(const int cups[TANKS]) {
+    static std::map<std::string, int> table;
+    if (table.empty()) {
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead("GameplayCost.xml"));
+        if (document->GetRoot() == NULL) return 0;
+        document->GetRoot()->MarkVisitedTree();
+        table = ReadCupBonusTable(document->GetRoot()->GetFirstChildElement("CupBonus"));
+    }
+    return CupBonus(table, cups);
+}
+
+// The money curve of a newcomer who wins every level (a level brings the median money of its won
+// first attempts, and the bonus of the cups held) and spends it all on the cheapest next cup of an
+// open tank (a tank opens once the one before holds silver), against what each cup costs at the
+// cheapest. One line a level, then the levels at which the second and the third tank open.
+void PrintTankCurve(const std::vector<std::vector<Attempt>>& byLevel, int levelCount) {
+    int cost[TANKS][4] = {};
+    for (int t = 0; t < TANKS; ++t) {
+        const TankShop shop = ReadTankShop(CATALOGUES[t]);
+        for (int c = 1; c <= 3; ++c) {
+            for (int m = 0; m < 3; ++m) {
+                const int reach = CheapestReach(shop.goods[m], shop.thresholds[m][c - 1]);
+                cost[t][c] = reach < 0 || cost[t][c] < 0 ? -1 : cost[t][c] + reach;
+            }
+        }
+        std::printf("tank=%d cup_cost bronze=%d silver=%d gold=%d\n", t + 1, cost[t][1], cost[t][2], cost[t][3]);
+    }
+    int cups[TANKS] = {};
+    int opened[TANKS] = {1, 0, 0};
+    long spent = 0;
+    long earned = 0;
+    for (int level = 1; level <= levelCount; ++level) {
+        std::vector<float> money;
+        for (const Attempt& a : byLevel[static_cast<std::size_t>(level)]) {
+            if (a.won) money.push_back(static_cast<float>(a.money));
+        }
+        const int levelMoney = static_cast<int>(Median(money));
+        const int bonus = LevelCupBonus(cups);
+        earned += levelMoney + bonus;
+        // The cheapest cup within reach, again and again.
+        for (;;) {
+            int pick = -1;
+            for (int t = 0; t < TANKS; ++t) {
+                const bool open = t == 0 || cups[t - 1] >= 2;
+                if (!open || cups[t] == 3 || cost[t][cups[t] + 1] < 0) continue;
+                const int step = cost[t][cups[t] + 1] - cost[t][cups[t]];
+                if (pick < 0 || step < cost[pick][cups[pick] + 1] - cost[pick][cups[pick]]) pick = t;
+            }
+            if (pick < 0) break;
+            const int step = cost[pick][cups[pick] + 1] - cost[pick][cups[pick]];
+            if (earned - spent < step) break;
+            spent += step;
+            ++cups[pick];
+            if (pick + 1 < TANKS && cups[pick] == 2 && opened[pick + 1] == 0) opened[pick + 1] = level;
+        }
+        std::printf("curve level=%d money=%d cup_bonus=%d earned=%ld spent=%ld cups=%s,%s,%s\n", level, levelMoney, bonus,
+                    earned, spent, CUP_NAMES[cups[0]], CUP_NAMES[cups[1]], CUP_NAMES[cups[2]]);
+    }
+    for (int t = 1; t < TANKS; ++t) {
+        if (opened[t] > 0) {
+            std::printf("tank=%d opens_at_level=%d of %d\n", t + 1, opened[t], levelCount);
+        } else {
+            std::printf("tank=%d opens_after_the_last_level=%d\n", t + 1, levelCount);
+        }
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -549,5 +708,6 @@ int main() {
         std::printf("level=%d win_rate=%.1f median_time_left=%.1f trials=%zu median_money=%.0f\n", level, rate,
                     static_cast<double>(Median(timeLeft)), attempts.size(), static_cast<double>(Median(money)));
     }
+    if (!settings.untimed) PrintTankCurve(byLevel, levelCount);
     return 0;
 }

@@ -1,12 +1,13 @@
--- The equipment of the player's tank: the aquarium, the shop and the screensaver build it into
--- their list "Tank equipment" once the screen is up (screens/equipment_templates.xml). A shop
+-- The equipment of the player's tank on show: the aquarium, the shop and the screensaver build it
+-- into their list "Tank equipment" once the screen is up (screens/equipment_templates.xml). A shop
 -- icon sends "buy " or "upgrade " and the piece's name to EquipmentCommand; the piece itself takes
 -- the money, tells the meters and saves the profile. A command that the piece's state has left
 -- behind (a second press before the icon showed the new state) is dropped.
 
-function ShowTankEquipment()
+function ShowTankEquipment(tank)
 	LoadTemplateOnce("screens\\equipment_templates.xml")
 	SendMessage("Tank equipment", "template TankEquipmentTemplate")
+	SendMessage("Tank equipment", "defineText [tank] " .. tank)
 	SendMessage("Tank equipment", "create top instance")
 end
 

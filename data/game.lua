@@ -52,11 +52,26 @@ function LoadGameEffects()
 	LoadEffectsOnce("particles\\StatisticsEffects.xml")
 end
 
--- With the templates of the field's boxes, which only a level builds.
+-- The templates the tanks' catalogues build their goods from, and the tanks' own: the aquarium's
+-- screens and the level's background tank use them.
+function LoadTankTemplates()
+	LoadTemplateOnce("screens\\home_templates.xml")
+	LoadTemplateOnce("screens\\shop_templates.xml")
+	LoadTemplateOnce("screens\\tank_templates.xml")
+end
+
+-- With the templates of the field's boxes, which only a level builds, and what the player's fish
+-- behind the board need: the three tanks' catalogues, the fish and the plants of the layouts.
 function LoadGameResources()
 	LoadGameEffects()
 	LoadTemplateOnce("screens\\game_templates.xml")
 	LoadTemplateOnce("screens\\game_editor_templates.xml")
+	-- The fish's pictures, not their effects: those draw from the generator, and a fish behind the
+	-- board makes none.
+	LoadAquariumResources()
+	LoadResourceOnce("screens\\fish_resources.xml")
+	LoadResourceOnce("screens\\home_resources.xml")
+	LoadTankTemplates()
 end
 
 -- The level's pictures go onto the device a few after each frame from the first call on, the
@@ -82,6 +97,11 @@ function ShowGame()
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false
+	-- The plants the player's fish behind the board swim among: one tank's look after another,
+	-- from level to level (the three layouts of screens\game.xml), the same again when a level is
+	-- played again.
+	local level = math.max(1, PermanentStorage.GetLocalIntOrDef("LevelNumber"))
+	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % 3 + 1))
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")

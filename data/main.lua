@@ -11,6 +11,30 @@ local shopShowing = false
 -- The first-purchase tutorial is up in the shop (ShowShop).
 local tutorialShowing = false
 
+-- The three tanks of the game (screens\tank_templates.xml): each one's catalogue, fixed scenery,
+-- water and sand, and its name on the aquarium's way to it. The first is open from the start; a
+-- tank opens once the one before it holds the silver cup. "Current Tank" is the tank on show:
+-- the aquarium, the shop, the screensaver and the menu's music are that tank's.
+local tanks = {
+	{catalogue = "screens\\tank_content.xml", scenery = "screens\\tank_scenery.xml", background = "aquarium_background",
+		name = "Home tank"},
+	{catalogue = "screens\\tank2_content.xml", scenery = "screens\\tank2_scenery.xml", background = "aquarium_background2",
+		name = "The reef"},
+	{catalogue = "screens\\tank3_content.xml", scenery = "screens\\tank3_scenery.xml", background = "aquarium_background3",
+		name = "The lagoon"},
+}
+
+local function TankOpen(n)
+	if n == 1 then return true end
+	if tanks[n] == nil then return false end
+	local cup = PermanentStorage.GetLocalStringOrDef((n - 1) .. " Cup", "None")
+	return cup == "Silver" or cup == "Gold"
+end
+
+local function CurrentTank()
+	return tonumber(PermanentStorage.GetLocalStringOrDef("Current Tank"))
+end
+
 -- A screen is built before the one it replaces goes; screens that share receiver names (the
 -- tank, the dialogs' holders) come after a blank one.
 local function ShowScreen(path)
@@ -19,7 +43,9 @@ local function ShowScreen(path)
 end
 
 -- What main.lua puts into a tank screen goes first, in this order: the shop panel (its icons
--- tell the goods and the equipment when the mouse leaves them), the goods, the equipment.
+-- tell the goods and the equipment when the mouse leaves them), the goods, the equipment; once
+-- the tank is saved, the tank and its catalogue (the level builds the catalogues of its own
+-- before the tank's screen goes).
 local function LeaveTank()
 	if tankShowing then
 		if shopShowing then SendMessage("Shop panel", "clear children list") end
@@ -27,6 +53,8 @@ local function LeaveTank()
 		SendMessage("Shop goods", "clear children list")
 		ClearTankEquipment()
 		PermanentStorage.Commit()
+		SendMessage("Tank view", "clear children list")
+		SendMessage("Tank shop", "clear children list")
 		tankShowing = false
 		shopShowing = false
 	end
@@ -54,6 +82,22 @@ local function MendProfile()
 	if not PermanentStorage.IsLocalNameDefined("Money shown") then
 		PermanentStorage.SetLocalInt("Money shown", PermanentStorage.GetLocalInt("Money"))
 	end
+	-- A tank on show that is not open (or no tank at all) gives way to the first.
+	local current = CurrentTank()
+	if current == nil or current ~= math.floor(current) or not TankOpen(current) then
+		PermanentStorage.SetLocalString("Current Tank", "1")
+	end
+	-- A fish count is kept after its tank's number and kind ("1 Neon amount"); a profile from
+	-- before the second tank kept the first tank's after the kind alone.
+	for _, kind in ipairs({"Goldfish", "Neon", "Angelfish", "SeaHorse", "Guppy", "Clownfish", "Discus", "BlueTang"}) do
+		local old = kind .. " amount"
+		if PermanentStorage.IsLocalNameDefined(old) then
+			if not PermanentStorage.IsLocalNameDefined("1 " .. old) then
+				PermanentStorage.SetLocalInt("1 " .. old, PermanentStorage.GetLocalInt(old))
+			end
+			PermanentStorage.UndefLocalName(old)
+		end
+	end
 end
 
 -- Everything the aquarium screens use: the menu's font and buttons, the money texts of the game
@@ -68,15 +112,57 @@ local function LoadHomeResources()
 	LoadResourceOnce("screens\\lists_resources.xml")
 	LoadResourceOnce("screens\\text_resources.xml")
 	LoadResourceOnce("screens\\home_resources.xml")
-	LoadTemplateOnce("screens\\home_templates.xml")
-	LoadTemplateOnce("screens\\shop_templates.xml")
+	LoadTankTemplates()
 	LoadTemplateOnce("screens\\equipment_templates.xml")
+end
+
+-- The tank on show into the screen's lists: its catalogue, meters and purchase hints first, then
+-- the tank with its scenery, whose fish swim up to maxY; in gameMode nobody wishes.
+local function ShowTank(maxY, gameMode)
+	local n = CurrentTank()
+	local tank = tanks[n]
+	SendMessage("Tank shop", "template TankShopTemplate")
+	SendMessage("Tank shop", "defineText [tank] " .. n)
+	SendMessage("Tank shop", "defineText [catalogue] " .. tank.catalogue)
+	SendMessage("Tank shop", "create top instance")
+	SendMessage("Tank view", "template TankViewTemplate")
+	SendMessage("Tank view", "defineText [tank] " .. n)
+	SendMessage("Tank view", "defineText [maxY] " .. maxY)
+	SendMessage("Tank view", "defineText [gameMode] " .. tostring(gameMode))
+	SendMessage("Tank view", "defineText [scenery] " .. tank.scenery)
+	SendMessage("Tank view", "defineText [background] " .. tank.background)
+	SendMessage("Tank view", "create top instance")
+end
+
+-- The aquarium's ways to the opened tanks on either side of the one on show.
+local function ShowTankWays()
+	local n = CurrentTank()
+	local ways = {{n - 1, 8, "left", "previous tank", 54}, {n + 1, 752, "right", "next tank", -14}}
+	for _, way in ipairs(ways) do
+		if way[1] >= 1 and TankOpen(way[1]) then
+			SendMessage("Tank ways", "template TankWayTemplate")
+			SendMessage("Tank ways", "defineText [x] " .. way[2])
+			SendMessage("Tank ways", "defineText [way] " .. way[3])
+			SendMessage("Tank ways", "defineText [message] " .. way[4])
+			SendMessage("Tank ways", "defineText [name] " .. tanks[way[1]].name)
+			SendMessage("Tank ways", "defineText [nameX] " .. way[5])
+			SendMessage("Tank ways", "create top instance")
+		end
+	end
+end
+
+-- Another tank on show: the screen is built again for it (its cups are read when it is built).
+local function GoToTank(n)
+	if not TankOpen(n) then return end
+	LeaveTank()
+	PermanentStorage.SetLocalString("Current Tank", tostring(n))
+	ShowAquarium()
 end
 
 -- The conductors of the goods, which register with the tank's purchase hints: the fish wish
 -- for them in the aquarium as in the shop.
 local function ShowGoods()
-	SendMessage("Shop goods", "template ShopGoodsTemplate")
+	SendMessage("Shop goods", "template ShopGoods" .. CurrentTank() .. "Template")
 	SendMessage("Shop goods", "create top instance")
 end
 
@@ -85,10 +171,16 @@ end
 -- seen that cup lit.
 local cupLevels = {"Bronze", "Silver", "Gold"}
 
--- The notice of a cup just won, over the aquarium.
-local function TellCupWon(level)
+-- The notice of a cup just won, over the aquarium; with the silver cup it tells of the tank that
+-- opens.
+local function TellCupWon(level, opened)
 	SendMessage("Cup notice", "clear children list")
 	SendMessage("Cup notice", "template CupWon" .. level .. "Template")
+	if opened ~= nil then
+		SendMessage("Cup notice", "defineText [next] " .. opened.name .. " is open, to the right!")
+	else
+		SendMessage("Cup notice", "defineText [next] Shop on for the next one!")
+	end
 	SendMessage("Cup notice", "create top instance")
 	SendMessage("Cup won notice", "show")
 end
@@ -98,6 +190,7 @@ local function ShowCups()
 	local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 	local held = 0
 	local revealed = nil
+	local opened = nil
 	for i = 1, #cupLevels do
 		if cup == cupLevels[i] then held = i end
 	end
@@ -111,9 +204,10 @@ local function ShowCups()
 			SendMessage(cupLevels[i] .. " cup", "EffectShow")
 			PermanentStorage.SetLocalBool(dark, false)
 			revealed = cupLevels[i]
+			if revealed == "Silver" then opened = tanks[tonumber(tank) + 1] end
 		end
 	end
-	if revealed ~= nil then TellCupWon(revealed) end
+	if revealed ~= nil then TellCupWon(revealed, opened) end
 end
 
 local function LoadMenuDialogs()
@@ -147,9 +241,11 @@ function ShowAquarium()
 	LoadHomeResources()
 	ShowScreen("screens\\home.xml")
 	PlayMusic(HomeMusic())
+	ShowTank(430, false)
 	ShowGoods()
-	ShowTankEquipment()
+	ShowTankEquipment(CurrentTank())
 	ShowCups()
+	ShowTankWays()
 	tankShowing = true
 end
 
@@ -224,11 +320,15 @@ function ShowShop()
 	LoadHomeResources()
 	ShowScreen("screens\\shop.xml")
 	PlayMusic(HomeMusic())
+	ShowTank(370, false)
+	SendMessage("Tank sand", "template TankSandTemplate")
+	SendMessage("Tank sand", "defineText [background] " .. tanks[CurrentTank()].background)
+	SendMessage("Tank sand", "create top instance")
 	ShowGoods()
-	ShowTankEquipment()
-	SendMessage("Shop panel", "template Aquarium" .. PermanentStorage.GetLocalStringOrDef("Current Tank") .. "Template")
+	ShowTankEquipment(CurrentTank())
+	SendMessage("Shop panel", "template Aquarium" .. CurrentTank() .. "Template")
 	SendMessage("Shop panel", "create top instance")
-	SendMessage("1 Aquarium bottom", "entered shop")
+	SendMessage(CurrentTank() .. " Aquarium bottom", "entered shop")
 	tankShowing = true
 	shopShowing = true
 	StartShopTutorial()
@@ -237,7 +337,8 @@ end
 function ShowScreensaver()
 	LoadHomeResources()
 	ShowScreen("screens\\screensaver.xml")
-	ShowTankEquipment()
+	ShowTank(430, true)
+	ShowTankEquipment(CurrentTank())
 end
 
 -- The first start: the menu with the name panel open; the player made from it replaces the
@@ -283,6 +384,10 @@ function MainCommand(text)
 		ShowShop()
 	elseif text == "shop done" then
 		ShowAquarium()
+	elseif text == "previous tank" then
+		GoToTank(CurrentTank() - 1)
+	elseif text == "next tank" then
+		GoToTank(CurrentTank() + 1)
 	elseif text == "menu" then
 		ShowMainMenu()
 	elseif text == "credits" then
@@ -320,7 +425,8 @@ end
 -- Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
-		WriteToLog("Cup: " .. PermanentStorage.GetLocalStringOrDef("1 Cup", "None"))
+		local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
+		WriteToLog("Cup of tank " .. tank .. ": " .. PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None"))
 	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then

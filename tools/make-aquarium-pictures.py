@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the demo aquarium screen (water and sand, the two panels, the sell basket
-with its lid frames, the basket's help arrow) into data/textures/. Uses the PNG writer and the
-shape helpers of pictures.py."""
+"""Draws the pictures of the demo aquarium screen (the water and sand of the three tanks, the two
+panels, the sell basket with its lid frames, the basket's help arrow) into data/textures/. Uses the
+PNG writer and the shape helpers of pictures.py."""
 
 import math
 
@@ -18,29 +18,42 @@ def grain(x, y):
     return v - math.floor(v)
 
 
-def background():
+# The tanks' water and sand: (sand far, sand near, speck, ripple light, water deep, water
+# shallow, haze of the far floor line); tank 1's, the reef's and the lagoon's.
+TANK_LOOKS = {
+    "aquarium_background.png": ((170, 140, 90), (215, 190, 140), (120, 100, 70), (235, 215, 170),
+                                (10, 60, 110), (60, 170, 210), (150, 150, 120)),
+    "aquarium_background2.png": ((205, 160, 140), (245, 215, 195), (170, 110, 100), (255, 235, 220),
+                                 (10, 90, 120), (70, 210, 210), (190, 170, 160)),
+    "aquarium_background3.png": ((95, 90, 80), (160, 150, 120), (60, 55, 50), (190, 180, 150),
+                                 (15, 20, 60), (70, 90, 160), (100, 100, 120)),
+}
+
+
+def background(name, look):
     """Water above, sand on the lowest third; stretched over the whole screen."""
     size = 256
     sand_top = size * 0.42
+    sand_far, sand_near, speck, light, deep, shallow, haze = look
 
     def pixel(x, y):
         if y < sand_top:
             t = y / sand_top
-            colour = mix((170, 140, 90), (215, 190, 140), t)
+            colour = mix(sand_far, sand_near, t)
             if grain(x, y) > 0.93:
-                colour = mix(colour, (120, 100, 70), 0.6)
+                colour = mix(colour, speck, 0.6)
             ripple = 0.5 + 0.5 * math.sin(x * 0.21 + math.sin(y * 0.3) * 2.0)
-            colour = mix(colour, (235, 215, 170), 0.15 * ripple)
+            colour = mix(colour, light, 0.15 * ripple)
             return colour + (255,)
         t = (y - sand_top) / (size - sand_top)
-        colour = mix((10, 60, 110), (60, 170, 210), t)
+        colour = mix(deep, shallow, t)
         ray = 0.5 + 0.5 * math.sin(x * 0.07 + y * 0.02) * math.sin(x * 0.017 - y * 0.04)
         colour = mix(colour, (255, 255, 255), 0.12 * ray * t)
         # The far floor line fades into the water.
-        colour = mix(colour, (150, 150, 120), 0.35 * (1.0 - smooth(0.0, 0.12, t)))
+        colour = mix(colour, haze, 0.35 * (1.0 - smooth(0.0, 0.12, t)))
         return colour + (255,)
 
-    write_png("aquarium_background.png", size, size, pixel)
+    write_png(name, size, size, pixel)
 
 
 def panel(name, height, round_bottom):
@@ -144,7 +157,8 @@ def help_arrow():
 
 
 def main():
-    background()
+    for name, look in TANK_LOOKS.items():
+        background(name, look)
     panel("aquarium_panel_top.png", 48, True)
     panel("aquarium_panel_bottom.png", 56, False)
     basket_back()

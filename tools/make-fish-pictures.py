@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the demo fish into data/textures/fish/: for each kind one packed picture of its frames
-(swimming sideways, turning towards the viewer, turning away; the sea horse also jumping), each
-frame cut to its visible part, with the side file that places the frames; then the shadow, the
-blue bubble of a sold fish, the thought clouds in three colours, the wish icons and the heart of
-the love effects. Uses the PNG writer of pictures.py."""
+"""Draws the fish of the three tanks into data/textures/fish/: for each kind one packed picture of
+its frames (swimming sideways, turning towards the viewer, turning away; the sea horse also
+jumping), each frame cut to its visible part, with the side file that places the frames; then the
+shadow, the blue bubble of a sold fish, the thought clouds in three colours, the wish icons and the
+heart of the love effects. Uses the PNG writer of pictures.py."""
 
 import math
 import os
@@ -281,6 +281,271 @@ def bluetang(u, v, wag):
     return c
 
 
+def tail(u, v, start, sway, root, spread, end, lift=0.0, fork=0.0, fork_width=1.0, clamp=True):
+    """Inside a tail fin from u = start to its end: its middle at lift sways by sway at the tip, its
+    half height grows from root by spread; a fork (its depth, over fork_width around the middle)
+    cuts the tip back."""
+    if u <= start:
+        return False
+    t = (u - start) / (1.0 - start)
+    off = abs(v - lift - sway * t)
+    cut = 1 - off / fork_width
+    if clamp:
+        cut = max(0.0, cut)
+    return off < root + spread * t and u < end - fork * cut
+
+
+def fin(u, v, u0, u1, base, height):
+    """Inside a fin along the back: a triangle from u0 to u1 standing height over the line v = base."""
+    middle, half = (u0 + u1) / 2.0, (u1 - u0) / 2.0
+    return u0 < u < u1 and base < v < base + height * (1 - abs(u - middle) / half)
+
+
+# The reef's fish (the second tank).
+
+def butterflyfish(u, v, wag):
+    c = CLEAR
+    sway = 0.15 * math.sin(wag)
+    if tail(u, v, 0.55, sway, 0.12, 0.25, 0.96):
+        c = over((255, 235, 120, 0.7), c)
+    # The fins round the body make a yellow rim.
+    if ellipse(u, v, 0.05, 0.0, 0.62, 0.88) < 0 and u > -0.4:
+        c = over((250, 210, 40, 0.9), c)
+    d = ellipse(u, v, -0.05, 0.0, 0.58, 0.74)
+    snout = ellipse(u, v, -0.68, -0.05, 0.18, 0.08)
+    if d < 0 or snout < 0:
+        body = pictures.mix((255, 225, 60), (255, 250, 200), smooth(-0.2, 0.5, -u))
+        if abs(u + 0.42 + 0.05 * v) < 0.08:
+            body = (20, 20, 25)  # the band through the eye
+        elif abs(u + 0.05 - 0.1 * v) < 0.05:
+            body = (250, 250, 245)
+        if ellipse(u, v, 0.32, 0.35, 0.1, 0.1) < 0:
+            body = (25, 25, 35)  # the false eye near the tail
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.42, 0.12, 0.05, 0.06), (240, 240, 240), (-0.43, 0.13, 0.02, 0.025), (0, 0, 0))
+    return c
+
+
+def pufferfish(u, v, wag):
+    c = CLEAR
+    sway = 0.25 * math.sin(wag)
+    if tail(u, v, 0.6, sway, 0.1, 0.3, 0.97):
+        c = over((210, 190, 130, 0.75), c)
+    # A small fin flapping at the side.
+    if ellipse(u, v, 0.05, -0.1, 0.14, 0.2 + 0.06 * math.sin(wag * 2)) < 0:
+        c = over((220, 200, 140, 0.8), c)
+    d = ellipse(u, v, -0.12, 0.0, 0.68, 0.82)
+    if d < 0:
+        body = pictures.mix((240, 235, 220), (200, 170, 110), smooth(-0.5, 0.3, v))
+        spot = math.sin(u * 17 + 1.3) * math.sin(v * 15 + 0.4)
+        if v > -0.2 and spot > 0.6:
+            body = (110, 75, 40)
+        c = over(body + (1.0,), c)
+        if ellipse(u, v, 0.05, -0.1, 0.14, 0.2 + 0.06 * math.sin(wag * 2)) < 0:
+            c = over((220, 200, 140, 0.6), c)
+    c = draw_eye(u, v, c, (-0.52, 0.22, 0.13, 0.15), (30, 60, 40), (-0.55, 0.26, 0.05, 0.06), (255, 255, 255))
+    return c
+
+
+def royalgramma(u, v, wag):
+    c = CLEAR
+    sway = 0.25 * math.sin(wag)
+    yellow = (255, 210, 30)
+    if tail(u, v, 0.45, sway, 0.15, 0.5, 0.98, fork=0.2, fork_width=0.35):
+        c = over(yellow + (0.95,), c)
+    if fin(u, v, -0.3, 0.45, 0.38, 0.35):
+        c = over((200, 120, 60, 0.85), c)
+    d = ellipse(u, v, -0.1, 0.0, 0.62, 0.45)
+    if d < 0:
+        body = pictures.mix((150, 50, 200), yellow, smooth(-0.15, 0.1, u))
+        body = pictures.mix(body, (255, 255, 255), 0.15 * (0.5 + 0.5 * v))
+        c = over(body + (1.0,), c)
+    if abs(v - 0.12 - 0.5 * (u + 0.6)) < 0.05 and -0.75 < u < -0.5:
+        c = over((20, 20, 40, 1.0), c)
+    c = draw_eye(u, v, c, (-0.55, 0.12, 0.08, 0.14), (250, 220, 60), (-0.56, 0.12, 0.04, 0.07), (10, 10, 10))
+    return c
+
+
+def damselfish(u, v, wag):
+    c = CLEAR
+    sway = 0.3 * math.sin(wag)
+    if tail(u, v, 0.45, sway, 0.12, 0.5, 0.98):
+        c = over((255, 220, 40, 0.9), c)
+    d = ellipse(u, v, -0.1, 0.0, 0.62, 0.5)
+    if d < 0:
+        body = pictures.mix((20, 60, 220), (90, 170, 255), 0.5 + 0.5 * v)
+        if v < -0.2 and u > -0.1:
+            body = pictures.mix(body, (255, 220, 40), 0.7)
+        c = over(body + (1.0,), c)
+    if ellipse(u, v, -0.55, 0.1, 0.08, 0.14) < 0:
+        c = over((10, 10, 20, 1.0), c)
+    return c
+
+
+def wrasse(u, v, wag):
+    c = CLEAR
+    sway = 0.25 * math.sin(wag)
+    if tail(u, v, 0.6, sway, 0.1, 0.45, 0.98):
+        c = over((120, 200, 160, 0.8), c)
+    if -0.5 < u < 0.55 and 0.35 < v < 0.62:
+        c = over((230, 110, 160, 0.8), c)
+    d = ellipse(u, v, -0.05, 0.0, 0.7, 0.42)
+    if d < 0:
+        body = pictures.mix((40, 150, 110), (130, 220, 170), 0.5 + 0.5 * v)
+        wave = math.sin(u * 10 + 2.0 * v)
+        if abs(v - 0.1 * math.sin(u * 6)) < 0.08:
+            body = (240, 110, 170)
+        elif wave > 0.85:
+            body = pictures.mix(body, (80, 120, 240), 0.7)
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.62, 0.1, 0.06, 0.15), (240, 80, 60), (-0.63, 0.12, 0.025, 0.06), (10, 10, 10))
+    return c
+
+
+def lionfish(u, v, wag):
+    c = CLEAR
+    sway = 0.12 * math.sin(wag)
+    # Long spines along the back and a fan of rays at the side, waving slowly.
+    for k in range(9):
+        x0 = -0.45 + 0.11 * k
+        top = 0.95 - 0.05 * abs(k - 3) + 0.03 * math.sin(wag + k)
+        if 0.3 < v < top and abs(u - (x0 + 0.15 * (v - 0.3))) < 0.025:
+            c = over(((250, 240, 230) if k % 2 else (200, 50, 40)) + (0.9,), c)
+    for k in range(7):
+        a = -1.2 + 0.3 * k + 0.08 * math.sin(wag)
+        du, dv = u + 0.05, v + 0.1
+        r = math.hypot(du, dv)
+        ang = math.atan2(dv, du)
+        if 0.15 < r < 0.75 and abs(ang - (a - math.pi / 2)) < 0.05:
+            c = over(((210, 60, 50) if k % 2 else (245, 230, 215)) + (0.75,), c)
+    if tail(u, v, 0.5, sway, 0.1, 0.3, 0.95):
+        c = over((240, 220, 210, 0.6), c)
+    d = ellipse(u, v, -0.1, 0.05, 0.62, 0.33)
+    if d < 0:
+        stripe = math.sin((u - 0.2 * v) * 22)
+        body = (190, 45, 35) if stripe > 0.1 else (250, 235, 220)
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.58, 0.15, 0.06, 0.1), (30, 10, 10), (-0.59, 0.17, 0.025, 0.04), (255, 255, 255))
+    return c
+
+
+# The lagoon's fish (the third tank).
+
+def lanternfish(u, v, wag):
+    c = CLEAR
+    sway = 0.3 * math.sin(wag)
+    if tail(u, v, 0.5, sway, 0.1, 0.45, 0.98):
+        c = over((70, 90, 130, 0.8), c)
+    d = ellipse(u, v, -0.1, 0.0, 0.62, 0.42)
+    if d < 0:
+        body = pictures.mix((30, 40, 70), (110, 130, 170), 0.5 + 0.5 * v)
+        c = over(body + (1.0,), c)
+        # Glowing dots along the belly.
+        for k in range(5):
+            if ellipse(u, v, -0.5 + 0.22 * k, -0.22, 0.07, 0.16) < 0:
+                c = over((120, 255, 240, 1.0), c)
+    c = draw_eye(u, v, c, (-0.56, 0.1, 0.11, 0.24), (200, 220, 240), (-0.58, 0.1, 0.05, 0.12), (0, 0, 0))
+    return c
+
+
+def hatchetfish(u, v, wag):
+    c = CLEAR
+    sway = 0.25 * math.sin(wag)
+    if tail(u, v, 0.55, sway, 0.08, 0.3, 0.96, lift=0.2):
+        c = over((200, 210, 220, 0.6), c)
+    # A straight back and a deep keel of a belly.
+    top = 0.45
+    keel = -0.85 * math.sin(math.pi * max(0.0, min(1.0, (0.65 - u) / 1.35))) ** 0.8
+    if -0.75 < u < 0.65 and keel < v < top - 0.1 * max(0.0, u):
+        body = pictures.mix((150, 160, 175), (235, 240, 250), 0.5 + 0.5 * math.sin(v * 5 + u))
+        if abs(v - 0.15) < 0.05:
+            body = (60, 70, 90)
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.55, 0.2, 0.09, 0.13), (20, 20, 30), (-0.57, 0.23, 0.035, 0.05), (255, 255, 255))
+    return c
+
+
+def moorishidol(u, v, wag):
+    c = CLEAR
+    sway = 0.15 * math.sin(wag)
+    # The long white streamer from the back, curving to the tail.
+    if v > 0.3:
+        t = (v - 0.3) / 0.7
+        x = -0.05 + 0.6 * t * t + 0.05 * math.sin(wag + t * 3)
+        if abs(u - x) < 0.05 * (1 - t) + 0.012:
+            c = over((250, 250, 240, 0.95), c)
+    if tail(u, v, 0.55, sway, 0.1, 0.25, 0.95):
+        c = over((30, 30, 30, 0.9), c)
+    d = ellipse(u, v, -0.05, -0.05, 0.6, 0.6)
+    snout = ellipse(u, v, -0.68, -0.12, 0.2, 0.06)
+    if d < 0 or snout < 0:
+        body = (250, 250, 240)
+        if -0.45 < u < -0.2 or 0.15 < u < 0.38:
+            body = (20, 20, 25)
+        elif u > 0.38 or snout < 0:
+            body = (250, 210, 50)
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.38, 0.1, 0.05, 0.06), (240, 240, 240), (-0.39, 0.11, 0.02, 0.025), (0, 0, 0))
+    return c
+
+
+def parrotfish(u, v, wag):
+    c = CLEAR
+    sway = 0.18 * math.sin(wag)
+    if tail(u, v, 0.5, sway, 0.12, 0.5, 0.98, fork=0.15, fork_width=0.6, clamp=False):
+        c = over((240, 120, 170, 0.9), c)
+    if fin(u, v, -0.4, 0.45, 0.4, 0.22):
+        c = over((240, 130, 180, 0.85), c)
+    d = ellipse(u, v, -0.08, 0.0, 0.66, 0.55)
+    if d < 0:
+        body = pictures.mix((30, 170, 150), (110, 230, 200), 0.5 + 0.5 * v)
+        scale = math.sin(u * 26) * math.sin(v * 22)
+        if scale > 0.7:
+            body = pictures.mix(body, (240, 140, 190), 0.6)
+        c = over(body + (1.0,), c)
+    # The beak.
+    if ellipse(u, v, -0.7, -0.02, 0.1, 0.12) < 0:
+        c = over((235, 240, 230, 1.0), c)
+    c = draw_eye(u, v, c, (-0.5, 0.18, 0.06, 0.08), (250, 200, 60), (-0.5, 0.19, 0.03, 0.04), (10, 10, 10))
+    return c
+
+
+def grouper(u, v, wag):
+    c = CLEAR
+    sway = 0.15 * math.sin(wag)
+    if tail(u, v, 0.55, sway, 0.15, 0.35, 0.97, fork=0.1, fork_width=0.5, clamp=False):
+        c = over((110, 90, 60, 0.95), c)
+    if fin(u, v, -0.3, 0.5, 0.35, 0.25):
+        c = over((120, 95, 60, 0.9), c)
+    d = ellipse(u, v, -0.1, 0.0, 0.68, 0.5)
+    if d < 0:
+        body = pictures.mix((120, 95, 60), (190, 165, 110), 0.5 + 0.5 * v)
+        blotch = math.sin(u * 9 + 1.1) * math.sin(v * 8 - 0.7) + 0.4 * math.sin(u * 21) * math.sin(v * 19)
+        if blotch > 0.55:
+            body = pictures.mix(body, (60, 45, 30), 0.6)
+        c = over(body + (1.0,), c)
+    # The wide mouth.
+    if abs(v + 0.12 - 0.15 * (u + 0.78)) < 0.03 and -0.78 < u < -0.55:
+        c = over((50, 30, 25, 1.0), c)
+    c = draw_eye(u, v, c, (-0.56, 0.2, 0.06, 0.09), (220, 200, 120), (-0.57, 0.21, 0.03, 0.045), (10, 10, 10))
+    return c
+
+
+def boxfish(u, v, wag):
+    c = CLEAR
+    sway = 0.3 * math.sin(wag)
+    if tail(u, v, 0.55, sway, 0.1, 0.35, 0.97):
+        c = over((240, 210, 60, 0.8), c)
+    box = max(abs(u + 0.05) / 0.62, abs(v) / 0.72)
+    if box < 1 and ellipse(u, v, -0.05, 0.0, 0.78, 0.9) < 0:
+        body = pictures.mix((235, 190, 20), (255, 235, 90), 0.5 + 0.5 * v)
+        if math.sin(u * 14) * math.sin(v * 12) > 0.72:
+            body = (20, 20, 30)
+        c = over(body + (1.0,), c)
+    c = draw_eye(u, v, c, (-0.48, 0.3, 0.1, 0.13), (20, 20, 20), (-0.5, 0.33, 0.035, 0.05), (255, 255, 255))
+    return c
+
+
 # ---------------------------------------------------------------- frames
 
 def face(u, v, colour, dark):
@@ -404,6 +669,18 @@ KINDS = [
     {"name": "clownfish", "w": 56, "h": 34, "draw": clownfish, "colour": (245, 120, 30)},
     {"name": "discus", "w": 56, "h": 56, "draw": discus, "colour": (190, 80, 50)},
     {"name": "bluetang", "w": 64, "h": 42, "draw": bluetang, "colour": (40, 90, 210)},
+    {"name": "butterflyfish", "w": 56, "h": 52, "draw": butterflyfish, "colour": (250, 215, 50)},
+    {"name": "pufferfish", "w": 48, "h": 40, "draw": pufferfish, "colour": (215, 195, 150)},
+    {"name": "royalgramma", "w": 44, "h": 22, "draw": royalgramma, "colour": (150, 60, 200)},
+    {"name": "damselfish", "w": 36, "h": 20, "draw": damselfish, "colour": (40, 90, 230)},
+    {"name": "wrasse", "w": 64, "h": 24, "draw": wrasse, "colour": (60, 170, 120)},
+    {"name": "lionfish", "w": 64, "h": 52, "draw": lionfish, "colour": (200, 70, 55)},
+    {"name": "lanternfish", "w": 36, "h": 16, "draw": lanternfish, "colour": (50, 60, 95)},
+    {"name": "hatchetfish", "w": 36, "h": 30, "draw": hatchetfish, "colour": (185, 195, 210)},
+    {"name": "moorishidol", "w": 56, "h": 64, "draw": moorishidol, "colour": (235, 230, 200)},
+    {"name": "parrotfish", "w": 72, "h": 44, "draw": parrotfish, "colour": (50, 180, 160)},
+    {"name": "grouper", "w": 80, "h": 48, "draw": grouper, "colour": (140, 110, 70)},
+    {"name": "boxfish", "w": 44, "h": 32, "draw": boxfish, "colour": (240, 200, 40)},
 ]
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the goods of the game's shop into data/textures/: the pictures of the plants and
-decorations that stand in the tank (home_plant_*, home_deco_*; one picture a layer) and their shop
-icons on a round glass tile (home_icon_*). Uses the PNG writer and the shape helpers of
-pictures.py."""
+decorations that stand in the tanks (home_plant_*, home_deco_* for the first tank, reef_* for the
+second, lagoon_* for the third; one picture a layer) and their shop icons on a round glass tile
+(*_icon_*), and the fixed scenery of the second and third tanks (reef_scenery_*,
+lagoon_scenery_*). Uses the PNG writer and the shape helpers of pictures.py."""
 
 import math
 
@@ -326,6 +327,301 @@ def ship_wheel(u, v):
     return CLEAR
 
 
+# ---------------------------------------------------------------- the reef's goods and scenery
+
+def noise(u, v):
+    """A repeatable speck pattern in 0..1."""
+    n = math.sin(u * 12.9898 + v * 78.233) * 43758.5453
+    return n - math.floor(n)
+
+
+def sea_fan(u, v):
+    """A gorgonian: a purple fan of branching twigs on a short stem; 64 x 90, swaying from (32, 0)."""
+    if v < 14:
+        cover = edge(abs(u - 32) - 2.2 + v * 0.08, 0.5)
+        return ((120, 40, 110), cover) if cover > 0 else CLEAR
+    dx, dy = u - 32, v - 10
+    r = math.hypot(dx, dy)
+    a = math.atan2(dx, dy)
+    if r > 78 or abs(a) > 1.05:
+        return CLEAR
+    twig = abs(math.sin(a * 24 + 0.3 * math.sin(r * 0.2)))
+    mesh = abs(math.sin(r * 0.7 + a * 3))
+    rim = edge(r - 76 + 6 * math.sin(a * 5), 1.0) * edge(abs(a) - 1.02, 0.05)
+    cover = max(edge(twig - 0.3, 0.12), edge(mesh - 0.2, 0.12) * 0.85, 0.35) * rim
+    if cover <= 0:
+        return CLEAR
+    return mix((150, 40, 130), (240, 110, 200), r / 78.0), cover
+
+
+def anemone(u, v):
+    """A sea anemone: a pink foot and a crown of waving tentacles; 56 x 56."""
+    c = CLEAR
+    if v < 18:
+        half = 9 + 3 * math.sin(math.pi * v / 18.0)
+        cover = edge(abs(u - 28) - half, 0.6)
+        if cover > 0:
+            c = layer((mix((200, 110, 60), (240, 160, 110), v / 18.0), cover), c)
+    for k in range(13):
+        a = -1.25 + 2.5 * k / 12.0
+        length = 32 + 5 * math.sin(k * 2.1)
+        t = (v - 16) / length
+        if 0 <= t <= 1:
+            centre = 28 + math.sin(a) * (8 + length * t) + 3 * math.sin(t * 4 + k)
+            half = 2.6 * (1 - t) + 0.9
+            cover = edge(abs(u - centre) - half, 0.5)
+            if cover > 0:
+                c = layer((mix((250, 120, 170), (255, 220, 235), t), cover), c)
+    return c
+
+
+def brain_coral(u, v):
+    """A brain coral: a dome with winding grooves; 60 x 40."""
+    d = math.hypot((u - 30) / 29.0, v / 38.0) - 1.0
+    if d >= 0.03:
+        return CLEAR
+    groove = abs(math.sin(u * 0.55 + 2.2 * math.sin(v * 0.3)) * math.cos(v * 0.5 - 0.8 * math.sin(u * 0.2)))
+    colour = mix((170, 150, 80), (230, 210, 140), 0.4 + 0.6 * v / 40.0)
+    if groove < 0.25:
+        colour = mix(colour, (110, 90, 50), 0.7)
+    return colour, edge(d * 30, 0.8)
+
+
+def staghorn(u, v):
+    """A staghorn coral: forked branches with pale tips; 70 x 80."""
+    c = CLEAR
+    branches = [(35, 0, 0.0, 46), (35, 24, -0.7, 34), (35, 20, 0.6, 38), (22, 44, -0.25, 30), (48, 46, 0.35, 28),
+                (35, 40, 0.1, 34)]
+    for x0, y0, angle, length in branches:
+        dx, dy = u - x0, v - y0
+        along = dx * math.sin(angle) + dy * math.cos(angle)
+        across = dx * math.cos(angle) - dy * math.sin(angle)
+        if 0 <= along <= length:
+            t = along / length
+            cover = edge(abs(across) - (4.2 - 1.8 * t), 0.6)
+            if cover > 0:
+                c = layer((mix((200, 120, 70), (250, 225, 190), t * t), cover), c)
+        elif along > length and math.hypot(across, along - length) < 2.4:
+            c = layer(((255, 240, 215), 1.0), c)
+    return c
+
+
+def starfish(u, v):
+    """A starfish lying on the sand, seen slanting; 40 x 24."""
+    dx, dy = (u - 20) / 19.0, (v - 12) / 11.0
+    r = math.hypot(dx, dy)
+    a = math.atan2(dy, dx)
+    arm = 0.38 + 0.62 * (0.5 + 0.5 * math.cos(5 * (a - math.pi / 2))) ** 2
+    if r >= arm + 0.05:
+        return CLEAR
+    colour = mix((230, 90, 40), (255, 160, 80), 1 - r)
+    if noise(u, v) > 0.86:
+        colour = mix(colour, (255, 230, 190), 0.6)
+    return colour, edge((r - arm) * 19, 0.7)
+
+
+def lighthouse(u, v):
+    """A toy lighthouse on a rock: red and white rings and a lamp room; 40 x 100."""
+    c = CLEAR
+    rock = math.hypot((u - 20) / 20.0, v / 14.0) - 1.0
+    if rock < 0:
+        c = layer((mix((90, 80, 75), (150, 140, 130), v / 14.0), edge(rock * 14, 0.7)), c)
+    if 8 <= v < 80:
+        half = 10 - 4 * (v - 8) / 72.0
+        cover = edge(abs(u - 20) - half, 0.5)
+        if cover > 0:
+            ring = int((v - 8) // 12) % 2
+            colour = (220, 50, 45) if ring == 0 else (245, 240, 230)
+            colour = mix(colour, (60, 40, 40), 0.3 * smooth(0.0, 1.0, (u - 20) / (half + 1e-3)))
+            c = layer((colour, cover), c)
+    if 80 <= v < 92 and abs(u - 20) < 7.5:
+        c = layer(((255, 235, 140) if abs(u - 20) < 5 else (60, 60, 70), 1.0), c)
+    if 92 <= v < 100 and abs(u - 20) < 8 * (100 - v) / 8.0:
+        c = layer(((180, 40, 40), 1.0), c)
+    return c
+
+
+def reef_bank(u, v):
+    """The reef's fixed coral bank on the left of the sand, weed rising behind it; 220 x 170."""
+    c = CLEAR
+    for k in range(6):
+        x0 = 20 + 34 * k
+        top = 140 + 25 * math.sin(k * 1.9)
+        if v < top and abs(u - x0 - 6 * math.sin(v * 0.08 + k)) < 3.2 * (1 - v / top) + 1.0:
+            c = layer((mix((60, 150, 90), (150, 230, 140), v / top), 1.0), c)
+    rock = v - (70 + 40 * math.sin(u * 0.025 + 0.4) + 12 * math.sin(u * 0.09)) * (1 - smooth(150, 220, u))
+    if rock < 0:
+        colour = mix((120, 95, 90), (190, 160, 150), v / 120.0)
+        if noise(u * 0.3, v * 0.3) > 0.8:
+            colour = mix(colour, (90, 70, 70), 0.5)
+        c = layer((colour, edge(rock, 0.8)), c)
+    for cx, cy, r, colour in ((40, 100, 26, (230, 120, 90)), (95, 115, 22, (250, 190, 80)), (150, 85, 18, (180, 90, 200)),
+                              (60, 60, 16, (250, 150, 170))):
+        d = math.hypot((u - cx) / r, (v - cy) / (r * 0.8))
+        if d < 1.05:
+            bumps = 0.5 + 0.5 * math.sin(u * 0.9) * math.sin(v * 0.9)
+            shade = mix(colour, (255, 255, 255), 0.25 * bumps)
+            c = layer((mix(shade, (80, 40, 40), 0.25 * d), edge((d - 1) * r, 0.8)), c)
+    return c
+
+
+def reef_arch(u, v):
+    """A rock arch on the sand; 180 x 110."""
+    outer = math.hypot((u - 90) / 88.0, v / 108.0) - 1.0
+    inner = math.hypot((u - 90) / 46.0, v / 62.0) - 1.0
+    if outer >= 0.02 or inner <= -0.02:
+        return CLEAR
+    colour = mix((130, 105, 95), (200, 175, 160), v / 110.0)
+    if noise(u * 0.2, v * 0.2) > 0.75:
+        colour = mix(colour, (95, 75, 70), 0.4)
+    if v > 80 and math.sin(u * 0.3) > 0.4:
+        colour = mix(colour, (220, 120, 160), 0.6)
+    return colour, edge(outer * 40, 0.8) * (1 - edge(inner * 30, 0.8))
+
+
+# ---------------------------------------------------------------- the lagoon's goods and scenery
+
+def kelp(u, v):
+    """A kelp frond: a long ribbon with bladders; 40 x 150."""
+    t = v / 150.0
+    centre = 20 + 7 * math.sin(v * 0.05) * t
+    half = 3 + 5 * math.sin(math.pi * min(1.0, t * 1.1))
+    cover = edge(abs(u - centre) - half, 0.6)
+    if cover <= 0:
+        if abs(u - centre - half - 2) < 2.5 and int(v) % 30 < 5 and v > 20:
+            return (140, 120, 40), 1.0
+        return CLEAR
+    colour = mix((70, 80, 30), (170, 150, 60), t)
+    if abs(u - centre) < 0.8:
+        colour = mix(colour, (200, 180, 90), 0.5)
+    return colour, cover
+
+
+def tuft(u, v, blades, left, span, height, lean, width, tip_width, root_colour, tip_colour):
+    """Blades standing from left to left + span, each its own height (height(k) for blade k),
+    bending out by lean towards the tip, width at the root narrowing to tip_width."""
+    c = CLEAR
+    for k in range(blades):
+        top = height(k)
+        if v > top:
+            continue
+        t = v / top
+        centre = left + span * k / (blades - 1.0) + (k - (blades - 1) / 2.0) * lean * t * t
+        cover = edge(abs(u - centre) - (width * (1 - t) + tip_width * t), 0.5)
+        if cover > 0:
+            c = layer((mix(root_colour, tip_colour, t), cover), c)
+    return c
+
+
+def glow_weed(u, v):
+    """Thin blades with pale tips, for the glowing spots; 48 x 80."""
+    return tuft(u, v, 7, 8, 32, lambda k: 50 + 25 * (0.5 + 0.5 * math.sin(k * 2.7)), 3.0, 2.2, 0.4,
+                (30, 70, 90), (110, 220, 210))
+
+
+def glow_spot(u, v):
+    d = math.hypot(u - 8, v - 8) / 8.0
+    return (140, 255, 230), max(0.0, 1.0 - d) ** 1.5
+
+
+def tube_sponge(u, v):
+    """Three tube sponges of a clump; 50 x 70."""
+    c = CLEAR
+    for x0, height, half in ((14, 50, 7), (27, 68, 8), (40, 40, 6)):
+        if v < height:
+            cover = edge(abs(u - x0) - half, 0.6)
+            if cover > 0:
+                colour = mix((160, 90, 160), (220, 150, 210), v / height)
+                if v > height - 4 and abs(u - x0) < half - 2.5:
+                    colour = (70, 30, 70)  # the opening
+                if noise(u, v) > 0.9:
+                    colour = mix(colour, (250, 200, 240), 0.4)
+                c = layer((colour, cover), c)
+    return c
+
+
+def sea_grass(u, v):
+    """A meadow tuft of broad, bending blades; 56 x 50."""
+    return tuft(u, v, 8, 8, 40, lambda k: 34 + 14 * (0.5 + 0.5 * math.sin(k * 1.3)), 2.5, 2.7, 1.26,
+                (60, 110, 50), (150, 190, 80))
+
+
+def anchor(u, v):
+    """A rusty anchor half in the sand; 50 x 60."""
+    iron = mix((90, 60, 45), (150, 90, 60), 0.5 + 0.5 * math.sin(u * 0.4 + v * 0.3))
+    if abs(u - 25) < 2.8 and 8 < v < 50:
+        return iron, 1.0
+    ring = abs(math.hypot(u - 25, v - 54) - 4.5)
+    if ring < 1.6 and v > 50:
+        return iron, edge(ring - 1.2, 0.5)
+    if abs(u - 25) < 11 and abs(v - 42) < 2:
+        return iron, 1.0
+    arc = abs(math.hypot((u - 25) / 22.0, (v - 24) / 18.0) - 1.0) * 18
+    if arc < 2.6 and v < 24:
+        return iron, edge(arc - 2.2, 0.5)
+    for side in (-1, 1):
+        if math.hypot(u - 25 - side * 21, v - 24) < 4:
+            return iron, 1.0
+    return CLEAR
+
+
+def lantern(u, v):
+    """A ship's lantern on the sand: a brass frame round a glass; 30 x 50."""
+    if abs(u - 15) < 12 and v < 4:
+        return (150, 110, 50), 1.0
+    if abs(u - 15) < 10 and 4 <= v < 36:
+        if abs(u - 15) > 8 or int(v - 4) % 16 < 2:
+            return (190, 150, 70), 1.0
+        return mix((255, 200, 100), (255, 240, 190), 1 - abs(u - 15) / 8.0), 0.9
+    if 36 <= v < 44 and abs(u - 15) < 10 * (44 - v) / 8.0 + 1:
+        return (160, 120, 55), 1.0
+    ring = abs(math.hypot(u - 15, v - 46) - 3)
+    if ring < 1.2 and v > 44:
+        return (160, 120, 55), 1.0
+    return CLEAR
+
+
+def lagoon_wreck(u, v):
+    """The lagoon's sunken boat: a broken wooden hull lying aslant, its mast snapped; 260 x 120."""
+    c = CLEAR
+    # The mast, leaning.
+    if abs(u - 150 - 0.35 * v) < 4 and v < 115:
+        c = layer(((90, 65, 40), 1.0), c)
+    keel = 8 + 30 * ((u - 130) / 130.0) ** 2
+    deck = 60 + 12 * math.sin(u * 0.012)
+    if 0 < u < 255 and keel < v < deck:
+        plank = int((v - keel) // 9) % 2
+        colour = mix((95, 65, 40), (150, 105, 60), plank * 0.6 + 0.2 * noise(u * 0.05, v))
+        if int(u) % 37 < 2:
+            colour = mix(colour, (60, 40, 25), 0.6)
+        # A hole in the hull.
+        if math.hypot((u - 90) / 22.0, (v - 32) / 14.0) < 1:
+            colour = (25, 20, 25)
+        c = layer((colour, edge(max(keel - v, v - deck), 0.8)), c)
+    if 0 < u < 255 and deck <= v < deck + 5:
+        c = layer(((170, 125, 70), 1.0), c)
+    # Weed growing on the hull.
+    for k in range(7):
+        x0 = 20 + 35 * k
+        top = 40 + 30 * (0.5 + 0.5 * math.sin(k * 2.3))
+        if v < top and abs(u - x0 - 4 * math.sin(v * 0.1 + k)) < 1.8 * (1 - v / top) + 0.6:
+            c = layer((mix((60, 100, 50), (130, 170, 80), v / top), 1.0), c)
+    return c
+
+
+def lagoon_rocks(u, v):
+    """A heap of dark stones; 140 x 70."""
+    c = CLEAR
+    for cx, cy, rx, ry in ((35, 20, 34, 22), (90, 26, 40, 28), (62, 46, 26, 20), (120, 14, 20, 14)):
+        d = math.hypot((u - cx) / rx, (v - cy) / ry) - 1.0
+        if d < 0.05:
+            shade = mix((50, 55, 60), (110, 115, 120), smooth(-1.0, 0.5, (v - cy) / ry))
+            if noise(u * 0.2, v * 0.2) > 0.8:
+                shade = mix(shade, (90, 110, 80), 0.5)
+            c = layer((shade, edge(d * rx, 0.8)), c)
+    return c
+
+
 TANK_PICTURES = {
     "home_plant_grass": (56, 64, grass),
     "home_plant_redweed": (32, 120, red_weed),
@@ -340,6 +636,23 @@ TANK_PICTURES = {
     "home_deco_glow": (16, 16, window_glow),
     "home_deco_wheel_post": (20, 56, wheel_post),
     "home_deco_wheel": (64, 64, ship_wheel),
+    "reef_plant_seafan": (64, 90, sea_fan),
+    "reef_plant_anemone": (56, 56, anemone),
+    "reef_deco_braincoral": (60, 40, brain_coral),
+    "reef_deco_staghorn": (70, 80, staghorn),
+    "reef_deco_starfish": (40, 24, starfish),
+    "reef_deco_lighthouse": (40, 100, lighthouse),
+    "reef_scenery_bank": (220, 170, reef_bank),
+    "reef_scenery_arch": (180, 110, reef_arch),
+    "lagoon_plant_kelp": (40, 150, kelp),
+    "lagoon_plant_glowweed": (48, 80, glow_weed),
+    "lagoon_plant_glow": (16, 16, glow_spot),
+    "lagoon_deco_sponge": (50, 70, tube_sponge),
+    "lagoon_plant_seagrass": (56, 50, sea_grass),
+    "lagoon_deco_anchor": (50, 60, anchor),
+    "lagoon_deco_lantern": (30, 50, lantern),
+    "lagoon_scenery_wreck": (260, 120, lagoon_wreck),
+    "lagoon_scenery_rocks": (140, 70, lagoon_rocks),
 }
 
 
@@ -373,6 +686,19 @@ ICONS = [
     ("home_icon_amphora", [("home_deco_amphora", 0, 0)], 50, 70),
     ("home_icon_castle", [("home_deco_castle", 0, 0), ("home_deco_flag", 14, 98)], 84, 114),
     ("home_icon_wheel", [("home_deco_wheel_post", 22, 0), ("home_deco_wheel", 0, 26)], 64, 90),
+    ("reef_icon_seafan", [("reef_plant_seafan", 0, 0)], 64, 90),
+    ("reef_icon_anemone", [("reef_plant_anemone", 0, 0)], 56, 56),
+    ("reef_icon_braincoral", [("reef_deco_braincoral", 0, 0)], 60, 60),
+    ("reef_icon_staghorn", [("reef_deco_staghorn", 0, 0)], 70, 80),
+    ("reef_icon_starfish", [("reef_deco_starfish", 0, 0)], 40, 40),
+    ("reef_icon_lighthouse", [("reef_deco_lighthouse", 0, 0)], 60, 100),
+    ("lagoon_icon_kelp", [("lagoon_plant_kelp", 10, -40)], 60, 110),
+    ("lagoon_icon_glowweed", [("lagoon_plant_glowweed", 0, 0), ("lagoon_plant_glow", 10, 50),
+                              ("lagoon_plant_glow", 26, 62)], 48, 80),
+    ("lagoon_icon_sponge", [("lagoon_deco_sponge", 0, 0)], 50, 70),
+    ("lagoon_icon_seagrass", [("lagoon_plant_seagrass", 0, 0)], 56, 56),
+    ("lagoon_icon_anchor", [("lagoon_deco_anchor", 0, 0)], 50, 60),
+    ("lagoon_icon_lantern", [("lagoon_deco_lantern", 0, 0)], 40, 56),
 ]
 
 

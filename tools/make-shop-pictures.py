@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws pictures of the shop and the aquarium into data/textures/: the window frame of a shop
 shelf (a rim around a clear middle), the round help button of the shop, the arrow at the
-aquarium's shop button and the one the shop's tutorial points at the basket with. Uses the PNG
-writer and the shape helpers of pictures.py."""
+aquarium's shop button and the one the shop's tutorial points at the basket with, and the
+aquarium's buttons to the tanks on either side. Uses the PNG writer and the shape helpers of
+pictures.py."""
 
 import math
 
@@ -66,7 +67,29 @@ def right_arrow():
     draw("home_arrow_right.png", 36, 24, lambda x, y: arrow_shape(y, 35 - x))
 
 
+def tank_way(name, way, fill, rim):
+    """40 x 64: a rounded glass button with a chevron pointing left (way -1) or right (way 1)."""
+    w, h = 40, 64
+
+    def shape(x, y):
+        d = box(x, y, w, h, 14)
+        if d > 0.5:
+            return CLEAR
+        colour = mix(fill, (230, 245, 255), max(0.0, (y - 32) / 32.0) * 0.4)
+        colour = mix(colour, rim, smooth(-3.0, -0.5, d))
+        u = (x - 20) * way
+        chevron = abs(u + 0.7 * abs(y - 32) - 6) - 4.5
+        if abs(y - 32) < 16:
+            colour = mix(colour, (255, 240, 180), 1 - smooth(-0.5, 0.5, chevron))
+        return colour, (1 - smooth(-0.5, 0.5, d)) * 0.9
+    draw(name, w, h, shape)
+
+
 def main():
+    for way, side in ((-1, "left"), (1, "right")):
+        tank_way("home_tank_%s_normal.png" % side, way, (40, 90, 140), (150, 200, 235))
+        tank_way("home_tank_%s_active.png" % side, way, (70, 130, 190), (220, 240, 255))
+        tank_way("home_tank_%s_pressed.png" % side, way, (30, 70, 110), (150, 200, 235))
     down_arrow()
     right_arrow()
     shelf_frame()

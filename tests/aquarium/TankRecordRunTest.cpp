@@ -222,25 +222,26 @@ TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAnd
     const std::string tank = VariableText(ann, "1 Aquarium bottom");
     ASSERT_FALSE(tank.empty()) << ann;
     changed.replace(changed.find(tank), tank.size(), "<Variable name=\"1 Aquarium bottom\" type=\"int\" value=\"5\"/>");
-    changed = Replaced(changed, "<Variable name=\"Neon amount\" type=\"int\" value=\"1\"/>",
-                       "<Variable name=\"Neon amount\" type=\"int\" value=\"-5\"/>");
-    changed = Replaced(changed, "<Variable name=\"Goldfish amount\" type=\"int\" value=\"0\"/>",
+    changed = Replaced(changed, "<Variable name=\"1 Neon amount\" type=\"int\" value=\"1\"/>",
+                       "<Variable name=\"1 Neon amount\" type=\"int\" value=\"-5\"/>");
+    changed = Replaced(changed, "<Variable name=\"1 Goldfish amount\" type=\"int\" value=\"0\"/>",
                        "<Variable name=\"1 Aquarium bottom broken\" type=\"string\" value=\"old\"/>"
-                       "<Variable name=\"Goldfish amount\" type=\"int\" value=\"2147483647\"/>");
+                       "<Variable name=\"1 Goldfish amount\" type=\"int\" value=\"2147483647\"/>");
     stored.replace(stored.find(ann), ann.size(), changed);
     ASSERT_EQ(0, Run("types", stored));
     ExpectSoundRun("types");
     const std::string log = Log("types");
     EXPECT_EQ(1, CountOf(log, "its stored value is no tank record")) << log;
-    EXPECT_EQ(1, CountOf(log, "Stored count 'Neon amount' is -5")) << log;
-    EXPECT_EQ(1, CountOf(log, "Stored count 'Goldfish amount' is 2147483647")) << log;
+    EXPECT_EQ(1, CountOf(log, "Stored count '1 Neon amount' is -5")) << log;
+    EXPECT_EQ(1, CountOf(log, "Stored count '1 Goldfish amount' is 2147483647")) << log;
     const std::string after = PlayerText(Stored("types"), "Ann");
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom\" type=\"int\" value=\"5\"/>")) << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom broken\" type=\"string\" value=\"old\"/>"))
         << after;
-    EXPECT_NE(std::string::npos, after.find("<Variable name=\"Neon amount broken\" type=\"int\" value=\"-5\"/>")) << after;
-    EXPECT_NE(std::string::npos, after.find("<Variable name=\"Neon amount\" type=\"int\" value=\"0\"/>")) << after;
-    EXPECT_NE(std::string::npos, after.find("<Variable name=\"Goldfish amount\" type=\"int\" value=\"10000\"/>")) << after;
+    EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Neon amount broken\" type=\"int\" value=\"-5\"/>")) << after;
+    EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Neon amount\" type=\"int\" value=\"0\"/>")) << after;
+    EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Goldfish amount\" type=\"int\" value=\"10000\"/>"))
+        << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom\" type=\"xml\">")) << after;
 }
 

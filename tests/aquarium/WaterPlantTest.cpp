@@ -293,10 +293,14 @@ TEST_F(WaterPlantTest, FixedPlantIgnoresTheMouseAndIsNotSaved) {
     ASSERT_TRUE(Plant() != NULL);
     EXPECT_TRUE(Plant()->IsFixed());
     EXPECT_TRUE(Plant()->SaveToXml() == NULL);
+    // A press on it is no press on a plant for the tank either, and nothing is reported.
+    LogCapture log;
     Move(105, 160);
     Down(105, 160);
     EXPECT_FALSE(Plant()->IsInDragging());
+    EXPECT_FALSE(Plant()->IsUnderMouse());
     Up(105, 160);
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 TEST_F(WaterPlantTest, MirrorRequestFlipsOrIsRefusedWithASound) {

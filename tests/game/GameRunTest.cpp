@@ -105,7 +105,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
     EXPECT_EQ(20, StoredInt(stored, "1 beauty level"));
-    EXPECT_EQ(1, StoredInt(stored, "Neon amount"));
+    EXPECT_EQ(1, StoredInt(stored, "1 Neon amount"));
     EXPECT_EQ(60, StoredInt(stored, "1 fish level"));
     const std::size_t tank = stored.find("<Variable name=\"1 Aquarium bottom\" type=\"xml\">");
     ASSERT_NE(std::string::npos, tank) << stored;
@@ -123,7 +123,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
-    EXPECT_EQ(1, StoredInt(stored, "Neon amount"));
+    EXPECT_EQ(1, StoredInt(stored, "1 Neon amount"));
     TheGame().played = true;
 }
 
@@ -270,8 +270,8 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
             Carry(650, 346, PLANT_Y, 360, 365) + Carry(690, 438, PLANT_Y, 560, 370) + Click(730, 680, 25);
     ExpectLooksLike(RunOwn(game, shop, 830), "aquarium-goods.png");
     const std::string stored = game.Stored();
-    for (const char* kind : {"Guppy", "Clownfish", "Discus", "BlueTang", "Grass", "Red weed", "Cabomba", "Sword plant",
-                             "Amphora", "Castle", "Wheel"}) {
+    for (const char* kind : {"1 Guppy", "1 Clownfish", "1 Discus", "1 BlueTang", "Grass", "Red weed", "Cabomba",
+                             "Sword plant", "Amphora", "Castle", "Wheel"}) {
         EXPECT_EQ(1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
     }
     EXPECT_EQ(5000 - (40 + 150 + 250 + 350) - (30 + 55 + 70 + 90) - (60 + 150 + 110),
@@ -279,11 +279,17 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
 }
 
 // Every fish kind the shop sells, in two rows where the stored tank puts them, beside the three
-// decorations, the plants bought with them and the scenery: each kind as the player sees it.
+// decorations, the plants bought with them and the scenery: each kind as the player sees it. The
+// profile is older than the second tank: its fish counts come under the first tank's number.
 TEST_F(GameRunTest, TheTankShowsEveryFishAndDecorationKind) {
     const GameFolder game =
         OwnGame("every-kind", ReadFile(MARIVEL_SOURCE_DIR "/tests/game/fixtures/every-kind-storage.xml"), false);
     ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 75), "aquarium-every-kind.png");
+    const std::string stored = game.Stored();
+    for (const char* kind : {"Goldfish", "Neon", "SeaHorse", "BlueTang"}) {
+        EXPECT_EQ(1, StoredInt(stored, Values::AMOUNT.For(std::string("1 ") + kind).Name())) << kind;
+        EXPECT_EQ(-1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
+    }
 }
 
 // A shop visit: three neons bought, one sold through its question, the compressor bought and
@@ -307,7 +313,7 @@ TEST_F(GameRunTest, ShopBuysThreeFishSellsOneAndEquipsTheTank) {
     ExpectLooksLike(RunOwn(game, shop, 360), "shop-fish-sold.png");
     std::string stored = game.Stored();
     EXPECT_EQ(500 - 3 * 60 + 30 - 40 - 60, StoredInt(stored, Values::MONEY.Name()));
-    EXPECT_EQ(2, StoredInt(stored, "Neon amount"));
+    EXPECT_EQ(2, StoredInt(stored, "1 Neon amount"));
     // More than one neon's worth, less than three: the same kind again adds less.
     const int fish = StoredInt(stored, "1 fish level");
     EXPECT_LT(60, fish);

@@ -327,13 +327,33 @@ int LineAt(const std::string& text, std::size_t at) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
-// The stored profile without the lines of the play-time counter and of the log switch.
-std::string WithoutPlayTime(std::string stored) {
+// The stored profile without the lines of the play-time counter and of the log switch, and
+// without what the player's fish behind the board add when the profile before had none of it:
+// the tanks' meters and counts that their catalogues read (names after a tank's number), the
+// background tank's record and layout, and the fish's wish and love switches.
+std::string WithoutPlayTime(std::string stored, const std::string& before) {
     for (const char* name : {"<Variable name=\"Player in game time\" ", "<Variable name=\"betaLog\" "}) {
         const std::size_t at = stored.find(name);
         if (at == std::string::npos) continue;
         const std::size_t from = stored.rfind('\n', at) + 1;
         stored.erase(from, stored.find('\n', at) + 1 - from);
+    }
+    const std::string opening = "<Variable name=\"";
+    for (std::size_t at = stored.find(opening); at != std::string::npos;) {
+        const std::size_t nameAt = at + opening.size();
+        const std::string name = stored.substr(nameAt, stored.find('"', nameAt) - nameAt);
+        const bool tanks = (name.size() > 2 && name[0] >= '1' && name[0] <= '3' && name[1] == ' ') ||
+                           name.rfind("BackGround ", 0) == 0 || name == "FishWishVisible" || name == "inLove";
+        if (!tanks || before.find(opening + name + "\"") != std::string::npos) {
+            at = stored.find(opening, nameAt);
+            continue;
+        }
+        const std::size_t from = stored.rfind('\n', at) + 1;
+        const std::size_t lineEnd = stored.find('\n', at);
+        const bool xml = stored.compare(lineEnd - 3, 2, "\">") == 0 || stored.compare(lineEnd - 2, 2, "\">") == 0;
+        const std::size_t to = xml ? stored.find('\n', stored.find("</Variable>", at)) : lineEnd;
+        stored.erase(from, to + 1 - from);
+        at = stored.find(opening, from);
     }
     return stored;
 }
@@ -392,9 +412,9 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreShownInABoxAndTheMenuComesBackWithThePro
             EXPECT_EQ(0, program.Wait()) << c.what;
             const std::string told = testing_support::ReadFile(errors);
             EXPECT_TRUE(Has(told, c.told)) << c.what << ":\n" << told;
-            // The level screen was up for a moment: its play-time counter and the log switch its
-            // time logger reads are all it may add.
-            EXPECT_EQ(profile, WithoutPlayTime(game.Stored())) << c.what;
+            // The level screen was up for a moment: its play-time counter, the log switch its time
+            // logger reads and what the fish behind the board read are all it may add.
+            EXPECT_EQ(profile, WithoutPlayTime(game.Stored(), profile)) << c.what;
         }
         EXPECT_TRUE(testing_support::LooksLike(game.root + shown + ".png",
                                                testing_support::FixturePath("match3/fixtures/level-broken-box.png"), 24,

@@ -62,7 +62,7 @@ NeonProfile ReadNeonProfile(const std::string& text) {
     profile.read = text.size() > 20 && text.find("</Storage>") != std::string::npos;
     if (!profile.read) return profile;
     profile.money = IntValue(text, Values::MONEY.Name());
-    const int neons = IntValue(text, "Neon amount");
+    const int neons = IntValue(text, "1 Neon amount");
     profile.neons = neons < 0 ? 0 : neons;
     profile.fishInTank = Count(text, "<fishInfo templateId=\"Neon\"");
     return profile;
