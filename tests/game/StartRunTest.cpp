@@ -80,7 +80,7 @@ TEST_F(StartRunTest, AFirstStartNamedPlayerPlaysOnAsPlayer) {
     EXPECT_EQ("false", testing_support::StoredValue(stored, Values::FIRST_START.Name()));
     // The new player's introduction ran, and Play opened his first level.
     EXPECT_EQ("true", testing_support::StoredValue(stored, Values::WANT_TUTORIAL.Name()));
-    EXPECT_NE(std::string::npos, game.Log().find("Level screen opened"));
+    EXPECT_NE(std::string::npos, stored.find("levelName=\"Level01\"")) << stored;
 }
 
 TEST_F(StartRunTest, CreditsOpenFromTheMenuAndAClickAnywhereLeavesThem) {
