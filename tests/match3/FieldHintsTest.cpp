@@ -49,18 +49,22 @@ protected:
         const std::vector<std::string> sent = Sent("GameFieldScreen");
         return std::count(sent.begin(), sent.end(), "create top instance");
     }
+    // A press on (2, 0) dragged up while a box holds the field: the box goes and the pair swaps.
+    void PressSendsTheBoxAwayAndSwaps() {
+        const Point a = CellPoint(2, 0);
+        Press(a);
+        Move(Point(a.x, a.y - 20), captured);
+        EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
+        EXPECT_FALSE(field->IsPaused());
+        EXPECT_EQ(2u, field->Board().Selection().size());
+    }
 };
 
 TEST_F(FieldHintTest, ADragStartedWhileABoxOpensSendsTheBoxAwayAndSwaps) {
     SendMessage("GameField", "timer_hint");
     ASSERT_EQ(1, Boxes());
     ASSERT_TRUE(field->IsPaused());
-    const Point a = CellPoint(2, 0);
-    Press(a);
-    Move(Point(a.x, a.y - 20), captured);
-    EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
-    EXPECT_FALSE(field->IsPaused());
-    EXPECT_EQ(2u, field->Board().Selection().size());
+    PressSendsTheBoxAwayAndSwaps();
     Played();
     Release();
     Run(0.05f, 20);
@@ -111,12 +115,7 @@ TEST_F(FieldHintTest, AnOpenBoxStaysThroughThePlayersPauseAndThePressAfterItSwap
     field->Draw();
     EXPECT_EQ(1, Boxes()) << "the same box, not a second one";
     // The first press after the pause sends the box away and swaps.
-    const Point a = CellPoint(2, 0);
-    Press(a);
-    Move(Point(a.x, a.y - 20), captured);
-    EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
-    EXPECT_FALSE(field->IsPaused());
-    EXPECT_EQ(2u, field->Board().Selection().size());
+    PressSendsTheBoxAwayAndSwaps();
     Release();
 }
 
