@@ -171,7 +171,10 @@ local tutorialSteps = {
 		{{340, 170, "down"}, {676, 104, "right"}}},
 }
 
+-- The icons report their steps whether the tutorial is up or not: only its own steps show.
 local function ShowTutorialStep(name)
+	if not tutorialShowing then return end
+	WriteToLog("Shop tutorial step: " .. name)
 	local step = tutorialSteps[name]
 	SendMessage("Shop tutorial step", "clear children list")
 	SendMessage("Shop tutorial step", "template ShopTutorialStepTemplate")
@@ -199,11 +202,13 @@ local function StartShopTutorial()
 	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", false)
 	SendMessage("Shop tutorial", "template ShopTutorialTemplate")
 	SendMessage("Shop tutorial", "create top instance")
-	ShowTutorialStep("Press")
 	tutorialShowing = true
+	ShowTutorialStep("Press")
 end
 
 local function EndShopTutorial(placed)
+	if not tutorialShowing then return end
+	WriteToLog(placed and "Shop tutorial done: the plant is placed" or "Shop tutorial skipped")
 	tutorialShowing = false
 	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", true)
 	SendMessage("Shop tutorial", "clear children list")
@@ -322,6 +327,8 @@ function MainCommand(text)
 		LeaveTank()
 		WriteToLog("The player quits")
 		CloseApplication()
+	else
+		UnknownCommand("MainCommand", text)
 	end
 end
 
@@ -331,8 +338,9 @@ local nextCups = {Bronze = "the silver cup", Silver = "the gold cup"}
 
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
 -- meter) and the full meter's effect ("restart"). A cup won in the shop is told there, since its
--- meters fall back to the start of the next cup's range; the tips tell the player of cups. The
--- plant icons' tutorial steps ("tutorial ..."), and the tutorial's Skip button.
+-- meters fall back to the start of the next cup's range; the tips tell the player of cups, the
+-- meters show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the
+-- tutorial's Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
 		local cup = PermanentStorage.GetLocalStringOrDef(PermanentStorage.GetLocalStringOrDef("Current Tank") .. " Cup",
@@ -343,7 +351,7 @@ function ShopCommand(text)
 			PermanentStorage.SetLocalString("temp:Next cup", nextCups[cup])
 			SendMessage("cup range notice", "show")
 		end
-	elseif not tutorialShowing then
+	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then
 		ShowTutorialStep("Carry")
@@ -355,6 +363,8 @@ function ShopCommand(text)
 		EndShopTutorial(true)
 	elseif text == "tutorial skip" then
 		EndShopTutorial(false)
+	else
+		UnknownCommand("ShopCommand", text)
 	end
 end
 
@@ -375,5 +385,7 @@ function GameFunc(text)
 		PermanentStorage.SetLocalBool("Want tutorial", true)
 		PermanentStorage.Commit()
 		ShowMainMenu()
+	else
+		UnknownCommand("GameFunc", text)
 	end
 end

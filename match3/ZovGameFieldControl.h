@@ -188,6 +188,7 @@ private:
     void DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, int cx, int cy);
 
     // Messages.
+    bool HintRequest(const std::string& message);
     // A box pointing at one cell, drawn at random, with at least that paint or exactly that lock
     // (-1: not asked); the command comes back later while a box may not open.
     void CellHint(const std::string& command, const std::string& hintName, int painted, int locks);
