@@ -8,7 +8,9 @@
 // while open, so they cost no level time).
 // One line a level, from the first attempts: "level=N win_rate=X median_time_left=Y" (percent of
 // the attempts won; percent of the time bar left at the end, 0 for a lost level), then the
-// trials that reached the level and the median money a first attempt brought (0 when lost).
+// trials that reached the level, the median money a first attempt brought (0 when lost) and
+// "stuck_unreachable": the percent of attempts lost with paint that no swap had reached for the
+// last STUCK_ON_PAINT seconds (no line over it, no bonus piece within reach of it).
 // Then the money against the tanks (PrintTankCurve): each tank's cups at their cheapest, the money
 // curve level by level, and the levels at which the second and the third tank open.
 // Settings (environment): TRIALS (300) newcomers, SEED (1), LEVELS (all) the levels played,
@@ -72,6 +74,9 @@ constexpr float DRAG_TIME = 0.1f;
 // A level that neither ends nor gives the player a move in this long is reported, counted lost,
 // and ends that newcomer's campaign.
 constexpr float STUCK_SECONDS = 60.0f;
+// A lost level whose paint no swap reached for this long before the end ended stuck on it: the
+// newcomer looked at least twice and found nothing to do about the paint.
+constexpr float STUCK_ON_PAINT = 5.0f;
 const char* const PLAYER = "Newcomer";
 
 double EnvNumber(const char* name, double fallback) {
@@ -100,6 +105,8 @@ struct Attempt {
     // Seconds of the level's clock the win took.
     float used = 0.0f;
     bool stuck = false;
+    // Lost with paint out of every swap's reach at the end.
+    bool stuckOnPaint = false;
 };
 
 // Receivers the field sends to that the measurement does not need.
@@ -269,6 +276,19 @@ public:
         return found;
     }
 
+    // Some swap lines up a painted cell, or sets off a bonus piece with paint in its reach.
+    static bool PaintInReach(const GameBoard& board) {
+        for (int x = 0; x < board.GetSizeX(); ++x) {
+            for (int y = 0; y < board.GetSizeY(); ++y) {
+                const BoardPoint a{x, y};
+                for (const BoardPoint b : {BoardPoint{x + 1, y}, BoardPoint{x, y + 1}}) {
+                    if (Value(board, a, b, Painted) == 2 || Value(board, b, a, Painted) == 2) return true;
+                }
+            }
+        }
+        return false;
+    }
+
 private:
     static bool Movable(const GameBoard& board, BoardPoint p) {
         return board.InField(p.x, p.y) && board.Cell(p.x, p.y)._color >= 0 && board.Cell(p.x, p.y)._locks == 0;
@@ -281,6 +301,7 @@ private:
         const FieldCell& cell = board.Cell(p.x, p.y);
         return cell._painted > 0 || cell._locks > 0;
     }
+    static bool Painted(const GameBoard& board, BoardPoint p) { return board.Cell(p.x, p.y)._painted > 0; }
 
     // The line the piece of colour c makes at p (coming from q), appended to cells.
     static void LineAt(const GameBoard& board, BoardPoint p, BoardPoint q, int color, std::vector<BoardPoint>& cells) {
@@ -297,30 +318,32 @@ private:
         }
     }
 
-    // 0: the swap does nothing the player knows of; 1: it makes a line; 2: a good one.
-    static int Value(const GameBoard& board, BoardPoint a, BoardPoint b) {
+    using Goal = bool (*)(const GameBoard&, BoardPoint);
+
+    // 0: the swap does nothing the player knows of; 1: it makes a line; 2: one over a goal cell.
+    static int Value(const GameBoard& board, BoardPoint a, BoardPoint b, Goal goal = Wanted) {
         if (!Movable(board, a) || !Movable(board, b)) return 0;
         const FieldCell& ca = board.Cell(a.x, a.y);
         const FieldCell& cb = board.Cell(b.x, b.y);
-        if (ca._bonus != NO_BONUS) return BonusValue(board, a, cb._bonus == NO_BONUS ? cb._color : -1);
+        if (ca._bonus != NO_BONUS) return BonusValue(board, a, cb._bonus == NO_BONUS ? cb._color : -1, goal);
         if (cb._bonus != NO_BONUS || ca._color == cb._color) return 0;
         std::vector<BoardPoint> cells;
         LineAt(board, b, a, ca._color, cells);
         LineAt(board, a, b, cb._color, cells);
         if (cells.empty()) return 0;
         for (const BoardPoint c : cells) {
-            if (Wanted(board, c)) return 2;
+            if (goal(board, c)) return 2;
         }
         return 1;
     }
 
-    // A bonus piece set off: good when paint or a lock lies in its reach.
-    static int BonusValue(const GameBoard& board, BoardPoint p, int partnerColor) {
+    // A bonus piece set off: good when a goal cell lies in its reach.
+    static int BonusValue(const GameBoard& board, BoardPoint p, int partnerColor, Goal goal) {
         const FieldCell& cell = board.Cell(p.x, p.y);
         static const float REACH[] = {0.0f, 1.0f, 2.237f, 3.163f, 4.124f};
         for (int x = 0; x < board.GetSizeX(); ++x) {
             for (int y = 0; y < board.GetSizeY(); ++y) {
-                if (!board.InField(x, y) || !Wanted(board, {x, y})) continue;
+                if (!board.InField(x, y) || !goal(board, {x, y})) continue;
                 if (cell._bonus == LIGHTNING) {
                     if (board.Cell(x, y)._color == partnerColor) return 2;
                 } else if (std::hypot(static_cast<float>(x - p.x), static_cast<float>(y - p.y)) <= REACH[cell._bonus]) {
@@ -386,6 +409,8 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
     GameBoard& board = field->Board();
     float thinking = player.ThinkTime();
     float sinceMove = 0.0f;
+    // Seconds since a resting board last offered a swap that reaches the paint.
+    float sincePaintInReach = 0.0f;
     bool captured = false;
     const float levelTime = static_cast<float>(field->GetLevelTime());
     while (field->GetLevelTime() > 0 && !field->IsLevelBroken()) {
@@ -395,9 +420,11 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
                 const float dt = std::min(RESTING_STEP, thinking);
                 thinking -= dt;
                 sinceMove += dt;
+                sincePaintInReach += dt;
                 game.Frame(*field, dt);
                 continue;
             }
+            if (Newcomer::PaintInReach(board)) sincePaintInReach = 0.0f;
             Swap swap;
             if (player.Choose(board, swap)) {
                 Press(*field, board.CellCentre(swap.from.x, swap.from.y), captured);
@@ -410,6 +437,7 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
         }
         game.Frame(*field, MOVING_STEP);
         sinceMove += MOVING_STEP;
+        sincePaintInReach += MOVING_STEP;
         if (sinceMove > STUCK_SECONDS) {
             std::fprintf(stderr, "level %d: no move for %.0f s, counted lost\n", attempt.level, STUCK_SECONDS);
             attempt.stuck = true;
@@ -417,6 +445,7 @@ Attempt PlayLevel(Game& game, Newcomer& player) {
         }
     }
     attempt.won = board.GetAllPaints() <= 0 && !field->HasTimedOut();
+    attempt.stuckOnPaint = !attempt.won && sincePaintInReach >= STUCK_ON_PAINT;
     if (attempt.won) {
         attempt.timeLeft = static_cast<float>(Values::TIME_COUNT_INT.GetOrDef());
         attempt.money = Values::MONEY.GetOrDef() - moneyBefore;
@@ -473,13 +502,21 @@ float Median(std::vector<float> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0f;
 }
 
+// Percent of the attempts that ended stuck on paint out of every swap's reach.
+double StuckOnPaintShare(const std::vector<Attempt>& attempts) {
+    if (attempts.empty()) return 0.0;
+    const auto stuck = std::count_if(attempts.begin(), attempts.end(), [](const Attempt& a) { return a.stuckOnPaint; });
+    return 100.0 * static_cast<double>(stuck) / static_cast<double>(attempts.size());
+}
+
 // The trials of one process: job j of n plays trials j, j + n, ...; its attempts go to out.
 void RunJob(Game& game, const Settings& settings, int levelCount, int job, FILE* out) {
     for (int trial = job; trial < settings.trials; trial += settings.jobs) {
         std::vector<Attempt> firsts;
         PlayCampaign(game, settings, trial, levelCount, firsts);
         for (const Attempt& a : firsts) {
-            std::fprintf(out, "%d %d %.3f %d %.3f\n", a.level, a.won ? 1 : 0, a.timeLeft, a.money, a.used);
+            std::fprintf(out, "%d %d %.3f %d %.3f %d\n", a.level, a.won ? 1 : 0, a.timeLeft, a.money, a.used,
+                         a.stuckOnPaint ? 1 : 0);
         }
         std::fflush(out);
     }
@@ -680,8 +717,10 @@ int main() {
         std::ifstream in(file);
         Attempt a;
         int won = 0;
-        while (in >> a.level >> won >> a.timeLeft >> a.money >> a.used) {
+        int stuckOnPaint = 0;
+        while (in >> a.level >> won >> a.timeLeft >> a.money >> a.used >> stuckOnPaint) {
             a.won = won != 0;
+            a.stuckOnPaint = stuckOnPaint != 0;
             if (a.level >= 1 && a.level <= levelCount) byLevel[static_cast<std::size_t>(a.level)].push_back(a);
         }
     }
@@ -705,8 +744,9 @@ int main() {
             continue;
         }
         const double rate = attempts.empty() ? 0.0 : 100.0 * wins / static_cast<double>(attempts.size());
-        std::printf("level=%d win_rate=%.1f median_time_left=%.1f trials=%zu median_money=%.0f\n", level, rate,
-                    static_cast<double>(Median(timeLeft)), attempts.size(), static_cast<double>(Median(money)));
+        std::printf("level=%d win_rate=%.1f median_time_left=%.1f trials=%zu median_money=%.0f stuck_unreachable=%.1f\n",
+                    level, rate, static_cast<double>(Median(timeLeft)), attempts.size(),
+                    static_cast<double>(Median(money)), StuckOnPaintShare(attempts));
     }
     if (!settings.untimed) PrintTankCurve(byLevel, levelCount);
     return 0;

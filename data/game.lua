@@ -6,8 +6,8 @@
 gameShowing = false
 
 -- The card each of the first levels opens with, by the level's number, as PlLevels.xml orders them:
--- the goal (1), the colours (2), the bombs (3), gold (4), locks (5), the bigger bombs and the
--- lightning (8, the open board).
+-- the goal (1), the colours (2), the bombs (3), gold (4), locks (5), the bigger bombs (8, the open
+-- board; the lightning's hint box tells what brings one).
 local levelCards = {
 	[1] = "LevelCardGoalTemplate",
 	[2] = "LevelCardColoursTemplate",
@@ -118,18 +118,19 @@ function ShowGame()
 	end
 end
 
--- True while no dialog of the level (out of time, statistics, the pause) is up.
+-- True while neither the out-of-time dialog nor the statistics are up.
 local function LevelDialogsClosed()
 	return SendMessageReply("Game field modal dialog", "get state") == "invisible"
 		and SendMessageReply("Statistics modal dialog", "get state") == "invisible"
 end
 
--- The pause and the question before a level is given up: the field stops, a dialog shows.
+-- The pause and the question before a level is given up: the field stops, a panel shows.
 local function PauseWith(template)
 	if gamePaused or not LevelDialogsClosed() then return end
 	gamePaused = true
 	SendMessage("GameField", "Pause")
-	SendMessage("Game field modal dialog", "instantiate " .. template)
+	SendMessage("Level pause", "template " .. template)
+	SendMessage("Level pause", "create top instance")
 	SendMessage("Pause button fader", "change alpha to 0.0")
 	if template == "PauseDialogTemplate" then
 		SendMessage("Pause panel mover", "noreply move to shown")
@@ -138,10 +139,10 @@ local function PauseWith(template)
 	end
 end
 
--- The dialog goes and the pause button comes back.
+-- The panel goes at once and the pause button comes back.
 local function CloseLevelDialog()
 	gamePaused = false
-	SendMessage("Game field modal dialog", "hide")
+	SendMessage("Level pause", "clear children list")
 	SendMessage("Pause button fader", "change alpha to 1.0")
 end
 
@@ -166,8 +167,11 @@ function GameCommand(text)
 			GameCommand("back")
 		end
 	elseif text == "exit" or text == "back" then
-		-- A won level's statistics have shown the first win's tip on the stars.
-		if text == "exit" then PermanentStorage.SetLocalBool("Stars explained", true) end
+		-- A won level's statistics have shown the first win's tip on the stars (a lost level
+		-- exits too, from its own dialog).
+		if text == "exit" and SendMessageReply("Statistics modal dialog", "get state") ~= "invisible" then
+			PermanentStorage.SetLocalBool("Stars explained", true)
+		end
 		gamePaused = false
 		gameShowing = false
 		if ShowMainMenu == nil then

@@ -341,11 +341,27 @@ function ShowScreensaver()
 	ShowTankEquipment(CurrentTank())
 end
 
+-- The players dialog's New, Rename and Delete: the name panel asks for a new player's name or a
+-- new name for the player chosen in the list, and the delete question names him.
+local function PlayersButton(command)
+	local chosen = SendMessageReply("Players listbox", "get active")
+	if command == "players rename" then
+		PermanentStorage.SetLocalString("temp:Name prompt", "A new name for " .. chosen)
+		SendMessage("Players dispatcher", "Players dialog rename pressed")
+	elseif command == "players delete" then
+		PermanentStorage.SetLocalString("temp:Player to delete", chosen)
+		SendMessage("Players dispatcher", "Players dialog delete pressed")
+	else
+		PermanentStorage.SetLocalString("temp:Name prompt", "Enter your name")
+		SendMessage("Players dispatcher", "Players dialog new pressed")
+	end
+end
+
 -- The first start: the menu with the name panel open; the player made from it replaces the
--- stored stand-in (see GameFunc).
+-- stored stand-in, or takes it over when he has its name (see GameFunc).
 local function AskFirstName()
 	OpenMenuDialog("PlayersDialogTemplate", "Players dispatcher", "players closed")
-	SendMessage("Players dispatcher", "Players dialog new pressed")
+	PlayersButton("players new")
 end
 
 function StartGame()
@@ -394,6 +410,8 @@ function MainCommand(text)
 		ShowCredits()
 	elseif text == "players" then
 		OpenMenuDialog("PlayersDialogTemplate", "Players dispatcher", "players closed")
+	elseif text == "players new" or text == "players rename" or text == "players delete" then
+		PlayersButton(text)
 	elseif text == "options" then
 		OpenMenuDialog("OptionsDialogTemplate", "Options dispatcher", "options closed")
 	elseif text == "players closed" or text == "options closed" then
@@ -419,14 +437,25 @@ function MainCommand(text)
 	end
 end
 
+-- The cup after a cup won, whose range the meters count towards from then on (gold keeps the
+-- range of silver).
+local nextCups = {Bronze = "the silver cup", Silver = "the gold cup"}
+
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
--- meter) and the full meter's effect ("restart"); the tips tell the player of cups, the meters
--- show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the tutorial's
--- Skip button.
+-- meter) and the full meter's effect ("restart"). A cup won in the shop is told there, since its
+-- meters fall back to the start of the next cup's range; the tips tell the player of cups, the
+-- meters show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the
+-- tutorial's Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
 		local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
-		WriteToLog("Cup of tank " .. tank .. ": " .. PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None"))
+		local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
+		WriteToLog("Cup of tank " .. tank .. ": " .. cup)
+		if nextCups[cup] ~= nil and IsReceiver("cup range notice") then
+			PermanentStorage.SetLocalString("temp:Cup won", string.lower(cup))
+			PermanentStorage.SetLocalString("temp:Next cup", nextCups[cup])
+			SendMessage("cup range notice", "show")
+		end
 	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then

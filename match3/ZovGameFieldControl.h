@@ -64,7 +64,6 @@ public:
     static constexpr float TIMER_RISE_TIME = 1.2f;
     static constexpr float HURRY_SHARE = 0.2f;
     static constexpr int STARTING_HINTS = 5;
-    static constexpr float HINT_BACK_AFTER_PAUSE = 0.35f;
     // Bound of the "update until shown" loops of a press during the appearance.
     static constexpr int FINISH_APPEARANCE_STEPS = 1000;
 
@@ -186,12 +185,12 @@ private:
     bool MoveHintTarget(Point& target, float& angle);
     // A press on the field while a box holds it paused: the box goes and the press counts.
     void DismissHintForPress();
-    // The player pauses: any box goes now, and an open one comes back after "Continue".
-    void PutHintAside();
     void DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, int cx, int cy);
 
     // Messages.
     bool HintRequest(const std::string& message);
+    // A box pointing at one cell, drawn at random, with at least that paint or exactly that lock
+    // (-1: not asked); the command comes back later while a box may not open.
     void CellHint(const std::string& command, const std::string& hintName, int painted, int locks);
     void BombHint(const std::string& kind);
     bool LocateBonus(const std::string& name, Point& point);
@@ -324,8 +323,6 @@ private:
     // The level was restored running, so it counts as running before its timer shows.
     bool _restoredRunning = false;
     bool _reshowHint = false;
-    // Seconds before a box put aside by the player's pause comes back (the pause dialog fades out).
-    float _reshowDelay = 0.0f;
     // The level editor, with the panel of the field's child "FieldEditor" (ZovGameFieldEditor.cpp).
 public:
     FieldEditor* Editor() { return _editor.Get(); }

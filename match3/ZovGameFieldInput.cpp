@@ -129,14 +129,6 @@ void ZovGameFieldControl::DismissHintForPress() {
     _paused = _playerPaused;
 }
 
-void ZovGameFieldControl::PutHintAside() {
-    // An open box comes back; one already on its way out is just gone.
-    if (IsHintOpen() && !GetShownHint().name.empty()) _reshowHint = true;
-    SetHintOpen(false);
-    _hintBoxShown = false;
-    if (IsReceiver("GameFieldScreen")) SendMessage("GameFieldScreen", "clear children list");
-}
-
 void ZovGameFieldControl::ShowFirstHint() {
     if (_board.GetAllPaints() <= 0 || Values::HINT.For("first").GetOrDef()) return;
     if (_idleTime == _tuning.TIME_BEFORE_HELP || _idleTime == 0.0f) return;

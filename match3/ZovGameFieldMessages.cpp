@@ -31,8 +31,7 @@ void ZovGameFieldControl::OnMessage(std::string message) {
         if (arg == "hint") {
             SetHintOpen(true);
         } else {
-            // The pause dialog never shares the screen with a box.
-            PutHintAside();
+            // An open box stays: the player can send it away as soon as the level goes on.
             _playerPaused = true;
             _particles.PauseAll();
         }
@@ -49,8 +48,6 @@ void ZovGameFieldControl::OnMessage(std::string message) {
         // Either pause alone keeps the field waiting: a box still open, or the player's pause.
         _paused = _playerPaused || IsHintOpen();
         _fallParticles.ResumeAll();
-        // A box put aside by the pause comes back once the pause dialog has gone.
-        if (arg != "hint") _reshowDelay = HINT_BACK_AFTER_PAUSE;
     } else if (HeadCut(message, "Set timer shine ", arg)) {
         if (arg == "on") {
             if (_timer.Get() != nullptr) _timer->shining = true;
@@ -83,7 +80,12 @@ void ZovGameFieldControl::OnMessage(std::string message) {
         SendExit();
     } else if (message == "three_hint") {
         if (_board.GetAllPaints() <= 0 || Values::HINT.For("three").GetOrDef()) return;
-        if (_hintWait > 0.0f || _stillTime <= 0.4f) _delayedMessages.Add("GameField", message, 1.0f);
+        // The last painted cells: a box points at one of them.
+        if (HintMayShow()) {
+            CellHint(message, "three", 1, -1);
+        } else {
+            _delayedMessages.Add("GameField", message, 1.0f);
+        }
     } else if (!HintRequest(message)) {
         MessageReceiver::OnMessage(message);
     }
@@ -139,7 +141,7 @@ void ZovGameFieldControl::CellHint(const std::string& command, const std::string
         for (int y = 0; y < _board.GetSizeY(); ++y) {
             const FieldCell& cell = _board.Cell(x, y);
             if (cell._color == NO_CELL) continue;
-            if ((painted >= 0 && cell._painted == painted) || (locks >= 0 && cell._locks == locks)) {
+            if ((painted > 0 && cell._painted >= painted) || (locks >= 0 && cell._locks == locks)) {
                 cells.push_back({x, y});
             }
         }

@@ -50,7 +50,6 @@ void ZovGameFieldControl::Update(float dt) {
     }
     if (_paused || IsEditing()) return;
 
-    if (_reshowDelay > 0.0f) _reshowDelay -= dt;
     _hintWait -= dt;
     _delayedMessages.Update(dt);
     if (_readyGoLeft > 0.0f) {

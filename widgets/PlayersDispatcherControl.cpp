@@ -123,15 +123,21 @@ void PlayersDispatcherControl::EnterName() {
         NamePanelOut();
         return;
     }
-    if (PermanentStorage::DoesPlayerExist(name)) {
+    // The first start's profile holds a stand-in, the active player: a new player of its name
+    // takes it over.
+    const bool takesOverStandIn =
+        _nameToEdit.empty() && Values::FIRST_START.GetOrDef() && name == PermanentStorage::GetActivePlayerName();
+    if (PermanentStorage::DoesPlayerExist(name) && !takesOverStandIn) {
         SendMessage(MODAL, "instantiate PlayerAlreadyExistsTemplate");
         SendMessage(EDIT, "disable cursor");
         return;
     }
     if (_nameToEdit.empty()) {
-        MenuMusic(false);
-        PermanentStorage::CreatePlayer(name);
-        MenuMusic(true);
+        if (!takesOverStandIn) {
+            MenuMusic(false);
+            PermanentStorage::CreatePlayer(name);
+            MenuMusic(true);
+        }
         SendMessage("post:lua:GameFunc", "Start intro");
         return;
     }

@@ -1,6 +1,8 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
-// the second Space or Escape returns to the level, a drag started as a hint box opens still swaps,
-// and a new player's first shop visit opens the first-purchase tutorial, whose steps follow his hand.
+// the second Space or Escape returns to the level, a drag started as a hint box opens or right
+// after the pause still swaps, a new player's first shop visit opens the first-purchase tutorial,
+// whose steps follow his hand, level 8's card keeps off the top bar, and a cup won in the shop
+// tells why the meters fell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "shell/StoredValues.h"
 #include "tests/game/GameRunSupport.h"
 #include "tests/support/ProgramRun.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -45,23 +48,31 @@ TEST_F(GuideRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
     }
 }
 
+// A board of the tests' own level and colours, whatever the campaign's are, on which the star at
+// (314, 386) dragged from the frame on onto the triangle to its right makes a row of three.
+void WriteStarBoard(const GameFolder& game) {
+    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
+                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
+                               "<Line>aaaaaa</Line></Level></Levels>");
+    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
+}
+std::string DragTheStar(int frame) {
+    const auto at = [frame](int later, const std::string& what) { return std::to_string(frame + later) + " " + what + "\n"; };
+    return at(0, "move 314 386") + at(1, "move 315 386") + at(3, "down") + at(5, "move 325 386") +
+           at(7, "move 340 386") + at(9, "move 358 386") + at(13, "up");
+}
+
 // A drag started just as a hint box opens swaps its pieces: level 3's box about the move hint opens
-// about five seconds into the level, as the star at (314, 386) is dragged onto the triangle to its
-// right, which makes a row of three. The box goes, the row counts, and the box was shown.
+// about five seconds into the level, as the star is dragged. The box goes, the row counts, and the
+// box was shown.
 TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
     const GameFolder game = OwnGame("hint-drag",
                                     OnePlayer("Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
                                                         Variable("first_hint", "bool", "true") +
                                                         Variable("timer_hint", "bool", "true")),
                                     false);
-    // The board of this test's own level and colours, whatever the campaign's are.
-    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
-                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
-                               "<Line>aaaaaa</Line></Level></Levels>");
-    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
-    const std::string drag = "270 move 314 386\n271 move 315 386\n273 down\n275 move 325 386\n277 move 340 386\n"
-                             "279 move 358 386\n283 up\n";
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + drag, 360), "level-hint-drag.png");
+    WriteStarBoard(game);
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + DragTheStar(270), 360), "level-hint-drag.png");
     const std::string stored = game.Stored();
     EXPECT_EQ("true", StoredValue(stored, Values::HINT.For("eye").Name()));
     EXPECT_LT(0, StoredInt(stored, Values::LEVEL_SCORE_AT_REST.Name()));
@@ -98,6 +109,44 @@ TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
                                         "Shop tutorial step: Drop", "Shop tutorial done: the plant is placed"}),
               TutorialSteps(steps.Log()));
     EXPECT_EQ(1, StoredInt(steps.Stored(), "Weed amount"));
+}
+
+// Space pauses and Space again plays on; the pause's panel goes at once, so a drag begun three
+// frames later reaches the board and swaps: the row counts.
+TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
+    const GameFolder game = OwnGame("resume-drag",
+                                    OnePlayer("Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                                        Variable(Values::SHOW_GAME_FIELD_HINTS.Name(), "bool", "false")),
+                                    false);
+    WriteStarBoard(game);
+    RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + "200 key 32\n240 key 32\n" + DragTheStar(240), 280);
+    EXPECT_LT(0, StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name()));
+}
+
+// Level 8, the tallest board of the first levels, opens with its card at the bottom under the board:
+// the top bar (level, score, money) stays in sight.
+TEST_F(GuideRunTest, LevelEightsCardLeavesTheTopBarVisible) {
+    const GameFolder game =
+        OwnGame("card-8",
+                OnePlayer("Di", Variable(Values::LEVEL_NUMBER.Name(), "int", "8") +
+                                    "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level08\"/></Field></Variable>"),
+                false);
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 230), "level8-card.png");
+}
+
+// The weed bought by a tank one beauty point short of its bronze cup wins the cup; the meters fall
+// back to the start of the silver range, and a notice over them says why.
+TEST_F(GuideRunTest, ACupWonInTheShopTellsWhyTheMetersFell) {
+    const GameFolder game = OwnGame("cup-won",
+                                    OnePlayer("Dee", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                                         Variable(Values::MONEY.Name(), "int", "100") +
+                                                         Variable("1 fish level", "int", "120") +
+                                                         Variable("1 beauty level", "int", "40") +
+                                                         Variable("1 comfort level", "int", "50")),
+                                    false);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    ExpectLooksLike(RunOwn(game, shop + Carry(150, WEED_X, WEED_Y, 300, 370), 230), "shop-cup-won.png");
+    EXPECT_EQ("Bronze", StoredValue(game.Stored(), Values::CUP.For("1").Name()));
 }
 
 }  // namespace

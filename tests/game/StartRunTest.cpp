@@ -1,17 +1,19 @@
 // The start as a player meets it, headless, on a game folder with the splash pictures beside it:
 // the pictures fade in one after another and clicks skip them, the load screen counts its steps,
-// the first start asks for a name, and the main menu's Credits button opens the credits, which a
-// click anywhere leaves again. Each run's last frame is compared with a reference picture and
-// every log is free of errors; a button whose command its script function has no branch for is
-// told once, naming the function.
+// the first start asks for a name (the seeded stand-in's own too), and the main menu's Credits
+// button opens the credits, which a click anywhere leaves again. Each run's last frame is compared
+// with a reference picture and every log is free of errors; a button whose command its script
+// function has no branch for is told once, naming the function.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "aquarium/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -64,6 +66,22 @@ TEST_F(StartRunTest, SplashPicturesComeFirstAndClicksSkipThemToTheNamePrompt) {
     const std::size_t at = stored.find(steps);
     ASSERT_NE(std::string::npos, at) << stored;
     EXPECT_GT(std::stoi(stored.substr(at + steps.size())), 10);
+}
+
+// The seeded profile's stand-in is named "Player": a person who gives that very name at the first
+// start becomes that player and plays on, with no stand-in left beside him.
+TEST_F(StartRunTest, AFirstStartNamedPlayerPlaysOnAsPlayer) {
+    Run("player", SKIP_SPLASHES + std::to_string(MENU_UP) + " text Player\n" + std::to_string(MENU_UP + 2) +
+                      " key 13\n" + Click(MENU_UP + 40, 400, 275),
+        MENU_UP + 80, "");
+    const std::string stored = game.Stored();
+    EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name=")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Player\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Player\"/>")) << stored;
+    EXPECT_EQ("false", testing_support::StoredValue(stored, Values::FIRST_START.Name()));
+    // The new player's introduction ran, and Play opened his first level.
+    EXPECT_EQ("true", testing_support::StoredValue(stored, Values::WANT_TUTORIAL.Name()));
+    EXPECT_NE(std::string::npos, stored.find("levelName=\"Level01\"")) << stored;
 }
 
 TEST_F(StartRunTest, CreditsOpenFromTheMenuAClickLeavesThemAndAMisspeltCommandIsTold) {

@@ -1,6 +1,6 @@
 // The field's hint boxes stay out of the player's way: none opens while the board is busy or a
-// press is held, a press on the board sends an opening box away and still swaps, the player's
-// pause takes a box off the screen until the level goes on, and the box about the move hint
+// press is held, a press on the board sends an opening box away and still swaps, a box open
+// through the player's pause goes with the first press after it, and the box about the move hint
 // points where its arrows show.
 #include <gtest/gtest.h>
 
@@ -49,18 +49,22 @@ protected:
         const std::vector<std::string> sent = Sent("GameFieldScreen");
         return std::count(sent.begin(), sent.end(), "create top instance");
     }
+    // A press on (2, 0) dragged up while a box holds the field: the box goes and the pair swaps.
+    void PressSendsTheBoxAwayAndSwaps() {
+        const Point a = CellPoint(2, 0);
+        Press(a);
+        Move(Point(a.x, a.y - 20), captured);
+        EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
+        EXPECT_FALSE(field->IsPaused());
+        EXPECT_EQ(2u, field->Board().Selection().size());
+    }
 };
 
 TEST_F(FieldHintTest, ADragStartedWhileABoxOpensSendsTheBoxAwayAndSwaps) {
     SendMessage("GameField", "timer_hint");
     ASSERT_EQ(1, Boxes());
     ASSERT_TRUE(field->IsPaused());
-    const Point a = CellPoint(2, 0);
-    Press(a);
-    Move(Point(a.x, a.y - 20), captured);
-    EXPECT_TRUE(Contains(Sent("GameFieldHint"), "hide"));
-    EXPECT_FALSE(field->IsPaused());
-    EXPECT_EQ(2u, field->Board().Selection().size());
+    PressSendsTheBoxAwayAndSwaps();
     Played();
     Release();
     Run(0.05f, 20);
@@ -98,26 +102,21 @@ TEST_F(FieldHintTest, NoBoxOpensWhileTheBoardIsBusyOrAPressIsHeld) {
     }
 }
 
-TEST_F(FieldHintTest, ThePlayersPauseTakesAnOpenBoxAwayAndContinueBringsItBack) {
+TEST_F(FieldHintTest, AnOpenBoxStaysThroughThePlayersPauseAndThePressAfterItSwaps) {
     SendMessage("GameField", "timer_hint");
     ASSERT_TRUE(field->IsHintOpen());
+    const std::size_t sent = Sent("GameFieldScreen").size();
     SendMessage("GameField", "Pause");
-    EXPECT_EQ("clear children list", Sent("GameFieldScreen").back());
-    EXPECT_FALSE(field->IsHintOpen());
-    field->Draw();
-    EXPECT_EQ(1, Boxes()) << "not while the pause dialog is up";
-    // A box that was on its way out says so late: the field stays paused for the player.
-    SendMessage("GameField", "Continue hint");
-    EXPECT_TRUE(field->IsPaused());
+    EXPECT_TRUE(field->IsHintOpen());
+    EXPECT_EQ(sent, Sent("GameFieldScreen").size()) << "the box stays on the screen";
     SendMessage("GameField", "Continue");
-    EXPECT_FALSE(field->IsPaused());
-    field->Draw();
-    EXPECT_EQ(1, Boxes()) << "not while the pause dialog fades out";
+    EXPECT_TRUE(field->IsPaused()) << "the box holds the field until it goes";
     Run(0.1f, 4);
     field->Draw();
-    EXPECT_EQ(2, Boxes());
-    EXPECT_EQ("timer", field->GetShownHint().name);
-    EXPECT_TRUE(field->IsPaused());
+    EXPECT_EQ(1, Boxes()) << "the same box, not a second one";
+    // The first press after the pause sends the box away and swaps.
+    PressSendsTheBoxAwayAndSwaps();
+    Release();
 }
 
 TEST_F(FieldHintTest, TheBoxAboutTheMoveHintPointsBetweenItsTwoCells) {

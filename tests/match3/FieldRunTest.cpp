@@ -1,11 +1,10 @@
 // The game in the game program, headless: the menu's Play opens level 1; a run won by scripted
 // swaps shows the level-complete statistics and stores the money and the next level number; after a
 // win by the developer key that clears the paint, a click counts the statistics up at once and the
-// next one goes on; a run
-// left alone runs out of time and shows the out-of-time dialog; a scripted session of the level
-// editor writes the level file, and the edited level is then played; a level closed half played
-// comes back on the next start as it was left; a level with gold and locks half way through its time
-// shows its border, decor, locks, paint, move hint and timer.
+// next one goes on; a run left alone hurries, runs out of time and shows the out-of-time dialog; a
+// scripted session of the level editor writes the level file, and the edited level is then played;
+// a level closed half played comes back on the next start as it was left; a level with gold and
+// locks half way through its time shows its border, decor, locks, paint, move hint and timer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,26 +98,32 @@ TEST_F(FieldRunTest, ABombFindsItsSampleBurstAndMoneyFont) {
     EXPECT_FALSE(Has(stored, "<Variable name=\"silverCount\" type=\"string\" value=\"x12\"/>")) << stored;
 }
 
-// Level 1 with 30 s in place of its own time in the copied level file.
+// Level 1 with 10 s in place of its own time in the copied level file: below a fifth of the time
+// "Hurry up!" shows over a bar still in sight, then the out-of-time dialog on its panel; its OK
+// leaves a level that was no win (the first win's tip on the stars stays due).
 TEST_F(FieldRunTest, Level1RunsOutOfTime) {
     std::string levels = testing_support::ReadFile(game.data + "PlLevels.xml");
     const std::string level1 = "<Level id=\"Level01\" time=\"";
     const std::size_t at = levels.find(level1);
     ASSERT_NE(std::string::npos, at);
     const std::size_t time = at + level1.size();
-    levels.replace(time, levels.find('"', time) - time, "30");
+    levels.replace(time, levels.find('"', time) - time, "10");
     game.Write("PlLevels.xml", levels);
-    // 100 ms frames: the first press at frame 22 starts the 30 s.
-    const std::string shot = Run(
-        "3 move 400 275\n4 move 401 275\n5 down\n6 up\n"
-        "20 move 358 298\n21 move 359 298\n22 down\n23 up\n",
-        100, 340);
+    // 100 ms frames: the first press at frame 22 starts the 10 s.
+    const std::string start = "3 move 400 275\n4 move 401 275\n5 down\n6 up\n"
+                              "20 move 358 298\n21 move 359 298\n22 down\n23 up\n";
+    ExpectLooksLike(Run(start, 100, 110), "field_hurry_up.png");
+    const std::string shot = Run(start, 100, 140);
     EXPECT_TRUE(game.LogIsClean());
-    const std::string stored = game.Stored();
+    std::string stored = game.Stored();
     EXPECT_TRUE(Has(stored, "<Variable name=\"Levels lost\" type=\"int\" value=\"1\"/>")) << stored;
     EXPECT_TRUE(Has(stored, "<Variable name=\"Money\" type=\"int\" value=\"10\"/>")) << stored;
     EXPECT_TRUE(Has(stored, "<Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>")) << stored;
     ExpectLooksLike(shot, "field_time_out.png");
+    Run(start + "145 move 400 355\n146 move 401 355\n147 down\n148 up\n", 100, 160);
+    EXPECT_TRUE(game.LogIsClean());
+    stored = game.Stored();
+    EXPECT_FALSE(Has(stored, "<Variable name=\"Stars explained\" type=\"bool\" value=\"true\"/>")) << stored;
 }
 
 // Window pixels, origin top-left, 50 ms frames. The menu (ready from about frame 10) gets its Play

@@ -115,8 +115,10 @@ TEST_F(FieldTest, TheFirstLevelShowsTheMoveHintEarly) {
     }
 }
 
-// "three_hint" waits (comes back after 1 s) until the field has been still for more than 0.4 s.
-TEST_F(FieldTest, TheFewPaintsHintWaitsForAStillField) {
+// "three_hint" waits (comes back after 1 s) until the field has been still for more than 0.4 s;
+// then its box points at a painted cell (level One's row 3).
+TEST_F(FieldTest, TheFewPaintsHintWaitsForAStillFieldThenPointsAtPaint) {
+    testing_support::WriteFile(dir + "local/FieldHints.xml", "<FieldHints><three>Clear below</three></FieldHints>");
     MakeField();
     Load("One");
     const struct {
@@ -135,7 +137,9 @@ TEST_F(FieldTest, TheFewPaintsHintWaitsForAStillField) {
         SendMessage("GameField", "three_hint");
         EXPECT_EQ(waiting + (c.waits ? 1 : 0), field->GetDelayedCount())
             << "still for " << field->GetStillTime() << " s";
+        EXPECT_EQ(c.waits ? "" : "three", field->GetShownHint().name);
     }
+    EXPECT_EQ(CellPoint(0, 3).y, field->GetShownHint().arrowY);
 }
 
 // The appearing wave holds the field's frame only while it runs: before it starts pieces move.

@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/DialogTestSupport.h"
 #include "widgets/PlayersDispatcherControl.h"
+#include "widgets/StoredValues.h"
 
 using namespace dialog_test;
 
@@ -167,6 +168,24 @@ TEST_F(PlayersDialogTest, NewPlayerIsCreatedActiveAndHandsOverToTheScript) {
     EXPECT_EQ("Cleo", PermanentStorage::GetActivePlayerName());
     EXPECT_EQ((std::vector<std::string>{"GameFunc: Start intro"}), scriptCalls);
     EXPECT_TRUE(TraceOf("Owner").empty());
+}
+
+// The first start's profile holds a stand-in as its active player: a new player of the stand-in's
+// name takes it over instead of meeting the notice that the name is taken.
+TEST_F(PlayersDialogTest, AtTheFirstStartTheStandInsNameTakesTheStandInOver) {
+    Open();
+    OpenNamePanel(false);
+    edit->value = "Ann";
+    Say("Enter your name ok pressed");
+    EXPECT_EQ((std::vector<std::string>{"Players modal dialog < instantiate PlayerAlreadyExistsTemplate"}),
+              TraceOf("Players modal dialog < instantiate"));
+    Say("Player already exists ok pressed");
+    Values::FIRST_START.Set(true);
+    Say("Enter your name ok pressed");
+    EXPECT_EQ(1u, TraceOf("Players modal dialog < instantiate").size());
+    EXPECT_EQ((std::set<std::string>{"Ann", "Bob"}), Players());
+    EXPECT_EQ("Ann", PermanentStorage::GetActivePlayerName());
+    EXPECT_EQ((std::vector<std::string>{"GameFunc: Start intro"}), scriptCalls);
 }
 
 TEST_F(PlayersDialogTest, RenameKeepsValuesAndSavesAndRefusesTakenOrUntypeableNames) {
