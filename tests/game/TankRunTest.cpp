@@ -141,8 +141,8 @@ TEST_F(TankRunTest, TheReefsSilverOpensTheLagoonWhichTheScreensaverShows) {
 
 TEST_F(TankRunTest, TheLevelShowsThePlayersOwnFishBehindItsBoard) {
     // Fish in all three tanks, of kinds that show at least one each: two or three of the kinds swim
-    // behind the board among the first layout's plants, which let a click through to the board;
-    // the next level takes the next layout.
+    // behind the board among the plants of level 2's layout (the reef's look), which let a click
+    // through to the board; the stored layout is the next one.
     const std::string fish = Int(Values::AMOUNT.For("1 Goldfish").Name(), 2) +
                              Int(Values::AMOUNT.For("1 Neon").Name(), 3) +
                              Int(Values::AMOUNT.For("2 Damselfish").Name(), 1) +
@@ -155,7 +155,7 @@ TEST_F(TankRunTest, TheLevelShowsThePlayersOwnFishBehindItsBoard) {
     ExpectLooksLike(RunOwn(fishy, Click(40, MENU_X, MENU_PLAY_Y) + Click(180, 70, 550), 200), "level-own-fish.png");
     std::string stored = fishy.Stored();
     EXPECT_LE(2, CountOf(XmlValue(stored, "BackGround bottom"), "<FishControl>")) << stored;
-    EXPECT_EQ("2", StoredValue(stored, "BackGround layout"));
+    EXPECT_EQ("3", StoredValue(stored, "BackGround layout"));
 
     // A player without fish has the layout's plants alone behind the board (the plants stay out of
     // the stored record).

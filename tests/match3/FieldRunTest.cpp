@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "aquarium/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -348,7 +349,8 @@ std::string WithoutPlayTime(std::string stored, const std::string& before) {
         const std::size_t nameAt = at + opening.size();
         const std::string name = stored.substr(nameAt, stored.find('"', nameAt) - nameAt);
         const bool tanks = (name.size() > 2 && name[0] >= '1' && name[0] <= '3' && name[1] == ' ') ||
-                           name.rfind("BackGround ", 0) == 0 || name == "FishWishVisible" || name == "inLove";
+                           name.rfind("BackGround ", 0) == 0 || name == Values::FISH_WISH_VISIBLE.Name() ||
+                           name == Values::IN_LOVE.Name();
         if (!tanks || before.find(opening + name + "\"") != std::string::npos) {
             at = stored.find(opening, nameAt);
             continue;
