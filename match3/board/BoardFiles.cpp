@@ -75,7 +75,7 @@ bool LoadChipSetsFile(const std::string& fileName, std::vector<std::string>& set
 namespace {
 
 bool ReadChipSetsFile(const std::string& fileName, std::vector<std::string>& sets, std::string& failure) {
-    ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName));
+    ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     std::string fault;
     if (root == NULL) {
