@@ -32,13 +32,13 @@ FileFaults& Faults() {
 std::string FaultBoxText(const std::vector<std::string>& faults) {
     std::string text;
     for (std::size_t i = 0; i < faults.size() && i < static_cast<std::size_t>(MAX_FILE_FAULTS); ++i) {
-        text += (i == 0 ? "" : " ") + faults[i] + ".";
+        text += faults[i] + ".\n";
     }
     if (faults.size() > static_cast<std::size_t>(MAX_FILE_FAULTS)) {
         const std::size_t more = faults.size() - MAX_FILE_FAULTS;
-        text += " And " + std::to_string(more) + (more == 1 ? " more fault." : " more faults.");
+        text += "And " + std::to_string(more) + (more == 1 ? " more fault.\n" : " more faults.\n");
     }
-    return text + " The game goes on without what could not be read; the log names every fault.";
+    return text + "The game goes on without what could not be read; the log names every fault.";
 }
 bool isEchoed = true;
 
