@@ -246,6 +246,10 @@ void PermanentStorage::Load() {
         for (std::size_t i = 0; i < limits.size(); ++i) taken += (i == 0 ? "" : " or ") + limits[i];
         taken += items == 1 ? " was taken out of it." : " were taken out of it.";
     }
+    if (!_reader->WrongRoot().empty()) {
+        Tell("Your profile " + AbsolutePath(fileName) + " begins with the element \"" + _reader->WrongRoot() +
+             "\" where Storage belongs; it was read all the same, and the next save writes it as Storage.");
+    }
     if (isSalvaged) {
         Tell("Your profile could not be read whole; everything that could be read was loaded. The whole file is kept "
              "as " + AbsolutePath(unreadableCopy) + "." + taken + setAside);

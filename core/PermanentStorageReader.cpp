@@ -516,6 +516,7 @@ void PermanentStorageReader::ReadVariables(const std::string& where, const Objec
 
 void PermanentStorageReader::CheckRoot(const std::string& name) {
     if (name != "Storage") {
+        _wrongRoot = name;
         ReportFailure("Assertion failed",
                       "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " + Quoted(name) +
                           ", not Storage; it is read all the same",

@@ -68,6 +68,8 @@ public:
     std::string KeepPending(std::string* failure = nullptr);
     // Reports what waits without keeping it (a read-only look at the profile).
     void ReportPending();
+    // The name of a root element that is not "Storage" (read all the same); empty when it is.
+    const std::string& WrongRoot() const { return _wrongRoot; }
     // What the last KeepPending wrote: the file, and the parts that did not fit into it.
     const SetAsideFile::Result& LastKept() const { return _lastKept; }
 
@@ -125,6 +127,7 @@ private:
     int _partCount = 0;
     int _itemsRefused = 0;
     std::vector<std::string> _limits;
+    std::string _wrongRoot;
     SetAsideFile::Result _lastKept;
 };
 

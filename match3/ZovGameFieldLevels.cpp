@@ -186,11 +186,12 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
     std::string failure;
     if (!PendingChipSets(sets, fromFile, failure)) return broken(CHIP_SETS_CAPTION, failure + ".");
     if (shape.unknownLetters > 0) {
-        ::ReportFailure("Assertion failed",
-                        "false (" + LevelPlace(order, shape.firstUnknown.line) + ": level \"" + id + "\": " +
-                            shape.firstUnknown.text + "; " + std::to_string(shape.unknownLetters) +
-                            " letter(s) outside the cell table play as plain cells)",
-                        __FILE__, __LINE__);
+        const std::string place = LevelPlace(order, shape.firstUnknown.line);
+        const std::string what = "level \"" + id + "\": " + shape.firstUnknown.text + "; " +
+                                 std::to_string(shape.unknownLetters) +
+                                 " letter(s) outside the cell table play as plain cells";
+        ::ReportFailure("Assertion failed", "false\n" + place + ": " + what, __FILE__, __LINE__);
+        PlayerNotice::TellFileFault(place, what);
     }
 
     // The level is usable: from here on the field and the player's values change.
