@@ -41,12 +41,20 @@ std::string Words(const std::string& head) {
     }
     std::string text;
     std::size_t from = StartsWith(head, ERROR_TITLE) ? ERROR_TITLE.size() : 0;
+    // A check the error quotes runs to the blank line before its source place; the error says
+    // what it means itself.
+    bool inCheck = false;
     while (from <= head.size()) {
         std::size_t end = head.find('\n', from);
         if (end == std::string::npos) end = head.size();
         std::string line = head.substr(from, end - from);
         from = end + 1;
-        if (StartsWith(line, FAILED) || IsSourcePlace(line)) continue;
+        if (StartsWith(line, FAILED)) inCheck = true;
+        if (inCheck) {
+            inCheck = !line.empty();
+            continue;
+        }
+        if (IsSourcePlace(line)) continue;
         if (StartsWith(line, ERROR_TITLE)) line.erase(0, ERROR_TITLE.size());
         text += line + "\n";
     }

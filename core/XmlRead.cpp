@@ -475,6 +475,7 @@ void XmlElementRead::Write(const ObjectWeakPointer<XmlOutText>& out) {
 // XmlDocumentRead
 
 void XmlDocumentRead::ReadDocument(const ObjectWeakPointer<XmlInText>& in) {
+    const XmlReadingText reading(*in.Get());
     _declarationNode = ObjectSmartPointer<XmlDeclaration>(new XmlDeclarationRead(in));
     _miscBefore = ObjectSmartPointer<XmlMisc>(new XmlMiscRead(in));
     _root = ObjectSmartPointer<XmlElement>(new XmlElementRead(in));
