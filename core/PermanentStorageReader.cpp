@@ -9,6 +9,7 @@
 #include "core/Assert.h"
 #include "core/Float.h"
 #include "core/Int.h"
+#include "core/ReportLine.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
 #include "core/XmlTagStream.h"
@@ -216,7 +217,10 @@ ObjectSmartPointer<XmlElement> ParseElement(const std::string& text, std::string
         root->MarkVisitedTree();
         return copy;
     } catch (const AssertionFailedException& e) {
-        why = e.GetText();
+        // In words, without the place in the piece alone ("the text, line 1: ").
+        why = ReportWords(e.GetText());
+        const std::size_t place = why.find(": ");
+        if (place != std::string::npos && why.rfind(", line ", place) != std::string::npos) why.erase(0, place + 2);
     } catch (const XmlReadAbandoned&) {
         why = "the XML reader refused it";
     }

@@ -45,9 +45,10 @@ public:
     explicit PermanentStorageReader(const std::string& fileName);
 
     // Reads the file as it goes, block by block, holding one value at a time (and of an XML value
-    // only the items it keeps). False, with nothing read into the profile and nothing set aside,
-    // when the file is missing or holds what only the whole-document reader can judge (a
-    // declaration, a comment, text between elements, anything not well-formed): Read then reads it.
+    // only the items it keeps). False, with nothing reported, when the file is missing or holds what
+    // only the whole-document reader can judge (a declaration, a comment, text between elements,
+    // anything not well-formed): what this reader read and set aside is then dropped, and a new
+    // reader's Read reads the file.
     bool ReadFile(Profile& profile);
     // Reads a document's root (of the file or of a salvage) into the profile.
     void Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile);
