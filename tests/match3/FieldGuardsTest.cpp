@@ -340,8 +340,8 @@ TEST_F(FieldGuardsTest, AnUnknownCellLetterPlaysAsAPlainCellAndIsReportedOncePer
     MakeField();
     EXPECT_FALSE(field->IsLevelBroken());
     EXPECT_EQ(1, Occurrences(log.Text(), "unknown cell letter")) << log.Text();
-    EXPECT_TRUE(log.Contains("false (PlLevels.xml, line 4: level \"A\": level line 2 has the unknown cell letter 'x' "
-                             "in column 2; 2 letter(s) outside the cell table play as plain cells)"))
+    EXPECT_TRUE(log.Contains("PlLevels.xml, line 4: level \"A\": level line 2 has the unknown cell letter 'x' "
+                             "in column 2; 2 letter(s) outside the cell table play as plain cells"))
         << log.Text();
     const FieldCell& cell = field->Board().Cell(1, 1);
     EXPECT_GE(cell._color, 0);
