@@ -115,6 +115,9 @@ protected:
         const std::string log = Log(name);
         EXPECT_EQ(std::string::npos, log.find("script")) << log;
         EXPECT_EQ(std::string::npos, log.find("Refused access")) << log;
+        // The player is told in words: no check's expression.
+        const std::string told = ReadFile(game.root + name + "-errors.txt");
+        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << told;
     }
 
     const testing_support::GameFolder game{"records"};
