@@ -56,21 +56,29 @@ void ScriptMap::Open() {
     MessageServer::SetScriptCall(&ScriptMap::CallFunctionWithString);
 }
 
-bool ScriptMap::RunScript(const std::string& fileName) {
+bool ScriptMap::RunScript(const std::string& fileName, std::string* failure) {
     lua_State* L = state;
     Assert(L != NULL);
     if (L == nullptr) {
         return false;
     }
+    // A caller that asks for the failure tells the player itself.
+    const auto report = [&] {
+        const std::string text = LuaSupport::PopErrorText(L);
+        if (failure == nullptr) {
+            ReportScriptError(text);
+            return;
+        }
+        ReportError(text);
+        *failure = text;
+    };
     const std::string path = FilePort::NormalizePath(fileName);
     // Scripts are text; precompiled chunks are refused.
     if (luaL_loadfilex(L, path.c_str(), "t") != LUA_OK) {
-        ReportScriptError(LuaSupport::PopErrorText(L));
+        report();
         return false;
     }
-    if (LuaSupport::ProtectedCall(L, 0, 0) != LUA_OK) {
-        ReportScriptError(LuaSupport::PopErrorText(L));
-    }
+    if (LuaSupport::ProtectedCall(L, 0, 0) != LUA_OK) report();
     return true;
 }
 

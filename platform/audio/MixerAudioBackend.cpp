@@ -4,15 +4,89 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
+
+// The sound servers' and drivers' libraries write their own lines to the standard error stream
+// while a device is looked for or opened (ALSA a handful when there is no card): the caller tells
+// the outcome once, so their lines go nowhere meanwhile.
+class QuietErrorStream {
+public:
+    QuietErrorStream() {
+        std::fflush(stderr);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        _saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (_saved >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+            close(_saved);
+            _saved = -1;
+        }
+        close(nowhere);
+    }
+    ~QuietErrorStream() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+    }
+    QuietErrorStream(const QuietErrorStream&) = delete;
+    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+private:
+    int _saved = -1;
+};
+
+std::uint64_t LittleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// The frames and rate of an Ogg Vorbis file from its container alone: the rate from the
+// identification header on the first page, the frames from the granule position of the last page.
+// Much cheaper than opening a decoder, which sets up the codebooks and reads to the end. False for
+// anything else.
+bool OggVorbisLength(const std::string& path, std::uint64_t* frames, std::uint64_t* rate) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    // A page: "OggS", version, type, granule (8), serial, sequence, checksum, segment count and
+    // table; the first page's packet is 1 "vorbis", version (4), channels (1), rate (4).
+    unsigned char head[27 + 255 + 16] = {};
+    const size_t read = std::fread(head, 1, sizeof head, file);
+    bool ok = read >= 27 && std::memcmp(head, "OggS", 4) == 0;
+    const size_t packet = ok ? 27u + head[26] : 0u;
+    ok = ok && read >= packet + 16 && std::memcmp(head + packet, "\x01vorbis", 7) == 0;
+    if (ok) *rate = LittleEndian(head + packet + 12, 4);
+    // The last page begins within the last 65,307 bytes (a page's largest size).
+    std::vector<unsigned char> tail(65307 + 27);
+    ok = ok && std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    const long from = std::max(0L, size - static_cast<long>(tail.size()));
+    ok = ok && size > 0 && std::fseek(file, from, SEEK_SET) == 0;
+    const size_t got = ok ? std::fread(tail.data(), 1, static_cast<size_t>(size - from), file) : 0;
+    std::fclose(file);
+    if (!ok || *rate == 0) return false;
+    for (size_t at = got >= 27 ? got - 26 : 0; at-- > 0;) {
+        if (std::memcmp(&tail[at], "OggS", 4) == 0 && tail[at + 4] == 0) {
+            *frames = LittleEndian(&tail[at + 6], 8);
+            return *frames > 0 && *frames < (1ull << 40);
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -34,7 +108,9 @@ BOOL MixerAudioBackend::Fail(int code) {
 }
 
 bool MixerAudioBackend::EnsureSubsystem() {
-    if (!_subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) _subsystem = true;
+    if (_subsystem) return true;
+    QuietErrorStream quiet;
+    _subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     return _subsystem;
 }
 
@@ -60,9 +136,12 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     if (_devices.empty() && GetDeviceDescription(1) == nullptr) return Fail(BASS_ERROR_DRIVER);
     if (device < 1 || device > static_cast<int>(_devices.size())) return Fail(BASS_ERROR_DEVICE);
     const char* name = device == 1 ? nullptr : _devices[device - 1].c_str();
-    if (Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_S16SYS, 2, CHUNK_FRAMES, name, 0) != 0) {
-        return Fail(BASS_ERROR_DRIVER);
+    bool opened = false;
+    {
+        QuietErrorStream quiet;
+        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_S16SYS, 2, CHUNK_FRAMES, name, 0) == 0;
     }
+    if (!opened) return Fail(BASS_ERROR_DRIVER);
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(INITIAL_CHANNELS);
     _slots.assign(INITIAL_CHANNELS, Slot());
@@ -145,16 +224,23 @@ MixerAudioBackend::LoadedSound* MixerAudioBackend::LoadSound(const void* file) {
     if (known != _sounds.end()) return &known->second;
     LoadedSound sound;
     sound.path = path;
-    // A converted sound takes ten times its file or more: one whose header reads converts when
-    // first needed; others (formats only the mixer reads) at once.
-    SF_INFO info{};
-    SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
-    if (header != nullptr) sf_close(header);
-    if (header != nullptr && info.frames > 0 && info.samplerate > 0) {
+    // A converted sound takes ten times its file or more: one whose length its container or
+    // header tells converts when first needed; others (formats only the mixer reads) at once.
+    std::uint64_t frames = 0;
+    std::uint64_t fileRate = 0;
+    if (!OggVorbisLength(path, &frames, &fileRate)) {
+        SF_INFO info{};
+        SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
+        if (header != nullptr) {
+            sf_close(header);
+            frames = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0u;
+            fileRate = info.samplerate > 0 ? static_cast<std::uint64_t>(info.samplerate) : 0u;
+        }
+    }
+    if (frames > 0 && fileRate > 0) {
         int rate = 0;
         Mix_QuerySpec(&rate, nullptr, nullptr);
-        sound.bytes = static_cast<QWORD>(info.frames) * static_cast<QWORD>(rate) /
-                      static_cast<QWORD>(info.samplerate) * 4u;
+        sound.bytes = frames * static_cast<QWORD>(rate) / fileRate * 4u;
     } else if (Converted(sound) == nullptr) {
         return nullptr;  // Converted told BASS_ERROR_FILEFORM
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,6 @@ using testing_support::FixturePath;
 using testing_support::ReadFile;
 
 constexpr double RATE = 44100.0;
-constexpr double STEP = 0.1;  // the campaign scripts' step
 // Correlation works on mono at an eighth of the rate: melody and bass are well inside it.
 constexpr int DOWN = 8;
 
@@ -48,11 +48,25 @@ Recording ReadRecording(const std::string& path) {
     return r;
 }
 
-// The second the log names for the frame the main loop started keeping to the sound output with.
-bool PaceStart(const std::string& log, int& frame, double& seconds) {
-    const std::size_t at = log.find("Frames keep to the sound output: frame ");
-    if (at == std::string::npos) return false;
-    return std::sscanf(log.c_str() + at, "Frames keep to the sound output: frame %d at %lf s", &frame, &seconds) == 2;
+// Whether the log tells that the main loop kept its frames to the sound output.
+bool KeptToTheSound(const std::string& log) { return log.find("Frames keep to the sound output: frame ") != std::string::npos; }
+
+// The second of the sound output at which each frame of the main loop was presented (the program's
+// --frame-times with --real-time): a machine that falls behind the sound shows its frames later.
+std::map<int, double> HeardAt(const std::string& frameTimes) {
+    std::map<int, double> heard;
+    std::istringstream lines(frameTimes);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        double ms = 0.0;
+        char phase[16] = {};
+        double second = 0.0;
+        if (std::sscanf(line.c_str(), "%d %lf %15s %lf", &frame, &ms, phase, &second) == 4 &&
+            std::strcmp(phase, "run") == 0) {
+            heard[frame] = second;
+        }
+    }
+    return heard;
 }
 
 // In place, the length a power of two.
@@ -205,6 +219,7 @@ class SoundRunTest : public testing_support::ProgramTest {};
 TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipping) {
     const testing_support::GameFolder game("sound");
     const std::string recording = game.root + "sound.raw";
+    const std::string frameTimes = game.root + "times.txt";
     // The campaign's first level from a fresh profile: the name at frame 15, Play at 42, the level
     // won by real moves, its results clicked away, the aquarium for the script's last 15 frames.
     const std::string script = FixturePath("game/fixtures/campaign/level01.txt");
@@ -212,21 +227,28 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     const std::size_t closeAt = text.rfind(" close");
     ASSERT_NE(std::string::npos, closeAt) << "the script does not close the window";
     const int closeFrame = std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
-    ASSERT_EQ(0, game.RunRecorded(
-                     testing_support::RunOptions().Step(100).Seed(5).Frames(5000).Events(script).RealTime(),
-                     recording));
+    ASSERT_EQ(0, game.RunRecorded(testing_support::RunOptions()
+                                      .Step(100)
+                                      .Seed(5)
+                                      .Frames(5000)
+                                      .Events(script)
+                                      .RealTime()
+                                      .FrameTimes(frameTimes),
+                                  recording));
     EXPECT_TRUE(game.LogIsClean());
-    const std::string log = game.Log();
-    int firstFrame = 0;
-    double firstSecond = 0.0;
-    ASSERT_TRUE(PaceStart(log, firstFrame, firstSecond)) << "the run did not keep to the sound output";
-    const auto at = [&](int frame) { return firstSecond + (frame - firstFrame) * STEP; };
+    ASSERT_TRUE(KeptToTheSound(game.Log())) << "the run did not keep to the sound output";
+    const std::map<int, double> heard = HeardAt(ReadFile(frameTimes));
+    ASSERT_FALSE(heard.empty()) << "no frame times";
+    // Each frame where it was heard; how far behind the sound a machine falls is bench_game_sound's.
+    const auto at = [&](int frame) {
+        const auto found = heard.lower_bound(frame);
+        return found != heard.end() ? found->second : heard.rbegin()->second;
+    };
+    const int firstFrame = heard.begin()->first;
 
     const Recording r = ReadRecording(recording);
-    // The frames wait for the sound, so the recording runs at least to the last frame; a machine
-    // too slow for a frame every 100 ms falls behind it, and then the screens' times are off.
+    // The frames wait for the sound, so the recording runs at least to the last frame.
     ASSERT_GE(r.Seconds(), at(closeFrame - 2));
-    ASSERT_LT(r.Seconds(), at(closeFrame) + 3.0) << "the run fell behind the sound output";
 
     EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
     // From the menu's music faded in (it starts before the first frame) to the window's close.

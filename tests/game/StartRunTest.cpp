@@ -2,7 +2,8 @@
 // the pictures fade in one after another and clicks skip them, the load screen counts its steps,
 // the first start asks for a name, and the main menu's Credits button opens the credits, which a
 // click anywhere leaves again. Each run's last frame is compared with a reference picture and
-// every log is free of errors.
+// every log is free of errors; a button whose command its script function has no branch for is
+// told once, naming the function.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,7 +66,7 @@ TEST_F(StartRunTest, SplashPicturesComeFirstAndClicksSkipThemToTheNamePrompt) {
     EXPECT_GT(std::stoi(stored.substr(at + steps.size())), 10);
 }
 
-TEST_F(StartRunTest, CreditsOpenFromTheMenuAndAClickAnywhereLeavesThem) {
+TEST_F(StartRunTest, CreditsOpenFromTheMenuAClickLeavesThemAndAMisspeltCommandIsTold) {
     // The first start's name, then the credits: the logo over the top band, the names scrolling,
     // the cast's card and the swimming fish.
     Run("name", SKIP_SPLASHES + std::to_string(MENU_UP) + " text Ann\n" + std::to_string(MENU_UP + 2) + " key 13\n",
@@ -74,6 +75,38 @@ TEST_F(StartRunTest, CreditsOpenFromTheMenuAndAClickAnywhereLeavesThem) {
     Run("credits", credits, MENU_UP + 250, "start-credits.png");
     // A click away from the link goes back to the menu.
     Run("left", credits + Click(MENU_UP + 250, ASIDE_X, ASIDE_Y), MENU_UP + 320, "start-menu.png");
+
+    // The button's command misspelt: the click is told, once, by the function that has no branch for it.
+    const std::string menu = testing_support::ReadFile(game.data + "screens/main_menu.xml");
+    const std::string button = "value=\"credits\" receiver=\"post:lua:MainCommand\"";
+    const std::size_t at = menu.find(button);
+    ASSERT_NE(std::string::npos, at);
+    game.Write("screens/main_menu.xml", std::string(menu).replace(at, button.size(),
+                                                                  "value=\"credit\" receiver=\"post:lua:MainCommand\""));
+    game.RunShot("misspelt", credits, testing_support::RunOptions().Step(20).Seed(5).Frames(MENU_UP + 40));
+    const std::string log = game.Log();
+    EXPECT_EQ(1, testing_support::CountOf(log, "ERROR")) << log;
+    EXPECT_NE(std::string::npos, log.find("MainCommand: no command \"credit\"")) << log;
+}
+
+// A broken script of the start (a syntax error in menu.lua, which the first start-up script runs):
+// instead of a black window, the game's own box names the file and the line, and its Quit ends the
+// run cleanly with exit code 1.
+TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun) {
+    game.Write("menu.lua", "-- Broken on purpose.\nlocal x = = 1\n" + testing_support::ReadFile(game.data + "menu.lua"));
+    const std::string shot = game.root + "broken.png";
+    using testing_support::RunOptions;
+    EXPECT_EQ(1, game.Run(RunOptions().Step(20).Seed(5).Frames(30).Screenshot(shot)));
+    EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/start-broken-menu.png"), 16,
+                                           600));
+    EXPECT_NE(std::string::npos, game.Log().find("menu.lua:2: unexpected symbol near")) << game.Log();
+
+    // Quit in the box (its one button, under the text) ends the run long before its last frame.
+    const std::string quit = game.root + "quit.png";
+    EXPECT_EQ(1, game.Run(RunOptions().Step(20).Seed(5).Frames(5000).Screenshot(quit).Events(
+                     game.Events("quit", Click(20, 400, 374)))));
+    EXPECT_FALSE(testing_support::FileExists(quit));
+    EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Application shutdown!"));
 }
 
 }  // namespace

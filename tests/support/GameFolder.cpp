@@ -46,6 +46,11 @@ RunOptions& RunOptions::RealTime() {
     return *this;
 }
 
+RunOptions& RunOptions::FrameTimes(const std::string& path) {
+    _options.insert(_options.end(), {"--frame-times", path});
+    return *this;
+}
+
 std::vector<std::string> RunOptions::Arguments() const {
     std::vector<std::string> arguments = _first;
     arguments.insert(arguments.end(), _options.begin(), _options.end());

@@ -32,6 +32,9 @@ public:
     RunOptions& Screenshot(const std::string& path);
     // The frames keep to the sound output's clock, as the ear hears them (with a step).
     RunOptions& RealTime();
+    // The CPU time of every presented frame written to the file (with RealTime, also its second of
+    // the sound output).
+    RunOptions& FrameTimes(const std::string& path);
     std::vector<std::string> Arguments() const;
 
 private:
