@@ -499,11 +499,16 @@ TEST_F(PermanentStorageTest, SetAsidePartsAreWrittenOnceWithinTheirBound) {
         Seed("<Storage><Globals/><Player name=\"Ann\">" + c.values +
              "<Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><ActivePlayer name=\"Ann\"/></Storage>");
         for (int load = 0; load < 2; ++load) {
+            PlayerNotice::Clear();
             LogCapture log;
             PermanentStorage::Load();
             EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 7);
             if (load == 0) {
                 EXPECT_TRUE(log.Contains(" KB are dropped: a set-aside file holds at most 1024 KB")) << log.Text().substr(0, 3000);
+                // The player is told what is lost for good, with its count.
+                std::string told;
+                ASSERT_TRUE(PlayerNotice::Take(&told));
+                EXPECT_NE(std::string::npos, told.find(" did not fit into that file, which holds 1024 KB at most")) << told;
             }
             PermanentStorage::Discard();
         }

@@ -67,10 +67,15 @@ class BrokenFilesRunTest : public testing_support::ProgramTest {};
 }  // namespace
 
 TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehind) {
+    const GameFolder shipped("shipped");
     // The line of the first level's first line in the shipped levels.
-    const std::string levels = ReadFile(GameFolder("levels").data + "PlLevels.xml");
+    const std::string levels = ReadFile(shipped.data + "PlLevels.xml");
     const std::string firstLine =
         std::to_string(1 + std::count(levels.begin(), levels.begin() + static_cast<long>(levels.find("<Line>")), '\n'));
+    // The line of the first statement of the menu's script function.
+    const std::string script = ReadFile(shipped.data + "main.lua");
+    const std::string scriptLine = std::to_string(
+        2 + std::count(script.begin(), script.begin() + static_cast<long>(script.find("function MainCommand(text)\n")), '\n'));
     const std::string settingsLacking = "useAppData, recreateLog, dev, advertisement and adVisible keep their defaults";
     const Case cases[] = {
         {"an empty settings.ini", [](const GameFolder& g) { g.Write("settings.ini", ""); }, "",
@@ -89,7 +94,7 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
              g.Write("main.lua", Replaced(ReadFile(g.data + "main.lua"), "function MainCommand(text)\n",
                                           "function MainCommand(text)\n\tif text == \"options\" then error(\"no options\") end\n"));
          },
-         OPTIONS, "main.lua, line 265: the script stopped here: no options"},
+         OPTIONS, "main.lua, line " + scriptLine + ": the script stopped here: no options"},
         {"a hint file cut short", [](const GameFolder& g) { g.Write("local/FieldHints.xml", "<Hints>\n<a>text</a>\n<b>cut"); },
          PLAY, "local\\FieldHints.xml, line 3: the file cannot be read as XML: found the end of the text where it is not allowed"},
         {"a cost that is no number",
