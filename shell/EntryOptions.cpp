@@ -43,6 +43,7 @@ std::string HelpText() {
            "  --seed N            seed the random draws with N (from 0)\n"
            "  --events FILE       replay the input script FILE (below)\n"
            "  --frame-times FILE  write the CPU time of every presented frame\n"
+           "  --sound-log FILE    write every sound played or stopped, with its frame\n"
            "  --real-time         with --fixed-step: frames keep to the sound output's clock\n"
            "  --help, --version   this text; the version\n"
            "  /screensaver        (first) the screensaver: full screen until a key or a move\n"
@@ -74,7 +75,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             continue;
         }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
-                           arg == "--seed" || arg == "--frame-times" || arg == "--data";
+                           arg == "--seed" || arg == "--frame-times" || arg == "--sound-log" ||
+                           arg == "--data";
         if (!known) {
             if (arg.rfind("--", 0) == 0) {
                 error = "unknown option " + arg + " (marivel --help lists the options)";
@@ -110,6 +112,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             options.screenshot = Absolute(value);
         } else if (arg == "--frame-times") {
             options.frameTimes = Absolute(value);
+        } else if (arg == "--sound-log") {
+            options.soundLog = Absolute(value);
         } else if (arg == "--data") {
             options.data = Absolute(value);
         } else {

@@ -7,12 +7,26 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
+// A stopped playback fades out over this long: a cut in mid-wave clicks.
+constexpr int STOP_FADE_MS = 10;
+
+// The device the mixer opened, when it is a recording (SDL's disk driver): the one open device,
+// found by its number.
+SDL_AudioDeviceID RecordingDevice() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "disk") != 0) return 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -65,13 +79,16 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     }
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(INITIAL_CHANNELS);
-    _slots.assign(INITIAL_CHANNELS, Slot());
+    _slots.clear();
+    _slots.resize(INITIAL_CHANNELS);
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streamsPaused = false;
     }
     _outputFrames = 0;
     Mix_HookMusic(&MixerAudioBackend::MixStreams, this);
+    _recording = RecordingDevice();
+    _held = false;
     _open = true;
     _paused = false;
     _error = BASS_OK;
@@ -82,6 +99,8 @@ int MixerAudioBackend::ErrorGetCode() { return _error; }
 
 BOOL MixerAudioBackend::Free() {
     if (!_open) return Fail(BASS_ERROR_INIT);
+    // The device closes only with its audio thread, which a hold would keep waiting.
+    HoldOutput(FALSE);
     // Once the hook is off, the audio thread no longer reaches the streams.
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -172,6 +191,29 @@ Mix_Chunk* MixerAudioBackend::Converted(LoadedSound& sound) {
 }
 
 bool MixerAudioBackend::SlotPlaying(int slot) const { return Mix_Playing(slot) != 0; }
+
+bool MixerAudioBackend::Sounding(int slot) const { return !_slots[slot].fade && SlotPlaying(slot); }
+
+void MixerAudioBackend::FadeToSilence(int, void* stream, int bytes, void* data) {
+    auto* fade = static_cast<StopFade*>(data);
+    auto* out = static_cast<std::int16_t*>(stream);
+    for (int i = 0; i < bytes / 2; i += 2) {
+        const float gain = static_cast<float>(fade->left) / static_cast<float>(fade->length);
+        if (fade->left > 0) --fade->left;
+        out[i] = static_cast<std::int16_t>(static_cast<float>(out[i]) * gain);
+        out[i + 1] = static_cast<std::int16_t>(static_cast<float>(out[i + 1]) * gain);
+    }
+    if (fade->left == 0) fade->done = true;
+}
+
+void MixerAudioBackend::EndFades() {
+    for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
+        if (!_slots[i].fade) continue;
+        if (_slots[i].fade->done && SlotPlaying(i)) Mix_HaltChannel(i);
+        // A channel that has ended runs its effects no more.
+        if (!SlotPlaying(i)) _slots[i].fade.reset();
+    }
+}
 
 int MixerAudioBackend::FreeSlot() {
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
@@ -281,7 +323,7 @@ BOOL MixerAudioBackend::ChannelSetAttributes(DWORD handle, int, int volume, int 
         }
     }
     const int slot = SlotOfChannel(handle);
-    if (slot < 0 || !SlotPlaying(slot)) return Fail(BASS_ERROR_HANDLE);
+    if (slot < 0 || !Sounding(slot)) return Fail(BASS_ERROR_HANDLE);
     if (volume != -1) ApplyVolume(slot, volume);
     if (pan != -101) ApplyPan(slot, pan);
     _error = BASS_OK;
@@ -321,7 +363,7 @@ DWORD MixerAudioBackend::ChannelIsActive(DWORD handle) {
         return BASS_ACTIVE_STOPPED;
     }
     _error = BASS_OK;
-    if (!SlotPlaying(slot)) return BASS_ACTIVE_STOPPED;
+    if (!Sounding(slot)) return BASS_ACTIVE_STOPPED;
     return Mix_Paused(slot) ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
 }
 
@@ -358,6 +400,7 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
     if (!_open) return Fail(BASS_ERROR_INIT);
     auto it = _samples.find(handle);
     if (it == _samples.end()) return Fail(BASS_ERROR_HANDLE);
+    EndFades();
     DWORD playing = 0;
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
         if (_slots[i].sample == handle && SlotPlaying(i)) ++playing;
@@ -383,10 +426,19 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
 BOOL MixerAudioBackend::SampleStop(HSAMPLE handle) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     if (_samples.find(handle) == _samples.end()) return Fail(BASS_ERROR_HANDLE);
+    EndFades();
+    int rate = 0;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
-        if (_slots[i].sample == handle) {
-            if (SlotPlaying(i)) Mix_HaltChannel(i);
-            _slots[i].sample = 0;
+        if (_slots[i].sample != handle) continue;
+        _slots[i].sample = 0;
+        if (!SlotPlaying(i)) continue;
+        auto fade = std::make_unique<StopFade>();
+        fade->length = fade->left = std::max(1, rate * STOP_FADE_MS / 1000);
+        if (Mix_RegisterEffect(i, &MixerAudioBackend::FadeToSilence, nullptr, fade.get()) != 0) {
+            _slots[i].fade = std::move(fade);
+        } else {
+            Mix_HaltChannel(i);
         }
     }
     _error = BASS_OK;
@@ -394,3 +446,20 @@ BOOL MixerAudioBackend::SampleStop(HSAMPLE handle) {
 }
 
 QWORD MixerAudioBackend::GetOutputPosition() { return _open ? _outputFrames.load() : 0; }
+
+// The audio thread takes the device's lock for every buffer it mixes: the hold keeps that lock, and
+// the mixer's calls from this thread take it again as they go.
+BOOL MixerAudioBackend::HoldOutput(BOOL hold) {
+    if (!_open) return Fail(BASS_ERROR_INIT);
+    const bool wanted = hold != FALSE;
+    if (_recording != 0 && wanted != _held) {
+        if (wanted) {
+            SDL_LockAudioDevice(_recording);
+        } else {
+            SDL_UnlockAudioDevice(_recording);
+        }
+        _held = wanted;
+    }
+    _error = BASS_OK;
+    return TRUE;
+}
