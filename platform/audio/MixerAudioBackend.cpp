@@ -16,6 +16,8 @@ constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
 // A stopped playback fades out over this long: a cut in mid-wave clicks.
 constexpr int STOP_FADE_MS = 10;
+// The mix's ceiling, 4 dB below full scale: the peaks between its samples stay below -3 dBTP.
+constexpr double MIX_CEILING = 0.63;
 
 // The device the mixer opened, when it is a recording (SDL's disk driver): the one open device,
 // found by its number.
@@ -86,7 +88,11 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
         _streamsPaused = false;
     }
     _outputFrames = 0;
+    int rate = 0;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
+    _limiter = std::make_unique<PeakLimiter>(rate, MIX_CEILING);
     Mix_HookMusic(&MixerAudioBackend::MixStreams, this);
+    Mix_SetPostMix(&MixerAudioBackend::LimitPeaks, this);
     _recording = RecordingDevice();
     _held = false;
     _open = true;
@@ -101,8 +107,9 @@ BOOL MixerAudioBackend::Free() {
     if (!_open) return Fail(BASS_ERROR_INIT);
     // The device closes only with its audio thread, which a hold would keep waiting.
     HoldOutput(FALSE);
-    // Once the hook is off, the audio thread no longer reaches the streams.
+    // Once the hooks are off, the audio thread no longer reaches the streams and the limiter.
     Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     _samples.clear();
     for (auto& entry : _sounds) {
@@ -277,6 +284,10 @@ void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int byte
     for (auto& entry : self->_streams) {
         entry.second->MixInto(reinterpret_cast<std::int16_t*>(output), bytes / 4);
     }
+}
+
+void MixerAudioBackend::LimitPeaks(void* backend, std::uint8_t* output, int bytes) {
+    static_cast<MixerAudioBackend*>(backend)->_limiter->Process(reinterpret_cast<std::int16_t*>(output), bytes / 4);
 }
 
 HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, QWORD, DWORD) {

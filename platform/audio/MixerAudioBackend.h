@@ -3,7 +3,7 @@
 // playbacks take the free mixer channels, growing their number when all are busy. Music streams
 // are read from their files while they play (StreamedMusic) and mixed in by the mixer's music
 // hook, so any number of tracks sound at once (fades cross) at a few kilobytes each. A new stream
-// is silent (volume 0) until its volume is set.
+// is silent (volume 0) until its volume is set. The whole mix goes through a peak limiter last.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/audio/StreamedMusic.h"
 
 struct Mix_Chunk;
@@ -93,6 +94,8 @@ private:
     static void MixStreams(void* backend, std::uint8_t* output, int bytes);
     // The effect of a stopped playback: a ramp to silence, then silence (the audio thread).
     static void FadeToSilence(int slot, void* stream, int bytes, void* fade);
+    // The mixer's last step: the mix through the limiter (the audio thread).
+    static void LimitPeaks(void* backend, std::uint8_t* output, int bytes);
     // Halts the channels whose fade is over and forgets the fades of channels that have ended.
     void EndFades();
     StreamedMusic* FindStream(HSTREAM handle);
@@ -114,6 +117,8 @@ private:
     bool _streamsPaused = false;
     // Frames mixed since Init, counted by the audio thread.
     std::atomic<QWORD> _outputFrames{0};
+    // Made at Init for the output's rate; used by the audio thread only.
+    std::unique_ptr<PeakLimiter> _limiter;
     std::vector<Slot> _slots;
     DWORD _nextSample = 0x10000001;
     DWORD _nextStream = 0x20000001;
