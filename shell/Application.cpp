@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
@@ -58,59 +57,6 @@ TimePauser::~TimePauser() {
 }
 
 namespace {
-
-// How far below the top of the picture a notice begins: under the screens' top bar.
-constexpr int NOTICE_TOP = 56;
-
-// The content's small text font, else the pause overlay's; null when neither is loaded yet.
-const char* TextFont() {
-    for (const char* name : {"demo", "boom"}) {
-        if (Render::fonts.DoesFontExist(name)) return name;
-    }
-    return nullptr;
-}
-
-float TextScale(const char* font) { return std::string(font) == "demo" ? 1.0f : 0.5f; }
-
-// Lines of whole words within the width (a word longer than a line is cut).
-std::vector<std::string> WrapLines(const std::string& text, const char* font, float scale, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (Render::fonts.GetStringWidth(joined, font) * scale <= width) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        while (Render::fonts.GetStringWidth(word, font) * scale > width && word.size() > 1) {
-            std::size_t fit = word.size() - 1;
-            while (fit > 1 && Render::fonts.GetStringWidth(word.substr(0, fit), font) * scale > width) --fit;
-            lines.push_back(word.substr(0, fit));
-            word = word.substr(fit);
-        }
-        line = word;
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-// A plain rectangle of one colour (logical coordinates), drawn without a texture.
-void FillRect(int x, int y, int width, int height, const Color& color, float alpha) {
-    RenderDevice& device = Render::device;
-    if (device._d3dDevice) device._d3dDevice->SetTexture(0, NULL);
-    device.PushColor(color);
-    device.PushAlpha(alpha);
-    device.DrawRect(x, y, width, height);
-    device.PopAlpha();
-    device.PopColor();
-    if (device._d3dDevice) device._d3dDevice->SetTexture(0, device._currentTexture);
-}
 
 // The ports of the running program.
 class SystemPorts : public ApplicationPorts {
@@ -161,63 +107,12 @@ public:
         Render::device.EnableAlphaBlend(true);
         Render::device.SetBlendMode(0);
     }
-    void DrawPauseOverlay() override {
-        FillRect(0, 0, 800, 600, Color(0, 0, 0, 255), 0.5f);
-        Render::fonts.SetFont("boom");
-        const auto& getString = GetContentHooks().getString;
-        Render::fonts.DrawString(400, 300, getString ? getString("Paused") : std::string("Paused"), 1.0f, 2, true);
-    }
+    void DrawPauseOverlay() override { ScreenMessages::DrawPauseOnDevice(); }
     bool DrawNotice(const std::string& text, float alpha) override {
-        const char* font = TextFont();
-        if (font == nullptr) return false;
-        const float scale = TextScale(font);
-        const std::vector<std::string> lines = WrapLines(text, font, scale, 740);
-        const int lineHeight = static_cast<int>(Render::fonts.GetFontHeight(font) * scale) + 2;
-        const int height = lineHeight * static_cast<int>(lines.size()) + 16;
-        // Below the screens' top bar, so that what it shows (the money, Done) stays in sight.
-        const int top = 600 - NOTICE_TOP;
-        FillRect(20, top - height, 760, height, Color(20, 24, 60, 255), 0.85f * alpha);
-        RenderDevice& device = Render::device;
-        device.PushAlpha(alpha);
-        Render::fonts.SetFont(font);
-        int y = top - 8 - lineHeight / 2;
-        for (const std::string& l : lines) {
-            Render::fonts.DrawString(30, y, l, scale, 0, true);
-            y -= lineHeight;
-        }
-        device.PopAlpha();
-        return true;
+        return ScreenMessages::DrawNoticeOnDevice(text, alpha);
     }
     bool DrawBox(const PlayerNotice::Box& box, int hovered) override {
-        const char* font = TextFont();
-        if (font == nullptr) return false;
-        const float scale = TextScale(font);
-        const int width = 520;
-        const std::vector<std::string> lines = WrapLines(box.text, font, scale, width - 40);
-        const int lineHeight = static_cast<int>(Render::fonts.GetFontHeight(font) * scale) + 2;
-        const int count = static_cast<int>(box.buttons.size());
-        const Application::ButtonRect first = Application::BoxButtonRect(count, 0);
-        // From the buttons' row up: the text, then the caption.
-        const int bottom = first.y - 20;
-        const int textTop = first.y + first.height + 20 + lineHeight * static_cast<int>(lines.size());
-        const int top = textTop + 16 + lineHeight + 12;
-        FillRect(0, 0, 800, 600, Color(0, 0, 0, 255), 0.45f);
-        FillRect(400 - width / 2 - 3, bottom - 3, width + 6, top - bottom + 6, Color(200, 210, 235, 255), 1.0f);
-        FillRect(400 - width / 2, bottom, width, top - bottom, Color(20, 24, 60, 255), 1.0f);
-        Render::fonts.SetFont(font);
-        Render::fonts.DrawString(400, top - 12 - lineHeight / 2, box.caption, scale, 2, true);
-        int y = textTop - lineHeight / 2;
-        for (const std::string& l : lines) {
-            Render::fonts.DrawString(400 - width / 2 + 20, y, l, scale, 0, true);
-            y -= lineHeight;
-        }
-        for (int i = 0; i < count; ++i) {
-            const Application::ButtonRect r = Application::BoxButtonRect(count, i);
-            FillRect(r.x, r.y, r.width, r.height, i == hovered ? Color(90, 130, 200, 255) : Color(55, 80, 140, 255), 1.0f);
-            Render::fonts.DrawString(r.x + r.width / 2, r.y + r.height / 2, box.buttons[static_cast<std::size_t>(i)], scale,
-                                     2, true);
-        }
-        return true;
+        return ScreenMessages::DrawBoxOnDevice(box, hovered);
     }
     void ShowDesktopBox(const std::string& caption, const std::string& text) override {
         Desktop::ShowErrorBox(caption, text);
@@ -337,12 +232,8 @@ void Application::RequestQuit() {
         if (button == 1) Stop();
     };
     // Asked at once: a box shown now waits behind it.
-    if (_hasBox) PlayerNotice::PostBox(_box);
-    _box = box;
-    _hasBox = true;
+    _messages.ShowBoxFirst(box);
     _isQuitBox = true;
-    _pressedButton = -1;
-    _heldKey = 0;
 }
 
 void Application::CreateVariables() {
@@ -520,121 +411,13 @@ void Application::Tick(bool splash, bool splashCursor) {
             _ports->ResetCursorPicture();
             if (message.type == WindowMessage::QUIT) {
                 _isRunning = false;
-            } else if (!_hasBox || !TakeBoxInput(message)) {
+            } else if (!_messages.HasBox() || !_messages.TakeBoxInput(*_ports, message)) {
                 _ports->DispatchMessage(message);
             }
             return;
         }
     }
     Frame(splash, splashCursor);
-}
-
-namespace {
-// How long a notice stays; it fades out over its last second.
-constexpr float NOTICE_SECONDS = 15.0f;
-}  // namespace
-
-void Application::DrawNotice(float dt) {
-    // The screensaver is looked at, not played: its notices wait for the game.
-    if (_screensaverMode->GetValue()) return;
-    if (_notice.empty() && !PlayerNotice::Take(&_notice)) return;
-    const float left = NOTICE_SECONDS - _noticeShown;
-    if (!_ports->DrawNotice(_notice, left < 1.0f ? left : 1.0f)) return;
-    _noticeShown += dt;
-    if (_noticeShown >= NOTICE_SECONDS) {
-        _notice.clear();
-        _noticeShown = 0.0f;
-    }
-}
-
-Application::ButtonRect Application::BoxButtonRect(int count, int index) {
-    ButtonRect rect;
-    rect.width = count > 1 ? 200 : 160;
-    rect.height = 40;
-    const int gap = 24;
-    const int row = count * rect.width + (count - 1) * gap;
-    rect.x = 400 - row / 2 + index * (rect.width + gap);
-    rect.y = 206;
-    return rect;
-}
-
-void Application::DrawBox() {
-    if (!_hasBox) {
-        if (!PlayerNotice::TakeBox(&_box)) return;
-        _hasBox = true;
-        _pressedButton = -1;
-        _heldKey = 0;
-    }
-    int hovered = -1;
-    const int count = static_cast<int>(_box.buttons.size());
-    for (int i = 0; i < count; ++i) {
-        if (BoxButtonRect(count, i).Contains(MouseInput::x, MouseInput::y)) hovered = i;
-    }
-    if (_ports->DrawBox(_box, hovered)) return;
-    // No font to draw it with: the desktop shows it, and the last answer is taken.
-    _ports->ShowDesktopBox(_box.caption, _box.text);
-    AnswerBox(count - 1);
-}
-
-void Application::AnswerBox(int button) {
-    const std::function<void(int)> answered = _box.answered;
-    _box = PlayerNotice::Box();
-    _hasBox = false;
-    _pressedButton = -1;
-    _heldKey = 0;
-    if (answered) answered(button);
-}
-
-bool Application::TakeBoxInput(const WindowMessage& message) {
-    const int count = static_cast<int>(_box.buttons.size());
-    auto buttonAt = [&]() {
-        for (int i = 0; i < count; ++i) {
-            if (BoxButtonRect(count, i).Contains(MouseInput::x, MouseInput::y)) return i;
-        }
-        return -2;
-    };
-    switch (message.type) {
-        case WindowMessage::MOUSEMOVE:
-            _ports->MovePointerOnly(message.x, message.y);
-            return true;
-        case WindowMessage::LBUTTONDOWN:
-        case WindowMessage::LBUTTONDBLCLK:
-            _pressedButton = buttonAt();
-            return true;
-        case WindowMessage::LBUTTONUP: {
-            // Only a press made while the box is up answers it.
-            if (_pressedButton == -1) return true;
-            const int at = buttonAt();
-            if (count == 1) {
-                AnswerBox(0);
-            } else if (at >= 0 && at == _pressedButton) {
-                AnswerBox(at);
-            }
-            _pressedButton = -1;
-            return true;
-        }
-        case WindowMessage::KEYDOWN:
-        case WindowMessage::SYSKEYDOWN:
-            if (_heldKey == 0) _heldKey = message.code;
-            return true;
-        case WindowMessage::KEYUP:
-            // A key pressed while the box is up answers it when it is let go: Escape the first button,
-            // Enter or Space the first too, any key a box of one button.
-            if (_heldKey != 0 && _heldKey == message.code &&
-                (count == 1 || message.code == VK_ESCAPE || message.code == VK_RETURN || message.code == ' ')) {
-                AnswerBox(0);
-            }
-            if (_heldKey == message.code) _heldKey = 0;
-            return true;
-        case WindowMessage::CHAR:
-        case WindowMessage::RBUTTONDOWN:
-        case WindowMessage::RBUTTONUP:
-        case WindowMessage::RBUTTONDBLCLK:
-        case WindowMessage::MOUSEWHEEL:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void Application::Frame(bool splash, bool splashCursor, bool paused) {
@@ -653,9 +436,10 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
-    DrawNotice(paused ? 0.0f : dt);
+    // The screensaver is looked at, not played: its notices and boxes wait for the game.
+    if (!_screensaverMode->GetValue()) _messages.DrawNotice(*_ports, paused ? 0.0f : dt);
     if (_isInactive && !splash) _ports->DrawPauseOverlay();
-    if (!_screensaverMode->GetValue()) DrawBox();
+    if (!_screensaverMode->GetValue()) _messages.DrawBox(*_ports);
     _ports->WidenForCursor();
 
     const bool fullScreen = _ports->IsFullscreen();

@@ -12,6 +12,7 @@
 #include "core/PlayerNotice.h"
 #include "core/Timer.h"
 #include "shell/Cursor.h"
+#include "shell/ScreenMessages.h"
 #include "shell/Window.h"
 #include "shell/WindowMessage.h"
 
@@ -48,7 +49,7 @@ public:
     // A notice for the player over the picture (opacity 0..1), below the screens' top bar. False
     // when no font can show it yet.
     virtual bool DrawNotice(const std::string& /*text*/, float /*alpha*/) { return true; }
-    // A box over the dimmed picture, its buttons where BoxButtonRect puts them, the one under the
+    // A box over the dimmed picture, its buttons where ScreenMessages::BoxButtonRect puts them, the one under the
     // pointer (hovered, -1 for none) lit. False when no font can show it.
     virtual bool DrawBox(const PlayerNotice::Box& /*box*/, int /*hovered*/) { return true; }
     // A box that cannot be drawn goes to the desktop's own message box (or the standard error stream).
@@ -125,21 +126,11 @@ public:
     // failed and fails again now; then a box asks whether to go on playing or quit anyway.
     void RequestQuit();
     // A box is waiting for the player's answer.
-    bool IsBoxShown() const { return _hasBox; }
+    bool IsBoxShown() const { return _messages.HasBox(); }
     // The scripts' "PrepareDrawing": from now on the frames leave time for the driver to make
     // what it draws with (the first screen stays small; the screens after it start faster).
     void AllowDrawingPreparation() { _drawingPreparationAllowed = true; }
     bool IsDrawingPreparationAllowed() const { return _drawingPreparationAllowed; }
-
-    // Where a box's buttons lie (logical coordinates, y up): index of count.
-    struct ButtonRect {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-    };
-    static ButtonRect BoxButtonRect(int count, int index);
 
     ObjectSmartPointer<Window> _mainWindow;
     bool _isRunning = true;
@@ -164,14 +155,6 @@ private:
     void KeepToClock();
     double PaceClock();
     void InterruptLoading(const std::string& line);
-    // The player's notices (PlayerNotice), one after another, each for NOTICE_SECONDS of frames.
-    void DrawNotice(float dt);
-    // The oldest box over everything; one that cannot be drawn goes to the desktop.
-    void DrawBox();
-    // Input while a box is shown: true when the box took the message. A click on a button (or, with
-    // one button, anywhere) or a key answers it; the screen below sees none of it.
-    bool TakeBoxInput(const WindowMessage& message);
-    void AnswerBox(int button);
 
     ObjectSmartPointer<Variable<bool>> _useSingleCore;
     Timer _timer;
@@ -191,15 +174,10 @@ private:
     std::chrono::steady_clock::time_point _loadScreenDrawnAt;
     int _loadScreenMouseX = 0;
     int _loadScreenMouseY = 0;
-    std::string _notice;
-    float _noticeShown = 0.0f;
-    PlayerNotice::Box _box;
-    bool _hasBox = false;
+    // The player's notices and boxes over the picture.
+    ScreenMessages _messages;
     bool _isQuitBox = false;
     bool _drawingPreparationAllowed = false;
-    // The button a press went down on (-1: none yet; -2: outside every button) and the key held.
-    int _pressedButton = -1;
-    int _heldKey = 0;
 };
 
 // "CloseApplication": ends the main loop after the current tick.

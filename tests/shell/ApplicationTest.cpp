@@ -9,6 +9,7 @@
 #include "core/PlayerNotice.h"
 #include "core/Timer.h"
 #include "shell/Application.h"
+#include "shell/ScreenMessages.h"
 #include "shell/ScriptMap.h"
 #include "shell/StoredValues.h"
 #include "shell/TimePauser.h"
@@ -418,9 +419,9 @@ TEST_F(ApplicationTest, WindowProcedureReachesTheApplication) {
 // let go on a button (anywhere for a box of one button), or a key pressed and let go, answers; the
 // screen below gets none of that input, but closing and activation still reach it.
 TEST_F(ApplicationTest, ABoxTakesTheInputUntilItIsAnswered) {
-    const Application::ButtonRect quit = Application::BoxButtonRect(2, 1);
-    const Application::ButtonRect stay = Application::BoxButtonRect(2, 0);
-    const Application::ButtonRect ok = Application::BoxButtonRect(1, 0);
+    const ScreenMessages::ButtonRect quit = ScreenMessages::BoxButtonRect(2, 1);
+    const ScreenMessages::ButtonRect stay = ScreenMessages::BoxButtonRect(2, 0);
+    const ScreenMessages::ButtonRect ok = ScreenMessages::BoxButtonRect(1, 0);
     const struct {
         const char* what;
         int buttons;
@@ -499,8 +500,8 @@ TEST_F(ApplicationTest, QuittingWhileSavesFailAsksFirst) {
     ::mkdir((PermanentStorage::GetFileName() + ".new").c_str(), 0755);
     EXPECT_FALSE(PermanentStorage::Save());
     ASSERT_TRUE(PermanentStorage::IsSaveFailing());
-    const Application::ButtonRect quit = Application::BoxButtonRect(2, 1);
-    const Application::ButtonRect stay = Application::BoxButtonRect(2, 0);
+    const ScreenMessages::ButtonRect quit = ScreenMessages::BoxButtonRect(2, 1);
+    const ScreenMessages::ButtonRect stay = ScreenMessages::BoxButtonRect(2, 0);
     for (const auto& answer : {std::make_pair(stay, true), std::make_pair(quit, false)}) {
         app->_isRunning = true;
         app->RequestQuit();

@@ -1,0 +1,550 @@
+// The OpenGL device: vertices queued once through the world and texture transforms, drawn as one
+// batch per draw key; clears, presents with at most FRAMES_IN_FLIGHT frames queued (an offscreen
+// swap never blocks), and the back buffer, a framebuffer stretched onto the window when its size
+// differs from the window's.
+//
+// Sections: construction and reset, the queue and its draws, clears and presents, the back
+// buffer, the driver's preparation.
+
+#include "platform/render/GlDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/render/DriverLeaks.h"
+
+namespace render_layer {
+namespace gl {
+
+GlContext* currentContext = nullptr;
+
+namespace {
+
+// Whether the context has framebuffer objects with blits (GL 3.0, or the extension on 2.1).
+bool HasFramebufferBlit() {
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetError();  // GL 2.1 does not know the query
+    return major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") == SDL_TRUE;
+}
+
+// The size of the window's drawable.
+void DrawableSize(SDL_Window* window, int& width, int& height) {
+    width = 0;
+    height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+std::uint32_t Rgba(D3DCOLOR c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
+
+}  // namespace
+
+// ---- construction and reset
+
+GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS8& caps)
+    : DeviceCore(parameters, caps), _context(std::move(context)) {
+    _context->flush = [this] { SubmitBatch(); };
+    _swapInterval = SwapIntervalOf(parameters);
+    MakeCurrent(_context.get());
+    ApplySwapInterval();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_FOG_COORD_ARRAY);
+    glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    // Room up front: a queue grown past its room in the middle of a screen moves, and that
+    // once cost the driver an 80 ms frame at a level's end.
+    _queue.reserve(4 * 4096);
+    _indices.reserve(6 * 4096);
+    _hasSync = SDL_GL_ExtensionSupported("GL_ARB_sync") == SDL_TRUE;
+    _programs = HasGlsl130() && std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr;
+    _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
+    if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+    _canStretch = HasFramebufferBlit();
+    WantBackBuffer(parameters);
+    PrepareBackBuffer();
+}
+
+GlDevice::~GlDevice() {
+    _context->flush = nullptr;
+    _queue.clear();
+    _indices.clear();
+    for (IDirect3DTexture8* texture : _prepareTextures) {
+        if (texture != nullptr) texture->Release();
+    }
+    // Textures bound here are released by the base; the context goes once nothing draws.
+    MakeCurrent(_context.get());
+    DeleteFences();
+    DeleteBackBuffer();
+    glUseProgram(0);
+    if (_whiteTexel != 0) glDeleteTextures(1, &_whiteTexel);
+    for (const auto& entry : _stagePrograms) {
+        if (entry.second.id != 0) glDeleteProgram(entry.second.id);
+    }
+    if (currentContext == _context.get()) currentContext = nullptr;
+    _context->alive = false;
+    DriverLeakScope driver;
+    SDL_GL_MakeCurrent(_context->window, nullptr);
+    SDL_GL_DeleteContext(_context->context);
+}
+
+bool GlDevice::CanHaveBackBuffer(const D3DPRESENT_PARAMETERS& parameters) const {
+    int w = 0;
+    int h = 0;
+    DrawableSize(_context->window, w, h);
+    const bool own = (parameters.BackBufferWidth == 0 || parameters.BackBufferWidth == static_cast<UINT>(w)) &&
+                     (parameters.BackBufferHeight == 0 || parameters.BackBufferHeight == static_cast<UINT>(h));
+    return own || _canStretch;
+}
+
+HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters) {
+    SDL_Window* window = _context->window;
+    // Full screen covers the display at the desktop's own resolution: the monitor's mode
+    // never changes.
+    if (SDL_SetWindowFullscreen(window, parameters.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 &&
+        !parameters.Windowed) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!CanHaveBackBuffer(parameters)) return D3DERR_NOTAVAILABLE;
+    _swapInterval = SwapIntervalOf(parameters);
+    ApplySwapInterval();
+    _applied = Applied();
+    WantBackBuffer(parameters);
+    PrepareBackBuffer();
+    return D3D_OK;
+}
+
+void GlDevice::ApplySwapInterval() {
+    MakeCurrent(_context.get());
+    SDL_GL_SetSwapInterval(_swapInterval);
+}
+
+// ---- the queue and its draws
+
+void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride, UINT vertexCount) {
+    if (_queue.size() + vertexCount > MAX_QUEUED_VERTICES) SubmitAndReopen();
+    const DWORD fvf = Fvf();
+    const D3DXMATRIX& w = World();
+    const bool texTransform = StageStateValue(0, D3DTSS_TEXTURETRANSFORMFLAGS) != D3DTTFF_DISABLE;
+    const D3DXMATRIX& t = TextureTransform(0);
+    // A picture in a page is drawn from there: its coordinates move into the page.
+    GlTexture* paged = nullptr;
+    if (BatchKey().texture != nullptr && BatchKey().textureGroup != BatchKey().texture) {
+        paged = static_cast<GlTexture*>(StageTexture(0));
+        MakeCurrent(_context.get());
+        paged->EnsureInPage();
+    } else if (BatchKey().texture != nullptr) {
+        // A texture of its own is made with the pixels of now, not of when the batch is drawn.
+        MakeCurrent(_context.get());
+        static_cast<GlTexture*>(StageTexture(0))->OwnId();
+    }
+    const bool fog = RenderStateValue(D3DRS_FOGENABLE) && RenderStateValue(D3DRS_FOGTABLEMODE) != D3DFOG_NONE;
+    const bool vertexFog = FogInVertices();
+    const D3DXMATRIX* fogMatrix = fog ? &ViewProjection() : nullptr;
+    const std::uint32_t fogRgba = fog && vertexFog ? Rgba(RenderStateValue(D3DRS_FOGCOLOR)) : 0u;
+    // Vertices are queued once; indices make the primitives' triangles (or lines) of them.
+    const GLuint base = static_cast<GLuint>(_queue.size());
+    for (UINT i = 0; i < vertexCount; ++i) {
+        const Vertex v = DecodeVertex(fvf, data + static_cast<size_t>(i) * stride);
+        QueuedVertex q;
+        q.x = v.x * w._11 + v.y * w._21 + v.z * w._31 + w._41;
+        q.y = v.x * w._12 + v.y * w._22 + v.z * w._32 + w._42;
+        q.z = v.x * w._13 + v.y * w._23 + v.z * w._33 + w._43;
+        q.rgba = Rgba(v.color);
+        if (texTransform) {
+            TransformUV(t, v.u, v.v, &q.u, &q.v);
+        } else {
+            q.u = v.u;
+            q.v = v.v;
+        }
+        if (paged != nullptr) {
+            q.u = paged->PageU(q.u);
+            q.v = paged->PageV(q.v);
+        }
+        q.fogRgba = fogRgba;
+        q.fog = 1.0f;
+        if (fogMatrix != nullptr) {
+            const D3DXMATRIX& m = *fogMatrix;
+            const float cz = q.x * m._13 + q.y * m._23 + q.z * m._33 + m._43;
+            const float cw = q.x * m._14 + q.y * m._24 + q.z * m._34 + m._44;
+            const float depth = cw != 0.0f ? cz / cw : cz;
+            q.fog = vertexFog ? LinearFogFactor(depth) : depth;
+        }
+        _queue.push_back(q);
+    }
+    switch (type) {
+        case D3DPT_POINTLIST:
+        case D3DPT_LINELIST:
+        case D3DPT_TRIANGLELIST:
+            for (UINT i = 0; i < vertexCount; ++i) _indices.push_back(base + i);
+            break;
+        case D3DPT_LINESTRIP:
+            for (UINT i = 0; i < primitiveCount; ++i) {
+                _indices.push_back(base + i);
+                _indices.push_back(base + i + 1);
+            }
+            break;
+        case D3DPT_TRIANGLESTRIP:
+            for (UINT i = 0; i < primitiveCount; ++i) {
+                // Odd triangles swap their first two vertices to keep the winding.
+                _indices.push_back(base + i + (i & 1));
+                _indices.push_back(base + i + 1 - (i & 1));
+                _indices.push_back(base + i + 2);
+            }
+            break;
+        case D3DPT_TRIANGLEFAN:
+            for (UINT i = 0; i < primitiveCount; ++i) {
+                _indices.push_back(base);
+                _indices.push_back(base + i + 1);
+                _indices.push_back(base + i + 2);
+            }
+            break;
+    }
+}
+
+void GlDevice::Submit(const DrawKey& key) {
+    if (_queue.empty()) return;
+    MakeCurrent(_context.get());
+    ApplyState(key);
+    const QueuedVertex* base = _queue.data();
+    glVertexPointer(3, GL_FLOAT, sizeof(QueuedVertex), &base->x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(QueuedVertex), &base->rgba);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(QueuedVertex), &base->u);
+    glFogCoordPointer(GL_FLOAT, sizeof(QueuedVertex), &base->fog);
+    if (_programs) glSecondaryColorPointer(3, GL_UNSIGNED_BYTE, sizeof(QueuedVertex), &base->fogRgba);
+    const bool depthWrites = key.renderStates[D3DRS_ZENABLE] && key.renderStates[D3DRS_ZWRITEENABLE];
+    if (_applied.depthTest || depthWrites) ClearPendingDepth();
+    if (_depthMaskStale) {
+        glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+        _depthMaskStale = false;
+    }
+    const GLenum mode =
+        key.family == D3DPT_POINTLIST ? GL_POINTS : key.family == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
+    glDrawRangeElements(mode, 0, static_cast<GLuint>(_queue.size() - 1), static_cast<GLsizei>(_indices.size()),
+                        GL_UNSIGNED_INT, _indices.data());
+    if (depthWrites) _depthPristine = false;
+    _queue.clear();
+    _indices.clear();
+}
+
+// ---- clears and presents
+
+void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) {
+    MakeCurrent(_context.get());
+    PrepareBackBuffer();
+    const D3DVIEWPORT8& vp = Viewport();
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    TargetSize(drawableWidth, drawableHeight);
+    const bool whole = count == 0 && vp.X == 0 && vp.Y == 0 && vp.Width >= (DWORD)drawableWidth &&
+                       vp.Height >= (DWORD)drawableHeight;
+    GLbitfield bits = 0;
+    if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
+    if (flags & D3DCLEAR_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
+    if (flags & D3DCLEAR_ZBUFFER) {
+        if (whole && z == 1.0f) {
+            // Done once a draw tests or writes depth: 2D frames never touch the buffer.
+            _depthClearPending = true;
+            _depthPristine = true;
+        } else {
+            ClearPendingDepth();
+            bits |= GL_DEPTH_BUFFER_BIT;
+            if (z != 1.0f) _depthPristine = false;
+        }
+    }
+    if (bits == 0) return;
+    GLfloat c[4];
+    ColorOf(color, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClearDepth(z);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    if (count == 0) {
+        glScissor(static_cast<GLint>(vp.X), drawableHeight - static_cast<GLint>(vp.Y + vp.Height),
+                  static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+        glClear(bits);
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        const D3DRECT& r = rects[i];
+        // Only the part inside the viewport is cleared.
+        const std::int32_t left = std::max<std::int32_t>(r.left, static_cast<std::int32_t>(vp.X));
+        const std::int32_t top = std::max<std::int32_t>(r.top, static_cast<std::int32_t>(vp.Y));
+        const std::int32_t right = std::min<std::int32_t>(r.right, static_cast<std::int32_t>(vp.X + vp.Width));
+        const std::int32_t bottom =
+            std::min<std::int32_t>(r.bottom, static_cast<std::int32_t>(vp.Y + vp.Height));
+        if (left >= right || top >= bottom) continue;
+        glScissor(left, drawableHeight - bottom, right - left, bottom - top);
+        glClear(bits);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    _depthMaskStale = true;
+}
+
+void GlDevice::ClearPendingDepth() {
+    if (!_depthClearPending) return;
+    _depthClearPending = false;
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    _depthMaskStale = true;
+}
+
+void GlDevice::DoPresent() {
+    MakeCurrent(_context.get());
+    if (_backBuffer.framebuffer != 0) StretchToWindow();
+    SDL_GL_SwapWindow(_context->window);
+    BoundFramesInFlight();
+}
+
+void GlDevice::BoundFramesInFlight() {
+    GLsync& slot = _fences[_presents % FRAMES_IN_FLIGHT];
+    ++_presents;
+    if (!_hasSync) {
+        if (_presents % FRAMES_IN_FLIGHT == 0) glFinish();
+        return;
+    }
+    if (slot != nullptr) {
+        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, FENCE_TIMEOUT_NS);
+        glDeleteSync(slot);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlDevice::DeleteFences() {
+    for (GLsync& fence : _fences) {
+        if (fence != nullptr && _hasSync) glDeleteSync(fence);
+        fence = nullptr;
+    }
+}
+
+// ---- the back buffer
+
+void GlDevice::TargetSize(int& width, int& height) const {
+    int w = 0;
+    int h = 0;
+    DrawableSize(_context->window, w, h);
+    width = _wantedWidth > 0 && _canStretch ? _wantedWidth : w;
+    height = _wantedHeight > 0 && _canStretch ? _wantedHeight : h;
+}
+
+void GlDevice::PrepareBackBuffer() {
+    int w = 0;
+    int h = 0;
+    DrawableSize(_context->window, w, h);
+    int tw = 0;
+    int th = 0;
+    TargetSize(tw, th);
+    const bool own = tw == w && th == h;
+    if (own && _backBuffer.framebuffer == 0) return;
+    if (!own && _backBuffer.framebuffer != 0 && _backBuffer.width == tw && _backBuffer.height == th) return;
+    SubmitBatch();
+    MakeCurrent(_context.get());
+    DeleteBackBuffer();
+    _applied.valid = false;
+    _depthClearPending = false;
+    _depthMaskStale = true;
+    if (own || tw <= 0 || th <= 0) return;
+    BackBuffer b;
+    b.width = tw;
+    b.height = th;
+    glGenFramebuffers(1, &b.framebuffer);
+    glGenRenderbuffers(1, &b.color);
+    glGenRenderbuffers(1, &b.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, tw, th);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, tw, th);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    _backBuffer = b;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::fprintf(stderr, "GL back buffer of %d x %d: framebuffer incomplete\n", tw, th);
+        DeleteBackBuffer();
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::DeleteBackBuffer() {
+    if (_backBuffer.framebuffer == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &_backBuffer.framebuffer);
+    glDeleteRenderbuffers(1, &_backBuffer.color);
+    glDeleteRenderbuffers(1, &_backBuffer.depth);
+    _backBuffer = BackBuffer();
+}
+
+void GlDevice::StretchToWindow() {
+    int w = 0;
+    int h = 0;
+    DrawableSize(_context->window, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _backBuffer.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, _backBuffer.width, _backBuffer.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
+}
+
+HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) {
+    if (pixels == nullptr || width == nullptr || height == nullptr) return D3DERR_INVALIDCALL;
+    SubmitBatch();
+    MakeCurrent(_context.get());
+    int w = 0;
+    int h = 0;
+    DrawableSize(_context->window, w, h);
+    if (w <= 0 || h <= 0) return D3DERR_NOTAVAILABLE;
+    // The picture as the window shows it: a back buffer of another size stretched onto it.
+    if (_backBuffer.framebuffer != 0) {
+        StretchToWindow();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+    std::vector<D3DCOLOR> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h));
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    if (_backBuffer.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
+    pixels->resize(bottomUp.size());
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(&(*pixels)[static_cast<size_t>(row) * static_cast<size_t>(w)],
+                    &bottomUp[static_cast<size_t>(h - 1 - row) * static_cast<size_t>(w)],
+                    static_cast<size_t>(w) * 4);
+    }
+    *width = static_cast<UINT>(w);
+    *height = static_cast<UINT>(h);
+    return D3D_OK;
+}
+
+// ---- the driver's preparation
+
+bool GlDevice::PrepareDrawing(double seconds) {
+    if (_prepareNext == SIZE_MAX) return true;
+    const auto start = std::chrono::steady_clock::now();
+    if (_prepareDraws.empty()) PlanPreparation();
+    SavedState saved;
+    SaveState(&saved);
+    const bool pristine = _depthPristine;
+    struct {
+        float x, y, z;
+        D3DCOLOR color;
+        float u, v;
+    } quad[4];
+    const float corner[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) quad[i] = {corner[i][0], corner[i][1], 0.0f, 0x80FFFFFF, corner[i][0], corner[i][1]};
+    // One pixel in the corner of the screen's projection, as the 2D mode draws.
+    D3DXMATRIX projection;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, static_cast<float>(Viewport().Width), 0,
+                               static_cast<float>(Viewport().Height), -1000, 1000);
+    const D3DXMATRIX identity = [] {
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        return m;
+    }();
+    SetTransform(D3DTS_WORLD, &identity);
+    SetTransform(D3DTS_VIEW, &identity);
+    SetTransform(D3DTS_TEXTURE0, &identity);
+    SetTransform(D3DTS_PROJECTION, &projection);
+    SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    const float fogStart = 0.0f;
+    const float fogEnd = 1.0f;
+    SetRenderState(D3DRS_FOGSTART, *reinterpret_cast<const DWORD*>(&fogStart));
+    SetRenderState(D3DRS_FOGEND, *reinterpret_cast<const DWORD*>(&fogEnd));
+    SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
+    BeginScene();
+    // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
+    _depthPristine = true;
+    while (_prepareNext < _prepareDraws.size()) {
+        const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+        SetRenderState(D3DRS_DESTBLEND, draw.destination);
+        SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
+        SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
+        SetTextureStageState(0, D3DTSS_ADDRESSV, draw.address);
+        SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
+        SetTextureStageState(0, D3DTSS_MAGFILTER, draw.filter);
+        SetTextureStageState(0, D3DTSS_COLOROP, draw.colorOp);
+        SetTextureStageState(0, D3DTSS_COLORARG1, draw.colorArg1);
+        SetTextureStageState(0, D3DTSS_ALPHAOP, draw.alphaOp);
+        SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << draw.planes) - 1);
+        DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
+        // Drawn now: the driver makes what it needs for this kind within this call.
+        SubmitBatch();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
+    }
+    EndScene();
+    _depthPristine = pristine;
+    RestoreState(&saved);
+    if (_prepareNext < _prepareDraws.size()) return false;
+    for (IDirect3DTexture8*& texture : _prepareTextures) {
+        if (texture != nullptr) texture->Release();
+        texture = nullptr;
+    }
+    _prepareDraws.clear();
+    _prepareNext = SIZE_MAX;
+    return true;
+}
+
+void GlDevice::PlanPreparation() {
+    // A picture in a page and pictures of their own (as those larger than a page takes:
+    // sides not powers of two) with and without alpha; small, the driver makes the same.
+    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    _prepareTextures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
+    // What the game's screens draw: 2D frames (depth cleared to the far value and never
+    // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
+    const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
+    const DWORD mask[3] = {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE};
+    PrepareDraw draw;
+    const auto add = [this, &draw](const DWORD (&setup)[3]) {
+        draw.colorOp = setup[0];
+        draw.colorArg1 = setup[1];
+        draw.alphaOp = setup[2];
+        _prepareDraws.push_back(draw);
+    };
+    for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
+        draw.destination = destination;
+        draw.texture = -1;
+        add(normal);
+        for (int t = 0; t < 3; ++t) {
+            draw.texture = t;
+            draw.address = D3DTADDRESS_CLAMP;
+            add(normal);
+            add(mask);
+            draw.address = D3DTADDRESS_WRAP;
+            add(normal);
+        }
+    }
+    // Clip rectangles add user planes, one to all of them (the planes keep everything).
+    draw = PrepareDraw();
+    for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
+        draw.planes = planes;
+        draw.texture = -1;
+        add(normal);
+        draw.texture = 0;
+        add(normal);
+        add(mask);
+    }
+    _prepareNext = 0;
+}
+
+}  // namespace gl
+}  // namespace render_layer

@@ -1,0 +1,314 @@
+// Textures of the OpenGL backend, and the shared page textures that small ones lie in.
+//
+// A page is packed in shelves (rows of one height, filled left to right); every picture in it is
+// surrounded by PAGE_BORDER texels of its own edges repeated, so that clamped, filtered sampling
+// never reads a neighbour. A page only grows (its rows are copied into the larger texture) and
+// stays once empty. Before a page grows or a picture's pixels change, what the device has
+// queued is drawn: its coordinates and pixels are those of now.
+//
+// Sections: pages, textures.
+
+#include "platform/render/GlBackend.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace render_layer {
+namespace gl {
+namespace {
+
+// ---- pages
+
+// Shared textures ("pages") that small textures are placed in, in shelves of rows. A page is made
+// as small as its first picture allows and doubles its sides while it fills, up to PAGE_MAX: a
+// large empty page costs memory, and the software rasteriser takes tens of milliseconds to make
+// one and samples a small one faster.
+constexpr int PAGE_MIN = 256;
+constexpr int PAGE_MAX = 1024;
+constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
+constexpr UINT PAGED_MAX_SIDE = PAGE_MAX - 2 * PAGE_BORDER;
+constexpr UINT PAGED_MAX_AREA = 384 * 384;
+constexpr size_t MAX_PAGES = 16;
+
+// Whether a picture goes into a page: one larger than a page takes, or with sides that are
+// powers of two of PAGE_MIN or more (its own texture wastes nothing then, and a page grown for it
+// costs a copy), has a texture of its own.
+bool Pageable(UINT width, UINT height) {
+    const auto power = [](UINT side) { return side >= static_cast<UINT>(PAGE_MIN) && (side & (side - 1)) == 0; };
+    return width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA &&
+           !(power(width) && power(height));
+}
+
+// Makes the page's texture of the given size with the rows below `keep` of the old one in it, the
+// binding restored. The software rasteriser takes a while for a large one.
+void SizePage(GlPage& page, int size, int keep) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    std::vector<D3DCOLOR> kept;
+    if (page.id != 0 && keep > 0) {
+        kept.resize(static_cast<size_t>(page.size) * static_cast<size_t>(page.size));
+        glBindTexture(GL_TEXTURE_2D, page.id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
+        glDeleteTextures(1, &page.id);
+    }
+    const int oldSize = page.size;
+    glGenTextures(1, &page.id);
+    glBindTexture(GL_TEXTURE_2D, page.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (!kept.empty()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, oldSize);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, oldSize, keep, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    page.size = size;
+    page.applied[0] = page.applied[1] = -1;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// A place for a picture of w x h texels (border included) in the page, on the lowest shelf it fits
+// in wasting at most half its height, or on a new shelf.
+bool PlaceIn(GlPage& page, int w, int h, PageSlot* slot) {
+    size_t best = page.shelves.size();
+    for (size_t i = 0; i < page.shelves.size(); ++i) {
+        const Shelf& shelf = page.shelves[i];
+        if (shelf.height >= h && shelf.height <= h + h / 2 + 4 && shelf.x + w <= page.size &&
+            (best == page.shelves.size() || shelf.height < page.shelves[best].height)) {
+            best = i;
+        }
+    }
+    if (best == page.shelves.size()) {
+        if (page.top + h > page.size || w > page.size) return false;
+        Shelf shelf;
+        shelf.y = page.top;
+        shelf.height = h;
+        page.top += h;
+        page.shelves.push_back(shelf);
+    }
+    Shelf& shelf = page.shelves[best];
+    slot->page = &page;
+    slot->shelf = best;
+    slot->x = shelf.x + PAGE_BORDER;
+    slot->y = shelf.y + PAGE_BORDER;
+    shelf.x += w;
+    ++shelf.live;
+    ++page.live;
+    return true;
+}
+
+// A place for a picture of the given size with its border: in a page with room, else in the last
+// page grown (what is queued is drawn first: its coordinates are the old size's), else in a new
+// page sized for it. False once MAX_PAGES full pages are there.
+bool Place(GlContext& context, int width, int height, PageSlot* slot) {
+    const int w = width + 2 * PAGE_BORDER;
+    const int h = (height + 2 * PAGE_BORDER + 3) & ~3;
+    for (const std::unique_ptr<GlPage>& page : context.pages) {
+        if (PlaceIn(*page, w, h, slot)) return true;
+    }
+    if (!context.pages.empty() && context.pages.back()->size < PAGE_MAX) {
+        GlPage& last = *context.pages.back();
+        if (context.flush) context.flush();
+        SizePage(last, last.size * 2, last.top);
+        return Place(context, width, height, slot);
+    }
+    if (context.pages.size() >= MAX_PAGES) return false;
+    auto page = std::make_unique<GlPage>();
+    int size = PAGE_MIN;
+    while (size < w || size < h) size *= 2;
+    SizePage(*page, size, 0);
+    context.pages.push_back(std::move(page));
+    return PlaceIn(*context.pages.back(), w, h, slot);
+}
+
+// Gives a picture's place back. An empty page stays for the next pictures: making and freeing
+// pages while a screen loads leaves the heap larger than keeping one.
+void Vacate(const PageSlot& slot) {
+    GlPage* page = slot.page;
+    Shelf& shelf = page->shelves[slot.shelf];
+    if (--shelf.live == 0) shelf.x = 0;
+    while (!page->shelves.empty() && page->shelves.back().live == 0) {
+        page->top = page->shelves.back().y;
+        page->shelves.pop_back();
+    }
+    --page->live;
+}
+
+}  // namespace
+
+// ---- textures
+
+GlTexture::GlTexture(std::shared_ptr<GlContext> context, UINT width, UINT height, D3DFORMAT format, bool own)
+    : TextureCore(width, height, format, width), _context(std::move(context)) {
+    MakeCurrent(_context.get());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!own && Pageable(width, height) &&
+        Place(*_context, static_cast<int>(width), static_cast<int>(height), &_slot)) {
+        // The pixels reach the page with their first change, or before the first draw.
+    } else {
+        MakeOwnTexture();
+    }
+    // The device's own binding stays as it was.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+GLuint GlTexture::OwnId() {
+    if (_id == 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        // Its pixels come back from the page for it, and go again.
+        D3DLOCKED_RECT locked;
+        const bool restored = LockRect(0, &locked, nullptr, D3DLOCK_READONLY) == D3D_OK;
+        if (restored) UnlockRect(0);
+        MakeOwnTexture();
+        if (restored) DropPixels();
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    return _id;
+}
+
+GlTexture::~GlTexture() {
+    if (_context->alive) {
+        // Queued draws may still take their pixels from here.
+        if (_context->flush) _context->flush();
+        MakeCurrent(_context.get());
+        if (_id != 0) {
+            glDeleteTextures(1, &_id);
+            ++_context->deletions;
+        }
+        if (Paged()) Vacate(_slot);
+    }
+}
+
+void GlTexture::OnPixelsChanged(const RECT& rect) {
+    if (!_context->alive) return;
+    if (_context->flush) _context->flush();
+    MakeCurrent(_context.get());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (_id != 0) {
+        glBindTexture(GL_TEXTURE_2D, _id);
+        Upload(rect);
+    }
+    if (Paged()) UploadToPage(_inPage ? &rect : nullptr);
+    // The device's own binding stays as it was.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    // GL holds the pixels now: the copy here goes, and comes back from GL on the next lock.
+    DropPixels();
+}
+
+void GlTexture::RestorePixels(std::vector<D3DCOLOR>& pixels) {
+    if (!_context->alive) return;
+    MakeCurrent(_context.get());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
+    if (_id != 0) {
+        glBindTexture(GL_TEXTURE_2D, _id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    } else if (Paged() && _inPage) {
+        // The picture's place in its page, read through a framebuffer on the page.
+        GLint reading = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _slot.page->id, 0);
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glReadPixels(_slot.x, _slot.y, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void GlTexture::MakeOwnTexture() {
+    glGenTextures(1, &_id);
+    glBindTexture(GL_TEXTURE_2D, _id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, Format() == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+                 static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    RECT all;
+    all.right = static_cast<std::int32_t>(Width());
+    all.bottom = static_cast<std::int32_t>(Height());
+    Upload(all);
+}
+
+void GlTexture::Upload(const RECT& rect) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, Row(static_cast<UINT>(rect.top)) + rect.left);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GlTexture::UploadToPage(const RECT* changed) {
+    const int w = static_cast<int>(Width());
+    const int h = static_cast<int>(Height());
+    RECT rect;
+    const bool whole = changed == nullptr || changed->left == 0 || changed->top == 0 || changed->right == w ||
+                       changed->bottom == h;
+    if (whole) {
+        rect.right = w;
+        rect.bottom = h;
+    } else {
+        rect = *changed;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, _slot.page->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (Format() == D3DFMT_A8R8G8B8) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(PitchWords()));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, _slot.x + rect.left, _slot.y + rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        Row(static_cast<UINT>(rect.top)) + rect.left);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        PutTexels(rect);
+    }
+    if (whole) {
+        // The border: each edge repeated outwards, the corners included.
+        const int b = PAGE_BORDER;
+        RECT strips[4];
+        strips[0] = {-b, -b, w + b, 0};
+        strips[1] = {-b, h, w + b, h + b};
+        strips[2] = {-b, 0, 0, h};
+        strips[3] = {w, 0, w + b, h};
+        for (const RECT& strip : strips) PutTexels(strip);
+    }
+    _inPage = true;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void GlTexture::PutTexels(const RECT& rect) {
+    const int w = static_cast<int>(Width());
+    const int h = static_cast<int>(Height());
+    const int rw = rect.right - rect.left;
+    const int rh = rect.bottom - rect.top;
+    const D3DCOLOR opaque = Format() == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u;
+    std::vector<D3DCOLOR> staging(static_cast<size_t>(rw) * static_cast<size_t>(rh));
+    for (int row = 0; row < rh; ++row) {
+        const D3DCOLOR* source = Row(static_cast<UINT>(std::min(std::max(rect.top + row, 0), h - 1)));
+        D3DCOLOR* target = &staging[static_cast<size_t>(row) * static_cast<size_t>(rw)];
+        for (int column = 0; column < rw; ++column) {
+            target[column] = source[std::min(std::max(rect.left + column, 0), w - 1)] | opaque;
+        }
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _slot.x + rect.left, _slot.y + rect.top, rw, rh, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, staging.data());
+}
+
+}  // namespace gl
+}  // namespace render_layer
