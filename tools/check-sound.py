@@ -3,7 +3,8 @@
 
 - every sample and track the resource lists register has its file under data/sound/ (an alias
   the sample it names), and every id the content plays (the screens' and templates' sound
-  attributes, the scripts' and the program's calls with a written-out name) is registered;
+  attributes, the scripts' and the program's calls with a written-out name, the tracks the
+  scripts put together for each tank and list for the levels) is registered;
 - no file serves more than three ids, and every file in data/sound/ serves one;
 - every id plays the file made for it: the ids and the fingerprint (length, spectral centroid,
   centre of the energy) of every file are those tools/sound-fingerprints.txt holds, which the
@@ -61,6 +62,11 @@ NAMED_IN_CODE = [
 ]
 # Ids the program puts together: "bomb" and the bomb's kind, 1 to 4.
 BUILT_IN_CODE = ["bomb1", "bomb2", "bomb3", "bomb4"]
+# Ids the scripts put together: a screen's track and the tank, 1 to 3 ("Menu" .. Tank()); and the
+# levels' tracks, which a script lists (LEVEL_TRACKS = {"LevelCalm", ...}).
+TANK_TRACK = re.compile(r"\"(Menu|Home)\"\s*\.\.\s*Tank\(\)")
+TANKS = (1, 2, 3)
+TRACK_LIST = re.compile(r"\bLEVEL_TRACKS\s*=\s*\{([^}]*)\}")
 TRACK_CALLS = {"PlayTrack", "FadeInTrack", "FadeOutTrack", "DelayPlayTrack"}
 
 
@@ -143,8 +149,15 @@ def named_ids():
             for match in pattern.finditer(text):
                 named.setdefault(match.group(1), ("sample", relative(path)))
     for path in content_files(["*.lua"]):
-        for call, name in NAMED_IN_LUA.findall(read_text(path)):
+        text = read_text(path)
+        for call, name in NAMED_IN_LUA.findall(text):
             named.setdefault(name, ("track" if call in TRACK_CALLS else "sample", relative(path)))
+        for screen in TANK_TRACK.findall(text):
+            for tank in TANKS:
+                named.setdefault(f"{screen}{tank}", ("track", relative(path)))
+        for listed in TRACK_LIST.findall(text):
+            for name in re.findall(r'"([^"]+)"', listed):
+                named.setdefault(name, ("track", relative(path)))
     for folder in SOURCE_FOLDERS:
         for path in sorted(glob.glob(os.path.join(ROOT, folder, "**", "*.cpp"), recursive=True)):
             text = read_text(path)

@@ -6,18 +6,11 @@
 PeakLimiter::PeakLimiter(int rate, double ceiling, double lookAheadSeconds, double releaseSeconds)
     : _ceiling(ceiling),
       _release(1.0 - std::exp(-1.0 / std::max(1.0, releaseSeconds * rate))),
-      _length(std::max(1, static_cast<int>(std::lround(lookAheadSeconds * rate)))) {
-    Reset();
-}
-
-void PeakLimiter::Reset() {
-    _delayed.assign(2 * static_cast<std::size_t>(_length), 0.0f);
-    _needs.assign(_length, 1.0);
-    _minima.assign(_length, 1.0);
-    _minimaSum = _length;
-    _gain = 1.0;
-    _at = 0;
-}
+      _length(std::max(1, static_cast<int>(std::lround(lookAheadSeconds * rate)))),
+      _delayed(2 * static_cast<std::size_t>(_length), 0.0f),
+      _needs(_length, 1.0),
+      _minima(_length, 1.0),
+      _minimaSum(_length) {}
 
 // The ring holds the last _length input frames; the frame that leaves it is limited by the least
 // gain that any of them needs (so the gain is down before each peak arrives), averaged over the

@@ -14,15 +14,14 @@ public:
 
     // Limits the interleaved stereo frames in place (delayed by the look-ahead).
     void Process(std::int16_t* frames, int count);
-    // Back to silence and full gain.
-    void Reset();
 
 private:
     double _ceiling = 1.0;
     double _release = 0.0;
     int _length = 1;
     int _at = 0;
-    // The last _length input frames and the gain each needs; the last _length window minima.
+    // The last _length input frames and the gain each needs; the last _length window minima. They
+    // start silent, at full gain.
     std::vector<float> _delayed;
     std::vector<double> _needs;
     std::vector<double> _minima;

@@ -22,7 +22,8 @@ std::vector<std::int16_t> Tone(int frames, const std::vector<std::pair<int, doub
         for (const auto& change : levels) {
             if (i >= change.first) level = change.second;
         }
-        const auto v = static_cast<std::int16_t>(std::lround(32767.0 * level * std::sin(2.0 * M_PI * 440.0 * i / RATE)));
+        const double wave = std::sin(2.0 * M_PI * 440.0 * i / RATE);
+        const auto v = static_cast<std::int16_t>(std::lround(32767.0 * level * wave));
         out.insert(out.end(), {v, v});
     }
     return out;
