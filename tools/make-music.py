@@ -714,7 +714,7 @@ def home3():
 
     def rhythm(offset, chords, notes, bars, feel):
         play_bass(piece, chords, lambda f, s: synth.bass(f, s, 0.7, bright=0.1), [(0, 3.8, 0)], octave_note=40,
-                  offset_bars=offset, gain=0.42, send=0.1)
+                  offset_bars=offset, gain=0.3, send=0.1)
         play_drums(piece, bars, {"low": ("5...............", lambda v: synth.bongo(95, v), -0.2, 0.22, 0.3)},
                    offset)
 
