@@ -222,4 +222,17 @@ inline Result Love(int quads, double seconds) {
     return Spawn({"love", Folder() + "/love-quads"}, SceneEnvironment(quads, seconds));
 }
 
+// LÖVE's 10k-quad scene for three seconds, its line printed: the CPU milliseconds of one of its
+// frames, or 0 when it did not run.
+inline double LoveFrameCpuMs() {
+    const Result love = Love(10000, 3.0);
+    if (!love.ok) {
+        std::printf("anchor=love error: %s\n", love.error.c_str());
+        return 0.0;
+    }
+    const double ms = 1000.0 * love.cpu / love.frames;
+    std::printf("anchor=love quads=10000 cpu_ms=%.3f fps=%.1f peak_mb=%.1f\n", ms, love.fps, love.peakMb);
+    return ms;
+}
+
 }  // namespace anchor_run

@@ -1,6 +1,8 @@
 // Reading and writing generated 5 MB XML documents with the program's own XML code, with TinyXML
 // and with pugixml on the same input, in one run. Throughput is reported as bytes per second of
-// the text. Argument 0 is a level-like document, 1 a storage-like one.
+// the text. Argument 0 is a level-like document, 1 a storage-like one; the readers also read 2, one
+// element of 50,000 attributes (each checked against the others for a duplicate: a check that
+// scans the list makes the read quadratic).
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -81,7 +83,19 @@ const std::string& StorageText() {
     return text;
 }
 
-const std::string& Text(const benchmark::State& state) { return state.range(0) == 0 ? Text() : StorageText(); }
+// One element of 50,000 attributes.
+const std::string& ManyAttributesText() {
+    static const std::string text = [] {
+        std::string t = "<a";
+        for (int i = 0; i < 50000; ++i) t += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        return t + "/>";
+    }();
+    return text;
+}
+
+const std::string& Text(const benchmark::State& state) {
+    return state.range(0) == 0 ? Text() : state.range(0) == 1 ? StorageText() : ManyAttributesText();
+}
 
 const std::string& Path(const char* what) {
     // A memory-backed folder when there is one: the disk's writeback of the last 5 MB would otherwise
@@ -237,9 +251,9 @@ void BM_SaveOwn(benchmark::State& state) {
 // first large tree of a run mostly waits for the system to hand out and clear fresh pages.
 #define XML_BENCHMARK(name) \
     BENCHMARK(name)->Arg(0)->Arg(1)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond)
-XML_BENCHMARK(BM_ReadOwnMemory);
-XML_BENCHMARK(BM_ReadTinyXmlMemory);
-XML_BENCHMARK(BM_ReadPugixmlMemory);
+XML_BENCHMARK(BM_ReadOwnMemory)->Arg(2);
+XML_BENCHMARK(BM_ReadTinyXmlMemory)->Arg(2);
+XML_BENCHMARK(BM_ReadPugixmlMemory)->Arg(2);
 XML_BENCHMARK(BM_ReadOwnFile);
 XML_BENCHMARK(BM_ReadTinyXmlFile);
 XML_BENCHMARK(BM_WriteOwnRead);

@@ -21,6 +21,7 @@
 
 #include "bench/AnchorRun.h"
 #include "bench/GameProfile.h"
+#include "bench/SwapRun.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -56,10 +57,7 @@ std::vector<Run> Runs() {
             {"level 2", Script("level02.txt"), {{1, "menu"}, {15, "level 2"}}}};
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using swap_run::WriteText;
 
 std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -93,11 +91,7 @@ const char* PartOf(const Run& run, int frame) {
     return name;
 }
 
-struct Frame {
-    int number = 0;
-    double ms = 0.0;
-    bool running = false;
-};
+using swap_run::Frame;
 
 // One run of the game on the profile in home; its frames, or none when it failed.
 std::vector<Frame> RunOnce(const std::string& home, const Run& run) {
@@ -109,15 +103,7 @@ std::vector<Frame> RunOnce(const std::string& home, const Run& run) {
                                                     {"MESA_SHADER_CACHE_DIR=" + home + "shader-cache"});
     int status = 0;
     const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (ok) {
-        std::ifstream file(home + "times.txt");
-        Frame frame;
-        std::string phase;
-        while (file >> frame.number >> frame.ms >> phase) {
-            frame.running = phase == "run";
-            frames.push_back(frame);
-        }
-    }
+    if (ok) frames = swap_run::ReadFrameTimes(home + "times.txt");
     return frames;
 }
 
@@ -169,13 +155,7 @@ int main() {
     const int rounds = roundsText != nullptr && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 1;
     bool allWithin = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const anchor_run::Result love = anchor_run::Love(10000, 3.0);
-    const double loveMs = love.ok ? 1000.0 * love.cpu / love.frames : 0.0;
-    if (love.ok) {
-        std::printf("anchor=love quads=10000 cpu_ms=%.3f fps=%.1f peak_mb=%.1f\n", loveMs, love.fps, love.peakMb);
-    } else {
-        std::printf("anchor=love error: %s\n", love.error.c_str());
-    }
+    const double loveMs = anchor_run::LoveFrameCpuMs();
     for (int round = 1; round <= rounds; ++round) {
         const anchor_run::FolderOfTheRun folder;
         const std::string& home = folder.path;

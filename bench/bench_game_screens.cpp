@@ -32,6 +32,7 @@
 #include "aquarium/TankRecords.h"
 #include "bench/AnchorRun.h"
 #include "bench/GameProfile.h"
+#include "bench/SwapRun.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -52,10 +53,7 @@ int Frames() {
     return frames > 0 ? frames : 300;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using swap_run::WriteText;
 
 // Waits for the process and takes its resource use.
 Usage Collect(pid_t pid, Clock::time_point start) {

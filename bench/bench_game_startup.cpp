@@ -22,78 +22,25 @@
 #include <vector>
 
 #include "bench/AnchorRun.h"
+#include "bench/SwapRun.h"
 #include "bench/GameProfile.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
 
-struct Swap {
-    double wall = 0.0;
-    double cpu = 0.0;
+using swap_run::Median;
+using swap_run::Swap;
+
+struct Run : swap_run::Run {
+    int firstMenuSwap = -1;
 };
-
-struct Run {
-    bool ok = false;
-    std::vector<Swap> swaps;  // seconds since the start (wall) and CPU seconds
-    double peakMb = 0.0;
-    int firstMenuSwap = -1;  // game only
-};
-
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-std::vector<Swap> ReadSwaps(const std::string& path, double start) {
-    std::vector<Swap> swaps;
-    std::ifstream file(path);
-    Swap swap;
-    while (file >> swap.wall >> swap.cpu) {
-        swap.wall -= start;
-        swaps.push_back(swap);
-    }
-    return swaps;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Library() {
-#ifdef MARIVEL_SWAP_TIMES
-    return MARIVEL_SWAP_TIMES;
-#else
-    return "libswap-times.so";
-#endif
-}
-
-// LÖVE's quad scene without quads, for the given seconds (0: it ends after its first frame).
-Run Love(double seconds) {
-    Run run;
-    const anchor_run::FolderOfTheRun folder;
-    const std::string times = folder.path + "swaps.txt";
-    std::vector<std::string> env = anchor_run::SceneEnvironment(0, seconds);
-    env.push_back("LD_PRELOAD=" + Library());
-    env.push_back("SWAP_TIMES=" + times);
-    const double start = Now();
-    const anchor_run::Finished finished =
-        anchor_run::Run({anchor_run::Launcher(), "love", anchor_run::Folder() + "/love-quads"}, env);
-    const std::size_t line = finished.output.rfind("anchor-launch exit=0 ");
-    if (!finished.started || line == std::string::npos) return run;
-    run.peakMb = anchor_run::ReportedValue(" " + finished.output.substr(line), "maxrss_kb") / 1024.0;
-    run.swaps = ReadSwaps(times, start);
-    run.ok = !run.swaps.empty();
-    return run;
-}
 
 // The game from its start through FRAMES frames in all (600), the last ones on the main menu.
 Run Game() {
     Run run;
     const anchor_run::FolderOfTheRun folder;
     const std::string home = folder.path;
-    WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", BenchProfile("", 0));
+    swap_run::WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", BenchProfile("", 0));
     const std::string game = home + "data/";
     std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", game, std::filesystem::copy_options::recursive);
     const char* framesText = std::getenv("FRAMES");
@@ -101,16 +48,16 @@ Run Game() {
     const std::vector<std::string> args = {"--fixed-step", "16",   "--seed",        "5",
                                            "--frames",     std::to_string(frames), "--frame-times", home + "times.txt"};
     const std::string times = home + "swaps.txt";
-    const double start = Now();
+    const double start = swap_run::Now();
     const pid_t pid = testing_support::StartProgram(game, home, args, std::string(),
-                                                    {"LD_PRELOAD=" + Library(), "SWAP_TIMES=" + times});
+                                                    {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + times});
     int status = 0;
     struct rusage usage = {};
     if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return run;
     }
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.swaps = ReadSwaps(times, start);
+    run.swaps = swap_run::ReadSwaps(times, start);
     // The frame times have a line for every presented frame after the first: "<frame> <ms> start|run".
     std::ifstream file(home + "times.txt");
     int frame = 0;
@@ -126,20 +73,6 @@ Run Game() {
     return run;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string Load() {
-    std::ifstream file("/proc/loadavg");
-    std::string one;
-    file >> one;
-    return one;
-}
-
 }  // namespace
 
 int main() {
@@ -148,12 +81,13 @@ int main() {
     const int rounds = roundsText != nullptr && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
     std::vector<double> first, menu, menuCpu, peak, xFirst, xMenu, xPeak, loveFirst, loveIdle;
     for (int round = 0; round < rounds; ++round) {
-        Run game, empty, idle;
+        Run game;
+        swap_run::Run empty, idle;
         for (int turn = 0; turn < 3; ++turn) {
             switch ((round + turn) % 3) {
                 case 0: game = Game(); break;
-                case 1: empty = Love(0.0); break;
-                default: idle = Love(3.0); break;
+                case 1: empty = swap_run::Love(0.0); break;
+                default: idle = swap_run::Love(3.0); break;
             }
         }
         if (!game.ok || !empty.ok || !idle.ok) {
@@ -175,7 +109,7 @@ int main() {
         std::printf("round=%d load=%s first_frame_ms=%.1f first_menu_frame_ms=%.1f (frame %d, cpu_ms=%.1f) "
                     "love_first_frame_ms=%.1f love_cpu_ms=%.1f x_first=%.2f x_menu=%.2f menu_peak_mb=%.1f "
                     "love_idle_peak_mb=%.1f x_idle=%.2f\n",
-                    round + 1, Load().c_str(), first.back(), menu.back(), game.firstMenuSwap + 1, menuCpu.back(),
+                    round + 1, swap_run::Load().c_str(), first.back(), menu.back(), game.firstMenuSwap + 1, menuCpu.back(),
                     loveMs, 1000.0 * empty.swaps.front().cpu, xFirst.back(), xMenu.back(), game.peakMb,
                     idle.peakMb, xPeak.back());
         std::fflush(stdout);

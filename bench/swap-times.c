@@ -2,6 +2,9 @@
 // appends one line to the file named by SWAP_TIMES, "<wall s> <cpu s>", the monotonic clock and
 // the process's CPU time (all threads) right before the swap. The benchmarks start the game and
 // LÖVE with it and take the time of their first frames from the clock reading before the start.
+// With SWAP_FRAMES set, every swap also appends "<draws> <main ms>" to that file: the GL draw
+// calls since the last swap and the CPU time of the swapping thread since then (the game's main
+// thread), for any build of the game, old or new.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -9,6 +12,12 @@
 #include <time.h>
 
 typedef struct SDL_Window SDL_Window;
+typedef unsigned int GLenum;
+typedef unsigned int GLuint;
+typedef int GLint;
+typedef int GLsizei;
+
+static unsigned long draws = 0;
 
 static double Seconds(clockid_t clock) {
     struct timespec t;
@@ -16,19 +25,47 @@ static double Seconds(clockid_t clock) {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
+static FILE* Opened(const char* variable) {
+    const char* path = getenv(variable);
+    return path != NULL && *path != '\0' ? fopen(path, "w") : NULL;
+}
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static void (*next)(SDL_Window*) = NULL;
     static FILE* out = NULL;
+    static FILE* frames = NULL;
     static int opened = 0;
+    static double lastThread = -1.0;
     if (next == NULL) next = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (!opened) {
-        const char* path = getenv("SWAP_TIMES");
         opened = 1;
-        if (path != NULL && *path != '\0') out = fopen(path, "w");
+        out = Opened("SWAP_TIMES");
+        frames = Opened("SWAP_FRAMES");
     }
     if (out != NULL) {
         fprintf(out, "%.6f %.6f\n", Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_PROCESS_CPUTIME_ID));
         fflush(out);
     }
+    if (frames != NULL) {
+        const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        fprintf(frames, "%lu %.3f\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread));
+        fflush(frames);
+        lastThread = now;
+    }
+    draws = 0;
     if (next != NULL) next(window);
 }
+
+// The draw calls a GL 2.1 program can make.
+#define COUNTED(name, params, args)                                          \
+    void name params {                                                       \
+        static void(*next) params = NULL;                                    \
+        if (next == NULL) next = (void(*) params)dlsym(RTLD_NEXT, #name);    \
+        ++draws;                                                             \
+        if (next != NULL) next args;                                         \
+    }
+
+COUNTED(glDrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices),
+        (mode, start, end, count, type, indices))
+COUNTED(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))
+COUNTED(glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))

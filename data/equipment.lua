@@ -15,16 +15,17 @@ function ClearTankEquipment()
 	SendMessage("Tank equipment", "clear children list")
 end
 
-local commands = {buy = {"None", "Buy"}, upgrade = {"Bought", "Upgrade"}}
+-- The piece's command when the piece is in the state it is for.
+local function Order(piece, state, command)
+	if PermanentStorage.GetLocalStringOrDef(piece, "None") == state then SendMessage(piece, command) end
+end
 
 function EquipmentCommand(text)
-	local verb, piece = string.match(text, "^(%a+) (.+)$")
-	local command = verb and commands[verb]
-	if command == nil then
-		WriteToLog("Unknown equipment command: " .. text)
-		return
-	end
-	if PermanentStorage.GetLocalStringOrDef(piece, "None") == command[1] then
-		SendMessage(piece, command[2])
+	if HeadCut(text, "buy ") then
+		Order(HeadCut(text, "buy "), "None", "Buy")
+	elseif HeadCut(text, "upgrade ") then
+		Order(HeadCut(text, "upgrade "), "Bought", "Upgrade")
+	else
+		UnknownCommand("EquipmentCommand", text)
 	end
 end

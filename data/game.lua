@@ -162,5 +162,7 @@ function GameCommand(text)
 		if gameShowing then SendMessage("GameField", "Continue hint") end
 	elseif text == "Both" or text == "Silver only" then
 		gamePanelKind = text
+	else
+		UnknownCommand("GameCommand", text)
 	end
 end

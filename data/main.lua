@@ -171,7 +171,10 @@ local tutorialSteps = {
 		{{340, 170, "down"}, {676, 104, "right"}}},
 }
 
+-- The icons report their steps whether the tutorial is up or not: only its own steps show.
 local function ShowTutorialStep(name)
+	if not tutorialShowing then return end
+	WriteToLog("Shop tutorial step: " .. name)
 	local step = tutorialSteps[name]
 	SendMessage("Shop tutorial step", "clear children list")
 	SendMessage("Shop tutorial step", "template ShopTutorialStepTemplate")
@@ -199,11 +202,13 @@ local function StartShopTutorial()
 	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", false)
 	SendMessage("Shop tutorial", "template ShopTutorialTemplate")
 	SendMessage("Shop tutorial", "create top instance")
-	ShowTutorialStep("Press")
 	tutorialShowing = true
+	ShowTutorialStep("Press")
 end
 
 local function EndShopTutorial(placed)
+	if not tutorialShowing then return end
+	WriteToLog(placed and "Shop tutorial done: the plant is placed" or "Shop tutorial skipped")
 	tutorialShowing = false
 	PermanentStorage.SetLocalBool("temp:First shop tutorial complete", true)
 	SendMessage("Shop tutorial", "clear children list")
@@ -304,16 +309,19 @@ function MainCommand(text)
 		LeaveTank()
 		WriteToLog("The player quits")
 		CloseApplication()
+	else
+		UnknownCommand("MainCommand", text)
 	end
 end
 
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
--- meter) and the full meter's effect ("restart"). The tips tell the player of cups. The plant
--- icons' tutorial steps ("tutorial ..."), and the tutorial's Skip button.
+-- meter) and the full meter's effect ("restart"); the tips tell the player of cups, the meters
+-- show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the tutorial's
+-- Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
 		WriteToLog("Cup: " .. PermanentStorage.GetLocalStringOrDef("1 Cup", "None"))
-	elseif not tutorialShowing then
+	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then
 		ShowTutorialStep("Carry")
@@ -325,6 +333,8 @@ function ShopCommand(text)
 		EndShopTutorial(true)
 	elseif text == "tutorial skip" then
 		EndShopTutorial(false)
+	else
+		UnknownCommand("ShopCommand", text)
 	end
 end
 
@@ -345,5 +355,7 @@ function GameFunc(text)
 		PermanentStorage.SetLocalBool("Want tutorial", true)
 		PermanentStorage.Commit()
 		ShowMainMenu()
+	else
+		UnknownCommand("GameFunc", text)
 	end
 end

@@ -18,6 +18,20 @@ function LoadResourceOnce(path) Once(LoadResource, path) end
 function LoadEffectsOnce(path) Once(LoadEffects, path) end
 function LoadTemplateOnce(path) Once(LoadTemplate, path) end
 
+-- The last branch of every *Command function: a text it has no branch for (a misspelt message of
+-- a button or a script) is a script error naming the function and the text, told once in the log
+-- by the call that brought it. content-check --wiring checks the texts sent to such a function
+-- against its branches.
+function UnknownCommand(functionName, text)
+	error(functionName .. ": no command \"" .. text .. "\"", 2)
+end
+
+-- The rest of a text after its leading words, or nil when it does not start with them.
+function HeadCut(text, head)
+	if string.sub(text, 1, string.len(head)) == head then return string.sub(text, string.len(head) + 1) end
+	return nil
+end
+
 -- True when the program runs as the screensaver: no splash, no load screen, the player's tank.
 function ScreensaverMode()
 	return PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode")
@@ -113,6 +127,8 @@ function MenuCommand(text)
 		ShowAnimationScreen()
 	elseif text == "quit" then
 		CloseApplication()
+	else
+		UnknownCommand("MenuCommand", text)
 	end
 end
 

@@ -44,7 +44,14 @@ end
 -- A level's end, from its dialogs: "won" or "lost". The cue starts at once, the level's music
 -- fades out quickly under it, and the tank's music fades in as the cue ends.
 function MusicCommand(text)
-	local cue = text == "won" and "Win" or "Lose"
+	local cue
+	if text == "won" then
+		cue = "Win"
+	elseif text == "lost" then
+		cue = "Lose"
+	else
+		UnknownCommand("MusicCommand", text)
+	end
 	LoadMusic()
 	Sound:FadeOutAllTracks(0.5)
 	Sound:DelayPlayTrack(cue, 0.05, 0.05, false)

@@ -191,6 +191,7 @@ private:
     void DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, int cx, int cy);
 
     // Messages.
+    bool HintRequest(const std::string& message);
     void CellHint(const std::string& command, const std::string& hintName, int painted, int locks);
     void BombHint(const std::string& kind);
     bool LocateBonus(const std::string& name, Point& point);

@@ -27,7 +27,6 @@ bool HeadCut(const std::string& message, const std::string& head, std::string& r
 
 void ZovGameFieldControl::OnMessage(std::string message) {
     std::string arg;
-    const float hintPause = _board.Tuning().HINT_PAUSE;
     if (message == "Pause" || HeadCut(message, "Pause ", arg)) {
         if (arg == "hint") {
             SetHintOpen(true);
@@ -85,16 +84,27 @@ void ZovGameFieldControl::OnMessage(std::string message) {
     } else if (message == "three_hint") {
         if (_board.GetAllPaints() <= 0 || Values::HINT.For("three").GetOrDef()) return;
         if (_hintWait > 0.0f || _stillTime <= 0.4f) _delayedMessages.Add("GameField", message, 1.0f);
-    } else if (_board.GetAllPaints() <= 0) {
-        return;
-    } else if (message == "timer_hint") {
-        if (HintMayShow()) {
+    } else if (!HintRequest(message)) {
+        MessageReceiver::OnMessage(message);
+    }
+}
+
+// The hint boxes the level asks for as it goes; false for a text that is none of them. Once nothing
+// is painted on the board they show no more.
+bool ZovGameFieldControl::HintRequest(const std::string& message) {
+    const bool over = _board.GetAllPaints() <= 0;
+    const float hintPause = _board.Tuning().HINT_PAUSE;
+    std::string arg;
+    if (message == "timer_hint") {
+        if (over) {
+        } else if (HintMayShow()) {
             AfterHint(ShowHint(400, 300, "timer", 770, 260, 0.0f));
         } else {
             _delayedMessages.Add("GameField", message, hintPause);
         }
     } else if (message == "eye_hint") {
-        if (HintMayShow()) {
+        if (over) {
+        } else if (HintMayShow()) {
             // The box tells of the move hint's arrows: it points where they will show.
             Point target(CellCentre(_board.GetSizeX() / 2, _board.GetSizeY() / 2));
             float angle = 0.0f;
@@ -105,14 +115,17 @@ void ZovGameFieldControl::OnMessage(std::string message) {
             _delayedMessages.Add("GameField", message, hintPause);
         }
     } else if (message == "double_hint") {
-        CellHint(message, "double", 2, -1);
+        if (!over) CellHint(message, "double", 2, -1);
     } else if (message == "lock_hint") {
-        CellHint(message, "lock", -1, 1);
+        if (!over) CellHint(message, "lock", -1, 1);
     } else if (message == "double_lock_hint") {
-        CellHint(message, "double_lock", -1, 2);
+        if (!over) CellHint(message, "double_lock", -1, 2);
     } else if (HeadCut(message, "bomb_hint ", arg)) {
-        BombHint(arg);
+        if (!over) BombHint(arg);
+    } else {
+        return false;
     }
+    return true;
 }
 
 void ZovGameFieldControl::AfterHint(bool shown) {

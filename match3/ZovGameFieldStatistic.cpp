@@ -211,6 +211,8 @@ void ZovGameFieldStatistic::OnMessage(std::string message) {
         StartTotalEffect();
     } else if (message == "first click") {
         FirstClick();
+    } else {
+        MessageReceiver::OnMessage(message);
     }
 }
 

@@ -38,13 +38,17 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     return true;
 }
 
-void WriteScreenshot(const std::string& path) {
-    if (Render::device._d3dDevice == nullptr) return;
-    render_layer::PngPicture frame;
+// The frame about to be presented, read back; false (and told) when the device cannot.
+bool ReadFrame(render_layer::PngPicture& frame) {
+    if (Render::device._d3dDevice == nullptr) return false;
     if (Render::device._d3dDevice->ReadBackBuffer(&frame.pixels, &frame.width, &frame.height) != D3D_OK) {
         std::fprintf(stderr, "Marivel: the frame cannot be read back\n");
-        return;
+        return false;
     }
+    return true;
+}
+
+void WriteScreenshot(const std::string& path, render_layer::PngPicture& frame) {
     for (auto& pixel : frame.pixels) pixel |= 0xFF000000u;
     std::string error;
     if (!render_layer::WritePng(path, frame, false, &error)) std::fprintf(stderr, "Marivel: %s\n", error.c_str());
@@ -52,15 +56,22 @@ void WriteScreenshot(const std::string& path) {
 
 // The main thread's CPU time between one present and the next, written as one line a present:
 // "<frame> <milliseconds> <phase>", phase "start" (splash and load screens before the main loop)
-// or "run"; the frame is the number of the last frame drawn (load screens repeat it).
+// or "run"; the frame is the number of the last frame drawn (load screens repeat it). With
+// --real-time a fourth field tells the sound output's second at the present, where the frame is heard.
 class FrameTimes {
 public:
+    explicit FrameTimes(bool withSound) : _withSound(withSound) {}
     void Presented(int frame) {
         const double now = ThreadSeconds();
         if (_last >= 0.0) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%d %.3f %s\n", frame, 1000.0 * (now - _last), running ? "run" : "start");
-            _lines += line;
+            char line[128];
+            int length = std::snprintf(line, sizeof line, "%d %.3f %s", frame, 1000.0 * (now - _last),
+                                       running ? "run" : "start");
+            if (_withSound) {
+                length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), " %.4f",
+                                        Sound::soundSystem.OutputSeconds());
+            }
+            _lines.append(line, static_cast<std::size_t>(length)).push_back('\n');
         }
         _last = now;
     }
@@ -73,6 +84,7 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     }
+    bool _withSound = false;
     double _last = -1.0;
     std::string _lines;
 };
@@ -190,14 +202,29 @@ int EntryMain(int argc, const char* const* argv) {
         appOptions.fixedStep = options.fixedStepMs / 1000.0f;
         appOptions.seed = options.seed;
         appOptions.realTime = options.realTime;
+        // The screenshot is the last frame presented: with --frames the frame that ends the run,
+        // else (a run that the window's close or the scripts end) frames are kept, each until the
+        // next, and the last one written at the end. Reading a frame back waits for its drawing:
+        // with a close in the input script only the frames from the one before it on are kept.
         const std::string screenshot = options.screenshot;
-        const bool everyFrame = options.frames == 0;
-        FrameTimes frameTimes;
+        const bool keepFrames = options.frames == 0;
+        int keepFrom = 0;
+        for (const auto& event : events) {
+            if (event.second.type == WindowMessage::CLOSE) {
+                keepFrom = event.first - 1;
+                break;
+            }
+        }
+        render_layer::PngPicture kept;
+        bool frameKept = false;
+        FrameTimes frameTimes(options.realTime);
         const bool timed = !options.frameTimes.empty();
         if (!screenshot.empty() || timed) {
-            appOptions.beforePresent = [screenshot, everyFrame, timed, &frameTimes](int frame, bool last) {
+            appOptions.beforePresent = [&](int frame, bool last) {
                 if (timed) frameTimes.Presented(frame);
-                if (!screenshot.empty() && (last || everyFrame)) WriteScreenshot(screenshot);
+                if (screenshot.empty() || !(last || (keepFrames && frame >= keepFrom))) return;
+                frameKept = ReadFrame(kept);
+                if (last) WriteScreenshot(screenshot, kept);
             };
         }
         appOptions.neverWait = !events.empty();
@@ -221,6 +248,7 @@ int EntryMain(int argc, const char* const* argv) {
             application.Shutdown();
         }
         soundLog.Stop();
+        if (keepFrames && frameKept) WriteScreenshot(screenshot, kept);
         if (timed) WriteText(options.frameTimes, frameTimes.Lines());
         if (!options.soundLog.empty()) WriteText(options.soundLog, soundLog.Lines());
     }

@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "shell/CheckText.h"
+#include "shell/TextureDevice.h"
 
 Rect Texture::GetInnerRectangle() {
     Assert(false);
@@ -108,6 +109,14 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& member : members) WaitingUses().emplace_back(groupName, member.second);
     LoadedGroups().insert(groupName);
+    // The device makes room for the pictures whose size is known before their steps come.
+    std::vector<std::pair<UINT, UINT>> sizes;
+    for (const auto& member : members) {
+        Texture* texture = member.second.Get();
+        const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
+        if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
+    }
+    TextureDevice::ReserveTextures(sizes);
 }
 
 bool Texture::GiveGroupUses(long long pixels) {

@@ -32,6 +32,10 @@ void DrawRectUV(const Rect& rect, float uLeft, float uRight, float vBottom, floa
     Render::device.DrawRectUV(rect, uLeft, uRight, vBottom, vTop);
 }
 
+void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) {
+    if (Render::device._d3dDevice != nullptr && !sizes.empty()) Render::device._d3dDevice->ReserveTextures(sizes);
+}
+
 void PushMatrix() { Render::device.PushMatrix(); }
 
 void PopMatrix() { Render::device.PopMatrix(); }

@@ -1,6 +1,9 @@
 #pragma once
 // What the textures and fonts use of the render device, in one place.
 
+#include <utility>
+#include <vector>
+
 #include "platform/render/D3D8.h"
 
 class OldTexture;
@@ -31,6 +34,8 @@ void BindTexture(OldTexture& texture);
 void BindTextureAsMask(OldTexture& texture);
 void ReleaseTexture(OldTexture& texture);
 void DrawRectUV(const Rect& rect, float uLeft, float uRight, float vBottom, float vTop);
+// Pictures of these sizes are about to go on the device (see IDirect3DDevice8::ReserveTextures).
+void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes);
 
 void PushMatrix();
 void PopMatrix();

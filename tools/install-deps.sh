@@ -27,5 +27,17 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt or dpkg at work (an automatic update on a fresh machine) holds the package lock: wait
+# for it (15 minutes at most) instead of failing at once. apt-get waits for dpkg's lock itself; the
+# update is tried again while the package lists' lock is held.
+WAIT=(-o DPkg::Lock::Timeout=900)
+for try in $(seq 180); do
+  if out=$($SUDO apt-get "${WAIT[@]}" update -qq 2>&1); then
+    break
+  elif [ "$try" -eq 180 ] || ! grep -q "Could not get lock" <<<"$out"; then
+    echo "$out" >&2
+    exit 1
+  fi
+  sleep 5
+done
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -9,8 +9,10 @@ sent away with a click beside the board), clicks through the level's statistics 
 and closes the window. The scripts thus replay the campaign in order: run level N's script on the
 profile that level N - 1's script left. Remake them when a level, the way through the menus or the
 game's random draws change; the table printed at the end gives each level's board and how much
-time the player had left. The profile that the script before level 12 leaves is kept beside them
-as before-level12.xml: the sound test plays that late level on it (--replay writes it as well).
+time the player had left. Both ways write money.txt beside the scripts: the money the profile holds
+after each level's script, which the game_campaign test holds its runs and the shop's prices to;
+and before-level12.xml, the profile that the script before level 12 leaves, on which the sound
+test plays that late level.
 
 Example (and the check that the scripts still win, level after level):
   tools/make-campaign-scripts.py --program build-release/Marivel --out tests/game/fixtures/campaign
@@ -71,6 +73,18 @@ def stored_float(stored, name):
     return float(m.group(1)) if m else 0.0
 
 
+MONEY_HEAD = """# The money the profile holds after each level's script, run in order from a fresh profile, as
+# tools/make-campaign-scripts.py (or its --replay) saw it: level, money.
+"""
+
+
+def write_money(out, amounts):
+    with open(os.path.join(out, "money.txt"), "w") as f:
+        f.write(MONEY_HEAD)
+        for number, money in amounts:
+            f.write("%d %d\n" % (number, money))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the game program (a Release build plays fastest)")
@@ -107,6 +121,7 @@ def main():
                 game.close()
     finally:
         shutil.rmtree(chain, ignore_errors=True)
+    write_money(args.out, [(r["number"], r["money"]) for r in rows])
     print("level | size | silver | gold | locks | double locks | time | clock factor | moves | played | "
           "time left | hints")
     for r in rows:
@@ -128,6 +143,7 @@ def replay(args):
         sys.exit("no level scripts in %s" % args.out)
     chain = tempfile.mkdtemp(prefix="campaign-")
     profile = None
+    amounts = []
     try:
         for name in names:
             with open(os.path.join(args.out, name)) as f:
@@ -141,12 +157,14 @@ def replay(args):
                 print("%s: level number %s, money %s" % (name, number, player.stored_int(stored, "Money")))
                 if number != int(re.search(r"\d+", name).group(0)) + 1:
                     sys.exit("%s does not win its level" % name)
+                amounts.append((number - 1, player.stored_int(stored, "Money") or 0))
                 profile = os.path.join(chain, name + ".xml")
                 keep(game, number - 1, profile, args.out)
             finally:
                 game.close()
     finally:
         shutil.rmtree(chain, ignore_errors=True)
+    write_money(args.out, amounts)
 
 
 def play(args, game, number, level, second):
@@ -210,7 +228,7 @@ def play(args, game, number, level, second):
           (result.moves, (frame - start) / second, percent, earned, game.runs, " ".join(hints)))
     row = {"number": number, "time": level["time"], "moves": result.moves, "percent": percent,
            "left": level["time"] * percent / 100.0, "factor": factor, "hints": " ".join(hints),
-           "played": (frame - start) / second}
+           "played": (frame - start) / second, "money": player.stored_int(stored, "Money") or 0}
     row.update(describe(level))
     return row
 

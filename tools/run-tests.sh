@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test. Each step
-# after the build runs even when an earlier one failed; the command fails at the end, naming them.
+# runs whatever failed before it, except the steps that need a build that failed (they are told as
+# not run); the command fails at the end, naming the failed steps and those not run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh || exit 1
@@ -11,11 +12,23 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=()
+notRun=()
 step() {
   local name=$1
   shift
   echo "== $name"
-  "$@" || failed+=("$name")
+  "$@" || {
+    failed+=("$name")
+    return 1
+  }
+}
+# The steps that need a build that failed.
+skip() {
+  local name
+  for name in "$@"; do
+    echo "== $name: not run, its build failed"
+    notRun+=("$name")
+  done
 }
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
@@ -29,26 +42,31 @@ build_test() {
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
-step "sanitised build" build_test
-if [ ${#failed[@]} -eq 0 ]; then
+if step "sanitised build" build_test; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry and the AppStream data validated.
   step "installed game" bash tools/check-install.sh build-test
-  # The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
-  step "storage fuzz" bash tools/fuzz-storage.sh 5
+else
+  skip "tests" "installed game"
 fi
+# The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
+step "storage fuzz" bash tools/fuzz-storage.sh 5
 
 # The shipped configuration (pool on, optimised) for the core library's own tests.
 build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON >/dev/null &&
     cmake --build build-release -j"$jobs" --target test_core
 }
-step "release build" build_release
-step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+if step "release build" build_release; then
+  step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+else
+  skip "release core tests"
+fi
 
-if [ ${#failed[@]} -gt 0 ]; then
-  printf 'failed: %s\n' "${failed[@]}"
+if [ ${#failed[@]} -gt 0 ] || [ ${#notRun[@]} -gt 0 ]; then
+  [ ${#failed[@]} -eq 0 ] || printf 'failed: %s\n' "${failed[@]}"
+  [ ${#notRun[@]} -eq 0 ] || printf 'not run: %s\n' "${notRun[@]}"
   exit 1
 fi
 echo "all steps passed"

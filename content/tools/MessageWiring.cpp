@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -38,6 +40,26 @@ struct ElementVerbs {
 
 using Table = std::map<std::string, ElementVerbs>;
 
+// A name or message as the content writes it: the known start, and whether something unknown
+// (a template parameter "[name]", a script expression) may follow it. A receiver the program
+// names with a part known only at run time keeps that part as "[?]".
+struct Text {
+    std::string known;
+    bool complete = true;
+};
+
+struct Place {
+    std::string file;
+    int line = 0;
+};
+
+struct Send {
+    Place place;
+    Text receiver;
+    std::vector<Text> messages;
+    bool query = false;
+};
+
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -48,12 +70,27 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return fields;
 }
 
-Table ReadTable(const std::string& text, std::set<std::string>& functions) {
+// A place written "file:line".
+Place ReadPlace(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return {text, 0};
+    return {text.substr(0, colon), std::atoi(text.c_str() + colon + 1)};
+}
+
+// The table: what each element handles, the script API's functions and the program's own sends.
+Table ReadTable(const std::string& text, std::set<std::string>& functions, std::vector<Send>& programSends) {
     Table table;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> f = SplitTabs(line);
-        if (f.size() == 2 && f[0] == "function") {
+        if (f.size() == 6 && f[0] == "send") {
+            Send send;
+            send.place = ReadPlace(f[1]);
+            send.query = f[2] == "reply";
+            send.receiver = {f[3], true};
+            send.messages.push_back({f[5], f[4] == "whole"});
+            programSends.push_back(send);
+        } else if (f.size() == 2 && f[0] == "function") {
             functions.insert(f[1]);
         } else if (f.size() == 2 && f[0] == "receiver") {
             table[f[1]];
@@ -67,13 +104,6 @@ Table ReadTable(const std::string& text, std::set<std::string>& functions) {
 }
 
 // ---------------------------------------------------------------- texts with unknown parts
-
-// A name or message as the content writes it: the known start, and whether something unknown
-// (a template parameter "[name]", a script expression) may follow it.
-struct Text {
-    std::string known;
-    bool complete = true;
-};
 
 // The text of a content attribute: up to its first template parameter.
 Text FromContent(const std::string& value) {
@@ -120,26 +150,24 @@ bool NamesMeet(const std::string& used, const std::string& declared) {
 
 // ---------------------------------------------------------------- what the content holds
 
-struct Place {
-    std::string file;
-    int line = 0;
-};
-
 struct Declaration {
     std::string name;
     std::string element;
 };
 
-struct Send {
+// A script function that takes messages: the texts its branches compare the message with, and
+// whether its last branch reports the others (UnknownCommand).
+struct ScriptHandler {
     Place place;
-    Text receiver;
-    std::vector<Text> messages;
-    bool query = false;
+    Handled commands;
+    bool reports = false;
+    std::string reportedName;  // the name it reports under
 };
 
 struct Content {
     std::vector<Declaration> declarations;
     std::set<std::string> functions;  // global functions of the scripts and of the script API
+    std::map<std::string, ScriptHandler> handlers;
     std::vector<Send> sends;
 };
 
@@ -277,6 +305,17 @@ void ReadXml(const std::string& file, const std::string& text, Content& content)
             send.receiver = FromContent(attributes["buyHintServer"]);
             content.sends.push_back(send);
         }
+        // Other attributes that name a script function (a meter's effect): the function must exist.
+        for (const auto& attribute : attributes) {
+            if (attribute.first == "receiver" ||
+                !(StartsWith(attribute.second, "lua:") || StartsWith(attribute.second, "post:lua:"))) {
+                continue;
+            }
+            Send send;
+            send.place = place;
+            send.receiver = FromContent(attribute.second);
+            content.sends.push_back(send);
+        }
         if (!selfClosing) open.push_back(name);
     }
 }
@@ -349,15 +388,89 @@ Text LuaArgument(const std::string& text, std::size_t& p) {
     return argument;
 }
 
+bool WordAt(const std::string& text, std::size_t at, const std::string& word) {
+    return text.compare(at, word.size(), word) == 0 && (at == 0 || !IsNameChar(text[at - 1])) &&
+           (at + word.size() >= text.size() || !IsNameChar(text[at + word.size()]));
+}
+
+std::size_t SkipBlanks(const std::string& text, std::size_t p) {
+    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+    return p;
+}
+
+// The script string literal at p (after blanks).
+bool ReadLuaLiteral(const std::string& text, std::size_t p, std::string& literal) {
+    p = SkipBlanks(text, p);
+    if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) return false;
+    literal = LuaArgument(text, p).known;
+    return true;
+}
+
+// Past the "end" (or "until") that closes the block whose body starts at the index.
+std::size_t LuaBlockEnd(const std::string& text, std::size_t from) {
+    int depth = 1;
+    for (std::size_t i = from; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c; i += text[i] == '\\' ? 2 : 1) {
+            }
+            ++i;
+        } else if (text.compare(i, 2, "[[") == 0) {
+            const std::size_t close = text.find("]]", i);
+            i = close == std::string::npos ? text.size() : close + 2;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t j = i;
+            while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+            const std::string word = text.substr(i, j - i);
+            if (word == "function" || word == "if" || word == "do" || word == "repeat") {
+                ++depth;
+            } else if ((word == "end" || word == "until") && --depth == 0) {
+                return j;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return text.size();
+}
+
+// What a function's body does with its parameter: the texts it compares it with ("text ==
+// "play""), the heads it cuts off it (HeadCut(text, "buy ")), and its report of the rest.
+ScriptHandler ReadHandler(const std::string& body, const std::string& parameter) {
+    ScriptHandler handler;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        std::string literal;
+        if (WordAt(body, at, parameter)) {
+            std::size_t p = SkipBlanks(body, at + parameter.size());
+            if (body.compare(p, 2, "==") == 0 && ReadLuaLiteral(body, p + 2, literal)) {
+                handler.commands.verbs.push_back({false, literal});
+            }
+        } else if (WordAt(body, at, "HeadCut")) {
+            std::size_t p = SkipBlanks(body, at + 7);
+            if (p < body.size() && body[p] == '(') p = SkipBlanks(body, p + 1);
+            if (!WordAt(body, p, parameter)) continue;
+            p = SkipBlanks(body, p + parameter.size());
+            if (p < body.size() && body[p] == ',' && ReadLuaLiteral(body, p + 1, literal)) {
+                handler.commands.verbs.push_back({true, literal});
+            }
+        } else if (WordAt(body, at, "UnknownCommand")) {
+            std::size_t p = SkipBlanks(body, at + 14);
+            if (p < body.size() && body[p] == '(' && ReadLuaLiteral(body, p + 1, literal)) {
+                handler.reports = true;
+                handler.reportedName = literal;
+            }
+        }
+    }
+    return handler;
+}
+
 void ReadLua(const std::string& file, const std::string& source, Content& content) {
     const std::string text = WithoutLuaComments(source);
     auto lineAt = [&](std::size_t at) {
         return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
-    auto wordAt = [&](std::size_t at, const std::string& word) {
-        return text.compare(at, word.size(), word) == 0 && (at == 0 || !IsNameChar(text[at - 1])) &&
-               (at + word.size() >= text.size() || !IsNameChar(text[at + word.size()]));
-    };
+    auto wordAt = [&](std::size_t at, const std::string& word) { return WordAt(text, at, word); };
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (wordAt(at, "function")) {
             std::size_t back = at;
@@ -368,7 +481,22 @@ void ReadLua(const std::string& file, const std::string& source, Content& conten
             const std::size_t start = p;
             while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_')) ++p;
             if (!local && p > start && p < text.size() && text[p] != '.' && text[p] != ':') {
-                content.functions.insert(text.substr(start, p - start));
+                const std::string name = text.substr(start, p - start);
+                content.functions.insert(name);
+                // Its first parameter, and the body up to its "end".
+                std::size_t q = SkipBlanks(text, p);
+                if (q < text.size() && text[q] == '(') {
+                    const std::size_t close = text.find(')', q);
+                    q = SkipBlanks(text, q + 1);
+                    std::size_t e = q;
+                    while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+                    if (close != std::string::npos && e > q && e <= close) {
+                        const std::size_t end = LuaBlockEnd(text, close + 1);
+                        ScriptHandler handler = ReadHandler(text.substr(close + 1, end - close - 1), text.substr(q, e - q));
+                        handler.place = {file, lineAt(at)};
+                        content.handlers[name] = handler;
+                    }
+                }
             }
             // "Name = function": the name before the sign.
             std::size_t q = back;
@@ -423,13 +551,26 @@ void CheckSend(const Send& send, const Content& content, const Table& table, std
     std::string name = send.receiver.known;
     const bool complete = send.receiver.complete;
     if (StartsWith(name, "post:")) name = name.substr(5);
-    if (!complete && name.empty()) return;  // named by a template parameter or a script value
+    // Named by a template parameter, a script value or a value of the program only.
+    if (AsPattern(complete ? name : name + "[?]").find_first_not_of('*') == std::string::npos) return;
     if (complete && name == "null") return;
     if (StartsWith(name, "lua:")) {
         const std::string function = name.substr(4);
-        if (complete && !content.functions.count(function)) {
+        if (!complete) return;
+        if (!content.functions.count(function)) {
             faults.push_back({send.place, "receiver \"" + send.receiver.known + "\": the script function \"" +
                                               function + "\" is defined in no script"});
+            return;
+        }
+        // A function that reports the texts it has no branch for takes only its branches' texts.
+        const auto handler = content.handlers.find(function);
+        if (handler == content.handlers.end() || !handler->second.reports || send.query) return;
+        for (const Text& message : send.messages) {
+            if (Takes(handler->second.commands, message)) continue;
+            faults.push_back({send.place, "\"" + message.known + (message.complete ? "" : "...") +
+                                              "\" is not a message that the script function \"" + function +
+                                              "\" handles (" + handler->second.place.file + ":" +
+                                              std::to_string(handler->second.place.line) + ")"});
         }
         return;
     }
@@ -451,6 +592,7 @@ void CheckSend(const Send& send, const Content& content, const Table& table, std
         return;
     }
     for (const Text& message : send.messages) {
+        if (!message.complete && message.known.empty()) continue;  // a text made at run time
         bool taken = false;
         std::set<std::string> elements;
         for (const Declaration* d : declared) {
@@ -470,9 +612,31 @@ void CheckSend(const Send& send, const Content& content, const Table& table, std
     }
 }
 
+// Every script function named "...Command" reports the texts it has no branch for, under its own name.
+void CheckHandlers(const Content& content, std::vector<Fault>& faults) {
+    const std::string suffix = "Command";
+    for (const auto& entry : content.handlers) {
+        const std::string& name = entry.first;
+        const ScriptHandler& handler = entry.second;
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+            name == "UnknownCommand") {
+            continue;
+        }
+        if (!handler.reports) {
+            faults.push_back({handler.place, "the script function \"" + name +
+                                                 "\" does not report a text it has no branch for (its last "
+                                                 "branch: UnknownCommand(\"" +
+                                                 name + "\", text))"});
+        } else if (handler.reportedName != name) {
+            faults.push_back({handler.place, "the script function \"" + name + "\" reports its unknown texts as \"" +
+                                                 handler.reportedName + "\""});
+        }
+    }
+}
+
 }  // namespace
 
-int CheckMessageWiring(const std::string& folder, const std::string& table, std::ostream& out) {
+int CheckMessageWiring(const std::string& folder, const std::string& table, bool programSends, std::ostream& out) {
     std::string shown = folder;
     while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     std::vector<fs::path> files;
@@ -495,9 +659,12 @@ int CheckMessageWiring(const std::string& folder, const std::string& table, std:
             ReadLua(path.string(), text, content);
         }
     }
-    const Table verbs = ReadTable(table, content.functions);
+    std::vector<Send> sendsOfTheProgram;
+    const Table verbs = ReadTable(table, content.functions, sendsOfTheProgram);
+    if (programSends) content.sends.insert(content.sends.end(), sendsOfTheProgram.begin(), sendsOfTheProgram.end());
     std::vector<Fault> faults;
     for (const Send& send : content.sends) CheckSend(send, content, verbs, faults);
+    CheckHandlers(content, faults);
     std::sort(faults.begin(), faults.end());
     for (const Fault& fault : faults) out << fault.place.file << ":" << fault.place.line << ": " << fault.text << "\n";
     return static_cast<int>(faults.size());

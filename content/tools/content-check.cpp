@@ -6,7 +6,9 @@
 // read (a misspelt attribute) is reported at its own line. Every texture and animation is also put
 // in use once, so that missing pictures show. Exit status 1 when anything was reported or the log
 // could not be written; SIGTERM and SIGINT end it at once. With --wiring DIR it first checks the
-// message wiring of the game folder DIR (MessageWiring.h).
+// message wiring of the game folder DIR and the program's own sends to it (MessageWiring.h);
+// --content-only leaves the program's sends out (a folder of content alone), --verbs TABLE reads
+// the table of message-verbs.py from a file in place of the one built in.
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -422,6 +426,8 @@ void EndOnStopSignals() {
 int main(int argc, char** argv) {
     std::string gameFolder;
     std::string wiringFolder;
+    bool programSends = true;
+    std::string verbs = MESSAGE_VERBS;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -429,6 +435,15 @@ int main(int argc, char** argv) {
             gameFolder = AbsolutePath(argv[++i]);
         } else if (arg == "--wiring" && i + 1 < argc) {
             wiringFolder = argv[++i];
+        } else if (arg == "--content-only") {
+            programSends = false;
+        } else if (arg == "--verbs" && i + 1 < argc) {
+            std::ifstream in(argv[++i], std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "content-check: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            verbs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         } else if (arg.rfind("--", 0) == 0) {
             files.clear();
             wiringFolder.clear();
@@ -438,11 +453,13 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty() && wiringFolder.empty()) {
-        std::fprintf(stderr, "usage: content-check [--game-folder DIR] [--wiring DIR] FILE...\n");
+        std::fprintf(stderr,
+                     "usage: content-check [--game-folder DIR] [--wiring DIR [--content-only] [--verbs TABLE]] "
+                     "FILE...\n");
         return 2;
     }
     // The message wiring of a whole game folder (see MessageWiring.h).
-    const int wiringFaults = wiringFolder.empty() ? 0 : CheckMessageWiring(wiringFolder, MESSAGE_VERBS, std::cout);
+    const int wiringFaults = wiringFolder.empty() ? 0 : CheckMessageWiring(wiringFolder, verbs, programSends, std::cout);
     std::cout.flush();
     if (files.empty()) return wiringFaults == 0 ? 0 : 1;
     const char* const tmp = std::getenv("TMPDIR");

@@ -10,12 +10,19 @@ message is handed to (EditorCommand(message), Base::OnMessage(message)) adds its
 without a handler of its own has its bases'. Handlers that the table cannot read are told by
 "any": content-check then accepts every text for them.
 
+The program's own sends to receivers named by text (SendMessage("Shop dragger", "hide"), a
+constant, "post:" and a constant, or a name with a runtime part such as id + " icon") are listed
+with their source file and line, so that content-check holds them against the content as well.
+
 Usage: message-verbs.py OUTPUT SOURCE_FOLDER... (an OUTPUT ending in ".cpp" is written as C++)
 Output, one line each, tab-separated:
     function  NAME     (a global function of the script API)
     receiver  ELEMENT
     verb      ELEMENT  message|reply  exact|prefix  TEXT
     any       ELEMENT  message|reply
+    send      FILE:LINE  message|reply  RECEIVER  whole|head  MESSAGE
+A send's RECEIVER writes each part known only at run time as "[?]"; its MESSAGE is the text as
+written (whole) or its known start (head).
 """
 
 import os
@@ -26,6 +33,14 @@ STRING = r'"((?:[^"\\]|\\.)*)"'
 IDENT = r"[A-Za-z_]\w*"
 
 
+def text_end(text, i):
+    """The index of the quote that closes the text or character literal whose quote is at the index."""
+    j = i + 1
+    while j < len(text) and text[j] != text[i]:
+        j += 2 if text[j] == "\\" else 1
+    return j
+
+
 def strip_comments(text):
     """The text with comments blanked (lines kept), strings and characters untouched."""
     out = []
@@ -33,9 +48,7 @@ def strip_comments(text):
     while i < n:
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
+            j = text_end(text, i)
             out.append(text[i:j + 1])
             i = j + 1
         elif text.startswith("//", i):
@@ -64,10 +77,7 @@ def body_at(text, brace):
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j
+            i = text_end(text, i)
         elif c == "{":
             depth += 1
         elif c == "}":
@@ -85,13 +95,17 @@ def unescape(literal):
 class Sources:
     def __init__(self, folders):
         self.texts = []
+        self.files = []  # (path from the folder's parent, text)
         for folder in folders:
+            parent = os.path.dirname(os.path.abspath(folder))
             for root, dirs, files in os.walk(folder):
                 dirs.sort()
                 for name in sorted(files):
                     if name.endswith((".cpp", ".h")):
-                        with open(os.path.join(root, name), encoding="latin-1") as f:
+                        path = os.path.join(root, name)
+                        with open(path, encoding="latin-1") as f:
                             self.texts.append(strip_comments(f.read()))
+                        self.files.append((os.path.relpath(path, parent), self.texts[-1]))
         self.bases = {}
         self.handlers = {}  # (class, kind) -> (parameter, body)
         self.functions = {}  # name -> [(parameter, body)]
@@ -244,6 +258,83 @@ def class_verbs(sources, cls, kind, seen=None, cache={}):
     return verbs
 
 
+SEND = re.compile(r"(?<![\w.:>])(SendMessage|SendMessageReply)\s*\(|\b_?\w*[mM]essages\.Add\s*\(")
+
+
+def split_at(text, separator, start=0):
+    """The parts of the text from the index on, split at the separator where it stands outside
+    brackets and texts, up to the end or to a closing bracket that no opening one matched (the end
+    of a call's arguments)."""
+    parts, depth, begin, i = [], 0, start, start
+    while i < len(text):
+        c = text[i]
+        if c in "\"'":
+            i = text_end(text, i)
+        elif c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                break
+            depth -= 1
+        elif c == separator and depth == 0:
+            parts.append(text[begin:i].strip())
+            begin = i + 1
+        i += 1
+    parts.append(text[begin:i].strip())
+    return parts
+
+
+def term_text(term, constants):
+    """The text of one term of a sum: a literal, std::string of one, or a constant (a name in upper
+    case); else None."""
+    m = re.fullmatch(r"(?:std::string\s*\(\s*)?((?:" + STRING + r"\s*)+)\)?", term)
+    if m and (m.group(0).startswith('"') == (not m.group(0).endswith(")"))):
+        return "".join(unescape(s) for s in re.findall(STRING, m.group(1)))
+    m = re.fullmatch(r"(?:" + IDENT + r"::)*([A-Z][A-Z0-9_]*)", term)
+    if m:
+        texts = constants.get(m.group(1))
+        if texts is not None and len(texts) == 1:
+            return next(iter(texts))
+    return None
+
+
+def sends(sources):
+    """The program's sends to receivers named by text, in the table's "send" lines."""
+    lines = []
+    for path, text in sources.files:
+        constants = {}
+        for m in re.finditer(r"\b(" + IDENT + r")\s*(?:\[\s*\])?\s*=\s*" + STRING + r"\s*;", text):
+            constants.setdefault(m.group(1), set()).add(unescape(m.group(2)))
+        for name, texts in sources.constants.items():
+            constants.setdefault(name, texts)
+        for m in SEND.finditer(text):
+            args = split_at(text, ",", m.end())
+            if len(args) < 2:
+                continue
+            receiver = ""
+            for term in split_at(args[0], "+"):
+                known = term_text(term, constants)
+                part = "[?]" if known is None else known
+                if not (part == "[?]" and receiver.endswith("[?]")):
+                    receiver += part
+            if receiver.replace("post:", "", 1).replace("[?]", "") == "" or "\t" in receiver or "\n" in receiver:
+                continue
+            message, whole = "", True
+            for term in split_at(args[1], "+"):
+                known = term_text(term, constants)
+                if known is None:
+                    whole = False
+                    break
+                message += known
+            if "\t" in message or "\n" in message:
+                continue
+            line = text.count("\n", 0, m.start()) + 1
+            kind = "reply" if m.group(1) == "SendMessageReply" else "message"
+            lines.append("send\t%s:%d\t%s\t%s\t%s\t%s" % (path, line, kind, receiver, "whole" if whole else "head",
+                                                       message))
+    return lines
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit("usage: message-verbs.py OUTPUT SOURCE_FOLDER...")
@@ -262,6 +353,7 @@ def main():
                 lines.append("verb\t%s\t%s\texact\t%s" % (element, word, text))
             for text in sorted(verbs.prefix):
                 lines.append("verb\t%s\t%s\tprefix\t%s" % (element, word, text))
+    lines += sends(sources)
     text = "\n".join(lines) + "\n"
     if sys.argv[1].endswith(".cpp"):
         text = as_cpp(text)

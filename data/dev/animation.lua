@@ -25,5 +25,7 @@ function AnimationCommand(text)
 		WriteToLog("Hint closed")
 	elseif text == "scale" then
 		WriteToLog("Time scale: " .. PermanentStorage.GetGlobalFloatOrDef("temp:Time scale"))
+	else
+		UnknownCommand("AnimationCommand", text)
 	end
 end

@@ -10,5 +10,7 @@ end
 function ControlsCommand(text)
 	if text == "value" then
 		WriteToLog("Edit box value: " .. SendMessageReply("controls_edit", "get value"))
+	else
+		UnknownCommand("ControlsCommand", text)
 	end
 end

@@ -41,6 +41,8 @@ function FlowCommand(text)
 	elseif text == "switch" then
 		screen = 3 - screen
 		PermanentStorage.SetGlobalInt("temp:flowScreen", screen)
+	else
+		UnknownCommand("FlowCommand", text)
 	end
 	WriteToLog("Flow command: " .. text)
 end

@@ -34,5 +34,7 @@ function ListsCommand(text)
 		end
 		PermanentStorage.Commit()
 		WriteToLog("Lists player: " .. PermanentStorage.GetActivePlayerName())
+	else
+		UnknownCommand("ListsCommand", text)
 	end
 end

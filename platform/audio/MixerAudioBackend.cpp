@@ -7,7 +7,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,45 @@ SDL_AudioDeviceID RecordingDevice() {
         if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
     }
     return 0;
+}
+
+std::uint64_t LittleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// The frames and rate of an Ogg Vorbis file from its container alone: the rate from the
+// identification header on the first page, the frames from the granule position of the last page.
+// Much cheaper than opening a decoder, which sets up the codebooks and reads to the end. False for
+// anything else.
+bool OggVorbisLength(const std::string& path, std::uint64_t* frames, std::uint64_t* rate) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    // A page: "OggS", version, type, granule (8), serial, sequence, checksum, segment count and
+    // table; the first page's packet is 1 "vorbis", version (4), channels (1), rate (4).
+    unsigned char head[27 + 255 + 16] = {};
+    const size_t read = std::fread(head, 1, sizeof head, file);
+    bool ok = read >= 27 && std::memcmp(head, "OggS", 4) == 0;
+    const size_t packet = ok ? 27u + head[26] : 0u;
+    ok = ok && read >= packet + 16 && std::memcmp(head + packet, "\x01vorbis", 7) == 0;
+    if (ok) *rate = LittleEndian(head + packet + 12, 4);
+    // The last page begins within the last 65,307 bytes (a page's largest size).
+    std::vector<unsigned char> tail(65307 + 27);
+    ok = ok && std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    const long from = std::max(0L, size - static_cast<long>(tail.size()));
+    ok = ok && size > 0 && std::fseek(file, from, SEEK_SET) == 0;
+    const size_t got = ok ? std::fread(tail.data(), 1, static_cast<size_t>(size - from), file) : 0;
+    std::fclose(file);
+    if (!ok || *rate == 0) return false;
+    for (size_t at = got >= 27 ? got - 26 : 0; at-- > 0;) {
+        if (std::memcmp(&tail[at], "OggS", 4) == 0 && tail[at + 4] == 0) {
+            *frames = LittleEndian(&tail[at + 6], 8);
+            return *frames > 0 && *frames < (1ull << 40);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,16 +213,23 @@ MixerAudioBackend::LoadedSound* MixerAudioBackend::LoadSound(const void* file) {
     if (known != _sounds.end()) return &known->second;
     LoadedSound sound;
     sound.path = path;
-    // A converted sound takes ten times its file or more: one whose header reads converts when
-    // first needed; others (formats only the mixer reads) at once.
-    SF_INFO info{};
-    SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
-    if (header != nullptr) sf_close(header);
-    if (header != nullptr && info.frames > 0 && info.samplerate > 0) {
+    // A converted sound takes ten times its file or more: one whose length its container or
+    // header tells converts when first needed; others (formats only the mixer reads) at once.
+    std::uint64_t frames = 0;
+    std::uint64_t fileRate = 0;
+    if (!OggVorbisLength(path, &frames, &fileRate)) {
+        SF_INFO info{};
+        SNDFILE* header = sf_open(path.c_str(), SFM_READ, &info);
+        if (header != nullptr) {
+            sf_close(header);
+            frames = info.frames > 0 ? static_cast<std::uint64_t>(info.frames) : 0u;
+            fileRate = info.samplerate > 0 ? static_cast<std::uint64_t>(info.samplerate) : 0u;
+        }
+    }
+    if (frames > 0 && fileRate > 0) {
         int rate = 0;
         Mix_QuerySpec(&rate, nullptr, nullptr);
-        sound.bytes = static_cast<QWORD>(info.frames) * static_cast<QWORD>(rate) /
-                      static_cast<QWORD>(info.samplerate) * 4u;
+        sound.bytes = frames * static_cast<QWORD>(rate) / fileRate * 4u;
     } else if (Converted(sound) == nullptr) {
         return nullptr;  // Converted told BASS_ERROR_FILEFORM
     }

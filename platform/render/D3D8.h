@@ -27,6 +27,7 @@
 //   between FOGSTART and FOGEND (or by FOGDENSITY), in FOGCOLOR.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using DWORD = std::uint32_t;
@@ -396,6 +397,10 @@ public:
     // at a time; true once all are made. Call it between frames (after Present, outside a scene):
     // it keeps every state and leaves the back buffer undefined.
     virtual bool PrepareDrawing(double seconds) = 0;
+    // Our own addition: textures of these sizes are about to be made. A backend that places
+    // small textures in shared ones makes room for all of them at once, instead of growing that
+    // room as each arrives; nothing else changes.
+    virtual void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -653,7 +653,26 @@ float DeviceCore::LinearFogFactor(float z) const {
     return (end - z) / (end - start);
 }
 
-void DeviceCore::MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) const {
+namespace {
+
+// Whether a stage's operation on one channel group gives the diffuse colour when the texture is
+// opaque white: modulating the two, or selecting the diffuse colour.
+bool DiffuseFromWhite(DWORD op, DWORD arg1, DWORD arg2) {
+    const auto diffuse = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+    switch (op) {
+        case D3DTOP_DISABLE: return true;
+        case D3DTOP_SELECTARG1: return diffuse(arg1);
+        case D3DTOP_SELECTARG2: return diffuse(arg2);
+        case D3DTOP_MODULATE:
+            return (arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (arg2 == D3DTA_TEXTURE && diffuse(arg1));
+        default: break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DeviceCore::MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) {
     key->family = family;
     std::memcpy(key->renderStates, _renderStates, sizeof(_renderStates));
     std::memcpy(key->stage0, _stageStates[0], sizeof(key->stage0));
@@ -664,11 +683,19 @@ void DeviceCore::MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) const {
             key->renderStates[state] = 0;
         }
     }
-    const bool textured = _textures[0] != nullptr && _stageStates[0][D3DTSS_COLOROP] != D3DTOP_DISABLE;
-    // Without a texture the stage is not drawn.
-    if (!textured) std::memset(key->stage0, 0, sizeof(key->stage0));
-    key->texture = textured ? _textures[0] : nullptr;
-    key->textureGroup = textured ? TextureGroup(_textures[0]) : nullptr;
+    const DWORD* stage = _stageStates[0];
+    const bool textured = _textures[0] != nullptr && stage[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    // Without a texture the stage is not drawn, or draws the white texture where that gives the
+    // same colours.
+    TextureCore* white = nullptr;
+    if (_textures[0] == nullptr &&
+        DiffuseFromWhite(stage[D3DTSS_COLOROP], stage[D3DTSS_COLORARG1], stage[D3DTSS_COLORARG2]) &&
+        DiffuseFromWhite(stage[D3DTSS_ALPHAOP], stage[D3DTSS_ALPHAARG1], stage[D3DTSS_ALPHAARG2])) {
+        white = WhiteTexture();
+    }
+    if (!textured && white == nullptr) std::memset(key->stage0, 0, sizeof(key->stage0));
+    key->texture = textured ? _textures[0] : white;
+    key->textureGroup = key->texture != nullptr ? TextureGroup(key->texture) : nullptr;
     key->viewport = _viewport;
     key->view = _view;
     key->projection = _projection;
@@ -676,6 +703,11 @@ void DeviceCore::MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) const {
     for (DWORD i = 0; i < MAX_USER_CLIP_PLANES; ++i) {
         if (mask & (1u << i)) std::memcpy(key->clipPlanes[i], _clipPlanes[i], sizeof(_clipPlanes[i]));
     }
+}
+
+void DeviceCore::ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) {
+    if (Logging()) Log("ReserveTextures(" + std::to_string(sizes.size()) + ")");
+    Reserve(sizes);
 }
 
 void DeviceCore::SubmitBatch() {

@@ -158,6 +158,7 @@ public:
         (void)seconds;
         return true;
     }
+    void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) override;
 
     // Current state, for backends and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return _parameters; }
@@ -192,7 +193,12 @@ protected:
     // What a texture is drawn from with the current stage states: itself, or a shared texture
     // (then draws of its neighbours in it can join one batch).
     virtual const void* TextureGroup(TextureCore* texture) const { return texture; }
+    // An opaque white texture that draws without a texture may take instead, where the stage
+    // turns white into the diffuse colour (then they can join batches of its group); null: none.
+    virtual TextureCore* WhiteTexture() { return nullptr; }
     virtual TextureCore* NewTexture(UINT width, UINT height, D3DFORMAT format);
+    // Room for textures of these sizes soon to be made (see ReserveTextures).
+    virtual void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) { (void)sizes; }
     // Vertices already checked: vertexCount vertices of the current format at data.
     virtual void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride,
                       UINT vertexCount) = 0;
@@ -240,7 +246,7 @@ private:
     HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride,
                          UINT available);
     void StateChanged(Change change);
-    void MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) const;
+    void MakeKey(D3DPRIMITIVETYPE family, DrawKey* key);
     D3DXMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
     static Change ChangeOf(D3DTRANSFORMSTATETYPE state);
 

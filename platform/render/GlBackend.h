@@ -5,7 +5,7 @@
 //   GlDevice.cpp        the device: the vertex queue and its draws, clears, presents, back buffer
 //   GlDeviceState.cpp   the GL state of a batch's draw key, stage 0 in the fixed function
 //   GlStageProgram.cpp  stage 0 as a GLSL program: its text and its compile
-//   GlTextures.cpp      textures and the shared pages small ones lie in (shelf packing)
+//   GlTextures.cpp      textures and the shared pages small ones lie in (PagePacker)
 //
 // Vertices are taken through the world and texture transforms on submission and queued once,
 // with indices for the primitives' triangles; the queue is one batch of the device core, drawn
@@ -16,7 +16,9 @@
 // the programs take linear fog from the vertices (colour and factor), so that fog colours and
 // switches do not split batches. Textures of at most PAGED_MAX_AREA texels lie in shared page
 // textures with their edges repeated around them: drawn with clamped addressing, pictures of one
-// page join one batch; other addressing draws from a texture of the picture's own.
+// page join one batch, and so do draws without a texture whose stage turns white into their colour
+// (they sample a white picture in the page); other addressing draws from a texture of the
+// picture's own.
 //
 // Every GL call runs with the device's context current (MakeCurrent); code that binds a texture
 // for its own work binds the device's one again before it returns, and what the device has
@@ -33,30 +35,23 @@
 #include <vector>
 
 #include "platform/render/DeviceCore.h"
+#include "platform/render/PagePacker.h"
 
 namespace render_layer {
 namespace gl {
 
-struct Shelf {
-    int y = 0;
-    int height = 0;
-    int x = 0;     // first free column
-    int live = 0;  // pictures in it
-};
-
 struct GlPage {
     GLuint id = 0;
-    int size = 0;  // texels a side
-    std::vector<Shelf> shelves;
-    int top = 0;  // first row above every shelf
+    PagePacker packer{0, 0};
     int live = 0;
     GLint applied[2] = {-1, -1};  // minifying and magnifying filter given to GL
 };
 
-// Where a picture lies in a page: its first texel (inside the border).
+// Where a picture lies in a page: its first texel (inside the border), and its place with the
+// border.
 struct PageSlot {
     GlPage* page = nullptr;
-    size_t shelf = 0;
+    PageRect place;
     int x = 0;
     int y = 0;
 };
@@ -70,6 +65,8 @@ struct GlContext {
     // Draws what the owning device has queued (before a texture's pixels change).
     std::function<void()> flush;
     std::vector<std::unique_ptr<GlPage>> pages;
+    // Texels (borders included) of pictures announced as on their way that no page holds yet.
+    long long reserved = 0;
 };
 
 // The context last made current; null once its device is gone.
@@ -99,10 +96,12 @@ public:
     GlPage* Page() const { return _slot.page; }
     // Texture coordinates of this picture in its page.
     float PageU(float u) const {
-        return (static_cast<float>(_slot.x) + u * static_cast<float>(Width())) / static_cast<float>(_slot.page->size);
+        return (static_cast<float>(_slot.x) + u * static_cast<float>(Width())) /
+               static_cast<float>(_slot.page->packer.Width());
     }
     float PageV(float v) const {
-        return (static_cast<float>(_slot.y) + v * static_cast<float>(Height())) / static_cast<float>(_slot.page->size);
+        return (static_cast<float>(_slot.y) + v * static_cast<float>(Height())) /
+               static_cast<float>(_slot.page->packer.Height());
     }
     // Puts the pixels into the page if they have never been there.
     void EnsureInPage() {
@@ -135,6 +134,10 @@ private:
     // The pixels have been put into the page.
     bool _inPage = false;
 };
+
+// Texels a picture of the size takes in a page, its border included; 0 when it has a texture of
+// its own (GlTextures.cpp).
+long long PagedArea(UINT width, UINT height);
 
 // The program for stage 0 (the texture's operations), with linear fog from the vertices: the fog
 // colour as the secondary colour, the factor as the fog coordinate (1 none); 0 when it does not

@@ -78,6 +78,7 @@ GlDevice::~GlDevice() {
     for (IDirect3DTexture8* texture : _prepareTextures) {
         if (texture != nullptr) texture->Release();
     }
+    if (_white != nullptr) _white->Release();
     // Textures bound here are released by the base; the context goes once nothing draws.
     MakeCurrent(_context.get());
     DeleteFences();
@@ -127,22 +128,40 @@ void GlDevice::ApplySwapInterval() {
 
 // ---- the queue and its draws
 
+TextureCore* GlDevice::WhiteTexture() {
+    if (_white == nullptr) {
+        _white = new GlTexture(_context, WHITE_SIDE, WHITE_SIDE, D3DFMT_A8R8G8B8);
+        D3DLOCKED_RECT locked;
+        if (_white->LockRect(0, &locked, nullptr, 0) == D3D_OK) {
+            for (UINT row = 0; row < WHITE_SIDE; ++row) {
+                D3DCOLOR* texels = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch);
+                std::fill(texels, texels + WHITE_SIDE, 0xFFFFFFFFu);
+            }
+            _white->UnlockRect(0);
+        }
+    }
+    return _white;
+}
+
 void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride, UINT vertexCount) {
     if (_queue.size() + vertexCount > MAX_QUEUED_VERTICES) SubmitAndReopen();
     const DWORD fvf = Fvf();
     const D3DXMATRIX& w = World();
     const bool texTransform = StageStateValue(0, D3DTSS_TEXTURETRANSFORMFLAGS) != D3DTTFF_DISABLE;
     const D3DXMATRIX& t = TextureTransform(0);
-    // A picture in a page is drawn from there: its coordinates move into the page.
+    // A picture in a page is drawn from there: its coordinates move into the page. A draw
+    // without a texture in a textured batch samples the middle of the white picture.
+    const bool white = StageTexture(0) == nullptr && BatchKey().texture != nullptr;
+    GlTexture* drawn = static_cast<GlTexture*>(white ? _white : StageTexture(0));
     GlTexture* paged = nullptr;
     if (BatchKey().texture != nullptr && BatchKey().textureGroup != BatchKey().texture) {
-        paged = static_cast<GlTexture*>(StageTexture(0));
+        paged = drawn;
         MakeCurrent(_context.get());
         paged->EnsureInPage();
     } else if (BatchKey().texture != nullptr) {
         // A texture of its own is made with the pixels of now, not of when the batch is drawn.
         MakeCurrent(_context.get());
-        static_cast<GlTexture*>(StageTexture(0))->OwnId();
+        drawn->OwnId();
     }
     const bool fog = RenderStateValue(D3DRS_FOGENABLE) && RenderStateValue(D3DRS_FOGTABLEMODE) != D3DFOG_NONE;
     const bool vertexFog = FogInVertices();
@@ -157,7 +176,10 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data
         q.y = v.x * w._12 + v.y * w._22 + v.z * w._32 + w._42;
         q.z = v.x * w._13 + v.y * w._23 + v.z * w._33 + w._43;
         q.rgba = Rgba(v.color);
-        if (texTransform) {
+        if (white) {
+            q.u = 0.5f;
+            q.v = 0.5f;
+        } else if (texTransform) {
             TransformUV(t, v.u, v.v, &q.u, &q.v);
         } else {
             q.u = v.u;

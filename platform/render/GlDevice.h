@@ -65,6 +65,12 @@ protected:
         return new GlTexture(_context, width, height, format);
     }
 
+    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override {
+        for (const auto& size : sizes) _context->reserved += PagedArea(size.first, size.second);
+    }
+
+    TextureCore* WhiteTexture() override;
+
     HRESULT DoReset(const D3DPRESENT_PARAMETERS& parameters) override;
 
     void BackBufferSize(UINT* width, UINT* height) const override {
@@ -245,6 +251,9 @@ private:
     std::map<std::array<DWORD, 7>, StageProgram> _stagePrograms;
     GLuint _usedProgram = 0;
     GLuint _whiteTexel = 0;
+    // The white picture that draws without a texture take from its page (see WhiteTexture).
+    static constexpr UINT WHITE_SIDE = 4;
+    GlTexture* _white = nullptr;
     D3DXMATRIX _viewProjection;
     bool _viewProjectionValid = false;
 };

@@ -1,14 +1,16 @@
 // Textures of the OpenGL backend, and the shared page textures that small ones lie in.
 //
-// A page is packed in shelves (rows of one height, filled left to right); every picture in it is
-// surrounded by PAGE_BORDER texels of its own edges repeated, so that clamped, filtered sampling
-// never reads a neighbour. A page only grows (its rows are copied into the larger texture) and
-// stays once empty. Before a page grows or a picture's pixels change, what the device has
+// A page is packed by a PagePacker; every picture in it is surrounded by PAGE_BORDER texels of its
+// own edges repeated, so that clamped, filtered sampling never reads a neighbour. A page only
+// grows (what it holds is copied into the higher texture), by what pictures announced as on their
+// way (ReserveTextures) need at once, and stays once empty. Before a page grows or a picture's pixels change, what the device has
 // queued is drawn: its coordinates and pixels are those of now.
 //
 // Sections: pages, textures.
 
 #include "platform/render/GlBackend.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,107 +23,100 @@ namespace {
 
 // ---- pages
 
-// Shared textures ("pages") that small textures are placed in, in shelves of rows. A page is made
-// as small as its first picture allows and doubles its sides while it fills, up to PAGE_MAX: a
-// large empty page costs memory, and the software rasteriser takes tens of milliseconds to make
-// one and samples a small one faster.
-constexpr int PAGE_MIN = 256;
-constexpr int PAGE_MAX = 1024;
+// Shared textures ("pages") that small textures are placed in. A page is PAGE_WIDTH wide and only
+// as high as what it holds needs, in steps of PAGE_STEP rows up to PAGE_WIDTH: the driver keeps
+// every texel of a texture, so memory follows the pictures, while the pictures a screen draws
+// together lie in one page and join one batch. The first page starts with room for the menu and
+// the aquarium, so that entering the aquarium grows no page.
+constexpr int PAGE_WIDTH = 2048;
+constexpr int PAGE_STEP = 128;
+constexpr int FIRST_PAGE_ROWS = 768;
 constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
-constexpr UINT PAGED_MAX_SIDE = PAGE_MAX - 2 * PAGE_BORDER;
-constexpr UINT PAGED_MAX_AREA = 384 * 384;
-constexpr size_t MAX_PAGES = 16;
+constexpr UINT PAGED_MAX_SIDE = 1024;
+constexpr UINT PAGED_MAX_AREA = 512 * 512;
+constexpr size_t MAX_PAGES = 8;
 
-// Whether a picture goes into a page: one larger than a page takes, or with sides that are
-// powers of two of PAGE_MIN or more (its own texture wastes nothing then, and a page grown for it
-// costs a copy), has a texture of its own.
+// Whether a picture goes into a page: one larger than a page takes has a texture of its own.
 bool Pageable(UINT width, UINT height) {
-    const auto power = [](UINT side) { return side >= static_cast<UINT>(PAGE_MIN) && (side & (side - 1)) == 0; };
-    return width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA &&
-           !(power(width) && power(height));
+    return width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA;
 }
 
-// Makes the page's texture of the given size with the rows below `keep` of the old one in it, the
-// binding restored. The software rasteriser takes a while for a large one.
-void SizePage(GlPage& page, int size, int keep) {
+// The height of a page that holds at least `rows` rows.
+int PageHeight(int rows) { return std::min(PAGE_WIDTH, (rows + PAGE_STEP - 1) / PAGE_STEP * PAGE_STEP); }
+
+// Makes the page's texture of the given size with what the old one held copied in (by the driver,
+// through a framebuffer), the binding restored. The old texture's memory goes back to the system
+// at once: the heap would keep it, and a page grown a few times would hold every old size besides
+// the new.
+void SizePage(GlPage& page, int width, int height) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    std::vector<D3DCOLOR> kept;
-    if (page.id != 0 && keep > 0) {
-        kept.resize(static_cast<size_t>(page.size) * static_cast<size_t>(page.size));
-        glBindTexture(GL_TEXTURE_2D, page.id);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
-        glDeleteTextures(1, &page.id);
-    }
-    const int oldSize = page.size;
-    glGenTextures(1, &page.id);
-    glBindTexture(GL_TEXTURE_2D, page.id);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    if (!kept.empty()) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, oldSize);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, oldSize, keep, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, kept.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (page.id != 0) {
+        GLint reading = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.id, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.packer.Width(), page.packer.Height());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &page.id);
+        page.packer.Grow(height);
+        glFinish();
+        malloc_trim(0);
+    } else {
+        page.packer = PagePacker(width, height);
     }
-    page.size = size;
+    page.id = id;
     page.applied[0] = page.applied[1] = -1;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
-// A place for a picture of w x h texels (border included) in the page, on the lowest shelf it fits
-// in wasting at most half its height, or on a new shelf.
+// A place for a picture of w x h texels (border included) in the page.
 bool PlaceIn(GlPage& page, int w, int h, PageSlot* slot) {
-    size_t best = page.shelves.size();
-    for (size_t i = 0; i < page.shelves.size(); ++i) {
-        const Shelf& shelf = page.shelves[i];
-        if (shelf.height >= h && shelf.height <= h + h / 2 + 4 && shelf.x + w <= page.size &&
-            (best == page.shelves.size() || shelf.height < page.shelves[best].height)) {
-            best = i;
-        }
-    }
-    if (best == page.shelves.size()) {
-        if (page.top + h > page.size || w > page.size) return false;
-        Shelf shelf;
-        shelf.y = page.top;
-        shelf.height = h;
-        page.top += h;
-        page.shelves.push_back(shelf);
-    }
-    Shelf& shelf = page.shelves[best];
+    if (!page.packer.Place(w, h, &slot->place)) return false;
     slot->page = &page;
-    slot->shelf = best;
-    slot->x = shelf.x + PAGE_BORDER;
-    slot->y = shelf.y + PAGE_BORDER;
-    shelf.x += w;
-    ++shelf.live;
+    slot->x = slot->place.x + PAGE_BORDER;
+    slot->y = slot->place.y + PAGE_BORDER;
     ++page.live;
     return true;
 }
 
 // A place for a picture of the given size with its border: in a page with room, else in the last
-// page grown (what is queued is drawn first: its coordinates are the old size's), else in a new
-// page sized for it. False once MAX_PAGES full pages are there.
+// page grown by what the picture and the pictures on their way need, an eighth at least (what is
+// queued is drawn first: its coordinates are the old height's), else in a new page as high as
+// those need. False once MAX_PAGES full pages are there.
 bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int w = width + 2 * PAGE_BORDER;
-    const int h = (height + 2 * PAGE_BORDER + 3) & ~3;
+    const int h = height + 2 * PAGE_BORDER;
+    context.reserved = std::max(0LL, context.reserved - static_cast<long long>(w) * h);
     for (const std::unique_ptr<GlPage>& page : context.pages) {
         if (PlaceIn(*page, w, h, slot)) return true;
     }
-    if (!context.pages.empty() && context.pages.back()->size < PAGE_MAX) {
+    // Rows for the pictures still on their way, with a sixteenth more for what packing leaves.
+    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 16) / PAGE_WIDTH);
+    if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
-        if (context.flush) context.flush();
-        SizePage(last, last.size * 2, last.top);
-        return Place(context, width, height, slot);
+        const int needed = last.packer.HeightFor(w, h);
+        if (needed <= PAGE_WIDTH) {
+            if (context.flush) context.flush();
+            const int height8 = last.packer.Height() + last.packer.Height() / 8;
+            SizePage(last, last.packer.Width(), PageHeight(std::max(needed + reservedRows, height8)));
+            return PlaceIn(last, w, h, slot);
+        }
     }
     if (context.pages.size() >= MAX_PAGES) return false;
+    const int rows = h + reservedRows;
     auto page = std::make_unique<GlPage>();
-    int size = PAGE_MIN;
-    while (size < w || size < h) size *= 2;
-    SizePage(*page, size, 0);
+    SizePage(*page, PAGE_WIDTH, PageHeight(context.pages.empty() ? std::max(rows, FIRST_PAGE_ROWS) : rows));
     context.pages.push_back(std::move(page));
     return PlaceIn(*context.pages.back(), w, h, slot);
 }
@@ -129,17 +124,16 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
 // pages while a screen loads leaves the heap larger than keeping one.
 void Vacate(const PageSlot& slot) {
-    GlPage* page = slot.page;
-    Shelf& shelf = page->shelves[slot.shelf];
-    if (--shelf.live == 0) shelf.x = 0;
-    while (!page->shelves.empty() && page->shelves.back().live == 0) {
-        page->top = page->shelves.back().y;
-        page->shelves.pop_back();
-    }
-    --page->live;
+    slot.page->packer.Vacate(slot.place);
+    --slot.page->live;
 }
 
 }  // namespace
+
+long long PagedArea(UINT width, UINT height) {
+    if (!Pageable(width, height)) return 0;
+    return static_cast<long long>(width + 2 * PAGE_BORDER) * static_cast<long long>(height + 2 * PAGE_BORDER);
+}
 
 // ---- textures
 

@@ -1,13 +1,14 @@
 // The campaign as a newcomer meets it, headless from a fresh profile, by the scripts of real moves
 // that tools/make-campaign-scripts.py made (one a level, each run on the profile the one before
 // left): the first start asks for a name, level 1 is won by a player who makes one swap every
-// 1.5 s, the levels are won in turn with clean logs, and the whole campaign's money buys at least
-// half of the shop.
+// 1.5 s, the levels are won in turn with clean logs and the money the scripts were made with, and
+// the whole campaign's money buys at least half of the shop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,22 @@ int ShopTotal() {
     return total;
 }
 
+// The money the profile held after each level's script when the scripts were made (money.txt).
+std::map<int, int> RecordedMoney() {
+    std::map<int, int> money;
+    std::istringstream lines(ReadFile(FixturePath("game/fixtures/campaign/money.txt")));
+    for (std::string line; std::getline(lines, line);) {
+        int level = 0;
+        int amount = 0;
+        if (!line.empty() && line[0] != '#' && std::sscanf(line.c_str(), "%d %d", &level, &amount) == 2) {
+            money[level] = amount;
+        }
+    }
+    return money;
+}
+
+int CampaignLevels() { return testing_support::CountOf(ReadFile(MARIVEL_SOURCE_DIR "/data/PlLevels.xml"), "<Level "); }
+
 class CampaignRunTest : public testing_support::ProgramTest {
 protected:
     static std::string Script(int level) {
@@ -96,24 +113,32 @@ TEST_F(CampaignRunTest, Level1IsWonFromAFreshProfileByOneSwapEveryOneAndAHalfSec
 }
 
 // CI plays the first levels (bonus pieces, gold and the first locks); MARIVEL_CAMPAIGN_LEVELS=all
-// (or a count) plays more, and the whole campaign's money must buy at least half of the shop.
-TEST_F(CampaignRunTest, LevelsAreWonInTurnAndTheWholeCampaignsMoneyBuysHalfTheShop) {
-    const std::string levels = ReadFile(MARIVEL_SOURCE_DIR "/data/PlLevels.xml");
-    const int count = testing_support::CountOf(levels, "<Level ");
+// (or a count) plays more. Each ends with the money the scripts were made with: a change to what a
+// level pays shows here (remake money.txt with make-campaign-scripts.py --replay when it is meant).
+TEST_F(CampaignRunTest, LevelsAreWonInTurnWithTheMoneyTheScriptsWereMadeWith) {
+    const int count = CampaignLevels();
     ASSERT_GE(count, 15);
+    const std::map<int, int> recorded = RecordedMoney();
     const char* wanted = std::getenv("MARIVEL_CAMPAIGN_LEVELS");
     const std::string chosen = wanted ? wanted : "5";
     const int play = chosen == "all" ? count : std::min(count, std::atoi(chosen.c_str()));
-    std::string stored;
     for (int level = 1; level <= play; ++level) {
         ASSERT_TRUE(testing_support::FileExists(Script(level))) << Script(level);
-        stored = Play(level);
+        const std::string stored = Play(level);
         ASSERT_EQ(level + 1, StoredInt(stored, Values::LEVEL_NUMBER.Name())) << "level " << level << "\n" << stored;
         ASSERT_EQ(0, StoredInt(stored, Values::LEVELS_LOST.Name())) << "level " << level;
+        ASSERT_EQ(1u, recorded.count(level)) << "money.txt has no line for level " << level;
+        EXPECT_EQ(recorded.at(level), StoredInt(stored, Values::MONEY.Name())) << "level " << level;
     }
-    if (play == count) {
-        EXPECT_GE(2 * StoredInt(stored, Values::MONEY.Name()), ShopTotal()) << stored;
-    }
+}
+
+// The money the whole campaign leaves (as its scripts were made) buys at least half of the shop.
+TEST(CampaignMoneyTest, TheWholeCampaignsMoneyBuysHalfTheShop) {
+    const std::map<int, int> recorded = RecordedMoney();
+    const int count = CampaignLevels();
+    ASSERT_EQ(static_cast<std::size_t>(count), recorded.size()) << "money.txt does not cover every level";
+    ASSERT_EQ(count, recorded.rbegin()->first);
+    EXPECT_GE(2 * recorded.rbegin()->second, ShopTotal());
 }
 
 }  // namespace

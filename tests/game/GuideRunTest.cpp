@@ -1,9 +1,10 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
 // the second Space or Escape returns to the level, a drag started as a hint box opens still swaps,
-// and a new player's first shop visit opens the first-purchase tutorial.
+// and a new player's first shop visit opens the first-purchase tutorial, whose steps follow his hand.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "aquarium/StoredValues.h"
 #include "match3/StoredValues.h"
@@ -23,16 +24,24 @@ using testing_support::StoredValue;
 using GuideRunTest = testing_support::ProgramTest;
 
 // Space pauses and Space again plays on; Escape asks before the level is given up and Escape again
-// plays on: both come back to the same running level.
+// plays on: both come back to the same running level. The level's clock waits for the first press
+// on the board, so only the dialog of the first press tells a pressed key from none.
 TEST_F(GuideRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
     const GameFolder game = OwnGame("resume", ED_AT_LEVEL_TWO, false);
     const std::string play = Click(40, MENU_X, MENU_PLAY_Y);
-    // Space pauses as the button does (compared, never rewritten: the button's test owns the picture).
-    const std::string paused = RunOwn(game, play + "200 key 32\n", 260);
-    EXPECT_TRUE(ComparePictures(paused, FixturePath("game/fixtures/level-paused.png"), 16, 600).matches);
-    for (const int key : {32, 27}) {
-        const std::string twice = "200 key " + std::to_string(key) + "\n240 key " + std::to_string(key) + "\n";
-        ExpectLooksLike(RunOwn(game, play + twice, 300), "level-resumed.png");
+    const struct {
+        int key;
+        const char* dialog;
+    } keys[] = {{32, "level-paused.png"}, {27, "level-give-up.png"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.dialog);
+        const std::string press = "200 key " + std::to_string(k.key) + "\n";
+        // The dialog the level's own button or question shows (compared, never rewritten: their test
+        // owns the pictures).
+        const std::string once = RunOwn(game, play + press, 260);
+        EXPECT_TRUE(ComparePictures(once, FixturePath(std::string("game/fixtures/") + k.dialog), 16, 600).matches);
+        const std::string again = "240 key " + std::to_string(k.key) + "\n";
+        ExpectLooksLike(RunOwn(game, play + press + again, 300), "level-resumed.png");
     }
 }
 
@@ -58,17 +67,37 @@ TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
     EXPECT_LT(0, StoredInt(stored, Values::LEVEL_SCORE_AT_REST.Name()));
 }
 
+// The steps the tutorial showed, in order, and its end, as the log tells them.
+std::vector<std::string> TutorialSteps(const std::string& log) {
+    std::vector<std::string> steps;
+    for (std::size_t at = log.find("Shop tutorial "); at != std::string::npos; at = log.find("Shop tutorial ", at + 1)) {
+        const std::size_t end = log.find('<', at);
+        steps.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    return steps;
+}
+
 // A new player's first shop visit with money for the weed opens the tutorial at its first step,
-// pointing at the weed; leaving the shop ends it.
-TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorial) {
-    const GameFolder game = OwnGame("tutorial",
-                                    OnePlayer("Eve", Variable(Values::LEVEL_NUMBER.Name(), "int", "2") +
-                                                         Variable(Values::MONEY.Name(), "int", "50") +
-                                                         Variable(Values::WANT_TUTORIAL.Name(), "bool", "true")),
-                                    false);
+// pointing at the weed; leaving the shop ends it. Each step follows the player's hand: a press on
+// the weed says to carry it, the sand under it to let go, a press let go on the shelf goes back to
+// the first step, and the weed let go on the sand ends the tutorial.
+TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
+    const std::string eve = OnePlayer("Eve", Variable(Values::LEVEL_NUMBER.Name(), "int", "2") +
+                                                 Variable(Values::MONEY.Name(), "int", "50") +
+                                                 Variable(Values::WANT_TUTORIAL.Name(), "bool", "true"));
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    const GameFolder game = OwnGame("tutorial", eve, false);
     ExpectLooksLike(RunOwn(game, shop, 160), "shop-tutorial.png");
     EXPECT_EQ("false", StoredValue(game.Stored(), Values::WANT_TUTORIAL.Name()));
+
+    const GameFolder steps = OwnGame("tutorial-steps", eve, false);
+    // The weed picked up and let go again on the shelf, then carried onto the sand.
+    RunOwn(steps, shop + Carry(150, WEED_X, WEED_Y, WEED_X + 40, WEED_Y) + Carry(180, WEED_X, WEED_Y, 300, 370), 230);
+    EXPECT_EQ((std::vector<std::string>{"Shop tutorial step: Press", "Shop tutorial step: Carry",
+                                        "Shop tutorial step: Press", "Shop tutorial step: Carry",
+                                        "Shop tutorial step: Drop", "Shop tutorial done: the plant is placed"}),
+              TutorialSteps(steps.Log()));
+    EXPECT_EQ(1, StoredInt(steps.Stored(), "Weed amount"));
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ using testing_support::FixturePath;
 using testing_support::ReadFile;
 
 constexpr double RATE = 44100.0;
-constexpr double STEP = 0.1;  // the campaign scripts' step
 // Correlation works on mono at an eighth of the rate: melody and bass are well inside it. Two
 // seconds tell the pieces apart: over one, two of them holding the same chord can look alike.
 constexpr int DOWN = 8;
@@ -56,11 +55,25 @@ Recording ReadRecording(const std::string& path) {
     return r;
 }
 
-// The second the log names for the frame the main loop started keeping to the sound output with.
-bool PaceStart(const std::string& log, int& frame, double& seconds) {
-    const std::size_t at = log.find("Frames keep to the sound output: frame ");
-    if (at == std::string::npos) return false;
-    return std::sscanf(log.c_str() + at, "Frames keep to the sound output: frame %d at %lf s", &frame, &seconds) == 2;
+// Whether the log tells that the main loop kept its frames to the sound output.
+bool KeptToTheSound(const std::string& log) { return log.find("Frames keep to the sound output: frame ") != std::string::npos; }
+
+// The second of the sound output at which each frame of the main loop was presented (the program's
+// --frame-times with --real-time): a machine that falls behind the sound shows its frames later.
+std::map<int, double> HeardAt(const std::string& frameTimes) {
+    std::map<int, double> heard;
+    std::istringstream lines(frameTimes);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        double ms = 0.0;
+        char phase[16] = {};
+        double second = 0.0;
+        if (std::sscanf(line.c_str(), "%d %lf %15s %lf", &frame, &ms, phase, &second) == 4 &&
+            std::strcmp(phase, "run") == 0) {
+            heard[frame] = second;
+        }
+    }
+    return heard;
 }
 
 // In place, the length a power of two.
@@ -351,30 +364,43 @@ protected:
         EXPECT_LT(next, score - 0.25) << screen;
     }
 
-    // The campaign's script of the level run recorded, on the game folder's profile; gives the
-    // recording and the sound log, and the frame of the script's close.
-    static Recording Listen(const testing_support::GameFolder& game, int level, std::vector<SoundCall>& calls,
-                            int& closeFrame) {
+    // A recorded run of the campaign's script of the level: the sound, its log, the second each
+    // frame of the main loop was heard at, and the frame of the script's close.
+    struct Heard {
+        Recording recording;
+        std::vector<SoundCall> calls;
+        std::map<int, double> heardAt;
+        int closeFrame = 0;
+    };
+
+    // The campaign's script of the level run recorded, on the game folder's profile.
+    static Heard Listen(const testing_support::GameFolder& game, int level) {
         char name[64];
         std::snprintf(name, sizeof name, "game/fixtures/campaign/level%02d.txt", level);
         const std::string script = FixturePath(name);
         const std::string text = ReadFile(script);
         const std::size_t closeAt = text.rfind(" close");
+        Heard h;
         EXPECT_NE(std::string::npos, closeAt) << "the script does not close the window";
-        closeFrame = closeAt == std::string::npos ? 0 : std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
+        if (closeAt != std::string::npos) h.closeFrame = std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
         const std::string recording = game.root + "sound.raw";
         const std::string log = game.root + "sound.log";
+        const std::string frameTimes = game.root + "times.txt";
         EXPECT_EQ(0, game.RunRecorded(testing_support::RunOptions()
                                           .Step(100)
                                           .Seed(5)
                                           .Frames(5000)
                                           .Events(script)
                                           .RealTime()
+                                          .FrameTimes(frameTimes)
                                           .SoundLog(log),
                                       recording));
         EXPECT_TRUE(game.LogIsClean());
-        calls = ReadSoundLog(log);
-        return ReadRecording(recording);
+        EXPECT_TRUE(KeptToTheSound(game.Log())) << "the run did not keep to the sound output";
+        h.recording = ReadRecording(recording);
+        h.calls = ReadSoundLog(log);
+        h.heardAt = HeardAt(ReadFile(frameTimes));
+        return h;
     }
 };
 
@@ -382,14 +408,17 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     // The campaign's first level from a fresh profile: the name at frame 15, Play at 42, the level
     // won by real moves, its results clicked away, the aquarium for the script's last three seconds.
     const testing_support::GameFolder game("sound");
-    std::vector<SoundCall> calls;
-    int closeFrame = 0;
-    const Recording r = Listen(game, 1, calls, closeFrame);
-    int firstFrame = 0;
-    double firstSecond = 0.0;
-    ASSERT_TRUE(PaceStart(game.Log(), firstFrame, firstSecond)) << "the run did not keep to the sound output";
-    const auto at = [&](int frame) { return firstSecond + (frame - firstFrame) * STEP; };
-    // The recording keeps to the frames: it runs to the last one.
+    const Heard h = Listen(game, 1);
+    const Recording& r = h.recording;
+    ASSERT_FALSE(h.heardAt.empty()) << "no frame times";
+    // Each frame where it was heard; how far behind the sound a machine falls is bench_game_sound's.
+    const auto at = [&](int frame) {
+        const auto found = h.heardAt.lower_bound(frame);
+        return found != h.heardAt.end() ? found->second : h.heardAt.rbegin()->second;
+    };
+    const int firstFrame = h.heardAt.begin()->first;
+    const int closeFrame = h.closeFrame;
+    // The frames wait for the sound, so the recording runs at least to the last frame.
     ASSERT_GE(r.Seconds(), at(closeFrame - 2));
 
     EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
@@ -399,7 +428,7 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
     ExpectTrack(r, at(95), "level_calm", "the level");
     ExpectTrack(r, at(170), "level_calm", "the level");
     ExpectTrack(r, at(closeFrame - 22), "home1", "the aquarium");
-    CheckOnTheMeter(r, calls, FindScreens(calls, r.Seconds()), "level 1");
+    CheckOnTheMeter(r, h.calls, FindScreens(h.calls, r.Seconds()), "level 1");
 }
 
 // Level 12 on the profile the campaign's first eleven levels leave: a busy board of locks, gold
@@ -407,15 +436,14 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
 TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
     const testing_support::GameFolder game("sound-late");
     game.Write("Storage.xml", ReadFile(FixturePath("game/fixtures/campaign/before-level12.xml")));
-    std::vector<SoundCall> calls;
-    int closeFrame = 0;
-    const Recording r = Listen(game, 12, calls, closeFrame);
-    const LevelScreens screens = FindScreens(calls, r.Seconds());
+    const Heard h = Listen(game, 12);
+    const Recording& r = h.recording;
+    const LevelScreens screens = FindScreens(h.calls, r.Seconds());
     EXPECT_EQ("LevelCurrent", screens.level.track);
     EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
     EXPECT_LE(LongestSilence(r, screens.level.from + 1.0, screens.aquarium.from), 0.5);
     ExpectTrack(r, screens.level.from + 20.0, "level_current", "the level");
-    CheckOnTheMeter(r, calls, screens, "level 12");
+    CheckOnTheMeter(r, h.calls, screens, "level 12");
 }
 
 // Nothing sounds in screensaver mode (its launcher's options offer none), not even the working

@@ -2,7 +2,8 @@
 // the pictures fade in one after another and clicks skip them, the load screen counts its steps,
 // the first start asks for a name, and the main menu's Credits button opens the credits, which a
 // click anywhere leaves again. Each run's last frame is compared with a reference picture and
-// every log is free of errors.
+// every log is free of errors; a button whose command its script function has no branch for is
+// told once, naming the function.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,7 +66,7 @@ TEST_F(StartRunTest, SplashPicturesComeFirstAndClicksSkipThemToTheNamePrompt) {
     EXPECT_GT(std::stoi(stored.substr(at + steps.size())), 10);
 }
 
-TEST_F(StartRunTest, CreditsOpenFromTheMenuAndAClickAnywhereLeavesThem) {
+TEST_F(StartRunTest, CreditsOpenFromTheMenuAClickLeavesThemAndAMisspeltCommandIsTold) {
     // The first start's name, then the credits: the logo over the top band, the names scrolling,
     // the cast's card and the swimming fish.
     Run("name", SKIP_SPLASHES + std::to_string(MENU_UP) + " text Ann\n" + std::to_string(MENU_UP + 2) + " key 13\n",
@@ -74,6 +75,18 @@ TEST_F(StartRunTest, CreditsOpenFromTheMenuAndAClickAnywhereLeavesThem) {
     Run("credits", credits, MENU_UP + 250, "start-credits.png");
     // A click away from the link goes back to the menu.
     Run("left", credits + Click(MENU_UP + 250, ASIDE_X, ASIDE_Y), MENU_UP + 320, "start-menu.png");
+
+    // The button's command misspelt: the click is told, once, by the function that has no branch for it.
+    const std::string menu = testing_support::ReadFile(game.data + "screens/main_menu.xml");
+    const std::string button = "value=\"credits\" receiver=\"post:lua:MainCommand\"";
+    const std::size_t at = menu.find(button);
+    ASSERT_NE(std::string::npos, at);
+    game.Write("screens/main_menu.xml", std::string(menu).replace(at, button.size(),
+                                                                  "value=\"credit\" receiver=\"post:lua:MainCommand\""));
+    game.RunShot("misspelt", credits, testing_support::RunOptions().Step(20).Seed(5).Frames(MENU_UP + 40));
+    const std::string log = game.Log();
+    EXPECT_EQ(1, testing_support::CountOf(log, "ERROR")) << log;
+    EXPECT_NE(std::string::npos, log.find("MainCommand: no command \"credit\"")) << log;
 }
 
 }  // namespace

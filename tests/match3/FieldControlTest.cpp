@@ -378,6 +378,24 @@ TEST_F(FieldTest, MessagesInTheirOrder) {
     SendMessage("GameField", "Lose money ok");
     EXPECT_TRUE(Contains(Sent("Game field modal dialog"), "hide"));
     EXPECT_TRUE(Contains(Sent("Exit"), "exit"));
+
+    // A text the field has no branch for is told, once; a hint request after the board's paint is
+    // gone is not.
+    {
+        testing_support::LogCapture log;
+        SendMessage("GameField", "Restrat");
+        EXPECT_EQ(1, log.ErrorCount());
+        EXPECT_TRUE(log.Contains("Restrat")) << log.Text();
+    }
+    for (int x = 0; x < field->Board().GetSizeX(); ++x) {
+        for (int y = 0; y < field->Board().GetSizeY(); ++y) {
+            SendMessage("GameField", "Clear cell " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    ASSERT_EQ(0, field->Board().GetAllPaints());
+    testing_support::LogCapture log;
+    SendMessage("GameField", "timer_hint");
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 TEST_F(FieldTest, TheDoubleHintOnALevelWithoutGoldDoesNothing) {

@@ -187,7 +187,7 @@ TEST_F(FieldRunTest, AClosedLevelIsOnTheFirstFrameOfTheNextStart) {
                                 "10 move 358 298\n11 move 359 298\n12 down\n13 up\n"
                                 "15 move 359 385\n16 move 360 385\n17 down\n18 move 349 385\n19 move 338 385\n20 up\n"
                                 "58 move 700 560\n60 close\n");
-    // Without a frame count every frame is written, so the file holds the last one before closing.
+    // Without a frame count the file holds the last frame before the window closed.
     ASSERT_EQ(0, game.Run(RunOptions().Step(100).Seed(5).Events(events).Screenshot(left)));
     const std::string stored = game.Stored();
     ASSERT_TRUE(Has(stored, "<Field matchCounter=\"0\" sizeX=\"6\" sizeY=\"6\" levelName=\"Level01\"")) << stored;

@@ -253,6 +253,12 @@ TEST_F(StatisticScreenTest, ClicksBeforeContinueAndDuringTheBannersHoldAreIgnore
     Click();
     EXPECT_TRUE(screen->IsCounting());
     EXPECT_TRUE(Sent("OverStatistic").empty());
+
+    // A text the screen has no step for is told, once.
+    LogCapture log;
+    SendMessage("ZovFieldStatistic", "contniue");
+    EXPECT_EQ(1, log.ErrorCount());
+    EXPECT_TRUE(log.Contains("contniue")) << log.Text();
 }
 
 TEST_F(StatisticScreenTest, AFastForwardClickEndsTheCountSilentlyAndTheNextClickGoesOn) {

@@ -96,6 +96,9 @@ TEST_F(MixerBackendTest, FilesThatCannotBeReadGiveNoHandle) {
     EXPECT_EQ(0u, audio.StreamCreateFile(FALSE, File("missing.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP));
     EXPECT_EQ(BASS_ERROR_FILEOPEN, audio.ErrorGetCode());
     WriteFile(File("text.wav"), "not a sound at all");
+    WriteFile(File("broken.ogg"), std::string("OggS") + std::string(60, '\x01') + "vorbis");
+    EXPECT_EQ(0u, audio.SampleLoad(FALSE, File("broken.ogg").c_str(), 0, 0, 1, 0));
+    EXPECT_EQ(BASS_ERROR_FILEFORM, audio.ErrorGetCode());
     EXPECT_EQ(0u, audio.SampleLoad(FALSE, File("text.wav").c_str(), 0, 0, 1, 0));
     EXPECT_EQ(BASS_ERROR_FILEFORM, audio.ErrorGetCode());
     EXPECT_EQ(0u, audio.StreamCreateFile(FALSE, File("text.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP));
@@ -108,7 +111,12 @@ TEST_F(MixerBackendTest, FilesThatCannotBeReadGiveNoHandle) {
 // bytes is known from the file's header before, at the output's rate or another.
 TEST_F(MixerBackendTest, ASampleTellsItsLengthBeforeItIsFirstPlayed) {
     WriteToneWav(File("output_rate.wav"), 440, 0.5, 44100);
-    for (const char* name : {"tone.wav", "output_rate.wav"}) {
+    // Ogg Vorbis: the length from the container, without a decoder (at the output's rate: the
+    // mixer's own conversion from another rate ends a little short).
+    std::vector<float> frames(44100);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f);
+    ASSERT_TRUE(WriteStereo(File("half.ogg"), SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, frames));
+    for (const char* name : {"tone.wav", "output_rate.wav", "half.ogg"}) {
         SCOPED_TRACE(name);
         const HSAMPLE sample = audio.SampleLoad(FALSE, File(name).c_str(), 0, 0, 1, 0);
         ASSERT_NE(0u, sample);

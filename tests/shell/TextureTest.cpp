@@ -459,9 +459,12 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
         EXPECT_TRUE(Loaded(onQuery));
         Texture::ReleaseGroup("queried");
     }
+    recording->calls.clear();
     Texture::UploadGroupInSteps("steps");
     EXPECT_TRUE(Texture::IsGroupLoaded("steps"));
     EXPECT_EQ(0, loaded(a) + loaded(b) + loaded(c));
+    // The device hears of the pictures on their way at once, to make room for all of them.
+    EXPECT_EQ(std::vector<std::string>{"ReserveTextures(3)"}, recording->calls);
     EXPECT_FALSE(Texture::GiveGroupUses(0));
     EXPECT_TRUE(loaded(b));
     EXPECT_EQ(1, loaded(a) + loaded(b) + loaded(c));

@@ -46,6 +46,11 @@ RunOptions& RunOptions::RealTime() {
     return *this;
 }
 
+RunOptions& RunOptions::FrameTimes(const std::string& path) {
+    _options.insert(_options.end(), {"--frame-times", path});
+    return *this;
+}
+
 RunOptions& RunOptions::SoundLog(const std::string& path) {
     _options.insert(_options.end(), {"--sound-log", path});
     return *this;

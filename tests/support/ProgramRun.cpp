@@ -68,12 +68,18 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
 
 pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
                    const std::string& errorFile, const std::vector<std::string>& extraEnv) {
+    return StartProgramOf(ProgramPath(), folder, home, args, errorFile, extraEnv);
+}
+
+pid_t StartProgramOf(const std::string& program, const std::string& folder, const std::string& home,
+                     const std::vector<std::string>& args, const std::string& errorFile,
+                     const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
     for (const std::string& entry : {std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
                                      "XDG_DATA_HOME=" + home, std::string("ASAN_OPTIONS=detect_leaks=0")}) {
         env.push_back(entry);
     }
-    std::vector<std::string> argv = {ProgramPath()};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     return Spawn(argv[0], argv, ChildEnvironment(env), folder, std::string(), errorFile);
 }

@@ -31,6 +31,10 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
 // Its process id, or 0.
 pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
                    const std::string& errorFile = std::string(), const std::vector<std::string>& env = {});
+// The same with another build's game program.
+pid_t StartProgramOf(const std::string& program, const std::string& folder, const std::string& home,
+                     const std::vector<std::string>& args, const std::string& errorFile = std::string(),
+                     const std::vector<std::string>& env = {});
 
 // A running game program (see StartProgram), killed if still running when destroyed.
 class ProgramRun {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -79,19 +80,21 @@ protected:
         ASSERT_EQ(h, (UINT)H);
     }
 
-    IDirect3DTexture8* Solid(D3DCOLOR color, D3DFORMAT format = D3DFMT_A8R8G8B8) {
+    IDirect3DTexture8* Solid(D3DCOLOR color, D3DFORMAT format = D3DFMT_A8R8G8B8, UINT width = 2, UINT height = 2) {
         IDirect3DTexture8* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        EXPECT_EQ(device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
         Fill(texture, color);
         return texture;
     }
 
     static void Fill(IDirect3DTexture8* texture, D3DCOLOR color) {
+        D3DSURFACE_DESC desc;
+        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (int y = 0; y < 2; ++y) {
+        for (UINT y = 0; y < desc.Height; ++y) {
             auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-            row[0] = row[1] = color;
+            std::fill(row, row + desc.Width, color);
         }
         texture->UnlockRect(0);
     }
@@ -417,6 +420,58 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     device->SetTexture(0, nullptr);
     red->Release();
     green->Release();
+}
+
+// Draws without a texture whose stage turns white into their colour join the draw of the pictures
+// around them (they sample a white picture in the same page); pictures announced before they come
+// find their room in that page too.
+TEST_F(GlBackend, DrawsWithoutATextureAndAnnouncedPicturesJoinThePagesDraw) {
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    IDirect3DTexture8* red = Solid(0xFFFF0000);
+    const std::vector<std::pair<UINT, UINT>> sizes(6, {300, 200});
+    device->ReserveTextures(sizes);
+    std::vector<IDirect3DTexture8*> announced;
+    for (const auto& size : sizes) announced.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
+    // The white picture is made at the first draw without a texture.
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    device->EndScene();
+    device->BeginScene();
+    const unsigned long long before = device->SubmittedDraws();
+    device->SetTexture(0, red);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    Quad(8, 0, 16, 8, 0xFF0000FF);
+    device->SetTexture(0, announced.back());
+    Quad(16, 0, 24, 8, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    Quad(24, 0, 32, 8, 0x80FFFFFF);
+    device->SetTexture(0, red);
+    Quad(32, 0, 40, 8, 0xFFFFFFFF);
+    // A stage that adds the texture's colour: without a texture it draws its own colour.
+    device->SetTexture(0, nullptr);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+    Quad(40, 0, 48, 8, 0xFF0000FF);
+    device->EndScene();
+    if (std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr) {
+        EXPECT_EQ(device->SubmittedDraws() - before, 2u);
+    }
+    EXPECT_EQ(At(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(12, 4), 0xFF0000FFu);
+    EXPECT_EQ(At(20, 4), 0xFF00FF00u);
+    EXPECT_EQ(At(36, 4), 0xFFFF0000u);
+    EXPECT_EQ(At(44, 4), 0xFF0000FFu);
+    // Half-transparent white over black (no blending set up: its colour as it is).
+    EXPECT_EQ(At(28, 4), 0xFFFFFFFFu);
+    for (IDirect3DTexture8* texture : announced) texture->Release();
+    red->Release();
 }
 
 }  // namespace

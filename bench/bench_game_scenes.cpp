@@ -1,0 +1,363 @@
+// The game program's scenes side by side with an older build of it, beside LÖVE and the gl-limit
+// program in the same run, headless (SDL_VIDEODRIVER=offscreen). Every run has the swap-times
+// library preloaded (GL draws and main-thread CPU of every presented frame, whatever the build) and
+// writes its --frame-times. Scenes (fixed step 16 ms, seed 5; FRAMES (300) frames measured):
+//   menu, level 1, level 1 with its first hint box, a busy 15 x 13 level (developer key Q every 8
+//   frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the shop over a tank of 24
+//   plants, and the largest tank.
+// One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
+// a frame), worst_ms (the worst measured frame), entry_ms (the worst frame from the click that opens
+// the scene to its first measured frame), over_50 (frames after the first menu frame over 50 ms),
+// peak_mb (largest resident size). The end prints the medians over ROUNDS (3) rounds and the ratios:
+// draws and CPU against the older build, peaks against LÖVE idle and the gl-limit program's 10k
+// quads, CPU per added fish (60 against 10 fish), the first menu frame against LÖVE's first frame.
+// OLD_TREE: a checkout of the older build with its Release build in build-release (its program and
+// its own data run beside this build's, in turn); without it only this build runs.
+// SCENES: only the scenes whose names hold one of these words (separated by commas).
+// LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
+// outside the process every 100 ms; prints its growth from frame 600 to the end.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/AnchorRun.h"
+#include "bench/GameProfile.h"
+#include "bench/SwapRun.h"
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+constexpr double LIMIT_MS = 50.0;
+const std::string PLAY = "60 move 400 275\n61 move 401 275\n63 down\n64 up\n130 move 358 298\n131 move 359 298\n"
+                         "133 down\n134 up\n";
+const std::string AQUARIUM = "60 move 400 335\n61 move 401 335\n63 down\n64 up\n";
+
+int EnvironmentInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+int Frames() { return EnvironmentInt("FRAMES", 300); }
+
+struct Build {
+    std::string name;
+    std::string program;
+    std::string data;
+};
+
+struct Scene {
+    std::string name;
+    std::string storage;
+    std::string events;
+    int opens = 0;  // the frame of the click that opens it
+    int reach = 0;  // its first measured frame
+    bool bigBoard = false;
+};
+
+// The player's profile with hint boxes on.
+std::string WithHints(std::string profile) {
+    const std::string off = "name=\"Show game field hints\" type=\"bool\" value=\"false\"";
+    const std::size_t at = profile.find(off);
+    if (at != std::string::npos) profile.replace(at, off.size(), "name=\"Show game field hints\" type=\"bool\" value=\"true\"");
+    return profile;
+}
+
+// Developer key Q (a splash of effects) every 8 frames from frame 160 on.
+std::string Splashes(int frames) {
+    std::string events;
+    for (int frame = 160; frame < frames; frame += 8) events += std::to_string(frame) + " key 81\n";
+    return events;
+}
+
+std::vector<Scene> Scenes() {
+    const int end = 160 + Frames() + 10;
+    const std::string tank = BenchPlants(24, 1, 2, 6);
+    const std::string largest = BenchFish(60) + BenchPlants(30, 3, 2, 4);
+    return {{"menu", BenchProfile("", 0), "", 0, 60, false},
+            {"level 1", BenchProfile("", 0), PLAY, 60, 160, false},
+            {"level 1 hint box", WithHints(BenchProfile("", 0)), PLAY, 60, 160, false},
+            {"busy 15x13 level", BenchProfile("", 0), PLAY + Splashes(end), 60, 160, true},
+            {"aquarium 10 fish", BenchProfile(BenchFish(10), 0), AQUARIUM, 60, 160, false},
+            {"aquarium 60 fish", BenchProfile(BenchFish(60), 0), AQUARIUM, 60, 160, false},
+            {"shop", BenchProfile(tank, 24), AQUARIUM + "110 move 400 572\n111 move 401 572\n113 down\n114 up\n", 110,
+             160, false},
+            {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false}};
+}
+
+using swap_run::Frame;
+
+struct Result {
+    bool ok = false;
+    double draws = 0.0;
+    double mainMs = 0.0;
+    double worstMs = 0.0;
+    double entryMs = 0.0;
+    int over = 0;
+    double peakMb = 0.0;
+    double firstMenuMs = 0.0;  // wall, from the start of the process
+};
+
+// The game folder of a run: the build's data, its level list a single 15 x 13 board when asked.
+std::string PrepareFolder(const std::string& home, const Build& build, const Scene& scene) {
+    const std::string game = home + "data/";
+    std::filesystem::copy(build.data, game, std::filesystem::copy_options::recursive);
+    swap_run::WriteText(game + "settings.ini",
+                        "path=.\nuseAppData=true\nrecreateLog=true\ndev=true\nadvertisement=false\nadVisible=true\n");
+    if (scene.bigBoard) {
+        std::string level = "<Levels><Level id=\"Level01\" time=\"100000\" chips=\"01234\"><Line>AAAAAAAAAAAAAAA</Line>";
+        for (int row = 1; row < 13; ++row) level += "<Line>ddddddddddddddd</Line>";
+        swap_run::WriteText(game + "PlLevels.xml", level + "</Level></Levels>");
+    }
+    swap_run::WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", scene.storage);
+    swap_run::WriteText(home + "events.txt", scene.events);
+    return game;
+}
+
+std::vector<std::string> Arguments(const std::string& home, int frames) {
+    return {"--fixed-step", "16", "--seed", "5", "--frames", std::to_string(frames), "--events", home + "events.txt",
+            "--frame-times", home + "times.txt"};
+}
+
+std::vector<std::string> Preloaded(const std::string& home) {
+    return {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + home + "swaps.txt", "SWAP_FRAMES=" + home + "frames.txt"};
+}
+
+// The frames of a finished run: numbers and CPU from --frame-times, draws from the swap library
+// (its first line is the first present, which --frame-times leaves out).
+std::vector<Frame> ReadFrames(const std::string& home) {
+    std::vector<Frame> frames = swap_run::ReadFrameTimes(home + "times.txt");
+    std::ifstream swaps(home + "frames.txt");
+    int draws = 0;
+    double ms = 0.0;
+    for (std::size_t line = 0; swaps >> draws >> ms; ++line) {
+        if (line > 0 && line - 1 < frames.size()) frames[line - 1].draws = draws;
+    }
+    return frames;
+}
+
+Result RunScene(const Build& build, const Scene& scene) {
+    Result result;
+    const anchor_run::FolderOfTheRun folder;
+    const std::string& home = folder.path;
+    const std::string game = PrepareFolder(home, build, scene);
+    const double start = swap_run::Now();
+    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, scene.reach + Frames()),
+                                                      std::string(), Preloaded(home));
+    int status = 0;
+    struct rusage usage = {};
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return result;
+    }
+    result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const std::vector<Frame> frames = ReadFrames(home);
+    const std::vector<swap_run::Swap> swaps = swap_run::ReadSwaps(home + "swaps.txt", start);
+    std::vector<double> draws;
+    std::vector<double> ms;
+    bool first = true;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        if (!frame.running) continue;
+        if (first) {
+            // The first frame of the main loop is the first menu frame.
+            first = false;
+            if (i + 1 < swaps.size()) result.firstMenuMs = 1000.0 * swaps[i + 1].wall;
+            continue;
+        }
+        if (frame.ms > LIMIT_MS) ++result.over;
+        if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
+            result.entryMs = std::max(result.entryMs, frame.ms);
+        }
+        if (frame.number >= scene.reach) {
+            draws.push_back(frame.draws);
+            ms.push_back(frame.ms);
+            result.worstMs = std::max(result.worstMs, frame.ms);
+        }
+    }
+    result.draws = swap_run::Median(draws);
+    result.mainMs = swap_run::Median(ms);
+    result.ok = !ms.empty();
+    return result;
+}
+
+// A long run of the busy level; the resident size read from /proc every 100 ms with the number of
+// frames presented by then. Prints the growth from frame 600 to the end.
+void LongRun(const Build& build, int frames) {
+    const anchor_run::FolderOfTheRun folder;
+    const std::string& home = folder.path;
+    Scene scene = Scenes()[3];
+    scene.events = PLAY;
+    for (int frame = 160; frame < frames; frame += 8) scene.events += std::to_string(frame) + " key 81\n";
+    const std::string game = PrepareFolder(home, build, scene);
+    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, frames), std::string(),
+                                                      Preloaded(home));
+    if (pid <= 0) return;
+    std::vector<std::pair<long, long>> samples;  // presents so far, resident kB
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        std::ifstream statusFile("/proc/" + std::to_string(pid) + "/status");
+        long kb = 0;
+        for (std::string line; std::getline(statusFile, line);) {
+            if (line.compare(0, 6, "VmRSS:") == 0) kb = std::atol(line.c_str() + 6);
+        }
+        std::ifstream presented(home + "frames.txt");
+        long lines = 0;
+        for (std::string line; std::getline(presented, line);) ++lines;
+        if (kb > 0) samples.emplace_back(lines, kb);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::vector<Frame> all = ReadFrames(home);
+    // Present p (from 1) is the frame of line p - 1 of the frame times.
+    auto frameOf = [&all](long presents) { return presents >= 2 && presents - 2 < static_cast<long>(all.size()) ? all[presents - 2].number : 0; };
+    long from = 0;
+    long last = 0;
+    long lastFrame = 0;
+    long highest = 0;
+    for (const auto& sample : samples) {
+        const int frame = frameOf(sample.first);
+        if (from == 0 && frame >= 600) from = sample.second;
+        if (from != 0) highest = std::max(highest, sample.second);
+        if (frame > 0) {
+            last = sample.second;
+            lastFrame = frame;
+        }
+    }
+    std::printf("long build=%s frames=%d rss_600_mb=%.1f rss_end_mb=%.1f (frame %ld) growth_mb=%.2f highest_mb=%.1f "
+                "samples=%zu load=%s\n",
+                build.name.c_str(), frames, from / 1024.0, last / 1024.0, lastFrame, (last - from) / 1024.0,
+                highest / 1024.0, samples.size(), swap_run::Load().c_str());
+    std::fflush(stdout);
+}
+
+struct Anchors {
+    double loveIdleMb = 0.0;
+    double loveFirstMs = 0.0;
+    double glPeakMb = 0.0;
+    double glCpuMs = 0.0;
+};
+
+Anchors MeasureAnchors(int round) {
+    Anchors anchors;
+    const swap_run::Run idle = swap_run::Love(3.0);
+    const swap_run::Run empty = swap_run::Love(0.0);
+    const anchor_run::Result gl = anchor_run::GlLimit(10000, 3.0);
+    anchors.loveIdleMb = idle.ok ? idle.peakMb : 0.0;
+    anchors.loveFirstMs = empty.ok ? 1000.0 * empty.swaps.front().wall : 0.0;
+    if (gl.ok) {
+        anchors.glPeakMb = gl.peakMb;
+        anchors.glCpuMs = 1000.0 * gl.cpu / gl.frames;
+    }
+    std::printf("round=%d anchors love_idle_peak_mb=%.1f love_first_frame_ms=%.1f gl_limit_10k_peak_mb=%.1f "
+                "gl_limit_10k_cpu_ms=%.2f%s load=%s\n",
+                round, anchors.loveIdleMb, anchors.loveFirstMs, anchors.glPeakMb, anchors.glCpuMs,
+                idle.ok && empty.ok ? "" : " (LÖVE did not run)", swap_run::Load().c_str());
+    return anchors;
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const int rounds = EnvironmentInt("ROUNDS", 3);
+    std::vector<Build> builds = {{"new", testing_support::ProgramPath(), MARIVEL_SOURCE_DIR "/data"}};
+    const char* old = std::getenv("OLD_TREE");
+    if (old != nullptr && *old != '\0') builds.push_back({"old", std::string(old) + "/build-release/Marivel", std::string(old) + "/data"});
+    std::vector<Scene> scenes;
+    const char* wanted = std::getenv("SCENES");
+    for (const Scene& scene : Scenes()) {
+        bool chosen = wanted == nullptr || *wanted == '\0';
+        std::stringstream words(wanted != nullptr ? wanted : "");
+        for (std::string word; std::getline(words, word, ',');) {
+            chosen = chosen || (!word.empty() && scene.name.find(word) != std::string::npos);
+        }
+        if (chosen) scenes.push_back(scene);
+    }
+    // Figures by scene, build and measure, one value a round.
+    std::map<std::string, std::map<std::string, std::vector<double>>> figures;
+    std::vector<double> loveIdle, loveFirst, glPeak;
+    for (int round = 1; round <= rounds; ++round) {
+        const Anchors anchors = MeasureAnchors(round);
+        loveIdle.push_back(anchors.loveIdleMb);
+        loveFirst.push_back(anchors.loveFirstMs);
+        glPeak.push_back(anchors.glPeakMb);
+        for (const Scene& scene : scenes) {
+            for (std::size_t turn = 0; turn < builds.size(); ++turn) {
+                const Build& build = builds[(turn + static_cast<std::size_t>(round)) % builds.size()];
+                const Result r = RunScene(build, scene);
+                if (!r.ok) {
+                    std::printf("round=%d scene=\"%s\" build=%s error: the game program failed\n", round,
+                                scene.name.c_str(), build.name.c_str());
+                    continue;
+                }
+                std::map<std::string, std::vector<double>>& f = figures[scene.name + "|" + build.name];
+                f["draws"].push_back(r.draws);
+                f["main_ms"].push_back(r.mainMs);
+                f["worst_ms"].push_back(r.worstMs);
+                f["entry_ms"].push_back(r.entryMs);
+                f["over_50"].push_back(r.over);
+                f["peak_mb"].push_back(r.peakMb);
+                f["first_menu_ms"].push_back(r.firstMenuMs);
+                std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f worst_ms=%.1f entry_ms=%.1f "
+                            "over_50=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
+                            round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.worstMs, r.entryMs,
+                            r.over, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    const double idle = swap_run::Median(loveIdle);
+    const double gl = swap_run::Median(glPeak);
+    const double loveFirstMs = swap_run::Median(loveFirst);
+    auto median = [&figures](const std::string& scene, const std::string& build, const char* measure) {
+        const auto found = figures.find(scene + "|" + build);
+        if (found == figures.end()) return 0.0;
+        const auto values = found->second.find(measure);
+        return values == found->second.end() ? 0.0 : swap_run::Median(values->second);
+    };
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("medians love_idle_peak_mb=%.1f love_first_frame_ms=%.1f gl_limit_10k_peak_mb=%.1f\n", idle,
+                loveFirstMs, gl);
+    for (const Scene& scene : scenes) {
+        for (const Build& build : builds) {
+            const char* s = scene.name.c_str();
+            std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%.3f worst_ms=%.1f entry_ms=%.1f over_50=%.0f "
+                        "peak_mb=%.1f x_love_idle=%.2f x_gl_limit=%.2f",
+                        s, build.name.c_str(), median(s, build.name, "draws"), median(s, build.name, "main_ms"),
+                        median(s, build.name, "worst_ms"), median(s, build.name, "entry_ms"),
+                        median(s, build.name, "over_50"), median(s, build.name, "peak_mb"),
+                        ratio(median(s, build.name, "peak_mb"), idle), ratio(median(s, build.name, "peak_mb"), gl));
+            if (build.name != "old" && builds.size() > 1) {
+                std::printf(" draws_x_old=%.2f main_x_old=%.2f", ratio(median(s, "new", "draws"), median(s, "old", "draws")),
+                            ratio(median(s, "new", "main_ms"), median(s, "old", "main_ms")));
+            }
+            std::printf("\n");
+        }
+    }
+    for (const Build& build : builds) {
+        const std::string& b = build.name;
+        const double perFish = (median("aquarium 60 fish", b, "main_ms") - median("aquarium 10 fish", b, "main_ms")) / 50.0;
+        std::printf("build=%s main_us_per_added_fish=%.2f aquarium_60_entry_ms=%.1f first_menu_frame_ms=%.1f "
+                    "x_love_first_frame=%.2f\n",
+                    b.c_str(), 1000.0 * perFish, median("aquarium 60 fish", b, "entry_ms"), median("menu", b, "first_menu_ms"),
+                    ratio(median("menu", b, "first_menu_ms"), loveFirstMs));
+    }
+    std::fflush(stdout);
+    const int longFrames = EnvironmentInt("LONG_FRAMES", 0);
+    if (longFrames > 0) {
+        for (const Build& build : builds) LongRun(build, longFrames);
+    }
+    return 0;
+}
