@@ -1,40 +1,56 @@
-# The installed layout (GNUInstallDirs under the prefix):
-#   bin/marivel                                 the game; it finds its content at
-#   share/marivel/data, share/marivel/qzdata    ../share/marivel/data beside itself (the splash
-#                                               pictures lie in ../qzdata from there)
+# The installed layout under the prefix, where Debian's policy puts a game's files:
+#   games/marivel                               the game; it finds its content at
+#   share/games/marivel/data, .../qzdata        ../share/games/marivel/data beside itself (the
+#                                               splash pictures lie in ../qzdata from there)
 #   libexec/marivel/marivel-screensaver         the launcher, with qzt.dat beside it: a link to
-#   libexec/marivel/qzt.dat                     bin/marivel, the name it starts the game by
+#   libexec/marivel/qzt.dat                     games/marivel, the name it starts the game by
 #   share/applications, share/metainfo, share/icons/hicolor   the desktop entry, its AppStream
 #                                               data and the icons (desktop/)
+#   share/man/man6                              the manual pages of both programs (desktop/package/)
+#   share/doc/marivel                           the copyright and the changelog (desktop/package/)
 # The developer menu's demo screens (data/dev/) stay out: no player's screen opens them.
 set(MARIVEL_APP_ID example.tornvik_entertainment.Marivel)
-set(marivel_content ${CMAKE_INSTALL_DATADIR}/marivel)
+set(marivel_package ${PROJECT_SOURCE_DIR}/desktop/package)
 
-install(PROGRAMS $<TARGET_FILE:Marivel> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME marivel)
+install(PROGRAMS $<TARGET_FILE:Marivel> DESTINATION ${MARIVEL_INSTALL_GAMESDIR} RENAME marivel)
 install(PROGRAMS $<TARGET_FILE:marivel-screensaver> DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/marivel)
 # Installed as files (the game is renamed), the two programs are stripped here when asked
 # (cmake --install --strip, CPACK_STRIP_FILES).
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  foreach(program \"${CMAKE_INSTALL_BINDIR}/marivel\" \"${CMAKE_INSTALL_LIBEXECDIR}/marivel/marivel-screensaver\")
+  foreach(program \"${MARIVEL_INSTALL_GAMESDIR}/marivel\" \"${CMAKE_INSTALL_LIBEXECDIR}/marivel/marivel-screensaver\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
   endforeach()
 endif()")
-file(RELATIVE_PATH game_from_launcher ${CMAKE_INSTALL_FULL_LIBEXECDIR}/marivel ${CMAKE_INSTALL_FULL_BINDIR}/marivel)
+file(RELATIVE_PATH game_from_launcher ${CMAKE_INSTALL_FULL_LIBEXECDIR}/marivel
+  ${CMAKE_INSTALL_PREFIX}/${MARIVEL_INSTALL_GAMESDIR}/marivel)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
 file(CREATE_LINK ${game_from_launcher} ${CMAKE_BINARY_DIR}/install/qzt.dat SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install/qzt.dat DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/marivel)
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${marivel_content}/data
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${MARIVEL_INSTALL_CONTENTDIR}/data
   REGEX "^${PROJECT_SOURCE_DIR}/data/dev$" EXCLUDE
   REGEX "README\\.md$" EXCLUDE)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/qzdata/ DESTINATION ${marivel_content}/qzdata)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/qzdata/ DESTINATION ${MARIVEL_INSTALL_CONTENTDIR}/qzdata)
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/${MARIVEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/${MARIVEL_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/desktop/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# cpack -G DEB in a build folder configured with -DCMAKE_INSTALL_PREFIX=/usr (tools/check-deb.sh).
+# The manual pages and the changelog, compressed as Debian keeps them (gzip -9n: no name, no time).
+find_program(MARIVEL_GZIP gzip REQUIRED)
+foreach(page marivel.6 marivel-screensaver.6 changelog)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${marivel_package}/${page})
+  execute_process(COMMAND ${MARIVEL_GZIP} -9nc ${marivel_package}/${page}
+    OUTPUT_FILE ${CMAKE_BINARY_DIR}/install/${page}.gz COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/install/marivel.6.gz ${CMAKE_BINARY_DIR}/install/marivel-screensaver.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${marivel_package}/copyright ${CMAKE_BINARY_DIR}/install/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/marivel)
+
+# cpack -G DEB in a build folder configured with -DCMAKE_INSTALL_PREFIX=/usr (tools/check-deb.sh);
+# tools/check-install.sh runs lintian on it.
 set(CPACK_PACKAGE_NAME marivel)
 set(CPACK_PACKAGE_VENDOR "Tornvik Entertainment")
 set(CPACK_PACKAGE_CONTACT "Tornvik Entertainment <marivel@tornvik-entertainment.example>")

@@ -75,3 +75,28 @@ function(marivel_library folder)
     target_link_libraries(${target} INTERFACE marivel_options ${ML_DEPS})
   endif()
 endfunction()
+
+# A file built into a target as a byte array: marivel_embed(<target> <file> <symbol> <header>
+# <namespace>) defines <namespace>::<symbol>[] and <symbol>Size, as declared in <header> (a path
+# from the project's top).
+function(marivel_embed target file symbol header namespace)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  file(RELATIVE_PATH from ${PROJECT_SOURCE_DIR} ${file})
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp CONTENT
+"// Generated from ${from} by marivel_embed (cmake/Marivel.cmake).
+#include \"${header}\"
+
+namespace ${namespace} {
+
+const unsigned char ${symbol}[] = {
+@bytes@
+};
+const std::size_t ${symbol}Size = sizeof ${symbol};
+
+}  // namespace ${namespace}
+" @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+endfunction()

@@ -120,7 +120,7 @@ public:
     void MovePointerOnly(int windowX, int windowY) override { MouseInput::SetPositionOnly(windowX, windowY); }
     void WidenForCursor() override {
         RenderDevice& device = Render::device;
-        if (!IsFullscreen() || !(device.IsScreenWider() || device.IsScreenTaller())) return;
+        if (!(device.IsScreenWider() || device.IsScreenTaller())) return;
         float x1 = 0.0f;
         float x2 = 0.0f;
         float y1 = 0.0f;
@@ -278,12 +278,17 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
     CreateMainWindow(showCommand, fullScreen);
 
     Values::SPLASHES.Set(false);
-    ScriptMap::RunScript("start0.lua");
+    ScriptMap::RunScript("start0.lua", &_startFailure);
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
     Sound::soundSystem.Init(_mainWindow == NULL ? nullptr : _mainWindow->GetHandle());
+    if (!Sound::soundSystem.GetDeviceFailure().empty()) {
+        std::fprintf(stderr, "Marivel: %s; the game plays without sound\n", Sound::soundSystem.GetDeviceFailure().c_str());
+    }
 
-    if (_screensaverMode->GetValue()) {
+    if (!_startFailure.empty()) {
+        ShowStartFailure();
+    } else if (_screensaverMode->GetValue()) {
         Cursor::HideSystemCursor();
         DrawScreensaverFrame();
     } else {
@@ -293,16 +298,19 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         Values::SPLASHES.Set(false);
     }
 
-    if (_isRunning) {
+    if (_isRunning && _startFailure.empty()) {
         Assert(!_loading);
         _loading = true;
-        _startScriptRan = ScriptMap::RunScript("start.lua");
+        ScriptMap::RunScript("start.lua", &_startFailure);
         Assert(_loading);
         _loading = false;
         // The loading and the driver's first compiles leave several MB free in the middle of the
         // heap, which the frames after it do not take up again: those pages go back now.
         malloc_trim(0);
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
+        // A loading the player ended by closing the window did not fail.
+        if (!_isRunning) _startFailure.clear();
+        if (!_startFailure.empty()) ShowStartFailure();
     }
     // A fixed seed fixes the game from the main loop on: what the splash and load screens drew
     // (their updates follow the content's load steps) does not change it. The screensaver shows
@@ -326,6 +334,21 @@ void Application::CreateMainWindow(int showCommand, bool fullScreen) {
         }
     }
     _mainWindow = ObjectSmartPointer<Window>(new Window(showCommand, false));
+}
+
+void Application::ShowStartFailure() {
+    // A screensaver has nobody to read a box: it ends.
+    if (_screensaverMode->GetValue()) {
+        Stop();
+        return;
+    }
+    // The standard error stream names the folder as well.
+    PlayerNotice::Box box;
+    box.caption = "Marivel cannot start";
+    box.text = _startFailure + ". The game's content is broken or incomplete; installing the game again mends it.";
+    box.buttons = {"Quit"};
+    box.answered = [this](int) { Stop(); };
+    _messages.ShowBoxFirst(box);
 }
 
 void Application::DrawScreensaverFrame() {

@@ -56,7 +56,7 @@ public:
     virtual void ShowDesktopBox(const std::string& /*caption*/, const std::string& /*text*/) {}
     // The pointer's logical position follows the window pixel; nothing under it sees the move.
     virtual void MovePointerOnly(int /*windowX*/, int /*windowY*/) {}
-    // Full screen of another shape than 4:3: the drawing space is widened over the bars.
+    // A screen or window of another shape than 4:3: the drawing space is widened over the bars.
     virtual void WidenForCursor() = 0;
     virtual void ApplyCursor(CursorChoice choice, bool inClient) = 0;
     virtual bool IsFullscreen() = 0;
@@ -116,8 +116,10 @@ public:
     ObjectWeakPointer<Cursor> GetCursor() const { return ObjectWeakPointer<Cursor>(_cursor); }
     Timer& GetTimer() { return _timer; }
     int GetFrameCount() const { return _frameCount; }
-    // False when "start.lua" could not be read or compiled.
-    bool StartScriptRan() const { return _startScriptRan; }
+    // Why the start cannot go on: the message of a start-up script ("start0.lua", "start.lua", or
+    // what they run) that could not be read or failed; empty when the start went through or the
+    // player ended it.
+    const std::string& StartFailure() const { return _startFailure; }
 
     // What the window procedure sets.
     void RequestRepaint() { _isRepaintRequested = true; }
@@ -148,6 +150,8 @@ private:
     void CreateVariables();
     void CreateMainWindow(int showCommand, bool fullScreen);
     void DrawScreensaverFrame();
+    // A start that cannot go on: a box tells why, and the run ends when it is answered.
+    void ShowStartFailure();
     // A paused frame is only drawn: nothing is updated, no time passes.
     void Frame(bool splash, bool splashCursor, bool paused = false);
     float NextStep(bool scaled);
@@ -168,7 +172,7 @@ private:
     int _pacedFrames = 0;
     bool _paceBySound = false;
     double _paceStart = 0.0;
-    bool _startScriptRan = true;
+    std::string _startFailure;
     bool _hasLoadScreenMouse = false;
     bool _loadScreenDrawn = false;
     std::chrono::steady_clock::time_point _loadScreenDrawnAt;

@@ -1,11 +1,14 @@
 #include "shell/BitmapFont.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/Assert.h"
 #include "core/Int.h"
 #include "core/String.h"
 #include "platform/FilePort.h"
+#include "platform/render/PngFile.h"
 #include "shell/CheckText.h"
 #include "shell/ImageLoader.h"
 
@@ -63,11 +66,43 @@ BitmapFont::BitmapFont(const std::string& name, int tracking, int spaceSize)
     ReadMetrics("fonts\\" + name + ".txt", bitmapWidth, bitmapHeight);
 }
 
+BitmapFont BitmapFont::FromMemory(const std::string& name, int tracking, int spaceSize, const unsigned char* png,
+                                  std::size_t pngSize, const std::string& metrics) {
+    BitmapFont font(tracking, spaceSize, name, true);
+    render_layer::PngPicture picture;
+    std::string error;
+    const bool read = render_layer::ReadPngBytes(png, pngSize, &picture, &error);
+    if (!read) ReportError("The picture of the font " + name + " cannot be read: " + error);
+    const int width = static_cast<int>(picture.width);
+    const int height = static_cast<int>(picture.height);
+    if (!read || (width & (width - 1)) != 0 || (height & (height - 1)) != 0 || width * height > MAX_SQUARE) return font;
+    // Into the picture buffer as a load leaves it: bottom row first.
+    auto* words = reinterpret_cast<std::uint32_t*>(ImageBuffers::Picture());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&picture.pixels[static_cast<std::size_t>(y * width)], width, &words[(height - 1 - y) * width]);
+    }
+    Image& image = font._texture->image;
+    image.width = width;
+    image.height = height;
+    image.components = 4;
+    image.alphaChannel = true;
+    font._texture->_linearFilter = 1;
+    font._texture->Upload();
+    std::FILE* f = fmemopen(const_cast<char*>(metrics.data()), metrics.size(), "rb");
+    Assert(f != NULL);
+    if (f != nullptr) font.ReadMetricsFrom(f, width, height);
+    return font;
+}
+
 void BitmapFont::ReadMetrics(const std::string& path, int bitmapWidth, int bitmapHeight) {
-    charInfo.clear();
     std::FILE* f = FilePort::Open(path, "rb");
     Assert(f != NULL);
     if (f == nullptr) return;
+    ReadMetricsFrom(f, bitmapWidth, bitmapHeight);
+}
+
+void BitmapFont::ReadMetricsFrom(std::FILE* f, int bitmapWidth, int bitmapHeight) {
+    charInfo.clear();
 
     int ascent = 0, descent = 0, height = 0, xOffset = 0, numChars = 0;
     if (ReadHeaderValue(f, "ascent = ", "String::IsHeadCut(line, \"ascent = \")", ascent)) {

@@ -1,6 +1,8 @@
 #pragma once
 // A bitmap font read from its glyph picture and its metrics file in the folder "fonts\".
 
+#include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ public:
 
     // A font with an empty texture whose metrics are read with ReadMetrics.
     static BitmapFont WithoutPicture(const std::string& name, int tracking, int spaceSize);
+    // A font whose glyph picture (a PNG file's bytes) and metrics (the text of its ".txt" file) are
+    // in memory: the fonts built into the program.
+    static BitmapFont FromMemory(const std::string& name, int tracking, int spaceSize, const unsigned char* png,
+                                 std::size_t pngSize, const std::string& metrics);
     // Reads the metrics of a picture of the given size.
     void ReadMetrics(const std::string& path, int bitmapWidth, int bitmapHeight);
 
@@ -42,6 +48,8 @@ public:
 
 private:
     explicit BitmapFont(int tracking, int spaceSize, const std::string& name, bool noLoad);
+    // ReadMetrics from an open file, which it closes.
+    void ReadMetricsFrom(std::FILE* f, int bitmapWidth, int bitmapHeight);
 
     std::string _name;
     std::shared_ptr<OldTexture> _texture;

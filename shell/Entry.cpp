@@ -169,11 +169,13 @@ int EntryMain(int argc, const char* const* argv) {
     const std::string folder = PrepareDataFolder(settings);
     SingleInstanceLock instance;
     if (!instance.Acquire(folder + "Marivel.lock")) return 0;
-    // 2. Drawing must be possible.
+    // 2. Drawing must be possible. The desktop is reached from here on only: --help, --version and
+    // a refused command line start none of it.
     if (!Desktop::CanMakeGlContext()) {
         Desktop::ShowErrorBox("DirectX Version:", "Required DirectX 8.0 or latest");
         return 0;
     }
+    Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
     // 3. Floating-point traps in developer builds only, never for underflow.
 #ifdef MARIVEL_DEVELOPER
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
@@ -195,7 +197,7 @@ int EntryMain(int argc, const char* const* argv) {
     Values::AD_VISIBLE.Set(settings.adVisible);
 
     // 9. The application's whole life.
-    bool startScriptRan = true;
+    std::string startFailure;
     {
         ApplicationOptions appOptions;
         appOptions.frames = options.frames;
@@ -242,7 +244,7 @@ int EntryMain(int argc, const char* const* argv) {
         // A stop asked for during the start-up skips the application and goes on to the saving.
         if (StopRequest::RequestedSignal() == 0) {
             Application application(1, fullScreen, appOptions);
-            startScriptRan = application.StartScriptRan();
+            startFailure = application.StartFailure();
             frameTimes.running = true;
             application.Run();
             application.Shutdown();
@@ -256,11 +258,14 @@ int EntryMain(int argc, const char* const* argv) {
     RunShutdown(ReadShutdownValues(), SystemShutdownPorts());
     // The log lies out of sight in the data folder: its first error and its place go to the
     // terminal as well.
-    if (!startScriptRan) std::fprintf(stderr, "Marivel: cannot run start.lua in %s\n", AbsolutePath(".").c_str());
+    if (!startFailure.empty()) {
+        std::fprintf(stderr, "Marivel: the game cannot start in %s: %s\n", AbsolutePath(".").c_str(),
+                     startFailure.c_str());
+    }
     std::string firstError;
     if (HtmlLog::FirstError(&firstError)) {
         std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", ReportLine(firstError).c_str(),
                      AbsolutePath(HtmlLog::FileName()).c_str());
     }
-    return startScriptRan ? 0 : 1;
+    return startFailure.empty() ? 0 : 1;
 }

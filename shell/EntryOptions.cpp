@@ -12,6 +12,8 @@
 
 namespace {
 
+const char* const HELP_HINT = " (marivel --help lists the options)";
+
 std::string Absolute(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char buffer[PATH_MAX];
@@ -32,7 +34,7 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 const char* ProgramVersion() { return MARIVEL_VERSION; }
 
 std::string HelpText() {
-    return "Usage: marivel [OPTION]... [/screensaver]\n"
+    return "Usage: marivel [/screensaver] [OPTION]...\n"
            "Marivel: timed match-three levels whose winnings stock an aquarium.\n"
            "\n"
            "  --data DIR          the game's content (default: the current folder when it\n"
@@ -52,7 +54,7 @@ std::string HelpText() {
            "positions in window pixels from the top left; each event before its frame:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
-           "  activate | deactivate | paint | close\n"
+           "  activate | deactivate | paint | close | size W H | maximize\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -73,15 +75,17 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             options.realTime = true;
             continue;
         }
+        if (arg == "/screensaver" || arg == "-screensaver") {
+            if (i == 1) continue;
+            error = arg + " must come first" + HELP_HINT;
+            return false;
+        }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
                            arg == "--seed" || arg == "--frame-times" || arg == "--sound-log" ||
                            arg == "--data";
         if (!known) {
-            if (arg.rfind("--", 0) == 0) {
-                error = "unknown option " + arg + " (marivel --help lists the options)";
-                return false;
-            }
-            continue;
+            error = "unknown argument " + arg + HELP_HINT;
+            return false;
         }
         if (i + 1 >= argc || argv[i + 1] == nullptr) {
             error = arg + " needs a value";
@@ -170,6 +174,16 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
             m.type = types.at(name);
             if (name == "activate") m.code = WA_ACTIVE;
             if (name == "deactivate") m.code = WA_INACTIVE;
+        } else if (name == "size") {
+            if (!number(0, 1, 100000, a) || !number(1, 1, 100000, b)) {
+                error = where + "size W H";
+                return false;
+            }
+            m.type = WindowMessage::ASK_SIZE;
+            m.x = static_cast<int>(a);
+            m.y = static_cast<int>(b);
+        } else if (name == "maximize") {
+            m.type = WindowMessage::ASK_MAXIMIZE;
         } else if (name == "wheel") {
             if (!number(0, -1000000, 1000000, a)) {
                 error = where + "wheel DELTA [ctrl]";

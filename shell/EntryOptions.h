@@ -33,8 +33,9 @@ struct EntryOptions {
     bool realTime = false;
 };
 
-// Reads the options anywhere on the command line; other arguments are left alone. False with a
-// reason when an option is malformed or unknown. Paths become absolute against the current folder.
+// Reads the options anywhere on the command line, and "/screensaver" (or "-screensaver") as the
+// first argument. False with a reason when an argument is malformed, unknown or out of place.
+// Paths become absolute against the current folder.
 bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options, std::string& error);
 
 // The program's version ("1.0.0") and the text of --help (one screen).
@@ -45,5 +46,6 @@ std::string HelpText();
 // Events (positions in window pixels, origin top-left):
 //   move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]
 //   key VK (down and up) | syskey VK | char CODE | text WORDS | activate | deactivate | paint | close
+//   size W H | maximize (the window asks the desktop, as a player does with its frame)
 // Each event is handed to the window before frame <frame> is drawn.
 bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error);

@@ -33,7 +33,7 @@ bool IsGameFolder(const std::string& folder);
 
 // The game folder for a start outside one, found from the program's folder: the content
 // installed beside the program (programFolder + "/" + MARIVEL_DATA_FROM_PROGRAM, that is
-// <prefix>/share/marivel/data for <prefix>/bin/marivel), else the program's folder itself when
+// <prefix>/share/games/marivel/data for <prefix>/games/marivel), else the program's folder itself when
 // it holds "settings.ini" (a build folder, whose settings lead on to the source tree's content).
 // Empty when neither holds a game.
 std::string FindGameFolder(const std::string& programFolder);

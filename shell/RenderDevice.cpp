@@ -33,7 +33,7 @@ int AlphaByte(float alpha) {
 
 }  // namespace
 
-RenderDevice::RenderDevice() : RenderDevice(Direct3DCreate8(D3D_SDK_VERSION)) {}
+RenderDevice::RenderDevice() { Construct(); }
 
 RenderDevice::RenderDevice(IDirect3D8* d3d) {
     _d3d = d3d;
@@ -76,7 +76,7 @@ void RenderDevice::Construct() {
     _isCreated = false;
     _useUtf8 = false;
     _fsModes.reserve(50);
-    ListFullScreenModes();
+    if (_d3d) ListFullScreenModes();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,14 +278,17 @@ void RenderDevice::Release() {
     _currentTexture = nullptr;
 }
 
+// A window the player resizes or maximises shows the picture as full screen does: 4:3 between bars.
 bool RenderDevice::IsScreenWider() const {
+    if (_width <= 0 || _height <= 0) return false;
     const float aspect = (float)_width / (float)_height;
-    return _screenMode == 0 && std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect > ASPECT_4_3;
+    return std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect > ASPECT_4_3;
 }
 
 bool RenderDevice::IsScreenTaller() const {
+    if (_width <= 0 || _height <= 0) return false;
     const float aspect = (float)_width / (float)_height;
-    return _screenMode == 0 && std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect < ASPECT_4_3;
+    return std::fabs(ASPECT_4_3 - aspect) >= ASPECT_TOLERANCE && aspect < ASPECT_4_3;
 }
 
 void RenderDevice::GetPictureRect(float& x1, float& x2, float& y1, float& y2) const {

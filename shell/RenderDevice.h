@@ -60,7 +60,8 @@ public:
     static constexpr float ASPECT_4_3 = 1.3333334f;
     static constexpr float ASPECT_TOLERANCE = 0.005f;
 
-    // Makes the Direct3D object of the OpenGL backend.
+    // Without a Direct3D object: nothing of the desktop starts before the program asks for it
+    // (UseDirect3D with Direct3DCreate8's object).
     RenderDevice();
     // Takes over one reference of d3d (tests pass the recording backend's object).
     explicit RenderDevice(IDirect3D8* d3d);

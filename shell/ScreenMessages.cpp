@@ -16,6 +16,7 @@
 #include "core/Color.h"
 #include "shell/Application.h"
 #include "shell/ApplicationRoot.h"
+#include "shell/BuiltInFont.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "shell/WindowInput.h"
@@ -86,8 +87,15 @@ const char* TextFont() {
     return nullptr;
 }
 
+// A box must be seen: while the content has no font loaded (a start that broke before its fonts),
+// the font built into the program; null while there is no device to draw with.
+const char* BoxFont() {
+    if (const char* font = TextFont()) return font;
+    return BuiltInFont::Ensure() ? BuiltInFont::NAME : nullptr;
+}
+
 float TextScale(const char* font) {
-    return std::string(font) == CONTENT_TEXT_FONT ? TEXT_FONT_SCALE : TITLE_FONT_SCALE_AS_TEXT;
+    return std::string(font) == CONTENT_TITLE_FONT ? TITLE_FONT_SCALE_AS_TEXT : TEXT_FONT_SCALE;
 }
 
 int LineHeight(const char* font, float scale) {
@@ -283,7 +291,7 @@ bool ScreenMessages::DrawNoticeOnDevice(const std::string& text, float alpha) {
 }
 
 bool ScreenMessages::DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered) {
-    const char* font = TextFont();
+    const char* font = BoxFont();
     if (font == nullptr) return false;
     const float scale = TextScale(font);
     const std::vector<std::string> lines = WrapLines(box.text, font, scale, BOX_WIDTH - 2 * BOX_PADDING);

@@ -40,8 +40,9 @@ public:
     static void DrawPauseOnDevice();
     // A notice (opacity 0..1) below the screens' top bar; false when no font can show it yet.
     static bool DrawNoticeOnDevice(const std::string& text, float alpha);
-    // A box over the dimmed picture, the button under the pointer (hovered, -1 for none) lit;
-    // false when no font can show it.
+    // A box over the dimmed picture, the button under the pointer (hovered, -1 for none) lit, in
+    // the content's text font or, while it has none, the font built into the program; false when
+    // there is no device to draw it on.
     static bool DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered);
 
 private:

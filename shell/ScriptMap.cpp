@@ -40,21 +40,24 @@ void ScriptMap::Open() {
     MessageServer::SetScriptCall(&ScriptMap::CallFunctionWithString);
 }
 
-bool ScriptMap::RunScript(const std::string& fileName) {
+bool ScriptMap::RunScript(const std::string& fileName, std::string* failure) {
     lua_State* L = state;
     Assert(L != NULL);
     if (L == nullptr) {
         return false;
     }
+    const auto report = [&] {
+        const std::string text = LuaSupport::PopErrorText(L);
+        ReportError(text);
+        if (failure) *failure = text;
+    };
     const std::string path = FilePort::NormalizePath(fileName);
     // Scripts are text; precompiled chunks are refused.
     if (luaL_loadfilex(L, path.c_str(), "t") != LUA_OK) {
-        ReportError(LuaSupport::PopErrorText(L));
+        report();
         return false;
     }
-    if (LuaSupport::ProtectedCall(L, 0, 0) != LUA_OK) {
-        ReportError(LuaSupport::PopErrorText(L));
-    }
+    if (LuaSupport::ProtectedCall(L, 0, 0) != LUA_OK) report();
     return true;
 }
 

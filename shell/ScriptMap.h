@@ -21,8 +21,9 @@ public:
 
     static void Open();
     // Runs a script file; false (reported) when it cannot be read or compiled. An error while it
-    // runs is reported too, but the script counts as run.
-    static bool RunScript(const std::string& fileName);
+    // runs is reported too, but the script counts as run. failure, when given, receives the
+    // interpreter's message of either ("menu.lua:3: unexpected symbol near ..."), else stays as it is.
+    static bool RunScript(const std::string& fileName, std::string* failure = nullptr);
     static void CallFunction(const std::string& name);
     static void CallFunctionWithString(const std::string& name, const std::string& text);
     static void CallFunctionWithFloat(const std::string& name, float value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Assert.h"
+#include "core/HtmlLog.h"
 #include "core/Math.h"
 #include "platform/audio/AudioLibrary.h"
 
@@ -71,19 +72,22 @@ void Track::Stop() {
 
 void SoundSystemImpl::Init(void* window) {
     if (_failed) return;
-    Guarded(_failed, [&] {
-        std::string errors;
-        for (int device = 1;; ++device) {
-            const char* description = BASS_GetDeviceDescription(device);
-            if (description == nullptr) {
-                ReportError(errors.empty() ? std::string("Sound devices not found")
-                                           : "Sound device initialization error:\n" + errors);
-                return;
-            }
-            if (BASS_Init(device, OUTPUT_RATE, 0, window, nullptr)) return;
-            errors += std::string(description) + ": " + ErrorName(BASS_ErrorGetCode()) + "\n";
-        }
-    });
+    std::string errors;
+    std::string summary;
+    for (int device = 1;; ++device) {
+        const char* description = BASS_GetDeviceDescription(device);
+        if (description == nullptr) break;
+        if (BASS_Init(device, OUTPUT_RATE, 0, window, nullptr)) return;
+        const std::string reason = std::string(description) + ": " + ErrorName(BASS_ErrorGetCode());
+        errors += reason + "\n";
+        summary += (summary.empty() ? "" : "; ") + reason;
+    }
+    _failed = true;
+    HtmlLog::WriteLineColor(errors.empty() ? std::string("Sound devices not found")
+                                           : "Sound device initialization error:\n" + errors,
+                            "DarkOrange");
+    _deviceFailure = errors.empty() ? std::string("no sound device was found")
+                                    : "no sound device could be opened (" + summary + ")";
 }
 
 double SoundSystemImpl::OutputSeconds() const {

@@ -64,8 +64,12 @@ public:
     SoundSystemImpl(const SoundSystemImpl&) = delete;
     SoundSystemImpl& operator=(const SoundSystemImpl&) = delete;
 
-    // Opens the first output device that works; without one the system is failed and silent.
+    // Opens the first output device that works. Without one the system is failed and silent: a
+    // machine without sound is no fault of the game, so the reasons are a plain log line (not an
+    // error) and GetDeviceFailure sums them up in one line.
     void Init(void* window);
+    // Why Init found no device ("" when it found one or was not called).
+    const std::string& GetDeviceFailure() const { return _deviceFailure; }
     void Shutdown();
     // Carries out the music fades, delayed starts and the low-volume envelope.
     void Update(float dt);
@@ -134,6 +138,7 @@ private:
     int _musicVolume = 75;
     bool _failed = false;
     CallObserver _observer;
+    std::string _deviceFailure;
 };
 
 // The program's sound system.

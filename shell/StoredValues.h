@@ -21,6 +21,11 @@ inline const DeclaredValue<Global, int> LOAD_SCREEN_UPDATES{"Number of UpdateLoa
 // The window and the cursor: the player's choice wins, the global one is the last player's.
 inline const DeclaredValue<GlobalLocal, bool> IS_FULL_SCREEN{"isFullScreen", false};
 inline const DeclaredValue<GlobalLocal, bool> IS_CURSOR_CUSTOM{"isCursorCustom", true};
+// The window as the player left it: the size of the normal window in desktop pixels (0: 800 x 600
+// times the desktop's scale) and whether it was maximised.
+inline const DeclaredValue<Global, int> WINDOW_WIDTH{"windowWidth", 0};
+inline const DeclaredValue<Global, int> WINDOW_HEIGHT{"windowHeight", 0};
+inline const DeclaredValue<Global, bool> IS_WINDOW_MAXIMIZED{"isWindowMaximized", false};
 
 // One run only.
 inline const DeclaredValue<Global, bool> SCREENSAVER_MODE{"temp:ScreensaverMode", false};

@@ -10,11 +10,13 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "platform/render/DriverLeaks.h"
+#include "platform/render/PngFile.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/StopRequest.h"
 #include "shell/Application.h"
 #include "shell/RenderDevice.h"
 #include "shell/StoredValues.h"
+#include "shell/WindowIconData.h"
 #include "shell/WindowInput.h"
 
 const char* const WINDOW_CLASS_NAME = "MarivelWindow";
@@ -61,17 +63,20 @@ Rect Window::BackBufferSize(int width, int height) {
     return Rect(0, 0, static_cast<int>(std::lround(width / scale)), static_cast<int>(std::lround(height / scale)));
 }
 
-Rect Window::ComputeWindowedSize(float dpiScale, const Rect& workArea) {
-    // The desktop draws the frame around the client area: the outer size is the client size.
-    const int w = static_cast<int>(800 * dpiScale);
-    const int h = static_cast<int>(600 * dpiScale);
-    const int W = workArea.width;
-    const int H = workArea.height;
-    if (W <= 0 || H <= 0 || (w <= W && h <= H)) return Rect(0, 0, w, h);
-    const float rx = static_cast<float>(W) / static_cast<float>(w);
-    const float ry = static_cast<float>(H) / static_cast<float>(h);
-    if (rx < ry) return Rect(0, 0, W, static_cast<int>(static_cast<float>(h) * rx));
-    return Rect(0, 0, static_cast<int>(static_cast<float>(w) * ry), H);
+Rect Window::FitIntoWorkArea(int width, int height, const Rect& workArea, int frameWidth, int frameHeight) {
+    // The desktop draws the frame around the window's own pixels.
+    const int W = workArea.width - frameWidth;
+    const int H = workArea.height - frameHeight;
+    if (W <= 0 || H <= 0 || width <= 0 || height <= 0 || (width <= W && height <= H)) return Rect(0, 0, width, height);
+    const float rx = static_cast<float>(W) / static_cast<float>(width);
+    const float ry = static_cast<float>(H) / static_cast<float>(height);
+    if (rx < ry) return Rect(0, 0, W, static_cast<int>(static_cast<float>(height) * rx));
+    return Rect(0, 0, static_cast<int>(static_cast<float>(width) * ry), H);
+}
+
+Rect Window::ComputeWindowedSize(float dpiScale, const Rect& workArea, int frameWidth, int frameHeight) {
+    return FitIntoWorkArea(static_cast<int>(800 * dpiScale), static_cast<int>(600 * dpiScale), workArea, frameWidth,
+                           frameHeight);
 }
 
 Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
@@ -82,11 +87,20 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     }
     UpdateWorkArea();
     const Rect size = GetWindowSize(fullScreen);
-    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height, fullScreen, false);
+    // Shown once it is whole: the desktop frames it as the resizable window it is.
+    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height, fullScreen, true);
     Assert(_window != NULL);
     if (_window == nullptr) return;
     SDL_SetWindowData(_window, "class", const_cast<char*>(WINDOW_CLASS_NAME));
-    if (!fullScreen) CenterWindow();
+    SetIcon();
+    // The player may resize and maximise the window; the picture keeps its shape inside it.
+    SDL_SetWindowMinimumSize(_window, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+    SDL_SetWindowResizable(_window, SDL_TRUE);
+    SDL_ShowWindow(_window);
+    if (!fullScreen) {
+        CenterWindow();
+        if (PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek()) SDL_MaximizeWindow(_window);
+    }
     // Full screen takes the display whatever the desktop's window manager has done so far.
     const Rect client = fullScreen ? size : GetClientSize();
     const Rect buffer = BackBufferSize(client.width, client.height);
@@ -131,7 +145,13 @@ void Window::UpdateWorkArea() {
 
 Rect Window::GetWindowSize(bool fullScreen) const {
     if (fullScreen) return Render::device.GetFullScreenRect(800, 600);
-    return ComputeWindowedSize(GetDpiScale(), _workArea);
+    // The size the player left the window at, while it fits.
+    const int width = PermanentStorage::IsLoaded() ? Values::WINDOW_WIDTH.Peek() : 0;
+    const int height = PermanentStorage::IsLoaded() ? Values::WINDOW_HEIGHT.Peek() : 0;
+    if (width >= MINIMUM_WIDTH && height >= MINIMUM_HEIGHT) {
+        return FitIntoWorkArea(width, height, _workArea, _frameWidth, _frameHeight);
+    }
+    return ComputeWindowedSize(GetDpiScale(), _workArea, _frameWidth, _frameHeight);
 }
 
 Rect Window::GetClientSize() const {
@@ -142,24 +162,103 @@ Rect Window::GetClientSize() const {
 }
 
 void Window::CenterWindow() {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    // The outer rectangle, frame included, is centred and kept inside the work area; SDL places
+    // the window's own pixels.
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(_window, &w, &h);
+    w += left + right;
+    h += top + bottom;
     SDL_Rect area{0, 0, _workArea.width, _workArea.height};
     SDL_GetDisplayUsableBounds(0, &area);
-    int left = (area.x + area.x + area.w) / 2 - w / 2;
-    int top = (area.y + area.y + area.h) / 2 - h / 2;
-    if (left < area.x) {
-        left = area.x;
-    } else if (left + w > area.x + area.w) {
-        left = area.x + area.w - w;
+    int x = (area.x + area.x + area.w) / 2 - w / 2;
+    int y = (area.y + area.y + area.h) / 2 - h / 2;
+    if (x < area.x) {
+        x = area.x;
+    } else if (x + w > area.x + area.w) {
+        x = area.x + area.w - w;
     }
-    if (top < area.y) {
-        top = area.y;
-    } else if (top + h > area.y + area.h) {
-        top = area.y + area.h - h;
+    if (y < area.y) {
+        y = area.y;
+    } else if (y + h > area.y + area.h) {
+        y = area.y + area.h - h;
     }
-    SDL_SetWindowPosition(_window, left, top);
+    SDL_SetWindowPosition(_window, x + left, y + top);
+}
+
+void Window::SetIcon() {
+    render_layer::PngPicture icon;
+    std::string error;
+    if (!render_layer::ReadPngBytes(window_icon::windowIconPng, window_icon::windowIconPngSize, &icon, &error)) {
+        ReportError("The window's icon cannot be read: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), static_cast<int>(icon.width),
+                                                              static_cast<int>(icon.height), 32,
+                                                              static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Window::FollowFrame() {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) return;
+    if (left + right == _frameWidth && top + bottom == _frameHeight) return;
+    const bool first = _frameWidth == 0 && _frameHeight == 0;
+    _frameWidth = left + right;
+    _frameHeight = top + bottom;
+    if (_isFullscreen || (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0) return;
+    UpdateWorkArea();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    const Rect fitted = FitIntoWorkArea(w, h, _workArea, _frameWidth, _frameHeight);
+    const bool shrunk = fitted.width != w || fitted.height != h;
+    if (shrunk) SDL_SetWindowSize(_window, fitted.width, fitted.height);
+    if (first || shrunk) CenterWindow();
+}
+
+void Window::OnSize(int width, int height) {
+    if (_window == nullptr) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (_isFullscreen || (flags & SDL_WINDOW_FULLSCREEN) != 0) {
+        Render::device.SetWindowPixels(width, height);
+        return;
+    }
+    ResetDevice(1, GetClientSize());
+    if (!PermanentStorage::IsLoaded()) return;
+    const bool maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    Values::IS_WINDOW_MAXIMIZED.Set(maximized);
+    if (maximized) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    Values::WINDOW_WIDTH.Set(w);
+    Values::WINDOW_HEIGHT.Set(h);
+}
+
+void Window::AwaitSize(int oldWidth, int oldHeight) {
+    // A window manager answers within milliseconds; without one (or a request it refuses) the
+    // replay goes on after a few seconds.
+    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
+    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_PumpEvents();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        if (w != oldWidth || h != oldHeight) return;
+        SDL_Delay(10);
+    }
 }
 
 bool Window::IsCursorInClient() const {
@@ -225,11 +324,29 @@ void ToggleFullScreen() {
 }
 
 int Window::HandleMessage(const WindowMessage& message) {
-    if (message.type == WindowMessage::SETTINGCHANGE) {
-        UpdateWorkArea();
-        return 0;
+    int w = 0;
+    int h = 0;
+    if (_window) SDL_GetWindowSize(_window, &w, &h);
+    switch (message.type) {
+        case WindowMessage::SETTINGCHANGE:
+            UpdateWorkArea();
+            return 0;
+        case WindowMessage::SIZE:
+            OnSize(message.x, message.y);
+            return 0;
+        case WindowMessage::ASK_SIZE:
+            if (_window == nullptr) return 0;
+            SDL_SetWindowSize(_window, message.x, message.y);
+            AwaitSize(w, h);
+            return 0;
+        case WindowMessage::ASK_MAXIMIZE:
+            if (_window == nullptr) return 0;
+            SDL_MaximizeWindow(_window);
+            AwaitSize(w, h);
+            return 0;
+        default:
+            return HandleWindowMessage(message);
     }
-    return HandleWindowMessage(message);
 }
 
 int HandleWindowMessage(const WindowMessage& message) {
@@ -359,6 +476,7 @@ void Window::TranslateEvents(bool wait) {
         Translate(&event);
     }
     while (_queue.empty() && SDL_PollEvent(&event)) Translate(&event);
+    if (_window) FollowFrame();
 }
 
 void Window::Translate(const void* data) {
@@ -402,10 +520,11 @@ void Window::Translate(const void* data) {
                     m.type = WindowMessage::CLOSE;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    // The back buffer stays; the picture is stretched onto the window's new size.
                     const Rect client = GetClientSize();
-                    Render::device.SetWindowPixels(client.width, client.height);
-                    return;
+                    m.type = WindowMessage::SIZE;
+                    m.x = client.width;
+                    m.y = client.height;
+                    break;
                 }
                 case SDL_WINDOWEVENT_ENTER:
                     _mouseInside = true;

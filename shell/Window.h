@@ -41,9 +41,14 @@ public:
     // Puts a message at the end of the queue (replayed input, a quit request).
     void PostMessage(const WindowMessage& message);
 
-    // The outer size of the windowed window for a client of 800 x 600 scaled by the DPI factor,
-    // shrunk uniformly when it does not fit the work area.
-    static Rect ComputeWindowedSize(float dpiScale, const Rect& workArea);
+    // A window of width x height pixels whose frame adds frameWidth x frameHeight, shrunk
+    // uniformly (its shape kept) until the window, frame included, fits the work area.
+    static Rect FitIntoWorkArea(int width, int height, const Rect& workArea, int frameWidth, int frameHeight);
+    // The windowed window at first: 800 x 600 scaled by the DPI factor, fitted to the work area.
+    static Rect ComputeWindowedSize(float dpiScale, const Rect& workArea, int frameWidth = 0, int frameHeight = 0);
+    // The smallest window the player can make.
+    static constexpr int MINIMUM_WIDTH = 400;
+    static constexpr int MINIMUM_HEIGHT = 300;
     // The back buffer for a window of that many pixels: the window's size divided by the scale
     // at which the 800 x 600 picture fits it, so the picture is drawn at its own size (with the
     // bars of a screen of another shape) and the backend stretches it smoothly onto the window.
@@ -54,11 +59,24 @@ private:
     void ResetDevice(int mode, const Rect& client);
     void TranslateEvents(bool wait);
     void Translate(const void* event);
+    // The window moved to the middle of the work area, its frame included.
     void CenterWindow();
+    void SetIcon();
+    // Whenever the desktop tells another frame of the window: a normal window shrunk until it fits
+    // the work area with its frame, and centred with it the first time.
+    void FollowFrame();
+    // The desktop resized the window: the device follows; a normal window's size and whether it is
+    // maximised are kept for the next start.
+    void OnSize(int width, int height);
+    // A replayed request: waits until the desktop has resized the window (or a moment has passed).
+    void AwaitSize(int oldWidth, int oldHeight);
 
     HWND _window = nullptr;
     bool _isFullscreen = false;
     Rect _workArea;
+    // What the desktop's frame adds to the window; 0 until the desktop tells it.
+    int _frameWidth = 0;
+    int _frameHeight = 0;
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;

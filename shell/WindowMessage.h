@@ -22,6 +22,11 @@ struct WindowMessage {
         RBUTTONUP,
         RBUTTONDBLCLK,
         MOUSEWHEEL,     // code: signed delta (120 a step); shiftOrControl
+        SIZE,           // x, y: the window's new size in pixels (the desktop resized it)
+        // Replayed requests to the desktop, as a player makes them with the window's frame: the
+        // window's size x, y in pixels; maximised. Each waits a moment for the desktop's answer.
+        ASK_SIZE,
+        ASK_MAXIMIZE,
     };
     Type type = NONE;
     int x = 0;

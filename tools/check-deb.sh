@@ -48,14 +48,14 @@ home="$work/home"
 mkdir -p "$home"
 EVENTS="$work/skip-splashes.txt"
 printf '5 down\n6 up\n60 down\n61 up\n' >"$EVENTS"
-(cd /tmp && env -i HOME="$home" PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+(cd /tmp && env -i HOME="$home" PATH=/usr/games:/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   marivel --frames 160 --fixed-step 20 --seed 1 --events "$EVENTS" --screenshot "$work/shot.png" 2>"$work/stderr.txt") ||
   fail "the installed game ended with $? ($(cat "$work/stderr.txt"))"
 log="$home/.local/share/Tornvik Entertainment/Marivel/log.htm"
 ! grep -q "ERROR" "$log" || fail "the log holds errors: $(grep -m3 ERROR "$log")"
 python3 tools/compare-pictures.py "$work/shot.png" tests/game/fixtures/installed-start.png 16 600 ||
   fail "the installed game's first screen differs"
-version=$(marivel --version)
+version=$(/usr/games/marivel --version)
 app=example.tornvik_entertainment.Marivel
 desktop-file-validate "/usr/share/applications/$app.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "/usr/share/metainfo/$app.metainfo.xml" >/dev/null || fail "the AppStream data is not valid"

@@ -6,7 +6,9 @@
 # 40 shows the first splash picture (installed-splash.png), and with two clicks that skip the
 # splashes frame 160 shows the first start's name prompt over the menu (installed-start.png, both in
 # tests/game/fixtures/); the logs must be clean. Then --version, and the desktop entry and the
-# AppStream data (which must list this version as a release) through their validators.
+# AppStream data (which must list this version as a release) through their validators, the manual
+# page (which names every option --help lists), and lintian on the .deb that cpack makes of the
+# same build folder (no root needed): any error or warning fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,7 +26,7 @@ fail() {
 
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 [ -f "$build/settings.ini" ] && mv "$build/settings.ini" "$build/settings.ini.away"
-game="$stage/usr/bin/marivel"
+game="$stage/usr/games/marivel"
 home="$stage/home"
 mkdir -p "$home"
 EVENTS="$stage/skip-splashes.txt"
@@ -52,7 +54,7 @@ check_run() {
   python3 tools/compare-pictures.py "$stage/shot.png" "tests/game/fixtures/$reference" 16 600 ||
     fail "the installed game's screen differs from $reference"
 }
-# The first splash picture (from share/marivel/qzdata), then the menu under the first start's
+# The first splash picture (from share/games/marivel/qzdata), then the menu under the first start's
 # name prompt.
 check_run installed-splash.png --frames 40
 check_run installed-start.png --frames 160 --events "$EVENTS"
@@ -63,9 +65,27 @@ appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" >/d
   fail "the AppStream data is not valid"
 grep -q "<release version=\"${version#Marivel }\"" "$stage/usr/share/metainfo/$app.metainfo.xml" ||
   fail "the AppStream data has no release of $version"
+zcat "$stage/usr/share/doc/marivel/changelog.gz" | head -1 | grep -q "^marivel (${version#Marivel })" ||
+  fail "the changelog's last entry is not $version"
 for size in 16 24 32 48 64 128 256; do
   [ -f "$stage/usr/share/icons/hicolor/${size}x$size/apps/$app.png" ] || fail "no icon of $size pixels"
 done
 [ -x "$stage/usr/libexec/marivel/qzt.dat" ] || fail "the screensaver launcher's qzt.dat does not lead to the game"
-[ ! -e "$stage/usr/share/marivel/data/dev" ] || fail "the developer menu's demo screens were installed"
-echo "check-install: the installed game starts from / and draws its first screen; $version"
+[ ! -e "$stage/usr/share/games/marivel/data/dev" ] || fail "the developer menu's demo screens were installed"
+# The manual page tells every option of --help.
+manual="$stage/usr/share/man/man6/marivel.6.gz"
+[ -f "$manual" ] || fail "no manual page at $manual"
+for option in $(run --help | grep -o -- ' --[a-z-]*' | sort -u); do
+  zcat "$manual" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "the manual page does not tell $option"
+done
+
+# The Debian package of the same build, as lintian sees it.
+if command -v dpkg-deb >/dev/null; then
+  command -v lintian >/dev/null || fail "lintian is missing (tools/install-deps.sh installs it)"
+  (cd "$build" && cpack -G DEB -B "$stage/package" >"$stage/cpack.txt" 2>&1) ||
+    fail "cpack could not make the package: $(tail -5 "$stage/cpack.txt")"
+  deb=$(ls "$stage"/package/marivel_*.deb)
+  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$stage/lintian.txt" 2>&1 ||
+    fail "lintian on $(basename "$deb"): $(grep -v '^running with root' "$stage/lintian.txt")"
+fi
+echo "check-install: the installed game starts from / and draws its first screen; $version; the package passes lintian"

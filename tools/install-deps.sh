@@ -12,9 +12,9 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libx11-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   p7zip-full python3 python3-numpy vorbis-tools
-  xvfb xauth
+  xvfb xauth openbox
   xdg-utils
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(love)

@@ -45,7 +45,8 @@ build_test() {
 if step "sanitised build" build_test; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
-  # started from / with a fresh HOME; the desktop entry and the AppStream data validated.
+  # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
+  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails).
   step "installed game" bash tools/check-install.sh build-test
 else
   skip "tests" "installed game"

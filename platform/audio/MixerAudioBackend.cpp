@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +34,35 @@ SDL_AudioDeviceID RecordingDevice() {
     }
     return 0;
 }
+
+// The sound servers' and drivers' libraries write their own lines to the standard error stream
+// while a device is looked for or opened (ALSA a handful when there is no card): the caller tells
+// the outcome once, so their lines go nowhere meanwhile.
+class QuietErrorStream {
+public:
+    QuietErrorStream() {
+        std::fflush(stderr);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) return;
+        _saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (_saved >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+            close(_saved);
+            _saved = -1;
+        }
+        close(nowhere);
+    }
+    ~QuietErrorStream() {
+        if (_saved < 0) return;
+        std::fflush(stderr);
+        dup2(_saved, STDERR_FILENO);
+        close(_saved);
+    }
+    QuietErrorStream(const QuietErrorStream&) = delete;
+    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
+
+private:
+    int _saved = -1;
+};
 
 std::uint64_t LittleEndian(const unsigned char* bytes, int count) {
     std::uint64_t value = 0;
@@ -92,7 +123,9 @@ BOOL MixerAudioBackend::Fail(int code) {
 }
 
 bool MixerAudioBackend::EnsureSubsystem() {
-    if (!_subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) _subsystem = true;
+    if (_subsystem) return true;
+    QuietErrorStream quiet;
+    _subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     return _subsystem;
 }
 
@@ -118,9 +151,12 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     if (_devices.empty() && GetDeviceDescription(1) == nullptr) return Fail(BASS_ERROR_DRIVER);
     if (device < 1 || device > static_cast<int>(_devices.size())) return Fail(BASS_ERROR_DEVICE);
     const char* name = device == 1 ? nullptr : _devices[device - 1].c_str();
-    if (Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_S16SYS, 2, CHUNK_FRAMES, name, 0) != 0) {
-        return Fail(BASS_ERROR_DRIVER);
+    bool opened = false;
+    {
+        QuietErrorStream quiet;
+        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_S16SYS, 2, CHUNK_FRAMES, name, 0) == 0;
     }
+    if (!opened) return Fail(BASS_ERROR_DRIVER);
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(INITIAL_CHANNELS);
     _slots.clear();

@@ -75,13 +75,10 @@ bool WritePng(const std::string& path, const PngPicture& picture, bool withAlpha
     return true;
 }
 
-bool ReadPng(const std::string& path, PngPicture* picture, std::string* error) {
+namespace {
+
+bool ReadPngFile(FILE* file, PngPicture* picture, std::string* error) {
     std::string reason;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        if (error) *error = "cannot open " + path;
-        return false;
-    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -96,7 +93,7 @@ bool ReadPng(const std::string& path, PngPicture* picture, std::string* error) {
         if (error) *error = reason;
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
@@ -127,6 +124,26 @@ bool ReadPng(const std::string& path, PngPicture* picture, std::string* error) {
                              (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, PngPicture* picture, std::string* error) {
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    return ReadPngFile(file.get(), picture, error);
+}
+
+bool ReadPngBytes(const unsigned char* bytes, std::size_t size, PngPicture* picture, std::string* error) {
+    std::unique_ptr<FILE, FileCloser> file(fmemopen(const_cast<unsigned char*>(bytes), size, "rb"));
+    if (!file) {
+        if (error) *error = "cannot read the PNG bytes";
+        return false;
+    }
+    return ReadPngFile(file.get(), picture, error);
 }
 
 }  // namespace render_layer

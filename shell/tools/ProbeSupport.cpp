@@ -40,6 +40,7 @@ std::string AbsoluteFromHere(const std::string& path) {
 HWND CreateProbeDevice(const char* name) {
     HWND window = CreateDeviceWindow(name, 800, 600, false, true);
     if (window == nullptr) return nullptr;
+    Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
     Render::device.CreateDevice(window, false, 800, 600);
     if (!Render::device.IsCreated()) {
         std::fprintf(stderr, "%s: no device\n", name);

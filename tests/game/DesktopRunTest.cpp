@@ -1,9 +1,12 @@
 // The game on desktops of other shapes and scales, each run on an X server of its own (Xvfb):
 // Alt+Enter in a level, full screen on a 1920 x 1080 display, where the 4:3 picture sits between
-// black bars, and a desktop of scale 2 (Xft.dpi 192), where the window is 1600 x 1200. The scaled
-// picture is the one of an 800 x 600 window, and a click at a drawn button presses that button.
+// black bars, and a desktop of scale 2 (Xft.dpi 192), where the window is 1600 x 1200. With a
+// window manager (openbox), the window and its frame fit a small screen and one of scale 2, and a
+// resized and a maximised window show the picture between bars. The scaled picture is the one of
+// an 800 x 600 window, and a click at a drawn button presses that button.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,10 +94,52 @@ bool BlackColumns(const render_layer::PngPicture& window, unsigned from, unsigne
     return true;
 }
 
-// An X server of its own for one test, with the resources given (as xrdb would set them).
+// The desktop's placement of the game's window: its own pixels in screen coordinates and what the
+// window manager's frame adds on each side (_NET_FRAME_EXTENTS).
+struct Placement {
+    bool found = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    long left = 0, right = 0, top = 0, bottom = 0;
+    // The window, frame included, lies inside a screen of that size.
+    bool Inside(int screenWidth, int screenHeight) const {
+        return found && x - left >= 0 && y - top >= 0 && x + width + right <= screenWidth &&
+               y + height + bottom <= screenHeight;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+    return out << p.width << "x" << p.height << " at " << p.x << "," << p.y << ", frame " << p.left << "/" << p.right
+               << "/" << p.top << "/" << p.bottom;
+}
+
+// The game's windows come and go while the test looks at them: a request about one that has just
+// gone fails, and is no reason to end the test (Xlib's own handler exits).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The top-level window titled "Marivel" below the window, depth first; 0 when there is none.
+::Window FindGameWindow(Display* x, ::Window window) {
+    char* name = nullptr;
+    if (XFetchName(x, window, &name) != 0 && name != nullptr) {
+        const bool game = std::string(name) == "Marivel";
+        XFree(name);
+        if (game) return window;
+    }
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count) == 0) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) found = FindGameWindow(x, children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// An X server of its own for one test, with the resources given (as xrdb would set them) and, when
+// asked, the window manager openbox.
 class XServer {
 public:
-    XServer(const std::string& screen, const std::string& resources) {
+    XServer(const std::string& screen, const std::string& resources, bool windowManager = false) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -119,18 +165,93 @@ public:
         close(fds[0]);
         if (number.empty()) return;
         display = ":" + number;
-        if (resources.empty()) return;
-        Display* x = XOpenDisplay(display.c_str());
-        if (x == nullptr) return;
-        XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
-        XSync(x, False);
-        XCloseDisplay(x);
+        if (!resources.empty() && Connection() != nullptr) {
+            XChangeProperty(_display, DefaultRootWindow(_display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(resources.data()),
+                            static_cast<int>(resources.size()));
+            XSync(_display, False);
+        }
+        if (windowManager && !StartWindowManager()) missing = true;
     }
     ~XServer() {
-        if (_pid <= 0) return;
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
+        if (_display != nullptr) XCloseDisplay(_display);
+        for (pid_t pid : {_windowManager, _pid}) {
+            if (pid <= 0) continue;
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Starts openbox (its messages go nowhere) and waits until it manages the screen.
+    bool StartWindowManager() {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> env = testing_support::ChildEnvironment({"DISPLAY=" + display});
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        std::string name = "openbox";
+        char* argv[] = {&name[0], nullptr};
+        const bool started = posix_spawnp(&_windowManager, "openbox", &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!started) {
+            _windowManager = 0;
+            return false;
+        }
+        // The manager names itself on the root window once it runs.
+        const Atom check = XInternAtom(Connection(), "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 1000; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            const bool set = XGetWindowProperty(Connection(), DefaultRootWindow(Connection()), check, 0, 1, False,
+                                                XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                             items == 1;
+            if (data != nullptr) XFree(data);
+            if (set) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    // Where the game's window is now (found false while it has none).
+    Placement GameWindow() {
+        Placement p;
+        Display* x = Connection();
+        if (x == nullptr) return p;
+        const ::Window root = DefaultRootWindow(x);
+        const ::Window game = FindGameWindow(x, root);
+        XWindowAttributes attributes;
+        if (game == 0 || XGetWindowAttributes(x, game, &attributes) == 0 || attributes.map_state != IsViewable) {
+            return p;
+        }
+        ::Window child = 0;
+        if (XTranslateCoordinates(x, game, root, 0, 0, &p.x, &p.y, &child) == 0) return p;
+        p.width = attributes.width;
+        p.height = attributes.height;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, game, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) != Success) {
+            return p;
+        }
+        if (items == 4 && data != nullptr) {
+            const long* extents = reinterpret_cast<const long*>(data);
+            p.left = extents[0];
+            p.right = extents[1];
+            p.top = extents[2];
+            p.bottom = extents[3];
+        }
+        if (data != nullptr) XFree(data);
+        p.found = true;
+        return p;
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -139,10 +260,20 @@ public:
     std::vector<std::string> Environment() const { return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display}; }
 
     std::string display;  // ":N" once the server runs
-    bool missing = false;  // no Xvfb to start
+    bool missing = false;  // no Xvfb (or no window manager) to start
 
 private:
+    Display* Connection() {
+        if (_display == nullptr && !display.empty()) {
+            XSetErrorHandler(IgnoreXError);
+            _display = XOpenDisplay(display.c_str());
+        }
+        return _display;
+    }
+
     pid_t _pid = 0;
+    pid_t _windowManager = 0;
+    Display* _display = nullptr;
 };
 
 class DesktopRunTest : public testing_support::ProgramTest {
@@ -154,14 +285,26 @@ protected:
     }
 
     // A run of the events with 20 ms frames and seed 5 over a data home of its own (a first start:
-    // the name is asked for): its exit code. The shot is root + name + ".png".
-    int Run(const std::string& name, const std::string& events, int frames,
-            const std::vector<std::string>& env = {}) {
+    // the name is asked for) unless another is named: its exit code. The shot is root + name +
+    // ".png". With a server watched, placement is where its window manager last had the window.
+    int Run(const std::string& name, const std::string& events, int frames, const std::vector<std::string>& env = {},
+            XServer* watched = nullptr, const std::string& home = std::string()) {
         const std::vector<std::string> args = {"--events", game->Events(name, events), "--fixed-step", "20", "--seed",
                                                "5", "--frames", std::to_string(frames), "--screenshot",
                                                Shot(name)};
-        ProgramRun run(game->data, Home(name), args, game->root + name + ".err", env);
-        return run.Started() ? run.Wait(180) : -1;
+        ProgramRun run(game->data, home.empty() ? Home(name) : home, args, game->root + name + ".err", env);
+        if (!run.Started()) return -1;
+        placement = Placement();
+        if (watched != nullptr) {
+            run.WaitUntil(
+                [&] {
+                    const Placement now = watched->GameWindow();
+                    if (now.found) placement = now;
+                    return false;
+                },
+                180);
+        }
+        return run.Wait(180);
     }
     std::string Shot(const std::string& name) const { return game->root + name + ".png"; }
     std::string Home(const std::string& name) const { return game->root + name + "-home/"; }
@@ -173,15 +316,23 @@ protected:
         return ReadPicture(Shot("windowed"));
     }
 
-    // Quit pressed at (x, y) ends the run before its last frame, with a clean log.
-    void ExpectQuitAt(int x, int y, const std::vector<std::string>& env) {
-        EXPECT_EQ(0, Run("quit", NAME + Click(110, x, y), 1000, env));
-        const std::string log = game->Log(Home("quit"));
+    // Quit pressed at (x, y) ends the run before its last frame, with a clean log; the events
+    // given come first (a first start: the name is asked for, unless another data home is named).
+    void ExpectQuitAt(int x, int y, const std::vector<std::string>& env, const std::string& first = NAME,
+                      XServer* watched = nullptr, const std::string& home = std::string()) {
+        const std::string name = "quit" + std::to_string(++_quits);
+        const std::string data = home.empty() ? Home(name) : home;
+        EXPECT_EQ(0, Run(name, first + Click(110, x, y), 1000, env, watched, data));
+        const std::string log = game->Log(data);
         EXPECT_NE(std::string::npos, log.find("The player quits")) << log;
-        EXPECT_TRUE(game->LogIsClean(Home("quit")));
+        EXPECT_TRUE(game->LogIsClean(data));
     }
 
     std::unique_ptr<GameFolder> game;
+    Placement placement;
+
+private:
+    int _quits = 0;
 };
 
 }  // namespace
@@ -259,4 +410,69 @@ TEST_F(DesktopRunTest, DesktopScaleTwoGivesA1600x1200WindowWhoseClicksLandWhereD
     EXPECT_TRUE(game->LogIsClean(Home("scaled")));
 
     ExpectQuitAt(2 * MENU_X, 2 * MENU_QUIT_Y, x.Environment());
+}
+
+// With a window manager the window, its frame included, fits the screen: a small screen of
+// 1024 x 600 and one of scale 2 (1920 x 1080), where the window of 800 x 600 (1600 x 1200) and its
+// title bar would not. The window keeps the picture's shape and shows all of it.
+TEST_F(DesktopRunTest, WithAWindowManagerTheWindowAndItsFrameFitASmallScreenAndOneOfScaleTwo) {
+    const struct {
+        const char* screen;
+        const char* resources;
+        int width, height;
+    } screens[] = {{"1024x600x24", "", 1024, 600}, {"1920x1080x24", "Xft.dpi:\t192\n", 1920, 1080}};
+    const render_layer::PngPicture windowed = WindowedMenu();
+    for (const auto& c : screens) {
+        XServer x(c.screen, c.resources, true);
+        if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        const std::string name = "fit" + std::to_string(c.width);
+        ASSERT_EQ(0, Run(name, NAME, 75, x.Environment(), &x));
+        EXPECT_TRUE(placement.Inside(c.width, c.height)) << c.screen << ": " << placement;
+        EXPECT_GT(placement.top, 0) << "no frame";
+        const render_layer::PngPicture shot = ReadPicture(Shot(name));
+        EXPECT_EQ(static_cast<unsigned>(placement.width), shot.width);
+        EXPECT_EQ(static_cast<unsigned>(placement.height), shot.height);
+        EXPECT_NEAR(4.0 / 3.0, static_cast<double>(shot.width) / shot.height, 0.01);
+        EXPECT_LT(Mismatch(shot, windowed, 0.0, 0.0, shot.width / 800.0), 0.05) << c.screen;
+        EXPECT_TRUE(game->LogIsClean(Home(name)));
+    }
+}
+
+// A maximised window and one the player resized show the 4:3 picture between black bars and take
+// clicks where the buttons are drawn; the next start opens the window at the size it was left at.
+TEST_F(DesktopRunTest, AResizedAndAMaximisedWindowShowThePictureBetweenBarsAndTakeClicksWhereDrawn) {
+    XServer x("1024x600x24", "", true);
+    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const render_layer::PngPicture windowed = WindowedMenu();
+    // The picture's height and its left edge in a window wider than 4:3.
+    const auto expectBetweenBars = [&](const render_layer::PngPicture& shot, const std::string& what) {
+        const double scale = shot.height / 600.0;
+        const double left = (shot.width - 800.0 * scale) / 2.0;
+        EXPECT_GT(left, 40.0) << what;
+        EXPECT_TRUE(BlackColumns(shot, 0, static_cast<unsigned>(left) - 2)) << what;
+        EXPECT_TRUE(BlackColumns(shot, static_cast<unsigned>(shot.width - left) + 2, shot.width)) << what;
+        return Mismatch(shot, windowed, left, 0.0, scale);
+    };
+
+    const std::string maximize = "5 maximize\n";
+    ASSERT_EQ(0, Run("max", maximize + NAME, 75, x.Environment(), &x));
+    const render_layer::PngPicture max = ReadPicture(Shot("max"));
+    EXPECT_EQ(1024u, max.width);
+    EXPECT_TRUE(placement.Inside(1024, 600)) << placement;
+    EXPECT_LT(expectBetweenBars(max, "maximised"), 0.05);
+    ExpectQuitAt(512, static_cast<int>(MENU_QUIT_Y * max.height / 600.0), x.Environment(), maximize + NAME);
+
+    const std::string size = "5 size 900 500\n";
+    ASSERT_EQ(0, Run("sized", size + NAME, 75, x.Environment(), &x));
+    const render_layer::PngPicture sized = ReadPicture(Shot("sized"));
+    ASSERT_EQ(900u, sized.width);
+    ASSERT_EQ(500u, sized.height);
+    EXPECT_LT(expectBetweenBars(sized, "resized"), 0.05);
+    // Started again, the window has the size it was left at; Quit where it is drawn.
+    ExpectQuitAt(450, MENU_QUIT_Y * 500 / 600, x.Environment(), "", &x, Home("sized"));
+    EXPECT_EQ(900, placement.width) << placement;
+    EXPECT_EQ(500, placement.height) << placement;
+    EXPECT_EQ("900", StoredValue(game->Stored(Home("sized")), Values::WINDOW_WIDTH.Name()));
 }

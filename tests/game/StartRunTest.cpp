@@ -89,4 +89,24 @@ TEST_F(StartRunTest, CreditsOpenFromTheMenuAClickLeavesThemAndAMisspeltCommandIs
     EXPECT_NE(std::string::npos, log.find("MainCommand: no command \"credit\"")) << log;
 }
 
+// A broken script of the start (a syntax error in menu.lua, which the first start-up script runs):
+// instead of a black window, the game's own box names the file and the line, and its Quit ends the
+// run cleanly with exit code 1.
+TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun) {
+    game.Write("menu.lua", "-- Broken on purpose.\nlocal x = = 1\n" + testing_support::ReadFile(game.data + "menu.lua"));
+    const std::string shot = game.root + "broken.png";
+    using testing_support::RunOptions;
+    EXPECT_EQ(1, game.Run(RunOptions().Step(20).Seed(5).Frames(30).Screenshot(shot)));
+    EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/start-broken-menu.png"), 16,
+                                           600));
+    EXPECT_NE(std::string::npos, game.Log().find("menu.lua:2: unexpected symbol near")) << game.Log();
+
+    // Quit in the box (its one button, under the text) ends the run long before its last frame.
+    const std::string quit = game.root + "quit.png";
+    EXPECT_EQ(1, game.Run(RunOptions().Step(20).Seed(5).Frames(5000).Screenshot(quit).Events(
+                     game.Events("quit", Click(20, 400, 374)))));
+    EXPECT_FALSE(testing_support::FileExists(quit));
+    EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Application shutdown!"));
+}
+
 }  // namespace

@@ -40,9 +40,10 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
     }
 }
 
-// --help and --version are flags anywhere; --data takes a folder made absolute; an unknown option
-// is refused with its name and the hint to --help.
-TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndAnUnknownOptionNamesItself) {
+// --help and --version are flags anywhere; --data takes a folder made absolute; every argument the
+// game does not know (an option, a short one, a stray word, the screensaver switch out of its
+// place) is refused alike, with its name and the hint to --help.
+TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndEveryUnknownArgumentNamesItself) {
     const std::string HINT = " (marivel --help lists the options)";
     const struct {
         std::vector<const char*> args;
@@ -57,8 +58,13 @@ TEST(EntryOptionsTest, HelpVersionAndDataAreReadAndAnUnknownOptionNamesItself) {
         {{"Marivel", "--version"}, true, false, true, "", ""},
         {{"Marivel", "--data", "/opt/game"}, true, false, false, "/opt/game", ""},
         {{"Marivel", "--data"}, false, false, false, "", "--data needs a value"},
-        {{"Marivel", "--fullscreen"}, false, false, false, "", "unknown option --fullscreen" + HINT},
-        {{"Marivel", "/screensaver", "--verbose", "-h"}, false, false, false, "", "unknown option --verbose" + HINT},
+        {{"Marivel", "-screensaver", "-h"}, true, true, false, "", ""},
+        {{"Marivel", "--fullscreen"}, false, false, false, "", "unknown argument --fullscreen" + HINT},
+        {{"Marivel", "/screensaver", "--verbose", "-h"}, false, false, false, "", "unknown argument --verbose" + HINT},
+        {{"Marivel", "-v"}, false, false, false, "", "unknown argument -v" + HINT},
+        {{"Marivel", "--frames", "3", "level"}, false, false, false, "", "unknown argument level" + HINT},
+        {{"Marivel", "--seed", "1", "/screensaver"}, false, false, false, "", "/screensaver must come first" + HINT},
+        {{"Marivel", "/Screensaver"}, false, false, false, "", "unknown argument /Screensaver" + HINT},
     };
     for (const auto& c : cases) {
         EntryOptions options;
@@ -93,7 +99,7 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
                              "--frame-times", "--sound-log", "--real-time", "--help", "--version", "/screensaver", "move X Y",
                              "wheel DELTA",
-                             "syskey VK", "utf8", "close"}) {
+                             "syskey VK", "utf8", "close", "size W H", "maximize"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
 }

@@ -120,18 +120,18 @@ TEST(SettingsFileTest, EachBadLineIsReportedWithItsLineAndKeyAndStillRead) {
 }
 
 // Where a start outside a game folder finds one, from the program's folder: the installed content
-// (<prefix>/share/marivel/data beside <prefix>/bin), before the settings of a build folder.
+// (<prefix>/share/games/marivel/data beside <prefix>/games), before the settings of a build folder.
 TEST(GameFolderTest, TheInstalledContentBesideTheProgramComesFirstThenTheBuildFoldersSettings) {
     const std::string prefix = MakeTempDir("prefix");
-    ASSERT_EQ(0, mkdir((prefix + "bin").c_str(), 0755));
-    EXPECT_EQ("", FindGameFolder(prefix + "bin"));
+    ASSERT_EQ(0, mkdir((prefix + "games").c_str(), 0755));
+    EXPECT_EQ("", FindGameFolder(prefix + "games"));
     EXPECT_EQ("", FindGameFolder(""));
-    WriteFile(prefix + "bin/settings.ini", "path=/elsewhere\n");
-    EXPECT_EQ(prefix + "bin", FindGameFolder(prefix + "bin"));
-    CreateDirectories(prefix + "share/marivel/data/");
-    WriteFile(prefix + "share/marivel/data/start.lua", "");
-    const std::string found = FindGameFolder(prefix + "bin");
-    EXPECT_EQ(prefix + "bin/../share/marivel/data", found);
+    WriteFile(prefix + "games/settings.ini", "path=/elsewhere\n");
+    EXPECT_EQ(prefix + "games", FindGameFolder(prefix + "games"));
+    CreateDirectories(prefix + "share/games/marivel/data/");
+    WriteFile(prefix + "share/games/marivel/data/start.lua", "");
+    const std::string found = FindGameFolder(prefix + "games");
+    EXPECT_EQ(prefix + "games/../share/games/marivel/data", found);
     EXPECT_TRUE(IsGameFolder(found));
 }
 
@@ -139,9 +139,9 @@ TEST(GameFolderTest, TheInstalledContentBesideTheProgramComesFirstThenTheBuildFo
 // start goes to the folder found; a --data folder that cannot be entered says so.
 TEST(GameFolderTest, DataOptionThenTheCurrentFolderThenTheFolderFound) {
     const std::string prefix = MakeTempDir("prefix");
-    CreateDirectories(prefix + "bin/");
-    CreateDirectories(prefix + "share/marivel/data/");
-    WriteFile(prefix + "share/marivel/data/start.lua", "");
+    CreateDirectories(prefix + "games/");
+    CreateDirectories(prefix + "share/games/marivel/data/");
+    WriteFile(prefix + "share/games/marivel/data/start.lua", "");
     const std::string current = MakeTempDir("current");
     const std::string other = MakeTempDir("other");
     char saved[4096];
@@ -157,18 +157,18 @@ TEST(GameFolderTest, DataOptionThenTheCurrentFolderThenTheFolderFound) {
     std::string error;
 
     ASSERT_EQ(0, chdir(current.c_str()));
-    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
-    EXPECT_EQ(real(prefix + "share/marivel/data"), here());
+    EXPECT_TRUE(EnterGameFolder("", prefix + "games", error));
+    EXPECT_EQ(real(prefix + "share/games/marivel/data"), here());
 
     WriteFile(current + "settings.ini", "path=.\n");
     ASSERT_EQ(0, chdir(current.c_str()));
-    EXPECT_TRUE(EnterGameFolder("", prefix + "bin", error));
+    EXPECT_TRUE(EnterGameFolder("", prefix + "games", error));
     EXPECT_EQ(real(current), here());
 
-    EXPECT_TRUE(EnterGameFolder(other, prefix + "bin", error));
+    EXPECT_TRUE(EnterGameFolder(other, prefix + "games", error));
     EXPECT_EQ(real(other), here());
 
-    EXPECT_FALSE(EnterGameFolder(other + "missing", prefix + "bin", error));
+    EXPECT_FALSE(EnterGameFolder(other + "missing", prefix + "games", error));
     EXPECT_EQ("cannot enter the game folder " + other + "missing: No such file or directory", error);
     EXPECT_EQ(real(other), here());
     ASSERT_EQ(0, chdir(saved));

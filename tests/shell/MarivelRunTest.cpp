@@ -17,6 +17,8 @@ using testing_support::MakeTempDir;
 using testing_support::ProfileFolder;
 using testing_support::ReadFile;
 
+extern char** environ;
+
 namespace {
 
 using testing_support::ProgramRun;
@@ -174,14 +176,15 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     EXPECT_EQ(1, run.Wait());
     const std::string log = ReadFile(folder + "log.htm");
     const std::string told = ReadFile(errors);
-    EXPECT_NE(std::string::npos, told.find("Marivel: cannot run start.lua in " + empty.substr(0, empty.size() - 1) + "\n"))
+    EXPECT_NE(std::string::npos, told.find("Marivel: the game cannot start in " + empty.substr(0, empty.size() - 1) +
+                                           ": cannot open start0.lua"))
         << told;
     // The first error of the log (a fresh data folder has no storage yet), with its source line.
     EXPECT_NE(std::string::npos, told.find("Marivel: Error: ")) << told;
     EXPECT_NE(std::string::npos, told.find("Storage.xml")) << told;
     EXPECT_NE(std::string::npos, told.find("(core/FileWrapper.cpp, line ")) << told;
     EXPECT_NE(std::string::npos, told.find("Marivel: see the log " + folder + "log.htm\n")) << told;
-    EXPECT_NE(std::string::npos, log.find("cannot open start.lua")) << log;
+    EXPECT_NE(std::string::npos, log.find("cannot open start0.lua")) << log;
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
 }
 
@@ -198,34 +201,52 @@ TEST_F(MarivelRunTest, StartedInAnyFolderFindsTheContentFromTheProgramsPlace) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
-// --help and --version answer on the standard output and end at once with 0; an unknown option
-// names itself and the help on the error stream and ends with 2. None of them starts the game.
-TEST_F(MarivelRunTest, HelpVersionAndAnUnknownOptionEndAtOnce) {
+// --help and --version answer on the standard output and end at once with 0; every argument the
+// game does not know names itself and the help on the error stream and ends with 2. None of them
+// starts the game, nor anything of the desktop: started from a terminal without a display and
+// without XDG_RUNTIME_DIR, they print their own lines and nothing else.
+TEST_F(MarivelRunTest, HelpVersionAndAnUnknownArgumentEndAtOnceSayingOnlyTheirOwnLines) {
+    const std::string HINT = " (marivel --help lists the options)\n";
     const struct {
-        std::string option;
+        std::vector<std::string> args;
         int code;
         std::string output;
         std::string error;
     } cases[] = {
-        {"--help", 0, "Usage: marivel [OPTION]... [/screensaver]\n", ""},
-        {"--version", 0, "Marivel ", ""},
-        {"--fulscreen", 2, "", "Marivel: unknown option --fulscreen (marivel --help lists the options)\n"},
+        {{"--help"}, 0, "Usage: marivel [/screensaver] [OPTION]...\n", ""},
+        {{"--version"}, 0, "Marivel ", ""},
+        {{"--fulscreen"}, 2, "", "Marivel: unknown argument --fulscreen" + HINT},
+        {{"-v"}, 2, "", "Marivel: unknown argument -v" + HINT},
+        {{"--frames", "3", "level"}, 2, "", "Marivel: unknown argument level" + HINT},
     };
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + home};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER" &&
+            name != "SDL_AUDIODRIVER" && name != "XDG_DATA_HOME") {
+            env.push_back(entry);
+        }
+    }
     for (const auto& c : cases) {
         const std::string out = home + "out.txt";
         const std::string err = home + "err.txt";
-        const pid_t pid = testing_support::Spawn(testing_support::ProgramPath(), {"Marivel", c.option},
-                                                 testing_support::ChildEnvironment({"XDG_DATA_HOME=" + home}), home,
-                                                 out, err);
+        std::vector<std::string> args = {"Marivel"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const pid_t pid = testing_support::Spawn(testing_support::ProgramPath(), args, env, home, out, err);
         ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_EQ(pid, waitpid(pid, &status, 0));
-        EXPECT_EQ(c.code, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << c.option;
-        EXPECT_EQ(0u, ReadFile(out).find(c.output)) << c.option << ": " << ReadFile(out);
-        if (c.output.empty()) {
-            EXPECT_EQ("", ReadFile(out)) << c.option;
+        EXPECT_EQ(c.code, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << c.args[0];
+        const std::string output = ReadFile(out);
+        EXPECT_EQ(0u, output.find(c.output)) << c.args[0] << ": " << output;
+        if (c.args[0] == "--version") {
+            EXPECT_EQ(1, CountOf(output, "\n")) << output;
         }
-        EXPECT_EQ(c.error, ReadFile(err)) << c.option;
+        if (c.output.empty()) {
+            EXPECT_EQ("", output) << c.args[0];
+        }
+        EXPECT_EQ(c.error, ReadFile(err)) << c.args[0];
     }
     EXPECT_FALSE(FileExists(folder + "log.htm"));
 }
@@ -237,6 +258,32 @@ TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {
     ASSERT_EQ(0, run.Wait());
     // Drivers may speak there; the game itself says nothing.
     EXPECT_EQ(std::string::npos, ReadFile(errors).find("Marivel")) << ReadFile(errors);
+}
+
+// Without a sound device (a driver that does not exist; ALSA naming a device that does not exist,
+// whose library speaks on the error stream while the device is looked for) the game says so in
+// one line and plays on silent: the name, then Quit, and a clean end.
+TEST_F(MarivelRunTest, NoSoundDeviceIsOneLineOnTheErrorStreamAndTheGamePlaysOnSilent) {
+    const std::string events = home + "events.txt";
+    testing_support::WriteFile(events, "60 text Ann\n62 key 13\n" + testing_support::Click(110, 400, 515));
+    const std::vector<std::string> drivers[] = {{"SDL_AUDIODRIVER=no-such-driver"},
+                                                {"SDL_AUDIODRIVER=alsa", "AUDIODEV=marivel-no-such-device"}};
+    for (const auto& env : drivers) {
+        const std::string errors = home + "stderr.txt";
+        const std::string player = MakeTempDir("player");
+        ProgramRun run(ContentWithoutSplashes(), player, {"--events", events, "--fixed-step", "20", "--frames", "400"},
+                       errors, env);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait()) << env[0];
+        const std::string told = ReadFile(errors);
+        EXPECT_EQ(1, CountOf(told, "\n")) << told;
+        EXPECT_EQ(0u, told.find("Marivel: no sound device")) << told;
+        EXPECT_NE(std::string::npos, told.find("; the game plays without sound\n")) << told;
+        // Told in the log as a line, not as an error (the device's reasons name BASS_ERROR_...).
+        const std::string log = ReadFile(ProfileFolder(player) + "log.htm");
+        EXPECT_EQ(0, CountOf(log, ">ERROR : ")) << log;
+        EXPECT_EQ(1, CountOf(log, "The player quits")) << log;
+    }
 }
 
 TEST_F(MarivelRunTest, ScriptedEventsKeepArrivingWhileTheWindowIsPaused) {

@@ -169,7 +169,10 @@ TEST_F(RenderDeviceTest, PictureAndLogicalRectangles) {
     };
     const Case cases[] = {
         {false, 800, 600, false, false, {0, 800, 0, 600}, {0, 800, 0, 600}, {0, 0, 800, 600, 0, 1}},
-        {false, 1920, 1080, false, false, {0, 1920, 0, 1080}, {0, 800, 0, 600}, {0, 0, 1920, 1080, 0, 1}},
+        // A window of another shape (resized, maximised) has the bars of a full screen.
+        {false, 1920, 1080, true, false, {240, 1680, 0, 1080}, {133.33333f, 933.33333f, 0, 600},
+         {240, 0, 1440, 1080, 0, 1}},
+        {false, 800, 700, false, true, {0, 800, 50, 650}, {0, 800, 50, 650}, {0, 50, 800, 600, 0, 1}},
         {true, 1280, 1024, false, true, {0, 1280, 32, 992}, {0, 800, 20, 620}, {0, 32, 1280, 960, 0, 1}},
         {true, 1920, 1080, true, false, {240, 1680, 0, 1080}, {133.33333f, 933.33333f, 0, 600},
          {240, 0, 1440, 1080, 0, 1}},
@@ -381,6 +384,7 @@ TEST_F(RenderDeviceTest, ResetSwitchesModeAndSize) {
     EXPECT_EQ(rec->Viewport().Width, 1440u);
     device.ResetMode(1);
     EXPECT_TRUE(rec->Parameters().Windowed);
+    device.Reset(1, 800, 600);
     EXPECT_FALSE(device.IsScreenWider());
 }
 

@@ -498,17 +498,19 @@ TEST(SoundDevices, FirstWorkingDeviceIsUsed) {
     EXPECT_FALSE(sound.IsFailed());
 }
 
-TEST(SoundDevices, NoWorkingDeviceSwitchesSoundOffWithTheReasons) {
+TEST(SoundDevices, NoWorkingDeviceSwitchesSoundOffAndTellsTheReasonsOnce) {
     struct Case {
         std::vector<std::string> devices;
         std::map<int, int> errors;
         std::string text;
+        std::string failure = "";
     };
     const Case cases[] = {
-        {{}, {}, "Error: Sound devices not found"},
+        {{}, {}, "Sound devices not found", "no sound device was found"},
         {{"Card A", "Card B"},
          {{1, BASS_ERROR_DRIVER}, {2, 42}},
-         "Error: Sound device initialization error:\nCard A: BASS_ERROR_DRIVER\nCard B: BASS_ERROR_42\n\n"},
+         "Sound device initialization error:\nCard A: BASS_ERROR_DRIVER\nCard B: BASS_ERROR_42\n",
+         "no sound device could be opened (Card A: BASS_ERROR_DRIVER; Card B: BASS_ERROR_42)"},
         {{"C"}, {{1, 1}}, "C: BASS_ERROR_MEM\n"},
         {{"C"}, {{1, 6}}, "C: BASS_ERROR_FORMAT\n"},
         {{"C"}, {{1, 14}}, "C: BASS_ERROR_ALREADY\n"},
@@ -526,8 +528,12 @@ TEST(SoundDevices, NoWorkingDeviceSwitchesSoundOffWithTheReasons) {
         Sound::SoundSystemImpl sound;
         sound.Init(nullptr);
         EXPECT_TRUE(sound.IsFailed());
-        EXPECT_EQ(1, log.ErrorCount());
-        EXPECT_TRUE(log.Contains(c.text));
+        // No sound device is no fault of the game: told, not an error.
+        EXPECT_EQ(0, log.ErrorCount());
+        EXPECT_TRUE(log.Contains(c.text)) << log.Text();
+        if (!c.failure.empty()) {
+            EXPECT_EQ(c.failure, sound.GetDeviceFailure());
+        }
         fake.ClearCalls();
         sound.AddSample("click", "click.wav", 1);
         sound.PlaySample("click");

@@ -285,18 +285,27 @@ TEST_F(WindowProcedureTest, ScreensaverModeEndsOnKeysAndMovesOfMoreThanFivePixel
     EXPECT_TRUE(connected.root.calls.empty());
 }
 
-TEST(WindowSizeTest, WindowedSizeScalesByDpiAndShrinksIntoTheWorkArea) {
+// The window, the desktop's frame included, fits the work area; the picture keeps its shape.
+TEST(WindowSizeTest, WindowedSizeScalesByDpiAndShrinksIntoTheWorkAreaWithItsFrame) {
     struct Case {
         float scale;
         int workWidth, workHeight;
+        int frameWidth, frameHeight;
         int width, height;
     } cases[] = {
-        {1.0f, 1920, 1040, 800, 600},  {1.25f, 1920, 1040, 1000, 750}, {1.25f, 1024, 700, 933, 700},
-        {1.5f, 1100, 1000, 1100, 825}, {1.0f, 800, 600, 800, 600},
+        {1.0f, 1920, 1040, 0, 0, 800, 600},   {1.25f, 1920, 1040, 0, 0, 1000, 750},
+        {1.25f, 1024, 700, 0, 0, 933, 700},   {1.5f, 1100, 1000, 0, 0, 1100, 825},
+        {1.0f, 800, 600, 0, 0, 800, 600},     {1.0f, 1024, 600, 2, 21, 772, 579},
+        {2.0f, 1920, 1080, 2, 21, 1412, 1059}, {1.0f, 1920, 1040, 2, 21, 800, 600},
     };
     for (const Case& c : cases) {
-        const Rect size = Window::ComputeWindowedSize(c.scale, Rect(0, 0, c.workWidth, c.workHeight));
-        EXPECT_EQ(c.width, size.width) << c.scale << " " << c.workWidth << "x" << c.workHeight;
-        EXPECT_EQ(c.height, size.height) << c.scale << " " << c.workWidth << "x" << c.workHeight;
+        const Rect size = Window::ComputeWindowedSize(c.scale, Rect(0, 0, c.workWidth, c.workHeight), c.frameWidth,
+                                                      c.frameHeight);
+        EXPECT_EQ(c.width, size.width) << c.scale << " " << c.workWidth << "x" << c.workHeight << " " << c.frameHeight;
+        EXPECT_EQ(c.height, size.height) << c.scale << " " << c.workWidth << "x" << c.workHeight << " " << c.frameHeight;
     }
+    // A size the player left, wider than the picture, keeps its own shape.
+    const Rect kept = Window::FitIntoWorkArea(1200, 600, Rect(0, 0, 1024, 600), 2, 21);
+    EXPECT_EQ(1022, kept.width);
+    EXPECT_EQ(511, kept.height);
 }
