@@ -9,6 +9,7 @@
 // Sections: pages, textures.
 
 #include "platform/render/GlBackend.h"
+#include "platform/shell/HeapSettings.h"
 
 #include <malloc.h>
 
@@ -57,6 +58,7 @@ void SizePage(GlPage& page, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    OfferHugePagesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     if (page.id != 0) {
         GLint reading = 0;

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstddef>
 // How the C library's heap behaves for the whole program: called once at program start, before
 // anything is allocated in earnest.
 
@@ -14,3 +16,8 @@ void KeepHeapGrown();
 // for the pages taken again) stays out of the frames in between. Does nothing under a sanitizer's
 // allocator.
 void GiveBackHeapGrowth(unsigned long slack);
+
+// Offers the heap's next block of about `bytes` to the kernel as huge pages, before a library is
+// asked for a block that large which it will fill at once (a texture the driver clears): the
+// fresh memory then faults in 2 MB at a time instead of 4 KB at a time.
+void OfferHugePagesFor(std::size_t bytes);
