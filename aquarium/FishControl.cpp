@@ -130,6 +130,13 @@ FishControl::FishControl(const ObjectWeakPointer<Control>& parent, const ObjectW
 
 FishControl::~FishControl() { _members.clear(); }
 
+int FishControl::RecordFish(const XmlElement& record) {
+    const XmlElement* info = RecordChild(record, "fishInfo");
+    double school = 0.0;
+    return info != nullptr && RecordNumber(*info, "school", school) && static_cast<float>(school) == 1.0f ? 1 + SCHOOL_SIZE
+                                                                                                        : 1;
+}
+
 std::string FishControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool) {
     const XmlElement& fish = *record.Get();
     const XmlElement* info = RecordChild(fish, "fishInfo");

@@ -38,6 +38,8 @@ public:
     // The values of a stored fish that its constructor cannot refuse: empty when they lie where a
     // saved fish keeps them, else what is wrong.
     static std::string CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored);
+    // The fish a record swims as: one, or a school of one and SCHOOL_SIZE members.
+    static int RecordFish(const XmlElement& record);
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) override;

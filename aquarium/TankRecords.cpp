@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "core/PermanentStorageReader.h"
 #include "core/XmlAttribute.h"
 #include "core/XmlElement.h"
 
@@ -16,6 +18,7 @@ namespace {
 struct ItemClass {
     bool isFloorItem = false;
     TankItemRecords::Checker checker;
+    TankItemRecords::FishCounter fishCounter;
 };
 
 std::map<std::string, ItemClass>& Classes() {
@@ -134,11 +137,67 @@ std::string CheckRecordTimer(const XmlElement& timer) {
     return std::string();
 }
 
-void TankItemRecords::Register(const std::string& elementName, bool isFloorItem, Checker checker) {
+void TankItemRecords::Register(const std::string& elementName, bool isFloorItem, Checker checker,
+                               FishCounter fishCounter) {
     if (IsRegistered(elementName)) return;
     ItemClass& itemClass = Classes()[elementName];
     itemClass.isFloorItem = isFloorItem;
     itemClass.checker = std::move(checker);
+    itemClass.fishCounter = std::move(fishCounter);
+}
+
+int TankItemRecords::FishOf(const XmlElement& record) {
+    const auto found = Classes().find(record.NameRef());
+    if (found == Classes().end()) return 1;
+    if (found->second.isFloorItem) return 0;
+    return found->second.fishCounter ? found->second.fishCounter(record) : 1;
+}
+
+namespace {
+
+// The tank's own count, record by record: a fish record that would pass MAX_FISH fish is past the
+// limit, and so is every floor item after MAX_FLOOR_ITEMS; a broken record counts for nothing.
+class StoredTankFilter : public PermanentStorageReader::ItemFilter {
+public:
+    std::string Take(const XmlElement& item) override {
+        const std::string full = Full(item.NameRef());
+        if (!full.empty()) return full;
+        if (!TankItemRecords::Check(ObjectWeakPointer<XmlElement>(const_cast<XmlElement*>(&item))).empty()) {
+            return std::string();
+        }
+        if (TankItemRecords::IsFloorItem(item.NameRef())) {
+            ++_floorItems;
+            return std::string();
+        }
+        const int fish = TankItemRecords::FishOf(item);
+        if (_fish + fish > TankLimits::MAX_FISH) return FishLimit();
+        _fish += fish;
+        return std::string();
+    }
+    // Once a kind is full, every further record of it is past the limit, broken or not.
+    std::string Full(const std::string& itemName) override {
+        if (TankItemRecords::IsFloorItem(itemName)) {
+            return _floorItems < TankLimits::MAX_FLOOR_ITEMS
+                       ? std::string()
+                       : "the tank's limit of " + std::to_string(TankLimits::MAX_FLOOR_ITEMS) + " floor items";
+        }
+        return _fish < TankLimits::MAX_FISH ? std::string() : FishLimit();
+    }
+
+private:
+    static std::string FishLimit() { return "the tank's limit of " + std::to_string(TankLimits::MAX_FISH) + " fish"; }
+
+    int _fish = 0;
+    int _floorItems = 0;
+};
+
+}  // namespace
+
+void TankItemRecords::LimitStoredTanks() {
+    PermanentStorageReader::SetItemFilter([](const XmlElement& value) -> std::unique_ptr<PermanentStorageReader::ItemFilter> {
+        if (value.NameRef() != "ZOrderControlState") return nullptr;
+        return std::make_unique<StoredTankFilter>();
+    });
 }
 
 bool TankItemRecords::IsRegistered(const std::string& elementName) { return Classes().count(elementName) != 0; }

@@ -42,11 +42,23 @@ public:
     // are templates of goods, which may hold what only a new item has.
     using Checker = std::function<std::string(const ObjectWeakPointer<XmlElement>& record, bool isStored)>;
 
+    // How many swimming fish a record of the class makes (a school's members included).
+    using FishCounter = std::function<int(const XmlElement& record)>;
+
     // A class whose element a tank record may hold; floor items count against MAX_FLOOR_ITEMS,
-    // the others are fish. A name is registered once; later calls change nothing.
-    static void Register(const std::string& elementName, bool isFloorItem, Checker checker = nullptr);
+    // the others are fish (one a record without a counter). A name is registered once; later calls
+    // change nothing.
+    static void Register(const std::string& elementName, bool isFloorItem, Checker checker = nullptr,
+                         FishCounter fishCounter = nullptr);
     static bool IsRegistered(const std::string& elementName);
     static bool IsFloorItem(const std::string& elementName);
+    // The fish a record of a fish class makes; 0 for a floor item.
+    static int FishOf(const XmlElement& record);
+
+    // Has the profile's reader set aside, while it reads, the records of a stored tank that the tank
+    // would set aside as past its limits: records past MAX_FISH fish or MAX_FLOOR_ITEMS floor items,
+    // counted in order as the tank counts them. Broken records before the limit are left to the tank.
+    static void LimitStoredTanks();
 
     // Empty when the record may be built: its element names a registered class, it keeps within the
     // size limits, every number in it is finite and in range, and its class's check passes. Else

@@ -284,9 +284,14 @@ void ZOrderControl::SetAsideValueOfOtherType() {
     found->second.WriteToXml(old);
     old->MarkVisitedTree();
     PermanentStorage::UndefLocalName(_stateName);
-    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" +
-                Values::SET_ASIDE.For(_stateName).Name() + "'");
+    const std::string aside = Values::SET_ASIDE.For(_stateName).Name();
+    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" + aside + "'");
     AsideStore()->AppendChild(old);
+    if (!IsScreensaverRun()) {
+        PlayerNotice::Tell("Your profile " + PermanentStorage::GetFileName() + " holds no tank record under '" +
+                           _stateName + "' (it holds a value of another kind): the tank starts empty, and the value is "
+                           "kept in your profile under '" + aside + "'.");
+    }
 }
 
 void ZOrderControl::SaveState() {

@@ -43,6 +43,33 @@ inline std::string BenchFish(int count) {
     return tank;
 }
 
+// Fish as the game saves them after a run (swimming, each with its state), one kind after another
+// of the kinds that swim alone, laid out as the game writes its profile (tabs, CR LF): about 1 KB
+// a fish.
+inline std::string BenchSavedFish(int count) {
+    const char* const kinds[][2] = {{"goldfish", "Goldfish"}, {"angelfish", "Angelfish"}, {"clownfish", "Clownfish"}};
+    const std::string in = "\r\n\t\t\t\t";
+    std::string tank;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = kinds[i % 3][0];
+        const std::string x = std::to_string(100 + (i * 37) % 600);
+        const std::string z = std::to_string(150 + i % 40);
+        tank += in + "<FishControl>" + in + "\t<position x=\"0\" y=\"0\"/>" + in + "\t<animations side=\"fish_" + name +
+                "_side\" front=\"fish_" + name + "_front\" back=\"fish_" + name + "_back\" shadow=\"fish_shadow\"/>" + in +
+                "\t<fishInfo templateId=\"" + kinds[i % 3][1] +
+                "\" acceleration=\"1.100000e+002/0x42DC0000\" accTime=\"1.000000e+000/0x3F800000\" "
+                "maxAngle=\"2.500000e-001/0x3E800000\" minPause=\"2.000000e+000/0x40000000\" "
+                "maxPause=\"4.500000e+000/0x40900000\" minSpeed=\"5.000000e+001/0x42480000\" minAction=\"8\" "
+                "hippocampus=\"false\" study=\"true\" school=\"2.000000e-003/0x3B03126F\" "
+                "race=\"5.000000e-001/0x3F000000\" curiosity=\"3.000000e-001/0x3E99999A\"/>" + in +
+                "\t<state isObject=\"false\" stateId=\"1\" angle=\"0.000000e+000/0x00000000\" "
+                "turnTime=\"0.000000e+000/0x00000000\" nFrame=\"1\">" + in + "\t\t<position x=\"" + x +
+                ".0\" y=\"360.0\" z=\"" + z + "\"/>" + in + "\t\t<currentDest x=\"430.0\" y=\"360.0\" z=\"" + z + "\"/>" + in +
+                "\t\t<oldDest x=\"" + x + ".0\" y=\"360.0\" z=\"" + z + "\"/>" + in + "\t</state>" + in + "</FishControl>";
+    }
+    return tank;
+}
+
 // A player at level 1 with money and, for the aquarium and the shop, a tank.
 inline std::string BenchProfile(const std::string& tank, int weeds) {
     return "<Storage><Globals><Variable name=\"isCursorCustom\" type=\"bool\" value=\"true\"/>"

@@ -7,8 +7,11 @@
 //     same; with the CPU time of all threads until then;
 //   menu_peak: the largest resident size of a run that shows the menu MENU_FRAMES frames (120)
 //     after the start, against LÖVE idle (the empty scene for three seconds).
-// ROUNDS (5) rounds, the three programs in an order that turns round from round to round; each
-// round prints its figures and the load average, the end their medians.
+//   huge_menu, huge_cpu, huge_peak: the same run with a profile whose tank holds HUGE_FISH fish
+//     (100000, as the game saves them: about 100 MB), against the run with the profile of an empty
+//     tank (x_huge_menu, x_huge_cpu, x_huge_peak); HUGE_FISH=0 leaves it out.
+// ROUNDS (5) rounds, the programs in an order that turns round from round to round; each round
+// prints its figures and the load average, the end their medians.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +39,11 @@ struct Run : swap_run::Run {
 };
 
 // The game from its start through FRAMES frames in all (600), the last ones on the main menu.
-Run Game() {
+Run Game(const std::string& tank) {
     Run run;
     const anchor_run::FolderOfTheRun folder;
     const std::string home = folder.path;
-    swap_run::WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", BenchProfile("", 0));
+    swap_run::WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", BenchProfile(tank, 0));
     const std::string game = home + "data/";
     std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", game, std::filesystem::copy_options::recursive);
     const char* framesText = std::getenv("FRAMES");
@@ -79,20 +82,26 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const char* roundsText = std::getenv("ROUNDS");
     const int rounds = roundsText != nullptr && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
-    std::vector<double> first, menu, menuCpu, peak, xFirst, xMenu, xPeak, loveFirst, loveIdle;
+    const char* hugeText = std::getenv("HUGE_FISH");
+    const int hugeFish = hugeText != nullptr ? std::atoi(hugeText) : 100000;
+    const std::string hugeTank = hugeFish > 0 ? BenchSavedFish(hugeFish) : std::string();
+    std::vector<double> first, menu, menuCpu, peak, xFirst, xMenu, xPeak, loveFirst, loveIdle, hugeMenu, hugePeak,
+        xHugeMenu, xHugeCpu, xHugePeak;
+    const int programs = hugeFish > 0 ? 4 : 3;
     for (int round = 0; round < rounds; ++round) {
-        Run game;
+        Run game, huge;
         swap_run::Run empty, idle;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((round + turn) % 3) {
-                case 0: game = Game(); break;
+        for (int turn = 0; turn < programs; ++turn) {
+            switch ((round + turn) % programs) {
+                case 0: game = Game(""); break;
                 case 1: empty = swap_run::Love(0.0); break;
-                default: idle = swap_run::Love(3.0); break;
+                case 2: idle = swap_run::Love(3.0); break;
+                default: huge = Game(hugeTank); break;
             }
         }
-        if (!game.ok || !empty.ok || !idle.ok) {
+        if (!game.ok || !empty.ok || !idle.ok || (hugeFish > 0 && !huge.ok)) {
             std::printf("round=%d error: %s did not run\n", round + 1,
-                        !game.ok ? "the game program" : "LÖVE");
+                        !game.ok || (hugeFish > 0 && !huge.ok) ? "the game program" : "LÖVE");
             return 1;
         }
         const Swap& menuSwap = game.swaps[static_cast<std::size_t>(game.firstMenuSwap)];
@@ -108,16 +117,34 @@ int main() {
         xPeak.push_back(game.peakMb / idle.peakMb);
         std::printf("round=%d load=%s first_frame_ms=%.1f first_menu_frame_ms=%.1f (frame %d, cpu_ms=%.1f) "
                     "love_first_frame_ms=%.1f love_cpu_ms=%.1f x_first=%.2f x_menu=%.2f menu_peak_mb=%.1f "
-                    "love_idle_peak_mb=%.1f x_idle=%.2f\n",
+                    "love_idle_peak_mb=%.1f x_idle=%.2f",
                     round + 1, swap_run::Load().c_str(), first.back(), menu.back(), game.firstMenuSwap + 1, menuCpu.back(),
                     loveMs, 1000.0 * empty.swaps.front().cpu, xFirst.back(), xMenu.back(), game.peakMb,
                     idle.peakMb, xPeak.back());
+        if (hugeFish > 0) {
+            const Swap& hugeSwap = huge.swaps[static_cast<std::size_t>(huge.firstMenuSwap)];
+            hugeMenu.push_back(1000.0 * hugeSwap.wall);
+            hugePeak.push_back(huge.peakMb);
+            xHugeMenu.push_back(hugeMenu.back() / menu.back());
+            xHugeCpu.push_back(1000.0 * hugeSwap.cpu / menuCpu.back());
+            xHugePeak.push_back(huge.peakMb / game.peakMb);
+            std::printf(" huge_menu_ms=%.1f huge_cpu_ms=%.1f huge_peak_mb=%.1f x_huge_menu=%.2f x_huge_cpu=%.2f x_huge_peak=%.2f",
+                        hugeMenu.back(), 1000.0 * hugeSwap.cpu, hugePeak.back(), xHugeMenu.back(), xHugeCpu.back(),
+                        xHugePeak.back());
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("median first_frame_ms=%.1f first_menu_frame_ms=%.1f menu_cpu_ms=%.1f love_first_frame_ms=%.1f "
                 "x_first=%.2f (asked <= 0.8) x_menu=%.2f (asked <= 1.5) menu_peak_mb=%.1f love_idle_peak_mb=%.1f "
-                "x_idle=%.2f (asked <= 1.1)\n",
+                "x_idle=%.2f (asked <= 1.1)",
                 Median(first), Median(menu), Median(menuCpu), Median(loveFirst), Median(xFirst), Median(xMenu),
                 Median(peak), Median(loveIdle), Median(xPeak));
+    if (hugeFish > 0) {
+        std::printf(" huge_fish=%d huge_menu_ms=%.1f huge_peak_mb=%.1f x_huge_menu=%.2f (asked <= 2) x_huge_cpu=%.2f "
+                    "x_huge_peak=%.2f (asked <= 1.5)",
+                    hugeFish, Median(hugeMenu), Median(hugePeak), Median(xHugeMenu), Median(xHugeCpu), Median(xHugePeak));
+    }
+    std::printf("\n");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "content/ResourceManagerServices.h"
 #include "core/Assert.h"
 #include "core/DataFolder.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
 #include "core/XmlUtil.h"
@@ -253,11 +254,20 @@ void RemoveAllTemplates() {
 
 bool HasTemplate(const std::string& templateName) { return AllTemplates().count(templateName) != 0; }
 
+namespace {
+// A template that content names and no template file holds: what needs it is left out.
+void TellMissing(const std::string& templateName) {
+    ReportError("Template " + templateName + " not found");
+    PlayerNotice::TellFileFault("The template \"" + templateName + "\"",
+                                "no template file of the game holds it; what needs it is left out");
+}
+}  // namespace
+
 ObjectWeakPointer<XmlElement> GetTemplate(const std::string& templateName) {
     auto& _allTemplates = AllTemplates();
     auto i = _allTemplates.find(templateName);
     if (i == _allTemplates.end()) {
-        ReportError("Template " + templateName + " not found");
+        TellMissing(templateName);
         return ObjectWeakPointer<XmlElement>();
     }
     Assert(i->second != NULL);
@@ -268,7 +278,7 @@ ObjectSmartPointer<XmlElement> CopyTemplate(const std::string& templateName) {
     auto& _allTemplates = AllTemplates();
     auto i = _allTemplates.find(templateName);
     if (i == _allTemplates.end() || i->second == NULL) {
-        ReportError("Template " + templateName + " not found");
+        TellMissing(templateName);
         return ObjectSmartPointer<XmlElement>();
     }
     return ObjectSmartPointer<XmlElement>(new XmlElement(ObjectWeakPointer<XmlElement>(i->second)));

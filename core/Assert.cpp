@@ -9,6 +9,7 @@
 
 namespace {
 int assertThrowDepth = 0;
+int quietDepth = 0;
 FailureListener failureListener = nullptr;
 
 void ReportFailureWithId(const std::string& title, const std::string& text, const char* path, int line,
@@ -68,6 +69,7 @@ void ReportFailureWithId(const std::string& title, const std::string& text, cons
     if (std::uncaught_exceptions() > 0) {
         return;
     }
+    if (quietDepth > 0 && assertThrowDepth > 0) throw AssertionFailedException(ComposeFailureText(title, text, path, line));
     if (failureListener != nullptr) {
         FailureReport report;
         report.id = id != nullptr ? id : "";
@@ -129,3 +131,7 @@ AssertThrowGuard::AssertThrowGuard() { ++assertThrowDepth; }
 AssertThrowGuard::~AssertThrowGuard() { --assertThrowDepth; }
 
 int AssertThrowGuard::Depth() { return assertThrowDepth; }
+
+QuietChecks::QuietChecks() { ++quietDepth; }
+
+QuietChecks::~QuietChecks() { --quietDepth; }

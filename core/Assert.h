@@ -42,6 +42,17 @@ public:
     static int Depth();
 };
 
+// Scope under which a failed check only throws, neither logged nor told to the listener: for a try
+// whose failure is dealt with another way (a faster reader that leaves an odd text to the full one).
+// Open it inside an AssertThrowGuard.
+class QuietChecks {
+public:
+    QuietChecks();
+    ~QuietChecks();
+    QuietChecks(const QuietChecks&) = delete;
+    QuietChecks& operator=(const QuietChecks&) = delete;
+};
+
 // A failure as it is reported: the check's own id ("" for an error report or a check without one)
 // beside what the log gets.
 struct FailureReport {

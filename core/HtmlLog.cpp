@@ -28,7 +28,14 @@ std::tm Now() {
 struct FirstErrorRecord {
     bool written = false;
     std::string text;
+    // The first that says in words what is wrong: no check's expression alone.
+    std::string worded;
 };
+
+bool IsBareCheck(const std::string& text) {
+    const std::string failed = "Assertion failed: ";
+    return text.compare(0, failed.size(), failed) == 0 && text.find('\n') == text.find("\n\n");
+}
 
 FirstErrorRecord& FirstErrorEntry() {
     static FirstErrorRecord record;
@@ -158,13 +165,14 @@ bool HtmlLog::WriteError(const std::string& text) {
         first.written = true;
         first.text = text;
     }
+    if (first.worded.empty() && !IsBareCheck(text)) first.worded = text;
     WriteLabelled("ERROR", text);
     return true;
 }
 
 bool HtmlLog::FirstError(std::string* text) {
     const FirstErrorRecord& first = FirstErrorEntry();
-    if (first.written && text) *text = first.text;
+    if (first.written && text) *text = first.worded.empty() ? first.text : first.worded;
     return first.written;
 }
 

@@ -43,8 +43,9 @@ public:
     // Entries that could not be written (the first one is also said on stderr).
     static int FailedWrites() { return _failedWrites; }
 
-    // The first error entry of the run (its text), which the entry function repeats on the
-    // standard error stream; false when there was none.
+    // The first error entry of the run (its text) that says in words what is wrong (a failed check
+    // that gives its expression alone only when no other error was written), which the entry
+    // function repeats on the standard error stream; false when there was none.
     static bool FirstError(std::string* text);
 
     // The local time used for stamps; tests install a fixed clock. An empty function restores the real one.

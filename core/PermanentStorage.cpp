@@ -11,6 +11,7 @@
 #include "core/HtmlLog.h"
 #include "core/PlayerChangeListener.h"
 #include "core/PlayerNotice.h"
+#include "core/SetAsideFile.h"
 #include "core/XmlDocument.h"
 #include "core/XmlFileOps.h"
 #include "core/XmlRead.h"
@@ -177,8 +178,11 @@ void PermanentStorage::Load() {
     PermanentStorageReader::Profile profile;
     std::string unreadableCopy;
     bool isSalvaged = false;
-    {
-        ObjectSmartPointer<XmlDocument> storage(new XmlDocumentRead(fileName));
+    if (!_reader->ReadFile(profile)) {
+        // A file the streaming reader leaves alone (missing, broken or odd) is read whole.
+        _reader = std::make_unique<PermanentStorageReader>(fileName);
+        profile = PermanentStorageReader::Profile();
+        ObjectSmartPointer<XmlDocument> storage(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
         const ObjectWeakPointer<XmlElement> storageXml = storage->GetRoot();
         if (storageXml == NULL) {
             // Neither the file nor its backup could be read: they are moved out of the way first,
@@ -223,16 +227,36 @@ void PermanentStorage::Load() {
         return;
     }
     const std::string keptIn = _reader->KeepPending();
+    const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
     if (_reader->PartCount() > 0) {
         setAside = " What was set aside is kept in " + AbsolutePath(keptIn.empty() ? fileName : keptIn) +
                    " (the log beside it names each part).";
     }
+    if (kept.dropped > 0) {
+        setAside += " " + std::to_string(kept.dropped) + " of the parts set aside (about " +
+                    std::to_string((kept.droppedBytes + 1023) / 1024) + " KB) did not fit into that file, which holds " +
+                    std::to_string(SetAsideFile::MAX_BYTES / 1024) + " KB at most: they are lost for good.";
+    }
+    const int items = _reader->ItemsRefused();
+    std::string taken;
+    if (items > 0) {
+        taken = " " + std::to_string(items) + (items == 1 ? " item" : " items") + " past ";
+        const std::vector<std::string>& limits = _reader->RefusedLimits();
+        for (std::size_t i = 0; i < limits.size(); ++i) taken += (i == 0 ? "" : " or ") + limits[i];
+        taken += items == 1 ? " was taken out of it." : " were taken out of it.";
+    }
+    if (!_reader->WrongRoot().empty()) {
+        Tell("Your profile " + AbsolutePath(fileName) + " begins with the element \"" + _reader->WrongRoot() +
+             "\" where Storage belongs; it was read all the same, and the next save writes it as Storage.");
+    }
     if (isSalvaged) {
         Tell("Your profile could not be read whole; everything that could be read was loaded. The whole file is kept "
-             "as " + AbsolutePath(unreadableCopy) + "." + setAside);
+             "as " + AbsolutePath(unreadableCopy) + "." + taken + setAside);
+    } else if (items > 0 && items == _reader->PartCount()) {
+        Tell("Your profile holds more than the game can show:" + taken + setAside);
     } else if (!setAside.empty()) {
-        Tell("Part of your profile could not be read; everything else was loaded." + setAside);
+        Tell("Part of your profile could not be read; everything else was loaded." + taken + setAside);
     } else if (!unreadableCopy.empty()) {
         Tell("Your profile could not be read; the game starts with an empty one. The unreadable file is kept as " +
              AbsolutePath(unreadableCopy) + ".");

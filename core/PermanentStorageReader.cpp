@@ -1,5 +1,6 @@
 #include "core/PermanentStorageReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include "core/Assert.h"
 #include "core/Float.h"
 #include "core/Int.h"
+#include "core/ReportLine.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
+#include "core/XmlTagStream.h"
 #include "platform/FilePort.h"
 
 namespace StoredNumber {
@@ -214,7 +217,10 @@ ObjectSmartPointer<XmlElement> ParseElement(const std::string& text, std::string
         root->MarkVisitedTree();
         return copy;
     } catch (const AssertionFailedException& e) {
-        why = e.GetText();
+        // In words, without the place in the piece alone ("the text, line 1: ").
+        why = ReportWords(e.GetText());
+        const std::size_t place = why.find(": ");
+        if (place != std::string::npos && why.rfind(", line ", place) != std::string::npos) why.erase(0, place + 2);
     } catch (const XmlReadAbandoned&) {
         why = "the XML reader refused it";
     }
@@ -331,36 +337,85 @@ std::string Labelled(const std::string& element, const std::string& name) {
 
 }  // namespace
 
+namespace {
+PermanentStorageReader::ItemFilterMaker& FilterMaker() {
+    static PermanentStorageReader::ItemFilterMaker maker;
+    return maker;
+}
+}  // namespace
+
+void PermanentStorageReader::SetItemFilter(ItemFilterMaker maker) { FilterMaker() = std::move(maker); }
+
 PermanentStorageReader::PermanentStorageReader(const std::string& fileName) : _fileName(fileName) {}
+
+void PermanentStorageReader::AddPart(const SetAsideFile::Part& part, const std::string& check) {
+    Report report;
+    report.element = part.element;
+    report.attribute = part.attribute;
+    report.reason = part.reason;
+    report.check = check;
+    report.isMended = part.isMended;
+    report.isKept = _parts.Add(part);
+    _reports.push_back(report);
+    ++_partCount;
+}
 
 void PermanentStorageReader::SetAside(const std::string& element, const std::string& attribute,
                                       const std::string& reason, const std::string& check,
                                       const ObjectWeakPointer<XmlElement>& source, bool isMended) {
-    Part part;
+    SetAsideFile::Part part;
     part.element = element;
     part.attribute = attribute;
     part.reason = reason;
-    part.check = check;
     part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(source));
     part.copy->MarkVisitedTree();
     part.isMended = isMended;
     source->MarkVisitedTree();
-    _pending.push_back(part);
-    ++_partCount;
+    AddPart(part, check);
 }
 
 void PermanentStorageReader::SetAsideText(const std::string& element, const std::string& reason,
                                           const std::string& text) {
-    Part part;
+    SetAsideFile::Part part;
     part.element = element;
     part.reason = reason;
     part.text = text;
-    _pending.push_back(part);
+    AddPart(part, std::string());
+}
+
+void PermanentStorageReader::SetAsideItem(const std::string& where, int index, const ObjectSmartPointer<XmlElement>& item,
+                                          const std::string& limit) {
+    SetAsideFile::Part part;
+    const std::string& name = item->NameRef();
+    part.element = where + " / item " + std::to_string(index) + " <" + (name.size() > 40 ? name.substr(0, 40) + "..." : name) + ">";
+    part.reason = "is past " + limit;
+    item->MarkVisitedTree();
+    part.copy = item;
+    Refused& refused = RefusedAt(where, limit);
+    (_parts.Add(part) ? refused.kept : refused.dropped) += 1;
+}
+
+bool PermanentStorageReader::DropItem(const std::string& where, const std::string& itemText, const std::string& limit) {
+    // The part's size about as Collector::Add counts it: its text and its head.
+    const std::size_t size = itemText.size() + where.size() + limit.size() + 100;
+    if (_parts.Fits(size)) return false;
+    _parts.Drop(size);
+    RefusedAt(where, limit).dropped += 1;
+    return true;
+}
+
+PermanentStorageReader::Refused& PermanentStorageReader::RefusedAt(const std::string& where, const std::string& limit) {
+    if (std::find(_limits.begin(), _limits.end(), limit) == _limits.end()) _limits.push_back(limit);
+    if (_refused.empty() || _refused.back().where != where || _refused.back().limit != limit) {
+        _refused.push_back(Refused{where, limit, 0, 0});
+    }
     ++_partCount;
+    ++_itemsRefused;
+    return _refused.back();
 }
 
 void PermanentStorageReader::ReadVariable(const std::string& where, const ObjectWeakPointer<XmlElement>& variable,
-                                          PermanentVariableSet& set) {
+                                          PermanentVariableSet& set, bool filterItems) {
     XmlElement& v = *variable;
     if (v.NameRef() != "Variable") {
         SetAside(where + " / " + v.NameRef(), "", "is not a Variable element", "variableXml->GetName() == \"Variable\"",
@@ -388,6 +443,17 @@ void PermanentStorageReader::ReadVariable(const std::string& where, const Object
             return;
         }
         ObjectSmartPointer<XmlElement> copy(new XmlElement(source));
+        const std::unique_ptr<ItemFilter> filter = filterItems && FilterMaker() ? FilterMaker()(*copy) : nullptr;
+        if (filter != nullptr) {
+            int index = 0;
+            for (ObjectWeakPointer<XmlElement> item = copy->GetFirstChildElement(); item != NULL;) {
+                const ObjectWeakPointer<XmlElement> next = item->GetNextElement();
+                const std::string limit = filter->Take(*item);
+                if (!limit.empty()) SetAsideItem(here, index + 1, item->Remove().Cast<XmlElement>(), limit);
+                ++index;
+                item = next;
+            }
+        }
         set.SetXml(name, copy);
         if (HasUnknownParts(v, true)) {
             SetAside(here, "", "holds more than one element or other parts; its first element is read", "", variable,
@@ -452,49 +518,190 @@ void PermanentStorageReader::ReadVariables(const std::string& where, const Objec
     }
 }
 
-void PermanentStorageReader::Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile) {
-    XmlElement& storage = *root;
-    if (storage.NameRef() != "Storage") {
+void PermanentStorageReader::CheckRoot(const std::string& name) {
+    if (name != "Storage") {
+        _wrongRoot = name;
         ReportFailure("Assertion failed",
-                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " +
-                          Quoted(storage.NameRef()) + ", not Storage; it is read all the same",
+                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " + Quoted(name) +
+                          ", not Storage; it is read all the same",
                       __FILE__, __LINE__);
     }
-    bool hasGlobals = false;
-    for (ObjectWeakPointer<XmlElement> child = storage.GetFirstChildElement(); child != NULL;
-         child = child->GetNextElement()) {
-        const std::string& name = child->NameRef();
-        if (name == "Globals" && !hasGlobals) {
-            hasGlobals = true;
-            ReadVariables("Globals", child, profile.globals);
-        } else if (name == "Player") {
-            const ObjectWeakPointer<XmlAttribute> nameAttribute = child->GetAttribute("name");
-            const std::string playerName = nameAttribute == NULL ? std::string() : nameAttribute->GetValue();
-            const std::string where = "Player " + Quoted(playerName);
-            if (profile.players.find(playerName) != profile.players.end()) {
-                SetAside(where, "name", "is a second player of this name; the first one is read",
-                         "_players.find(playerName) == _players.end()", child);
-                continue;
-            }
-            ReadVariables(where, child, profile.players[playerName]);
-        } else if (name == "ActivePlayer" && !profile.hasActivePlayer && child->HasAttribute("name")) {
-            profile.activePlayerName = child->GetStringAttribute("name");
-            profile.hasActivePlayer = true;
-        } else {
-            std::string reason = "is an element the reader does not know";
-            if (name == "Globals" || (name == "ActivePlayer" && profile.hasActivePlayer)) {
-                reason = "is a second " + name + " element";
-            } else if (name == "ActivePlayer") {
-                reason = "has no name";
-            }
-            SetAside(name, "", reason, "", child);
-        }
+}
+
+PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<XmlElement>& child, Profile& profile,
+                                                      bool readValues, std::string& where) {
+    const std::string& name = child->NameRef();
+    where = name;
+    if (name == "Globals" && !profile.hasGlobals) {
+        profile.hasGlobals = true;
+        if (readValues) ReadVariables(where, child, profile.globals);
+        return &profile.globals;
     }
-    if (!hasGlobals) {
+    if (name == "Player") {
+        const ObjectWeakPointer<XmlAttribute> nameAttribute = child->GetAttribute("name");
+        const std::string playerName = nameAttribute == NULL ? std::string() : nameAttribute->GetValue();
+        where = "Player " + Quoted(playerName);
+        if (profile.players.find(playerName) != profile.players.end()) {
+            SetAside(where, "name", "is a second player of this name; the first one is read",
+                     "_players.find(playerName) == _players.end()", child);
+            return nullptr;
+        }
+        PermanentVariableSet& set = profile.players[playerName];
+        if (readValues) ReadVariables(where, child, set);
+        return &set;
+    }
+    if (name == "ActivePlayer" && !profile.hasActivePlayer && child->HasAttribute("name")) {
+        profile.activePlayerName = child->GetStringAttribute("name");
+        profile.hasActivePlayer = true;
+        return nullptr;
+    }
+    std::string reason = "is an element the reader does not know";
+    if (name == "Globals" || (name == "ActivePlayer" && profile.hasActivePlayer)) {
+        reason = "is a second " + name + " element";
+    } else if (name == "ActivePlayer") {
+        reason = "has no name";
+    }
+    SetAside(name, "", reason, "", child);
+    return nullptr;
+}
+
+void PermanentStorageReader::FinishRead(const Profile& profile) {
+    if (!profile.hasGlobals) {
         ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,
                       __LINE__);
     }
+}
+
+void PermanentStorageReader::Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile) {
+    XmlElement& storage = *root;
+    CheckRoot(storage.NameRef());
+    for (ObjectWeakPointer<XmlElement> child = storage.GetFirstChildElement(); child != NULL;
+         child = child->GetNextElement()) {
+        std::string where;
+        ReadTop(child, profile, true, where);
+    }
+    FinishRead(profile);
     storage.MarkVisitedTree();
+}
+
+namespace {
+
+// An element of the text alone, or null when the XML reader refuses it (nothing is reported: the
+// whole-document reader then judges the file).
+ObjectSmartPointer<XmlElement> ParsePiece(const std::string& text) {
+    AssertThrowGuard guard;
+    QuietChecks quiet;
+    try {
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        return document->TakeRoot();
+    } catch (const AssertionFailedException&) {
+    } catch (const XmlReadAbandoned&) {
+    }
+    return ObjectSmartPointer<XmlElement>();
+}
+
+// A start tag alone, as an element without children.
+ObjectSmartPointer<XmlElement> ParseStart(const XmlTagStream::Tag& tag) {
+    if (tag.isEmpty) return ParsePiece(tag.text);
+    std::string alone = tag.text;
+    alone.insert(alone.size() - 1, "/");
+    return ParsePiece(alone);
+}
+
+}  // namespace
+
+bool PermanentStorageReader::ReadFile(Profile& profile) {
+    XmlTagStream in(_fileName);
+    if (!in.IsOpen()) return false;
+    XmlTagStream::Tag root;
+    if (!in.Next(root) || root.isEnd) return false;
+    const ObjectSmartPointer<XmlElement> rootElement = ParseStart(root);
+    if (rootElement == NULL) return false;
+    // Each piece as it comes: an element of the root, a value, an item of an XML value.
+    auto piece = [&in](const XmlTagStream::Tag& tag) {
+        std::string text;
+        return in.Rest(tag, text) ? ParsePiece(text) : ObjectSmartPointer<XmlElement>();
+    };
+    // The items of an XML value whose element's start tag was read, each through the filter.
+    auto readItems = [&](const XmlTagStream::Tag& valueTag, const ObjectSmartPointer<XmlElement>& value,
+                         const std::string& here) {
+        const std::unique_ptr<ItemFilter> filter = FilterMaker() ? FilterMaker()(*value) : nullptr;
+        XmlTagStream::Tag tag;
+        for (int index = 1; !valueTag.isEmpty; ++index) {
+            if (!in.Next(tag)) return false;
+            if (tag.isEnd) return tag.name == valueTag.name;
+            std::string text;
+            if (!in.Rest(tag, text)) return false;
+            // Past a full kind's limit with the set-aside file full too, an item is only counted.
+            const std::string full = filter != nullptr ? filter->Full(tag.name) : std::string();
+            if (!full.empty() && DropItem(here, text, full)) continue;
+            const ObjectSmartPointer<XmlElement> item = ParsePiece(text);
+            if (item == NULL) return false;
+            const std::string limit = !full.empty() ? full : filter != nullptr ? filter->Take(*item) : std::string();
+            if (limit.empty()) {
+                value->AppendChild(item);
+            } else {
+                SetAsideItem(here, index, item, limit);
+            }
+        }
+        return true;
+    };
+    // The values of Globals or a player, one by one; an XML value item by item.
+    auto readValues = [&](const XmlTagStream::Tag& parentTag, const std::string& where, PermanentVariableSet& set) {
+        XmlTagStream::Tag tag;
+        for (;;) {
+            if (!in.Next(tag)) return false;
+            if (tag.isEnd) return tag.name == parentTag.name;
+            ObjectSmartPointer<XmlElement> variable = ParseStart(tag);
+            if (variable == NULL) return false;
+            const std::string name = variable->GetStringAttributeOrDef("name", "");
+            const bool isXml = !tag.isEmpty && tag.name == "Variable" && variable->HasAttribute("name") &&
+                               variable->GetStringAttributeOrDef("type", "") == "xml" && !set.IsDefined(name);
+            variable->MarkVisitedTree();
+            if (!isXml) {
+                variable = piece(tag);
+                if (variable == NULL) return false;
+                ReadVariable(where, variable, set);
+                continue;
+            }
+            XmlTagStream::Tag valueTag;
+            if (!in.Next(valueTag) || valueTag.isEnd) return false;
+            const ObjectSmartPointer<XmlElement> value = ParseStart(valueTag);
+            if (value == NULL || !readItems(valueTag, value, where + " / Variable " + Quoted(name))) return false;
+            XmlTagStream::Tag end;
+            if (!in.Next(end) || !end.isEnd || end.name != tag.name) return false;
+            variable->AppendChild(value);
+            ReadVariable(where, variable, set, false);
+        }
+    };
+
+    CheckRoot(rootElement->NameRef());
+    XmlTagStream::Tag tag;
+    while (!root.isEmpty) {
+        if (!in.Next(tag)) return false;
+        if (tag.isEnd) {
+            if (tag.name != root.name) return false;
+            break;
+        }
+        const ObjectSmartPointer<XmlElement> start = ParseStart(tag);
+        if (start == NULL) return false;
+        const std::string playerName = start->GetStringAttributeOrDef("name", "");
+        const bool streams = !tag.isEmpty && ((tag.name == "Globals" && !profile.hasGlobals) ||
+                                              (tag.name == "Player" && profile.players.count(playerName) == 0));
+        start->MarkVisitedTree();
+        std::string where;
+        if (streams) {
+            PermanentVariableSet* set = ReadTop(start, profile, false, where);
+            if (set == nullptr || !readValues(tag, where, *set)) return false;
+            continue;
+        }
+        const ObjectSmartPointer<XmlElement> element = piece(tag);
+        if (element == NULL) return false;
+        ReadTop(element, profile, true, where);
+    }
+    if (!in.AtEnd()) return false;
+    FinishRead(profile);
+    return true;
 }
 
 void PermanentStorageReader::SalvageChildren(const std::string& text, std::size_t from, std::size_t to,
@@ -538,44 +745,65 @@ ObjectSmartPointer<XmlElement> PermanentStorageReader::Salvage(const std::string
     return storage;
 }
 
-void PermanentStorageReader::Report(const Part& part, const std::string& fate) {
-    std::string detail = _fileName + ", element " + part.element;
-    if (!part.attribute.empty()) detail += ", attribute " + part.attribute;
-    detail += ": " + part.reason + fate;
-    if (part.check.empty()) {
+void PermanentStorageReader::Tell(const Report& report, const std::string& fate) {
+    std::string detail = _fileName + ", element " + report.element;
+    if (!report.attribute.empty()) detail += ", attribute " + report.attribute;
+    detail += ": " + report.reason + fate;
+    if (report.check.empty()) {
         ReportError(detail);
     } else {
-        ReportFailure("Assertion failed", part.check + "\n" + detail, __FILE__, __LINE__);
+        ReportFailure("Assertion failed", report.check + "\n" + detail, __FILE__, __LINE__);
     }
+}
+
+void PermanentStorageReader::TellRefused(const Refused& refused, const std::string& file) {
+    const int count = refused.kept + refused.dropped;
+    std::string detail = _fileName + ", element " + refused.where + ": " + std::to_string(count) +
+                         (count == 1 ? " item" : " items") + " past " + refused.limit;
+    if (file.empty()) {
+        detail += "; they stay in the file (nothing is set aside in a read-only look)";
+    } else {
+        detail += " are set aside";
+        if (refused.kept > 0) detail += "; " + std::to_string(refused.kept) + " of them are kept in " + file;
+        if (refused.dropped > 0) {
+            detail += "; " + std::to_string(refused.dropped) + " of them are dropped: " + file + " holds at most " +
+                      std::to_string(SetAsideFile::MAX_BYTES / 1024) + " KB of parts";
+        }
+    }
+    ReportError(detail);
 }
 
 void PermanentStorageReader::ReportPending() {
-    for (const Part& part : _pending) {
-        Report(part, part.isMended ? "" : "; it stays in the file (nothing is set aside in a read-only look)");
+    for (const Report& report : _reports) {
+        Tell(report, report.isMended ? "" : "; it stays in the file (nothing is set aside in a read-only look)");
     }
-    _pending.clear();
+    for (const Refused& refused : _refused) TellRefused(refused, std::string());
+    _reports.clear();
+    _refused.clear();
+    _parts = SetAsideFile::Collector();
 }
 
 std::string PermanentStorageReader::KeepPending(std::string* failure) {
-    if (_pending.empty()) return _keptIn;
-    const std::vector<SetAsideFile::Part> parts(_pending.begin(), _pending.end());
-    const SetAsideFile::Result result = SetAsideFile::Keep(_fileName, parts);
+    if (_parts.IsEmpty()) return _lastKept.file;
+    const SetAsideFile::Result result = _parts.Keep(_fileName);
     if (result.file.empty()) {
         if (failure != nullptr) *failure = result.failure;
         return std::string();
     }
-    for (std::size_t i = 0; i < _pending.size(); ++i) {
-        const Part& part = _pending[i];
-        if (!result.isKept[i]) {
-            Report(part, "; it is dropped: " + result.file + " holds at most " +
+    for (const Report& report : _reports) {
+        if (!report.isKept) {
+            Tell(report, "; it is dropped: " + result.file + " holds at most " +
                              std::to_string(SetAsideFile::MAX_BYTES / 1024) + " KB of parts");
         } else {
-            Report(part, (part.isMended ? "; the original is kept in " : "; it is set aside in ") + result.file);
+            Tell(report, (report.isMended ? "; the original is kept in " : "; it is set aside in ") + result.file);
         }
     }
+    for (const Refused& refused : _refused) TellRefused(refused, result.file);
     // Told once more as a whole: the parts' own reports may be too many for the log to take.
     if (result.dropped > 0) ReportError(_fileName + ": " + SetAsideFile::DroppedNote(result));
-    _pending.clear();
-    _keptIn = result.file;
+    _reports.clear();
+    _refused.clear();
+    _parts = SetAsideFile::Collector();
+    _lastKept = result;
     return result.file;
 }

@@ -6,7 +6,9 @@
 // is kept in a file beside the profile, so that no later save drops it. A file the XML reader
 // refuses is salvaged element by element.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,33 @@ public:
         std::map<std::string, PermanentVariableSet> players;
         std::string activePlayerName;
         bool hasActivePlayer = false;
+        bool hasGlobals = false;
     };
+
+    // Looks at the items (child elements) of an XML value one by one as they are read, and refuses
+    // those its user will never take (a tank's items past its limits): they are set aside while the
+    // file is read, never all held at once.
+    class ItemFilter {
+    public:
+        virtual ~ItemFilter() = default;
+        // Empty when the item is taken; else the limit it is past ("the tank's limit of 60 fish").
+        virtual std::string Take(const XmlElement& item) = 0;
+        // The limit every further item of that element name is past, whatever it holds; else empty.
+        virtual std::string Full(const std::string& itemName) = 0;
+    };
+    // The filter of an XML value, given its element (the start: name and attributes), or null.
+    using ItemFilterMaker = std::function<std::unique_ptr<ItemFilter>(const XmlElement& value)>;
+    // One maker for every reader; a later call replaces it (null: no filter).
+    static void SetItemFilter(ItemFilterMaker maker);
 
     explicit PermanentStorageReader(const std::string& fileName);
 
+    // Reads the file as it goes, block by block, holding one value at a time (and of an XML value
+    // only the items it keeps). False, with nothing reported, when the file is missing or holds what
+    // only the whole-document reader can judge (a declaration, a comment, text between elements,
+    // anything not well-formed): what this reader read and set aside is then dropped, and a new
+    // reader's Read reads the file.
+    bool ReadFile(Profile& profile);
     // Reads a document's root (of the file or of a salvage) into the profile.
     void Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile);
     // Builds a root of every element of the text that the XML reader accepts; the rest is set aside.
@@ -32,39 +57,79 @@ public:
     ObjectSmartPointer<XmlElement> Salvage(const std::string& text);
 
     // Whether anything was set aside or changed and still waits to be kept.
-    bool HasPending() const { return !_pending.empty(); }
+    bool HasPending() const { return !_parts.IsEmpty(); }
     // How many parts were set aside or changed since the reader was made.
     int PartCount() const { return _partCount; }
+    // Items of XML values refused by their filter since the reader was made.
+    int ItemsRefused() const { return _itemsRefused; }
+    // The limits they were past, each once, in the order first met.
+    const std::vector<std::string>& RefusedLimits() const { return _limits; }
     // Writes what waits beside the profile (SetAsideFile) and reports each part, once; the file's
     // name. Empty, with the parts still waiting, when it could not be written.
     std::string KeepPending(std::string* failure = nullptr);
     // Reports what waits without keeping it (a read-only look at the profile).
     void ReportPending();
-    // Where the last parts were kept.
-    const std::string& KeptIn() const { return _keptIn; }
+    // The name of a root element that is not "Storage" (read all the same); empty when it is.
+    const std::string& WrongRoot() const { return _wrongRoot; }
+    // What the last KeepPending wrote: the file, and the parts that did not fit into it.
+    const SetAsideFile::Result& LastKept() const { return _lastKept; }
 
 private:
-    // A part waiting to be kept, with the check of the reader that refused it, when there is one.
-    struct Part : SetAsideFile::Part {
+    // A part waiting to be kept, as its report tells it: the check of the reader that refused it,
+    // when there is one. The items a filter refused are told together, one report a value.
+    struct Report {
+        std::string element;
+        std::string attribute;
+        std::string reason;
         std::string check;
+        bool isMended = false;
+        bool isKept = false;
+    };
+    struct Refused {
+        std::string where;
+        std::string limit;
+        int kept = 0;
+        int dropped = 0;
     };
 
     void SetAside(const std::string& element, const std::string& attribute, const std::string& reason,
                   const std::string& check, const ObjectWeakPointer<XmlElement>& source, bool isMended = false);
     void SetAsideText(const std::string& element, const std::string& reason, const std::string& text);
+    void AddPart(const SetAsideFile::Part& part, const std::string& check);
+    // An item a filter refused: set aside (the element is handed over whole), told with its value's.
+    void SetAsideItem(const std::string& where, int index, const ObjectSmartPointer<XmlElement>& item,
+                      const std::string& limit);
+    // An item past a limit that no set-aside file would hold any more: counted by the size of its text
+    // alone (it is neither read nor kept).
+    bool DropItem(const std::string& where, const std::string& itemText, const std::string& limit);
+    Refused& RefusedAt(const std::string& where, const std::string& limit);
+    void CheckRoot(const std::string& name);
+    // A child of the root. Globals and Player give the set their values go into (and, when
+    // readValues, read them); the first ActivePlayer names the active player; anything else, and
+    // a second Globals or player of one name, is set aside. where: the element as reports name it.
+    PermanentVariableSet* ReadTop(const ObjectWeakPointer<XmlElement>& child, Profile& profile, bool readValues,
+                                  std::string& where);
+    void FinishRead(const Profile& profile);
     void ReadVariables(const std::string& where, const ObjectWeakPointer<XmlElement>& parent,
                        PermanentVariableSet& set);
+    // filterItems: the items of an XML value still go through its filter (they have not yet).
     void ReadVariable(const std::string& where, const ObjectWeakPointer<XmlElement>& variable,
-                      PermanentVariableSet& set);
+                      PermanentVariableSet& set, bool filterItems = true);
     void SalvageChildren(const std::string& text, std::size_t from, std::size_t to, const std::string& where,
                          const ObjectSmartPointer<XmlElement>& parent, int depth);
     // One report of the part; fate tells what became of it ("; it is set aside in ...").
-    void Report(const Part& part, const std::string& fate);
+    void Tell(const Report& report, const std::string& fate);
+    void TellRefused(const Refused& refused, const std::string& file);
 
     std::string _fileName;
-    std::vector<Part> _pending;
+    SetAsideFile::Collector _parts;
+    std::vector<Report> _reports;
+    std::vector<Refused> _refused;
     int _partCount = 0;
-    std::string _keptIn;
+    int _itemsRefused = 0;
+    std::vector<std::string> _limits;
+    std::string _wrongRoot;
+    SetAsideFile::Result _lastKept;
 };
 
 // Numbers of a profile in a form other than the program's own.

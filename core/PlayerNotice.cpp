@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <set>
 
 namespace PlayerNotice {
 
@@ -16,13 +17,45 @@ std::deque<Box>& Boxes() {
     static std::deque<Box> boxes;
     return boxes;
 }
+
+// The faults told so far, and those of the file-fault box that still waits (the last box).
+struct FileFaults {
+    std::set<std::string> told;
+    std::vector<std::string> waiting;
+    bool isWaiting = false;
+};
+FileFaults& Faults() {
+    static FileFaults faults;
+    return faults;
+}
+
+std::string FaultBoxText(const std::vector<std::string>& faults) {
+    std::string text;
+    for (std::size_t i = 0; i < faults.size() && i < static_cast<std::size_t>(MAX_FILE_FAULTS); ++i) {
+        text += faults[i] + ".\n";
+    }
+    if (faults.size() > static_cast<std::size_t>(MAX_FILE_FAULTS)) {
+        const std::size_t more = faults.size() - MAX_FILE_FAULTS;
+        text += "And " + std::to_string(more) + (more == 1 ? " more fault.\n" : " more faults.\n");
+    }
+    return text + "The game goes on without what could not be read; the log names every fault.";
+}
+bool isEchoed = true;
+
+void Echo(const std::string& text) {
+    if (isEchoed) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
 }  // namespace
+
+const char* const FILE_FAULTS_CAPTION = "Some game files are broken";
 
 void Post(const std::string& text) { Queue().push_back(text); }
 
+void SetEchoed(bool echoed) { isEchoed = echoed; }
+
 void Tell(const std::string& text) {
     Post(text);
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    Echo(text);
 }
 
 bool Take(std::string* text) {
@@ -35,6 +68,7 @@ bool Take(std::string* text) {
 void Clear() {
     Queue().clear();
     Boxes().clear();
+    Faults() = FileFaults();
 }
 
 void PostBox(const Box& box) {
@@ -45,15 +79,36 @@ void PostBox(const Box& box) {
 
 void PostErrorBox(const std::string& caption, const std::string& text) {
     // Said on the standard error stream too: a box may wait behind another, or never be seen.
-    std::fprintf(stderr, "%s: %s %s\n", program_invocation_short_name, caption.c_str(), text.c_str());
+    Echo(caption + " " + text);
     Box box;
     box.caption = caption;
     box.text = text;
     PostBox(box);
 }
 
+void TellFileFault(const std::string& place, const std::string& what) {
+    FileFaults& faults = Faults();
+    const std::string fault = place + ": " + what;
+    if (!faults.told.insert(fault).second) return;
+    Echo(fault);
+    if (faults.isWaiting && !Boxes().empty() && Boxes().back().caption == FILE_FAULTS_CAPTION) {
+        faults.waiting.push_back(fault);
+        Boxes().back().text = FaultBoxText(faults.waiting);
+        return;
+    }
+    if (static_cast<int>(Boxes().size()) >= MAX_BOXES) return;
+    faults.waiting.assign(1, fault);
+    faults.isWaiting = true;
+    Box box;
+    box.caption = FILE_FAULTS_CAPTION;
+    box.text = FaultBoxText(faults.waiting);
+    PostBox(box);
+}
+
 bool TakeBox(Box* box) {
     if (Boxes().empty()) return false;
+    // The file-fault box is shown: later faults make a new one.
+    if (Boxes().size() == 1) Faults().isWaiting = false;
     if (box != nullptr) *box = Boxes().front();
     Boxes().pop_front();
     return true;

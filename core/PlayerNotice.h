@@ -11,6 +11,9 @@
 namespace PlayerNotice {
 
 void Post(const std::string& text);
+// Whether what the player is told is said on the standard error stream as well (true); a tool that
+// prints the faults itself turns it off.
+void SetEchoed(bool echoed);
 // Posts it and says it on the standard error stream as well (the log may be as full as the disk).
 void Tell(const std::string& text);
 // The oldest notice not yet taken, removed; false when there is none.
@@ -31,6 +34,15 @@ constexpr int MAX_BOXES = 8;
 void PostBox(const Box& box);
 // A box of broken content: its caption and text, one "OK"; said on the standard error stream as well.
 void PostErrorBox(const std::string& caption, const std::string& text);
+// A fault of a game file that the game goes on past, told once in a box over the game: place is
+// the file, with ", line N" when there is one; what says what is wrong and what the game does
+// instead. Faults told while their box still waits join it, the first MAX_FILE_FAULTS in words and
+// the rest counted; each is said on the standard error stream as well. A fault told before is not
+// told again.
+constexpr int MAX_FILE_FAULTS = 5;
+void TellFileFault(const std::string& place, const std::string& what);
+// The caption of the boxes of TellFileFault.
+extern const char* const FILE_FAULTS_CAPTION;
 // The oldest box not yet taken, removed; false when there is none.
 bool TakeBox(Box* box);
 

@@ -3,7 +3,12 @@
 
 #include <string>
 
-// The report ("Title: text\n\nsource, line n") on one line of UTF-8 English: the program's own
-// Windows-1251 messages in English (XmlMessages::InEnglish), line breaks as blanks, and the source
-// place, when there is one, in parentheses at the end ("Title: text (source, line n)").
+// What the report ("Title: text\n\nsource, line n") says, on one line of UTF-8 English (the
+// program's own Windows-1251 messages in English, XmlMessages::InEnglish; line breaks as blanks),
+// without its title and source place: a failed check by the words that follow its expression (a
+// check without words as "internal check "expression" failed"), an error by its text.
+std::string ReportWords(const std::string& report);
+
+// ReportWords with an error's title in front ("Error: text") and the source place, when there is
+// one, in parentheses at the end ("Error: text (source, line n)").
 std::string ReportLine(const std::string& report);

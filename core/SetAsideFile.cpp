@@ -11,8 +11,6 @@
 
 namespace SetAsideFile {
 
-namespace {
-
 // FNV-1a over every byte given, with a separator after each piece.
 class Digest {
 public:
@@ -33,6 +31,8 @@ private:
     }
     std::uint64_t _hash = 14695981039346656037ULL;
 };
+
+namespace {
 
 // Visits the element and everything below it, each element with its depth below the element,
 // without recursion (a part may be nested deeply).
@@ -117,39 +117,52 @@ std::size_t TextSize(const XmlElement& element) {
     return size;
 }
 
-Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
-    Result result;
-    if (parts.empty()) return result;
-    // Every part that still fits within the bound, in order; one that does not is dropped.
-    std::vector<bool>& fits = result.isKept;
-    fits.assign(parts.size(), false);
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::size_t size = PartSize(parts[i]);
-        // The file's own element and attributes take the last few kilobytes.
-        if (total + size <= MAX_BYTES - 4096) {
-            total += size;
-            fits[i] = true;
-            ++result.kept;
-        } else {
-            ++result.dropped;
-            result.droppedBytes += size;
-        }
-    }
+Collector::Collector() : _digest(std::make_unique<Digest>()) {}
+Collector::~Collector() = default;
+Collector::Collector(Collector&&) noexcept = default;
+Collector& Collector::operator=(Collector&&) noexcept = default;
 
-    Digest digest;
-    for (const Part& part : parts) {
-        digest.Add(part.element);
-        digest.Add(part.attribute);
-        digest.Add(part.reason);
-        digest.Add(part.isMended ? "1" : "0");
-        if (part.copy.Get() != nullptr) {
-            Walk(*part.copy.Get(), Hasher{&digest});
-        } else {
-            digest.Add(part.text);
-        }
+bool Collector::Add(const Part& part) {
+    const std::size_t size = PartSize(part);
+    if (!Fits(size)) {
+        Drop(size);
+        return false;
     }
-    const std::string mark = "<SetAside digest=\"" + digest.Hex() + "\"";
+    ++_added;
+    _isKept.push_back(true);
+    _total += size;
+    _kept.push_back(part);
+    _digest->Add(part.element);
+    _digest->Add(part.attribute);
+    _digest->Add(part.reason);
+    _digest->Add(part.isMended ? "1" : "0");
+    if (part.copy.Get() != nullptr) {
+        Walk(*part.copy.Get(), Hasher{_digest.get()});
+    } else {
+        _digest->Add(part.text);
+    }
+    return true;
+}
+
+void Collector::Drop(std::size_t size) {
+    // Counted in the mark by number and size: the same parts found again give the same mark.
+    ++_added;
+    ++_dropped;
+    _droppedBytes += size;
+    _isKept.push_back(false);
+}
+
+Result Collector::Keep(const std::string& profileFile) const {
+    Result result;
+    if (IsEmpty()) return result;
+    result.isKept = _isKept;
+    result.kept = _kept.size();
+    result.dropped = _dropped;
+    result.droppedBytes = _droppedBytes;
+    Digest whole = *_digest;
+    whole.Add(std::to_string(_dropped) + " " + std::to_string(_droppedBytes));
+    const std::string digest = whole.Hex();
+    const std::string mark = "<SetAside digest=\"" + digest + "\"";
 
     std::string name;
     for (int n = 1; n <= 10000; ++n) {
@@ -168,15 +181,13 @@ Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
         return result;
     }
     ObjectSmartPointer<XmlElement> root(new XmlElement("SetAside"));
-    root->SetStringAttribute("digest", digest.Hex());
+    root->SetStringAttribute("digest", digest);
     root->SetStringAttribute("file", profileFile);
     if (result.dropped > 0) {
         root->SetIntAttribute("bound", static_cast<int>(MAX_BYTES));
         root->SetIntAttribute("dropped", static_cast<int>(result.dropped));
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!fits[i]) continue;
-        const Part& part = parts[i];
+    for (const Part& part : _kept) {
         ObjectSmartPointer<XmlElement> kept(new XmlElement("Part"));
         kept->SetStringAttribute("element", part.element);
         if (!part.attribute.empty()) kept->SetStringAttribute("attribute", part.attribute);
@@ -194,6 +205,12 @@ Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
     result.file = name;
     result.isWritten = true;
     return result;
+}
+
+Result Keep(const std::string& profileFile, const std::vector<Part>& parts) {
+    Collector collector;
+    for (const Part& part : parts) collector.Add(part);
+    return collector.Keep(profileFile);
 }
 
 std::string DroppedNote(const Result& result) {

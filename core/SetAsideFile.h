@@ -6,6 +6,7 @@
 // did not happen) are not written a second time.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,40 @@ struct Result {
     bool isWritten = false;
     // Why the file could not be written.
     std::string failure;
+};
+
+class Digest;
+
+// Parts gathered one by one as they are found, so that no more of them is held than a file takes:
+// each part that would pass the bound is dropped at once (counted with its size in the mark that
+// finds the same parts in an earlier file).
+class Collector {
+public:
+    Collector();
+    ~Collector();
+    Collector(Collector&&) noexcept;
+    Collector& operator=(Collector&&) noexcept;
+
+    // True when the part is kept; false when it is dropped (counted with its size).
+    bool Add(const Part& part);
+    // Whether a part of about that size would still be kept (the file's own element and attributes
+    // take the last few kilobytes); Drop counts one that is not.
+    bool Fits(std::size_t size) const { return _total + size <= MAX_BYTES - 4096; }
+    void Drop(std::size_t size);
+    bool IsEmpty() const { return _added == 0; }
+    std::size_t Added() const { return _added; }
+    // Writes the kept parts beside the profile (nothing when none was added); isKept tells each
+    // part added, in order.
+    Result Keep(const std::string& profileFile) const;
+
+private:
+    std::unique_ptr<Digest> _digest;
+    std::vector<Part> _kept;
+    std::vector<bool> _isKept;
+    std::size_t _added = 0;
+    std::size_t _total = 0;
+    std::size_t _dropped = 0;
+    std::size_t _droppedBytes = 0;
 };
 
 // Keeps the parts beside the profile (nothing when the list is empty).

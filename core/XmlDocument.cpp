@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/HtmlLog.h"
 #include "platform/FilePort.h"
@@ -74,6 +75,11 @@ XmlDocument::XmlDocument(const ObjectWeakPointer<XmlDocument>& source) {
     _miscBefore = ObjectSmartPointer<XmlMisc>(new XmlMisc(from._miscBefore));
     _root = ObjectSmartPointer<XmlElement>(new XmlElement(ObjectWeakPointer<XmlElement>(from._root)));
     _miscAfter = ObjectSmartPointer<XmlMisc>(new XmlMisc(from._miscAfter));
+}
+
+ObjectSmartPointer<XmlElement> XmlDocument::TakeRoot() {
+    if (_root.Get() != nullptr) _root->MarkVisitedTree();
+    return std::move(_root);
 }
 
 void XmlDocument::Write(const ObjectWeakPointer<XmlOutText>& out) {
@@ -214,7 +220,12 @@ bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
 ObjectSmartPointer<XmlDocument> LoadXmlDocument(const std::string& fileName) {
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     XmlElement* root = document->GetRoot().Get();
-    XmlCheck(root != nullptr, "_object != NULL");
-    if (root != nullptr) root->MarkVisitedTree();
+    if (root == nullptr) {
+        // The reader has told the player already.
+        ReportFailure("Assertion failed", "_object != NULL\n" + fileName + " could not be read; nothing of it is used",
+                      __FILE__, __LINE__);
+        return document;
+    }
+    root->MarkVisitedTree();
     return document;
 }

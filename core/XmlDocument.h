@@ -48,6 +48,8 @@ public:
     // Not marked.
     ObjectWeakPointer<XmlElement> GetRoot() const { return _root; }
     ObjectWeakPointer<XmlDeclaration> GetDeclaration() const { return _declarationNode; }
+    // Hands the root over, marked read: the document holds none afterwards.
+    ObjectSmartPointer<XmlElement> TakeRoot();
 
     void Write(const ObjectWeakPointer<XmlOutText>& out);
 

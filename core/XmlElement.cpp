@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/DataFolder.h"
+#include "core/XmlInText.h"
 #include "core/XmlMessages.h"
 #include "core/XmlOutText.h"
 #include "core/XmlUtil.h"
@@ -147,7 +148,12 @@ bool XmlElement::HasAttribute(const std::string& name) const {
 }
 
 void XmlElement::AddAttribute(const ObjectSmartPointer<XmlAttribute>& newAttribute) {
-    Assert(GetAttribute(newAttribute->GetName()) == NULL, "get-attribute-new-attribute-get-name-is");
+    if (GetAttribute(newAttribute->GetName()) != NULL) {
+        const std::string place = XmlReadingText::Place();
+        ReportCheckFailure("GetAttribute(newAttribute->GetName()) == NULL\n" + (place.empty() ? "" : place + ": ") +
+                               "<" + _name + "> has its attribute " + newAttribute->GetName() + " twice",
+                           __FILE__, __LINE__, "get-attribute-new-attribute-get-name-is");
+    }
     OwnAttributes()->InsertBefore(newAttribute);
 }
 

@@ -28,11 +28,31 @@ std::string Shown(int c) {
     return text;
 }
 
+thread_local const XmlInText* readingText = nullptr;
+
+// The check's text, with the words of what the cursor stands on when a reading is under way.
+std::string WithWords(const std::string& check) {
+    if (readingText == nullptr) return check;
+    return check + "\n" + XmlReadingText::Place() + ": " + XmlReadFailureText(*readingText, check);
+}
+
 }  // namespace
+
+XmlReadingText::XmlReadingText(const XmlInText& text) : _previous(readingText) { readingText = &text; }
+
+XmlReadingText::~XmlReadingText() { readingText = _previous; }
+
+const XmlInText* XmlReadingText::Current() { return readingText; }
+
+std::string XmlReadingText::Place() {
+    if (readingText == nullptr) return std::string();
+    const std::string& name = readingText->GetFileName();
+    return (name == "std::string" ? std::string("the text") : name) + ", line " + std::to_string(readingText->GetLine());
+}
 
 void XmlReadFailed(const char* text, const char* path, int line) {
     lastFailure = LastFailure{text, -1};
-    ReportFailure("Assertion failed", text, path, line);
+    ReportFailure("Assertion failed", WithWords(text), path, line);
     throw XmlReadAbandoned();
 }
 
@@ -54,8 +74,15 @@ std::string XmlReadFailureText(const XmlInText& in, const std::string& report) {
     };
     const std::string found = "found " + Shown(in.GetCurrent());
     if (lastFailure.check[0] == 0) {
-        // The report's text without its source place, on one line.
+        // The report's text without its source place, on one line; a check that has words after its
+        // expression by those words, without the place they begin with.
         std::string text = XmlMessages::InEnglish(report.substr(0, report.find("\n\n")));
+        const std::string failed = "Assertion failed: ";
+        if (text.compare(0, failed.size(), failed) == 0 && text.find('\n') != std::string::npos) {
+            text.erase(0, text.find('\n') + 1);
+            const std::size_t place = text.find(": ");
+            if (place != std::string::npos && text.rfind(", line ", place) != std::string::npos) text.erase(0, place + 2);
+        }
         std::replace(text.begin(), text.end(), '\n', ' ');
         for (const char* title : {"Error: ", "Assertion failed: "}) {
             if (text.compare(0, std::strlen(title), title) == 0) text.erase(0, std::strlen(title));
@@ -136,7 +163,8 @@ void XmlInText::Normalise() {
 
 void XmlInText::SkipFailed(unsigned char expected) const {
     lastFailure = LastFailure{"GetCurrent() == c", expected};
-    ReportFailure("Assertion failed", "GetCurrent() == c", __FILE__, __LINE__);
+    const XmlReadingText reading(*this);
+    ReportFailure("Assertion failed", WithWords("GetCurrent() == c"), __FILE__, __LINE__);
     throw XmlReadAbandoned();
 }
 

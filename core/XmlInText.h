@@ -25,6 +25,22 @@ struct XmlReadAbandoned {};
 [[noreturn, gnu::cold, gnu::noinline]] void XmlReadFailed(const char* text, const char* path, int line);
 
 class XmlInText;
+// The text a reader is reading (from construction to destruction), so that its failed checks say
+// in words where and what: "file, line 3: found "x" where a quote is expected".
+class XmlReadingText {
+public:
+    explicit XmlReadingText(const XmlInText& text);
+    ~XmlReadingText();
+    XmlReadingText(const XmlReadingText&) = delete;
+    XmlReadingText& operator=(const XmlReadingText&) = delete;
+    static const XmlInText* Current();
+    // Where the cursor of the current reading stands ("file, line 3"); empty when none is under way.
+    static std::string Place();
+
+private:
+    const XmlInText* _previous = nullptr;
+};
+
 // The failed reader check since ForgetXmlReadFailure in plain English, with what the cursor stands on
 // ("found "x" where a quote is expected"); another failure is told by its report's first line.
 std::string XmlReadFailureText(const XmlInText& in, const std::string& report);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/Int.h"
+#include "core/PlayerNotice.h"
 #include "core/String.h"
 #include "core/XmlFileOps.h"
 #include "core/XmlMessages.h"
@@ -474,6 +475,7 @@ void XmlElementRead::Write(const ObjectWeakPointer<XmlOutText>& out) {
 // XmlDocumentRead
 
 void XmlDocumentRead::ReadDocument(const ObjectWeakPointer<XmlInText>& in) {
+    const XmlReadingText reading(*in.Get());
     _declarationNode = ObjectSmartPointer<XmlDeclaration>(new XmlDeclarationRead(in));
     _miscBefore = ObjectSmartPointer<XmlMisc>(new XmlMiscRead(in));
     _root = ObjectSmartPointer<XmlElement>(new XmlElementRead(in));
@@ -515,7 +517,7 @@ void XmlDocumentRead::Discard() {
     _miscAfter = ObjectSmartPointer<XmlMisc>(new XmlMisc);
 }
 
-XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
+XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling) {
     // A save cut short leaves its text aside; the newest whole one is read (in place when nothing
     // may be moved).
     RestoreInterruptedSave(fileName);
@@ -538,6 +540,7 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
         // Nothing to fall back to: the file's own failure is the whole report.
         _failedLine = failedLine;
         _failure = failure;
+        if (telling == Telling::PLAYER) TellPlayer(fileName);
         ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName + " could not be read and has no backup)");
         return;
     }
@@ -558,8 +561,15 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName) {
     Discard();
     _failedLine = failedLine;
     _failure = failure;
+    if (telling == Telling::PLAYER) TellPlayer(fileName);
     ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n[\n" + second + "\n]\n(neither " + fileName +
                 " nor its backup " + backup + " could be read)");
+}
+
+void XmlDocumentRead::TellPlayer(const std::string& fileName) const {
+    const std::string place = fileName + (_failedLine > 0 ? ", line " + Int::ToString(_failedLine) : std::string());
+    const bool isMissing = _failure == "the file does not exist" || _failure == "the file cannot be read";
+    PlayerNotice::TellFileFault(place, isMissing ? _failure : "the file cannot be read as XML: " + _failure);
 }
 
 XmlDocumentRead::XmlDocumentRead(const char* begin, const char* end) {

@@ -130,9 +130,12 @@ private:
 
 class XmlDocumentRead : public XmlDocument {
 public:
+    // Who tells the player of a file that cannot be read: this reader, in a box over the game
+    // (PlayerNotice::TellFileFault), or the caller, which has words of its own for it.
+    enum class Telling { PLAYER, CALLER };
     // Reads the file; when it fails, reads fileName + ".bak" and puts the backup in its place (the
     // broken file is kept aside, see XmlFileOps::KeepAside).
-    explicit XmlDocumentRead(const std::string& fileName);
+    explicit XmlDocumentRead(const std::string& fileName, Telling telling = Telling::PLAYER);
     // Reads text composed by the program; stops at the first rejected byte.
     XmlDocumentRead(const char* begin, const char* end);
 
@@ -151,4 +154,6 @@ private:
 
     // Drops what a failed attempt had read, without reporting its unread parts.
     void Discard();
+    // Tells the player the file and line at which it was found broken, and why.
+    void TellPlayer(const std::string& fileName) const;
 };

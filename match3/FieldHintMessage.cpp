@@ -8,6 +8,7 @@
 #include "core/Math.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlNode.h"
@@ -73,8 +74,11 @@ void FieldHintMessage::LoadHints(const std::string& fileName) {
         _hintsMap[e->GetName()] = lines;
     }
     if (cut > 0) {
-        ReportError(fileName + ": " + std::to_string(cut) + " hint text" + (cut > 1 ? "s" : "") +
-                    " longer than a box can show (" + std::to_string(maxLines) + " lines) cut; the first: " + first);
+        const std::string what = std::to_string(cut) + " hint text" + (cut > 1 ? "s" : "") +
+                                 " longer than a box can show (" + std::to_string(maxLines) + " lines) cut; the first: " +
+                                 first;
+        ReportError(fileName + ": " + what);
+        PlayerNotice::TellFileFault(fileName, what);
     }
     last.stamp = stamp;
     last.fontHeight = fontHeight;

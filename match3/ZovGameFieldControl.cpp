@@ -9,6 +9,7 @@
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "core/Random.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
@@ -108,6 +109,7 @@ void ZovGameFieldControl::ReadCosts() {
     ObjectWeakPointer<XmlElement> scores = doc->GetRoot()->GetFirstChildElement("paintScores");
     if (scores.Get() == nullptr) {
         ReportError("GameplayCost.xml: no paintScores");
+        PlayerNotice::TellFileFault("GameplayCost.xml", "it has no element paintScores; every piece scores nothing");
         return;
     }
     // Scores and money are never negative and never so large that a level's sums run out of range;

@@ -215,7 +215,7 @@ void ZovGameFieldControl::SaveLevel(bool confirm) {
         return;
     }
     _levelName = name;
-    ObjectSmartPointer<XmlDocument> doc(new XmlDocumentRead(LEVELS_FILE));
+    ObjectSmartPointer<XmlDocument> doc(new XmlDocumentRead(LEVELS_FILE, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = doc->GetRoot();
     // A file that cannot be read is kept as it is rather than replaced by this one level.
     if (root == NULL) {

@@ -30,7 +30,7 @@ constexpr double MAX_LEVEL_TIME = 1000000.0;
 
 // Read afresh every time; the editor's "chips" and anything else unread are content, not faults.
 ObjectSmartPointer<XmlDocumentRead> ReadLevels() {
-    ObjectSmartPointer<XmlDocumentRead> doc(new XmlDocumentRead(LEVELS_FILE));
+    ObjectSmartPointer<XmlDocumentRead> doc(new XmlDocumentRead(LEVELS_FILE, XmlDocumentRead::Telling::CALLER));
     if (doc->GetRoot() != NULL) doc->GetRoot()->MarkVisitedTree();
     return doc;
 }
@@ -55,20 +55,35 @@ std::string LevelPlace(int order, int line) {
     return std::string(LEVELS_FILE) + (at > 0 ? ", line " + std::to_string(at) : std::string());
 }
 
-// The level's "time" in seconds: a number past the longest level time is held there and told once;
-// any other that is no time in range is reported and read as 0.
-int ReadLevelTime(const ObjectWeakPointer<XmlElement>& level, const std::string& place) {
-    if (level->HasAttribute("time")) {
-        const std::string text = level->GetStringAttribute("time");
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end != nullptr && *end == '\0' && std::isfinite(value) && value > MAX_LEVEL_TIME) {
-            const std::string name = place + ": the time";
-            return static_cast<int>(Math::Clamped(static_cast<long long>(std::min(value, 1.0e15)), 0,
-                                                  static_cast<long long>(MAX_LEVEL_TIME), name.c_str()));
-        }
+// The level's "time" in seconds: a number past the longest level time is held there and told once.
+// A time that is missing, no number or below one second makes the level unplayable: false, with
+// what is wrong.
+bool ReadLevelTime(const ObjectWeakPointer<XmlElement>& level, const std::string& place, int& time,
+                   std::string& problem) {
+    if (!level->HasAttribute("time")) {
+        problem = "it has no time";
+        return false;
     }
-    return static_cast<int>(ReadBoundedNumber(level, place, "time", 0.0, MAX_LEVEL_TIME, 0.0));
+    const std::string text = level->GetStringAttribute("time");
+    char* end = nullptr;
+    const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+    const std::string shown = "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\"";
+    if (text.empty() || end == nullptr || *end != '\0' || std::isnan(value)) {
+        problem = "its time " + shown + " is no number of seconds";
+        return false;
+    }
+    if (value < 1.0) {
+        problem = "its time " + shown + " is less than one second";
+        return false;
+    }
+    if (value > MAX_LEVEL_TIME) {
+        const std::string name = place + ": the time";
+        time = static_cast<int>(Math::Clamped(static_cast<long long>(std::min(value, 1.0e15)), 0,
+                                              static_cast<long long>(MAX_LEVEL_TIME), name.c_str()));
+        return true;
+    }
+    time = static_cast<int>(value);
+    return true;
 }
 
 // The player's chip sets as stored, without making the value.
@@ -161,18 +176,23 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
     if (!ReadLevelShape(levelXml, shape, problem)) {
         return broken(LEVELS_CAPTION, LevelPlace(order, problem.line) + ": level \"" + id + "\": " + problem.text + ".");
     }
+    int fileTime = 0;
+    std::string timeProblem;
+    if (!ReadLevelTime(levelXml, LevelPlace(order, -1) + ": level \"" + id + "\"", fileTime, timeProblem)) {
+        return broken(LEVELS_CAPTION, LevelPlace(order, -1) + ": level \"" + id + "\": " + timeProblem + ".");
+    }
     std::vector<std::string> sets;
     bool fromFile = false;
     std::string failure;
     if (!PendingChipSets(sets, fromFile, failure)) return broken(CHIP_SETS_CAPTION, failure + ".");
     if (shape.unknownLetters > 0) {
-        ::ReportFailure("Assertion failed",
-                        "false (" + LevelPlace(order, shape.firstUnknown.line) + ": level \"" + id + "\": " +
-                            shape.firstUnknown.text + "; " + std::to_string(shape.unknownLetters) +
-                            " letter(s) outside the cell table play as plain cells)",
-                        __FILE__, __LINE__);
+        const std::string place = LevelPlace(order, shape.firstUnknown.line);
+        const std::string what = "level \"" + id + "\": " + shape.firstUnknown.text + "; " +
+                                 std::to_string(shape.unknownLetters) +
+                                 " letter(s) outside the cell table play as plain cells";
+        ::ReportFailure("Assertion failed", "false\n" + place + ": " + what, __FILE__, __LINE__);
+        PlayerNotice::TellFileFault(place, what);
     }
-    const int fileTime = ReadLevelTime(levelXml, LevelPlace(order, -1) + ": level \"" + id + "\"");
 
     // The level is usable: from here on the field and the player's values change.
     const int i = _random.RandomIntRange(0, static_cast<int>(sets.size()));
@@ -200,12 +220,12 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
         _fieldShown = true;
     } else {
         const float scripted = ScriptMap::CallFloatFunction("LevelTime", static_cast<float>(fileTime));
-        // A failed script call or a useless result falls back to the file's time, at least a second;
-        // a time past the longest is held there.
+        // A failed script call or a useless result falls back to the file's time; a time past the
+        // longest is held there.
         _levelTime = scripted >= 1.0f ? static_cast<int>(Math::Clamped(static_cast<long long>(std::min(scripted, 1.0e15f)),
                                                                         1, static_cast<long long>(MAX_LEVEL_TIME),
                                                                         "The level time of the script function LevelTime"))
-                                      : std::max(fileTime, 1);
+                                      : fileTime;
     }
     _timeLeft = static_cast<float>(_levelTime);
     StopTimerShine();

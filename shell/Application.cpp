@@ -456,7 +456,8 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     // The screensaver is looked at, not played: its notices and boxes wait for the game.
     if (!_screensaverMode->GetValue()) _messages.DrawNotice(*_ports, paused ? 0.0f : dt);
     if (_isInactive && !splash) _ports->DrawPauseOverlay();
-    if (!_screensaverMode->GetValue()) _messages.DrawBox(*_ports);
+    // A box posted while the game starts waits for the game's fonts: the splash pictures come first.
+    if (!_screensaverMode->GetValue() && !splash) _messages.DrawBox(*_ports);
     _ports->WidenForCursor();
 
     const bool fullScreen = _ports->IsFullscreen();

@@ -143,6 +143,7 @@ int EntryMain(int argc, const char* const* argv) {
     // 1. Settings and data folder first: the one-instance lock lies in the data folder, so that
     // "useAppData = false" leaves nothing in the user's folders. A later start brings the first
     // window forward.
+    const std::string settingsPath = AbsolutePath("settings.ini");
     const EntrySettings settings = ReadSettingsFile("settings.ini", &SetCurrentDirectory);
     const std::string folder = PrepareDataFolder(settings);
     SingleInstanceLock instance;
@@ -161,6 +162,7 @@ int EntryMain(int argc, const char* const* argv) {
     // 4. to 6. The log in the data folder.
     dataFolder = folder;
     HtmlLog::Open(settings.recreateLog);
+    TellSettingsFaults(settings, settingsPath);
     SeedDataFolder(folder);
 
     // 7. and 8. Storage and start-up values.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/Assert.h"
-#include "core/String.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "platform/FilePort.h"
 #include "platform/shell/Desktop.h"
@@ -46,53 +46,106 @@ bool ReadNvp(const std::string& str, std::string& name, std::string& value) {
 
 namespace {
 
-// Reads the settings file's lines in order; every fault is one report naming the file, the line and
-// the key, after the check it fails.
+// A line's text as a report quotes it: printable ASCII only (any other byte is "?"), cut short.
+std::string Quoted(const std::string& text) {
+    std::string shown = text.size() > 60 ? text.substr(0, 60) : text;
+    for (char& c : shown) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return "\"" + shown + (text.size() > 60 ? "...\"" : "\"");
+}
+
+// Reads the settings file's lines in order; a line that cannot be read is noted as a fault and
+// gives nothing, so that its setting keeps its default.
 class SettingsReader {
 public:
-    SettingsReader(std::FILE* file, const std::string& fileName) : _file(file), _fileName(fileName) {}
+    SettingsReader(std::FILE* file, EntrySettings& settings) : _file(file), _settings(settings) {}
 
-    // One line: split, check the name, hand back whatever value the split left.
-    std::string Read(const char* expected) {
+    // One line's value: false (with a fault noted) when the line is missing, is no "key=value"
+    // line or carries another key. keeps: what the setting keeps then ("useAppData stays true").
+    bool Read(const char* expected, const std::string& keeps, std::string& value) {
         ++_line;
-        const std::string str = String::ReadLine(_file);
-        std::string name;
-        std::string value;
-        if (!utils::ReadNvp(str, name, value)) {
+        if (_isAtEnd) return false;
+        if (std::feof(_file) || (std::ungetc(std::fgetc(_file), _file) == EOF)) {
+            // One fault for all the lines the file lacks.
+            _isAtEnd = true;
             Fault("utils::ReadNvp(str, name, value)",
-                  Quoted(str) + " is no \"key=value\" line; the key \"" + expected + "\" is expected");
-        } else if (name != expected) {
-            Fault("name == \"" + std::string(expected) + "\"",
-                  "the key is " + Quoted(name) + " where \"" + expected + "\" is expected; its value is used as " +
-                      expected);
+                  "the file ends before this line (" + std::string(expected) + "); " + Lacking(expected));
+            return false;
         }
-        _key = expected;
-        return value;
+        const std::string str = ReadLine();
+        std::string name;
+        if (!utils::ReadNvp(str, name, value)) {
+            Fault("utils::ReadNvp(str, name, value)", Quoted(str) + " is no \"" + expected +
+                                                          "=...\" line; it is ignored and " + keeps);
+            return false;
+        }
+        if (name != expected) {
+            Fault("name == \"" + std::string(expected) + "\"", "the key is " + Quoted(name) + " where \"" + expected +
+                                                                 "\" belongs; the line is ignored and " + keeps);
+            return false;
+        }
+        return true;
     }
 
-    // The last line's value as a flag: "true" or "false"; anything else is reported and read as false.
-    bool Flag(const char* expected) {
-        const std::string value = Read(expected);
-        if (value == "true" || value == "false") return value == "true";
-        Fault("false", "the value " + Quoted(value) + " of the key \"" + _key + "\" is no flag (true or false); false is used");
-        return false;
+    // The line's flag: "true" or "false"; anything else is a fault and leaves the flag as it is.
+    void Flag(const char* expected, bool& flag) {
+        const std::string keeps = std::string(expected) + " stays " + (flag ? "true" : "false");
+        std::string value;
+        if (!Read(expected, keeps, value)) return;
+        if (value == "true" || value == "false") {
+            flag = value == "true";
+            return;
+        }
+        Fault("value == \"true\" || value == \"false\"",
+              "the value " + Quoted(value) + " of " + expected + " is neither true nor false; " + keeps);
     }
 
-    void Fault(const std::string& check, const std::string& what) const {
-        ReportFailure("Assertion failed", check + "\n" + _fileName + ", line " + std::to_string(_line) + ": " + what,
-                      __FILE__, __LINE__);
+    void Fault(const std::string& check, const std::string& words) {
+        _settings.faults.push_back(SettingsFault{_line, check, words});
     }
 
 private:
-    static std::string Quoted(const std::string& text) {
-        return "\"" + (text.size() > 60 ? text.substr(0, 60) + "..." : text) + "\"";
+    // A line as String::ReadLine reads it (to LF or CR LF), but a lone CR is kept without a report:
+    // nothing may be reported before the log is open, or it lands in the game folder.
+    std::string ReadLine() {
+        std::string line;
+        for (int c = std::fgetc(_file); c != EOF && c != '\n'; c = std::fgetc(_file)) {
+            if (c == '\r') {
+                const int next = std::fgetc(_file);
+                if (next == '\n' || next == EOF) break;
+                std::ungetc(next, _file);
+            }
+            line += static_cast<char>(c);
+        }
+        return line;
+    }
+
+    // The settings from the key on, which the file does not reach.
+    static std::string Lacking(const char* from) {
+        static const char* const KEYS[] = {"path", "useAppData", "recreateLog", "dev", "advertisement", "adVisible"};  // not a stored value
+        std::string keys;
+        bool reached = false;
+        int count = 0;
+        for (const char* key : KEYS) {
+            reached = reached || std::strcmp(key, from) == 0;
+            if (!reached) continue;
+            keys += std::string(count == 0 ? "" : std::strcmp(key, "adVisible") == 0 ? " and " : ", ") + key;
+            ++count;
+        }
+        return keys + (count == 1 ? " keeps its default" : " keep their defaults");
     }
 
     std::FILE* _file;
-    std::string _fileName;
+    EntrySettings& _settings;
     int _line = 0;
-    std::string _key;
+    bool _isAtEnd = false;
 };
+
+std::string CurrentFolder() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) == nullptr ? std::string(".") : std::string(buffer);
+}
 
 }  // namespace
 
@@ -102,19 +155,32 @@ EntrySettings ReadSettingsFile(const std::string& fileName,
     std::FILE* f = FilePort::Open(fileName, "rb");
     if (!f) return settings;
     settings.fileFound = true;
-    SettingsReader reader(f, fileName);
-    settings.path = reader.Read("path");
-    if (!setCurrentDirectory(settings.path)) {
-        reader.Fault("SetCurrentDirectory(value.c_str())",
-                     "the folder \"" + settings.path + "\" of the key \"path\" cannot be entered");
+    SettingsReader reader(f, settings);
+    std::string path;
+    if (reader.Read("path", "the game stays in " + CurrentFolder(), path)) {
+        if (setCurrentDirectory(path)) {
+            settings.path = path;
+        } else {
+            reader.Fault("SetCurrentDirectory(value.c_str())", "the folder \"" + path +
+                                                                   "\" of the key \"path\" cannot be entered; the game stays in " +
+                                                                   CurrentFolder());
+        }
     }
-    settings.useAppData = reader.Flag("useAppData");
-    settings.recreateLog = reader.Flag("recreateLog");
-    settings.dev = reader.Flag("dev");  // not a stored value: the ini setting
-    settings.advertisement = reader.Flag("advertisement");
-    settings.adVisible = reader.Flag("adVisible");
+    reader.Flag("useAppData", settings.useAppData);
+    reader.Flag("recreateLog", settings.recreateLog);
+    reader.Flag("dev", settings.dev);  // not a stored value: the ini setting
+    reader.Flag("advertisement", settings.advertisement);
+    reader.Flag("adVisible", settings.adVisible);
     Assert(std::fclose(f) == 0);
     return settings;
+}
+
+void TellSettingsFaults(const EntrySettings& settings, const std::string& filePath) {
+    for (const SettingsFault& fault : settings.faults) {
+        const std::string place = filePath + ", line " + std::to_string(fault.line);
+        ReportFailure("Assertion failed", fault.check + "\n" + place + ": " + fault.words, __FILE__, __LINE__);
+        PlayerNotice::TellFileFault(place, fault.words);
+    }
 }
 
 bool SetCurrentDirectory(const std::string& folder) {

@@ -4,11 +4,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace utils {
 // Splits "name = value": see EntrySettings.cpp. True when the value is not empty.
 bool ReadNvp(const std::string& str, std::string& name, std::string& value);
 }  // namespace utils
+
+// A line of the settings file that could not be read: its setting keeps its default.
+struct SettingsFault {
+    int line = 0;
+    // The check the line failed (for the log) and what is wrong, in words.
+    std::string check;
+    std::string words;
+};
 
 struct EntrySettings {
     bool fileFound = false;
@@ -18,12 +27,20 @@ struct EntrySettings {
     bool dev = false;
     bool advertisement = false;
     bool adVisible = true;
+    // The lines that could not be read, in file order; nothing is reported yet (the log is not open).
+    std::vector<SettingsFault> faults;
 };
 
 // Reads the six lines of the settings file (opened through the path normaliser). The "path" line
 // is handed to setCurrentDirectory at once, which gives false when the folder cannot be entered.
+// A line that cannot be read (no "key=value", another key, a flag that is neither true nor false,
+// a folder that cannot be entered) keeps its setting's default and is noted in faults.
 EntrySettings ReadSettingsFile(const std::string& fileName,
                                const std::function<bool(const std::string&)>& setCurrentDirectory);
+
+// Reports each fault of the settings once: in the log (with its check) and to the player in the
+// game (PlayerNotice::TellFileFault), naming the file by the path given and the line.
+void TellSettingsFaults(const EntrySettings& settings, const std::string& filePath);
 
 // Enters the folder (written with either kind of slash). False when it cannot.
 bool SetCurrentDirectory(const std::string& folder);

@@ -5,6 +5,8 @@
 
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
+#include "core/PlayerNotice.h"
+#include "core/ReportLine.h"
 #include "shell/ImageDecoders.h"
 #include "platform/FilePort.h"
 #include "shell/CheckText.h"
@@ -45,23 +47,44 @@ std::FILE* OpenOrReport(OpenFile& file, const std::string& name) {
     return file.Get();
 }
 
+// A failed check of a picture, with what is wrong in words after it.
+#define REFUSE_PICTURE(check, name, words) \
+    ::ReportFailure("Assertion failed", std::string(check) + "\n" + (name) + ": " + (words), __FILE__, __LINE__)
+
+const std::string TOO_LARGE = "the picture is larger than the game takes (at most 2048 rows and 2097152 pixels)";
+
 // Reports what a decoder wrapper returned; reports throw inside an attempt.
 void ReportDecodeResult(ImageDecoders::Result result) {
     using namespace ImageDecoders;
+    const std::string& name = callbackFileName;
     switch (result) {
         case DECODE_OK: return;
-        case DECODE_CORRUPT: ReportError(callbackFileName + " - file corrupted"); return;
-        case DECODE_BAD_SIGNATURE: ReportError(callbackFileName + " - invalid png signature"); return;
+        case DECODE_CORRUPT: ReportError(name + " - file corrupted"); return;
+        case DECODE_BAD_SIGNATURE: ReportError(name + " - invalid png signature"); return;
         case DECODE_NO_READ_STRUCT:
-            ReportError(callbackFileName + " - cannot create structure for reading");
+            ReportError(name + " - cannot create structure for reading");
             return;
-        case DECODE_NO_INFO_STRUCT: ReportError(callbackFileName + " - cannot create info struct"); return;
-        case DECODE_BAD_HEIGHT: CHECK_TEXT(false, "1 <= height && height <= MAX_ROWS"); return;
-        case DECODE_BAD_WIDTH: CHECK_TEXT(false, "1 <= width && width <= MAX_SQUARE / height"); return;
-        case DECODE_BAD_COMPONENTS: CHECK_TEXT(false, "1 <= components && components <= 4"); return;
-        case DECODE_BAD_ROW_BYTES: CHECK_TEXT(false, "row_bytes == width * 4"); return;
+        case DECODE_NO_INFO_STRUCT: ReportError(name + " - cannot create info struct"); return;
+        case DECODE_BAD_HEIGHT: REFUSE_PICTURE("1 <= height && height <= MAX_ROWS", name, TOO_LARGE); return;
+        case DECODE_BAD_WIDTH: REFUSE_PICTURE("1 <= width && width <= MAX_SQUARE / height", name, TOO_LARGE); return;
+        case DECODE_BAD_COMPONENTS:
+            REFUSE_PICTURE("1 <= components && components <= 4", name, "the picture has no colours the game reads");
+            return;
+        case DECODE_BAD_ROW_BYTES:
+            REFUSE_PICTURE("row_bytes == width * 4", name,
+                           "the picture is neither RGB nor RGBA (a palette or grey picture needs transparency)");
+            return;
     }
-    ReportError(callbackFileName + " - file corrupted");
+    ReportError(name + " - file corrupted");
+}
+
+// What an attempt's report says of the picture: its words without the file's name in front.
+std::string AttemptWords(const std::string& report, const std::string& name) {
+    std::string words = ReportWords(report);
+    for (const std::string& head : {name + ": ", name + " - "}) {
+        if (words.compare(0, head.size(), head) == 0) words.erase(0, head.size());
+    }
+    return words;
 }
 
 // Reads a JPEG into the scratch buffer as bottom-up rows; false when a report did not throw.
@@ -118,10 +141,15 @@ void ImageLoader::Load(Image& image, const std::string& fileName) {
 }
 
 bool ImageLoader::ChooseKind(Kind& kind) const {
-    Assert(_filename.length() > 4);
-    if (!(_filename.length() > 4)) return false;
-    Assert(_filename[_filename.length() - 4] == '.');
-    if (_filename[_filename.length() - 4] != '.') return false;
+    const std::string noKind = "the name ends in none of .png, .jpg and .tga (each all small or all capital letters)";
+    if (!(_filename.length() > 4)) {
+        REFUSE_PICTURE("_filename.length() > 4", _filename, noKind);
+        return false;
+    }
+    if (_filename[_filename.length() - 4] != '.') {
+        REFUSE_PICTURE("_filename[_filename.length() - 4] == '.'", _filename, noKind);
+        return false;
+    }
     const std::string ext = _filename.substr(_filename.length() - 3);
     if (ext == "jpg" || ext == "JPG") {
         kind = KIND_JPEG;
@@ -130,7 +158,7 @@ bool ImageLoader::ChooseKind(Kind& kind) const {
     } else if (ext == "png" || ext == "PNG") {
         kind = KIND_PNG;
     } else {
-        Assert(false);
+        REFUSE_PICTURE("false", _filename, noKind);
         return false;
     }
     return true;
@@ -149,6 +177,13 @@ void ImageLoader::Run() {
         _preferJpegForm = !jpegFirst;
         return;
     }
+    // The player is told of the named form, or of the JPEG form when only that one is there.
+    const std::string named = AttemptWords(jpegFirst ? secondMessage : firstMessage, _filename);
+    const std::string jpeg = AttemptWords(jpegFirst ? firstMessage : secondMessage, _filename);
+    const bool isMissing = named.compare(0, 16, "Cannot open file") == 0;
+    std::string words = "the picture cannot be read: " + (isMissing && jpeg.compare(0, 16, "Cannot open file") != 0 ? jpeg : named);
+    if (isMissing && jpeg.compare(0, 16, "Cannot open file") == 0) words = "the picture is missing";
+    PlayerNotice::TellFileFault(_filename, words + "; it is left out");
     ReportError("\n[\n" + firstMessage + "\n]\n[\n" + secondMessage + "\n]");
 }
 
@@ -189,8 +224,10 @@ void ImageLoader::LoadJpegForm() {
 void ImageLoader::LoadOneJpeg(const std::string& name) {
     ImageDecoders::Picture picture;
     if (!ReadJpegToScratch(name, picture)) return;
-    Assert(picture.components == 3);
-    if (picture.components != 3) return;
+    if (picture.components != 3) {
+        REFUSE_PICTURE("picture.components == 3", name, "the JPEG picture is not in colour");
+        return;
+    }
     const unsigned char* src = ImageBuffers::Scratch();
     unsigned char* dst = ImageBuffers::Picture();
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
@@ -207,8 +244,10 @@ void ImageLoader::LoadOneJpeg(const std::string& name) {
 void ImageLoader::LoadJpegPair(const std::string& colorName, const std::string& alphaName) {
     ImageDecoders::Picture color;
     if (!ReadJpegToScratch(colorName, color)) return;
-    Assert(color.components == 3);
-    if (color.components != 3) return;
+    if (color.components != 3) {
+        REFUSE_PICTURE("color.components == 3", colorName, "the JPEG picture is not in colour");
+        return;
+    }
     const std::size_t count = static_cast<std::size_t>(color.width) * color.height;
     {
         const unsigned char* src = ImageBuffers::Scratch();
@@ -227,10 +266,15 @@ void ImageLoader::LoadJpegPair(const std::string& colorName, const std::string& 
     const int components = alpha.components;
     const int width = alpha.width;
     const int height = alpha.height;
-    Assert(components == 1);
-    Assert(_image->width == width);
-    Assert(_image->height == height);
-    if (components != 1 || _image->width != width || _image->height != height) return;
+    if (components != 1) {
+        REFUSE_PICTURE("components == 1", alphaName, "the JPEG picture of the transparency is not grey");
+        return;
+    }
+    if (_image->width != width || _image->height != height) {
+        REFUSE_PICTURE(_image->width != width ? "_image->width == width" : "_image->height == height", alphaName,
+                       "the JPEG picture of the transparency differs in size from " + colorName);
+        return;
+    }
     const unsigned char* src = ImageBuffers::Scratch();
     unsigned char* dst = ImageBuffers::Picture();
     for (std::size_t i = 0; i < count; ++i) dst[4 * i + 3] = src[i];
@@ -255,8 +299,10 @@ void ImageLoader::LoadPng(const std::string& name) {
 void ImageLoader::LoadTga(const std::string& name) {
     OpenFile file(name);
     std::FILE* stream = file.Get();
-    Assert(stream != NULL);
-    if (stream == nullptr) return;
+    if (stream == nullptr) {
+        REFUSE_PICTURE("stream != NULL", name, "Cannot open file " + name);
+        return;
+    }
     TgaHeader header;
     if (!ReadTgaHeader(stream, header)) {
         ReportError(name + " - file corrupted");
@@ -265,9 +311,14 @@ void ImageLoader::LoadTga(const std::string& name) {
     const int width = header.width;
     const int height = header.height;
     // Limits first: nothing is read for a picture that cannot fit.
-    Assert(1 <= height && height <= MAX_ROWS);
-    Assert(1 <= width && width <= MAX_SQUARE / height);
-    if (ImageDecoders::CheckSize(width, height) != ImageDecoders::DECODE_OK) return;
+    if (!(1 <= height && height <= MAX_ROWS)) {
+        REFUSE_PICTURE("1 <= height && height <= MAX_ROWS", name, TOO_LARGE);
+        return;
+    }
+    if (!(1 <= width && width <= MAX_SQUARE / height)) {
+        REFUSE_PICTURE("1 <= width && width <= MAX_SQUARE / height", name, TOO_LARGE);
+        return;
+    }
     if (std::fseek(stream, static_cast<long>(header.idLength), SEEK_CUR) != 0) {
         ReportError(name + " - file corrupted");
         return;
@@ -346,8 +397,10 @@ void ImageLoader::LoadInfo(Image& image, const std::string& fileName) {
         CHECK_TEXT(std::strlen(name.c_str()) == name.size(), "filename == filename.c_str()");
         OpenFile file(name);
         std::FILE* f = file.Get();
-        Assert(f != NULL);
-        if (f == nullptr) return;
+        if (f == nullptr) {
+            REFUSE_PICTURE("f != NULL", name, "Cannot open file " + name);
+            return;
+        }
         ImageDecoders::Picture picture;
         callbackFileName = name;
         if (ImageDecoders::ReadJpegHeader(f, &picture) != ImageDecoders::DECODE_OK) {

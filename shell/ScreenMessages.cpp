@@ -8,6 +8,7 @@
 
 #include "shell/ScreenMessages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -102,16 +103,25 @@ int LineHeight(const char* font, float scale) {
     return static_cast<int>(Render::fonts.GetFontHeight(font) * scale) + LINE_GAP;
 }
 
-// Lines of whole words within the width (a word longer than a line is cut).
+// Lines of whole words within the width (a word longer than a line is cut); a line feed in the text
+// begins a new line.
 std::vector<std::string> WrapLines(const std::string& text, const char* font, float scale, int width) {
     std::vector<std::string> lines;
     std::string line;
     std::size_t at = 0;
     while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
+        std::size_t end = text.find_first_of(" \n", at);
         if (end == std::string::npos) end = text.size();
+        const bool breaks = end < text.size() && text[end] == '\n';
         std::string word = text.substr(at, end - at);
         at = end + 1;
+        if (breaks) {
+            const std::vector<std::string> rest = WrapLines(line.empty() ? word : line + " " + word, font, scale, width);
+            lines.insert(lines.end(), rest.begin(), rest.end());
+            if (rest.empty()) lines.push_back(std::string());
+            line.clear();
+            continue;
+        }
         const std::string joined = line.empty() ? word : line + " " + word;
         if (Render::fonts.GetStringWidth(joined, font) * scale <= width) {
             line = joined;
@@ -294,10 +304,18 @@ bool ScreenMessages::DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered) 
     const char* font = BoxFont();
     if (font == nullptr) return false;
     const float scale = TextScale(font);
-    const std::vector<std::string> lines = WrapLines(box.text, font, scale, BOX_WIDTH - 2 * BOX_PADDING);
+    std::vector<std::string> lines = WrapLines(box.text, font, scale, BOX_WIDTH - 2 * BOX_PADDING);
     const int lineHeight = LineHeight(font, scale);
     const int count = static_cast<int>(box.buttons.size());
     const ButtonRect first = BoxButtonRect(count, 0);
+    // A text taller than the picture is cut (the log holds all of it).
+    const int room = SCREEN_HEIGHT - BOX_BORDER - BOX_CAPTION_TOP - lineHeight - BOX_CAPTION_GAP -
+                     (first.y + first.height + BOX_PADDING);
+    const std::size_t fits = static_cast<std::size_t>(std::max(1, room / lineHeight));
+    if (lines.size() > fits) {
+        lines.resize(fits);
+        lines.back() += " ...";
+    }
     // From the buttons' row up: the text, then the caption.
     const int left = SCREEN_CENTRE_X - BOX_WIDTH / 2;
     const int bottom = first.y - BOX_PADDING;

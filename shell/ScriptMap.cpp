@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlRead.h"
 #include "platform/FilePort.h"
 #include "shell/LuaSupport.h"
@@ -22,6 +23,21 @@ void PushScriptError(lua_State* L, const ScriptError& error) { lua_pushstring(L,
 // pointer access) ends the script with the check's text.
 void PushFailedCheck(lua_State* L, const AssertionFailedException& failure) {
     lua_pushstring(L, failure.GetText().c_str());
+}
+
+// A script's error, in the log and told to the player: at its script and line when the message
+// begins with them ("main.lua:12: ..."), as the interpreter writes it.
+void ReportScriptError(const std::string& error) {
+    ReportError(error);
+    const std::size_t colon = error.find(':');
+    const std::size_t lineEnd = colon == std::string::npos ? colon : error.find(": ", colon + 1);
+    const std::string number = lineEnd == std::string::npos ? std::string() : error.substr(colon + 1, lineEnd - colon - 1);
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+        PlayerNotice::TellFileFault(error.substr(0, colon) + ", line " + number,
+                                    "the script stopped here: " + error.substr(lineEnd + 2));
+    } else {
+        PlayerNotice::TellFileFault("A script", "it stopped: " + error);
+    }
 }
 
 }  // namespace
@@ -46,10 +62,15 @@ bool ScriptMap::RunScript(const std::string& fileName, std::string* failure) {
     if (L == nullptr) {
         return false;
     }
+    // A caller that asks for the failure tells the player itself.
     const auto report = [&] {
         const std::string text = LuaSupport::PopErrorText(L);
+        if (failure == nullptr) {
+            ReportScriptError(text);
+            return;
+        }
         ReportError(text);
-        if (failure) *failure = text;
+        *failure = text;
     };
     const std::string path = FilePort::NormalizePath(fileName);
     // Scripts are text; precompiled chunks are refused.
@@ -71,7 +92,7 @@ bool CallAndReport(const std::string& name, const LuaSupport::CallArgument& argu
     }
     std::string error;
     if (!LuaSupport::CallGlobal(ScriptMap::state, name, argument, results, &error)) {
-        ReportError(error);
+        ReportScriptError(error);
         return false;
     }
     return true;

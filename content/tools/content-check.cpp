@@ -30,6 +30,7 @@
 #include "content/tools/MessageWiring.h"
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
+#include "core/PlayerNotice.h"
 #include "core/ReportLine.h"
 #include "core/XmlMessages.h"
 #include "core/XmlRead.h"
@@ -198,7 +199,7 @@ public:
         if (IsSettingsFile(name)) {
             CheckSettings(name);
         } else {
-            ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(name));
+            ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(name, XmlDocumentRead::Telling::CALLER));
             ObjectWeakPointer<XmlElement> root = document->GetRoot();
             if (root == NULL) {
                 // The reader's reports of its attempts come to one fault at the line it stopped.
@@ -311,28 +312,12 @@ private:
     void Print(int line, const std::string& report) {
         if (PrintUnread(report)) return;
         ++_errors;
-        const std::string text = ReportLine(Shown(report));
+        const std::string text = ReportWords(report);
         if (line > 0) {
             std::printf("%s:%d: %s\n", _file.c_str(), line, text.c_str());
         } else {
             std::printf("%s: %s\n", _file.c_str(), text.c_str());
         }
-    }
-
-    // What a content author needs of a report: the place in the program left out, and a failed check
-    // told by the words that follow it (a check without words is named as such).
-    static std::string Shown(const std::string& report) {
-        const std::size_t source = report.rfind("\n\n");
-        std::string text = source == std::string::npos ? report : report.substr(0, source);
-        const std::string failed = "Assertion failed: ";
-        const std::string error = "Error: ";
-        if (text.compare(0, failed.size(), failed) == 0) {
-            text.erase(0, failed.size());
-            const std::size_t words = text.find('\n');
-            return words == std::string::npos ? "the check " + text + " failed" : text.substr(words + 1);
-        }
-        if (text.compare(0, error.size(), error) == 0) text.erase(0, error.size());
-        return text;
     }
 
     // "settings.ini" is read as the game reads it when it starts in the file's folder; each fault
@@ -345,29 +330,13 @@ private:
     }
 
     void CheckSettings(const std::string& name) {
-        ReadSettingsFile(name, [](const std::string& folder) {
+        const EntrySettings settings = ReadSettingsFile(name, [](const std::string& folder) {
             struct stat info {};
             return !folder.empty() && stat(FilePort::NormalizePath(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         });
-        const std::string log = ReadAll(_logFile, _logRead);
-        _logRead += static_cast<long>(log.size());
-        const std::string marker = ", line ";
-        for (std::size_t pos = 0; (pos = log.find(ERROR_START, pos)) != std::string::npos;) {
-            pos += std::string(ERROR_START).size();
-            const std::size_t end = log.find(ERROR_END, pos);
-            if (end == std::string::npos) break;
-            const std::string text = Unescape(log.substr(pos, end - pos));
-            // "settings.ini, line 4: " goes, the line is printed in front.
-            std::string shown = text;
-            int line = 0;
-            const std::size_t at = shown.find(name + marker);
-            if (at != std::string::npos) {
-                line = std::atoi(shown.c_str() + at + name.size() + marker.size());
-                const std::size_t colon = shown.find(": ", at);
-                if (colon != std::string::npos) shown.erase(at, colon + 2 - at);
-            }
-            Print(line, shown);
-            pos = end;
+        for (const SettingsFault& fault : settings.faults) {
+            ++_errors;
+            std::printf("%s:%d: %s\n", _file.c_str(), fault.line, fault.words.c_str());
         }
     }
 
@@ -458,6 +427,8 @@ int main(int argc, char** argv) {
                      "FILE...\n");
         return 2;
     }
+    // Every fault is printed as a line of its own: what the game would tell its player is not said twice.
+    PlayerNotice::SetEchoed(false);
     // The message wiring of a whole game folder (see MessageWiring.h).
     const int wiringFaults = wiringFolder.empty() ? 0 : CheckMessageWiring(wiringFolder, verbs, programSends, std::cout);
     std::cout.flush();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/Assert.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlRead.h"
 #include "platform/FilePort.h"
 
@@ -36,13 +37,17 @@ ChipSetReading CollectChipSets(const ObjectWeakPointer<XmlElement>& parent) {
 void ReportChipSetFaults(const ChipSetReading& reading, const std::string& fileName) {
     if (reading.faulty > 0) {
         const int line = ContentLine(fileName, {{"set", reading.firstFaulty}});
-        ReportError(fileName + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " +
-                    std::to_string(reading.faulty) + " chip set" + (reading.faulty > 1 ? "s" : "") +
-                    " not usable as written; the first: " + reading.firstFault);
+        const std::string place = fileName + (line > 0 ? ", line " + std::to_string(line) : std::string());
+        const std::string what = std::to_string(reading.faulty) + " chip set" + (reading.faulty > 1 ? "s" : "") +
+                                 " not usable as written; the first: " + reading.firstFault;
+        ReportError(place + ": " + what);
+        PlayerNotice::TellFileFault(place, what);
     }
     if (reading.beyond > 0) {
-        ReportError(fileName + ": " + std::to_string(reading.beyond) + " chip sets beyond the first " +
-                    std::to_string(MAX_CHIP_SETS) + " left out");
+        const std::string what = std::to_string(reading.beyond) + " chip sets beyond the first " +
+                                 std::to_string(MAX_CHIP_SETS) + " left out";
+        ReportError(fileName + ": " + what);
+        PlayerNotice::TellFileFault(fileName, what);
     }
 }
 
@@ -75,7 +80,7 @@ bool LoadChipSetsFile(const std::string& fileName, std::vector<std::string>& set
 namespace {
 
 bool ReadChipSetsFile(const std::string& fileName, std::vector<std::string>& sets, std::string& failure) {
-    ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName));
+    ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     std::string fault;
     if (root == NULL) {
@@ -126,6 +131,15 @@ std::map<std::string, int> ReadCupBonusTable(const ObjectWeakPointer<XmlElement>
     return table;
 }
 
+namespace {
+// A whole number as digits (1000000, not 1e+06), any other as %g.
+std::string NumberText(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, std::floor(value) == value && std::fabs(value) < 1.0e15 ? "%.0f" : "%g", value);
+    return text;
+}
+}  // namespace
+
 double ReadBoundedNumber(const ObjectWeakPointer<XmlElement>& element, const std::string& fileName,
                          const std::string& name, double min, double max, double fallback) {
     if (element == NULL || !element->HasAttribute(name)) return fallback;
@@ -136,12 +150,12 @@ double ReadBoundedNumber(const ObjectWeakPointer<XmlElement>& element, const std
         return value;
     }
     std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
-    char range[64];
-    std::snprintf(range, sizeof range, "%g .. %g", min, max);
-    char used[32];
-    std::snprintf(used, sizeof used, "%g", fallback);
-    ReportError(fileName + ": " + name + " = \"" + shown + "\" is not a number within " + range + "; " + used +
-                " is used");
+    const std::string range = NumberText(min) + " .. " + NumberText(max);
+    // A fallback outside the range stands for "nothing": the caller leaves the value out.
+    const std::string used = fallback < min || fallback > max ? "it is left out" : NumberText(fallback) + " is used";
+    const std::string what = name + " = \"" + shown + "\" is not a number within " + range + "; " + used;
+    ReportError(fileName + ": " + what);
+    PlayerNotice::TellFileFault(fileName, what);
     return fallback;
 }
 

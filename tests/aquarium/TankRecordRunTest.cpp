@@ -18,6 +18,7 @@ namespace {
 
 using testing_support::CountOf;
 using testing_support::ReadFile;
+using testing_support::Replaced;
 using testing_support::WriteFile;
 
 // Window pixels: the menu's Aquarium button, then the aquarium's Shop button.
@@ -114,6 +115,9 @@ protected:
         const std::string log = Log(name);
         EXPECT_EQ(std::string::npos, log.find("script")) << log;
         EXPECT_EQ(std::string::npos, log.find("Refused access")) << log;
+        // The player is told in words: no check's expression.
+        const std::string told = ReadFile(game.root + name + "-errors.txt");
+        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << told;
     }
 
     const testing_support::GameFolder game{"records"};
@@ -122,12 +126,6 @@ protected:
     std::string plant;
     std::string fish;
 };
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOfTheTankShows) {
     const std::string nested = "<a><b><c><d><e/></d></c></b></a>";
@@ -188,28 +186,40 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
         EXPECT_TRUE(line.find(cases[i].told) != std::string::npos || line.find(told) != std::string::npos)
             << cases[i].name << ": " << line;
     }
-    EXPECT_EQ(1, CountOf(log, std::to_string(past) + " records past its limits (" +
-                                   std::to_string(TankLimits::MAX_FISH) + " fish)"))
+    // The neons past the limit are set aside as the profile is read, where the two broken records
+    // that pass the records' check (only building them fails) count as fish too: two sound neons
+    // more go there. The broken records go when the tank loads.
+    const std::string profile = game.Profile(Home("broken"));
+    const int pastAtReading = past + 2;
+    EXPECT_EQ(1, CountOf(log, "element Player \"Ann\" / Variable \"1 Aquarium bottom\": " + std::to_string(pastAtReading) +
+                                  " items past the tank's limit of " + std::to_string(TankLimits::MAX_FISH) +
+                                  " fish are set aside; " + std::to_string(pastAtReading) + " of them are kept in " + profile +
+                                  "Storage.xml.set-aside-1"))
         << log.substr(0, 20000);
+    EXPECT_EQ(0, CountOf(log, "records past its limits")) << log.substr(0, 20000);
     EXPECT_LT(log.size(), 200000u) << "a 5 MB value went into the log";
-    // The player is told once, in the aquarium, and on the standard error stream.
-    EXPECT_EQ(1, CountOf(ReadFile(game.root + "broken-errors.txt"), "of your tank could not be shown"))
-        << ReadFile(game.root + "broken-errors.txt");
+    // The player is told of each once, in the game and on the standard error stream.
+    const std::string told = ReadFile(game.root + "broken-errors.txt");
+    EXPECT_EQ(1, CountOf(told, "of your tank could not be shown")) << told;
+    EXPECT_EQ(1, CountOf(told, "Your profile holds more than the game can show: " + std::to_string(pastAtReading) +
+                                   " items past the tank's limit of 60 fish were taken out of it."))
+        << told;
 
     const std::string ann = PlayerText(Stored("broken"), "Ann");
     const std::string tank = Between(ann, "<ZOrderControlState>", "</ZOrderControlState>");
     EXPECT_EQ(1, CountOf(tank, "<ExtendedWaterPlantControl"));
-    EXPECT_EQ(kept, CountOf(tank, "<FishControl>"));
-    // More than a few records: they are kept beside the profile, not in it, each but the 5 MB one,
-    // which is more than the file holds and is named as dropped.
+    EXPECT_EQ(kept - 2, CountOf(tank, "<FishControl>"));
+    EXPECT_EQ(pastAtReading, CountOf(ReadFile(profile + "Storage.xml.set-aside-1"), "<Part "));
+    // More than a few broken records: they are kept beside the profile, not in it, each but the
+    // 5 MB one, which is more than the file holds and is named as dropped.
     EXPECT_EQ(std::string::npos, ann.find("<BrokenTankRecords>"));
-    const std::string aside = ReadFile(game.Profile(Home("broken")) + "Storage.xml.set-aside-1");
-    const int setAside = static_cast<int>(sizeof cases / sizeof cases[0]) + past;
-    EXPECT_EQ(setAside - 1, CountOf(aside, "<Part "));
+    const std::string aside = ReadFile(profile + "Storage.xml.set-aside-2");
+    const int broken = static_cast<int>(sizeof cases / sizeof cases[0]);
+    EXPECT_EQ(broken - 1, CountOf(aside, "<Part "));
     EXPECT_EQ(0, CountOf(aside, std::string(5 << 20, 'N')));
     EXPECT_EQ(1, CountOf(aside, "<ZOrderControl "));
-    EXPECT_EQ(1, CountOf(log, std::to_string(setAside - 1) + " records set aside are kept in " + game.Profile(Home("broken")) +
-                                  "Storage.xml.set-aside-1; 1 part(s) of about 5122 KB are dropped"))
+    EXPECT_EQ(1, CountOf(log, std::to_string(broken - 1) + " records set aside are kept in " + profile +
+                                  "Storage.xml.set-aside-2; 1 part(s) of about 5122 KB are dropped"))
         << log.substr(0, 20000);
 }
 

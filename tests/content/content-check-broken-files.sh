@@ -19,7 +19,7 @@ cases=(
   'cut.xml|<Resources>\n<Strings>\n<string name="a" value="x"/>\n|cut.xml:4: the file cannot be read as XML: found the end of the text where it is not allowed'
   'empty.xml||empty.xml:1: the file cannot be read as XML: found the end of the text where "<" is expected'
   'missing.xml|-|missing.xml: the file cannot be read as XML: the file does not exist'
-  'settings.ini|path=.\nuseAppData=True\ndebug=true\nrecreateLog\n|settings.ini:2: the value "True" of the key "useAppData" is no flag (true or false); false is used'
+  'settings.ini|path=.\nuseAppData=True\ndebug=true\nrecreateLog\n|settings.ini:2: the value "True" of useAppData is neither true nor false; useAppData stays true'
 )
 for c in "${cases[@]}"; do
   name=${c%%|*}
@@ -44,8 +44,9 @@ for c in "${cases[@]}"; do
     failed=1
   fi
   if [ "$name" = settings.ini ]; then
-    for line in 'settings.ini:3: the key is "debug" where "recreateLog" is expected; its value is used as recreateLog' \
-                'settings.ini:4: "recreateLog" is no "key=value" line; the key "dev" is expected'; do
+    for line in 'settings.ini:3: the key is "debug" where "recreateLog" belongs; the line is ignored and recreateLog stays true' \
+                'settings.ini:4: "recreateLog" is no "dev=..." line; it is ignored and dev stays false' \
+                'settings.ini:5: the file ends before this line (advertisement); advertisement and adVisible keep their defaults'; do
       printf '%s\n' "$out" | grep -q -x -F "$line" || { echo "settings.ini: missing: $line"; failed=1; }
     done
   fi

@@ -7,14 +7,19 @@
 #include <filesystem>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "core/Int.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
+#include "core/PermanentStorageReader.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/XmlDocument.h"
+#include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "tests/core/StorageFixture.h"
 
 using testing_support::LogCapture;
@@ -494,11 +499,16 @@ TEST_F(PermanentStorageTest, SetAsidePartsAreWrittenOnceWithinTheirBound) {
         Seed("<Storage><Globals/><Player name=\"Ann\">" + c.values +
              "<Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><ActivePlayer name=\"Ann\"/></Storage>");
         for (int load = 0; load < 2; ++load) {
+            PlayerNotice::Clear();
             LogCapture log;
             PermanentStorage::Load();
             EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 7);
             if (load == 0) {
                 EXPECT_TRUE(log.Contains(" KB are dropped: a set-aside file holds at most 1024 KB")) << log.Text().substr(0, 3000);
+                // The player is told what is lost for good, with its count.
+                std::string told;
+                ASSERT_TRUE(PlayerNotice::Take(&told));
+                EXPECT_NE(std::string::npos, told.find(" did not fit into that file, which holds 1024 KB at most")) << told;
             }
             PermanentStorage::Discard();
         }
@@ -537,4 +547,150 @@ TEST_F(PermanentStorageTest, AFailedSaveIsToldOnceAndTheNextSaveKeepsEverything)
     ASSERT_EQ(::unlink((StoragePath() + ".new").c_str()), 0);
     Reload();
     EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 70);
+}
+
+namespace {
+
+// A profile as read, written out: the globals, each player and the active player, in one text.
+std::string Written(const PermanentStorageReader::Profile& profile) {
+    ObjectSmartPointer<XmlElement> root(new XmlElement("Storage"));
+    ObjectSmartPointer<XmlElement> globals(new XmlElement("Globals"));
+    profile.globals.WriteToXml(globals);
+    root->AppendChild(globals);
+    for (const auto& player : profile.players) {
+        ObjectSmartPointer<XmlElement> element(new XmlElement("Player"));
+        element->SetStringAttribute("name", player.first);
+        player.second.WriteToXml(element);
+        root->AppendChild(element);
+    }
+    const std::string path = dataFolder + "written.xml";
+    ObjectSmartPointer<XmlDocument>(new XmlDocument(root))->Save(path);
+    return ReadFile(path) + "|active=" + (profile.hasActivePlayer ? profile.activePlayerName : "-");
+}
+
+// Refuses every item of a "Tank" value past the third; past the third "Item" it does not look.
+class ThreeItems : public PermanentStorageReader::ItemFilter {
+public:
+    std::string Take(const XmlElement& item) override {
+        const std::string full = Full(item.NameRef());
+        if (full.empty()) ++_taken;
+        return full;
+    }
+    std::string Full(const std::string&) override { return _taken < 3 ? std::string() : "the test's limit of 3"; }
+
+private:
+    int _taken = 0;
+};
+
+}  // namespace
+
+// Read as it streams from its file, a profile gives what the whole-document reader gives: the same
+// values and players, the same parts set aside. What only that reader judges (a declaration, a
+// comment, text between elements, a broken file) is left to it.
+TEST_F(PermanentStorageTest, TheStreamingReaderGivesWhatTheWholeDocumentReaderGives) {
+    const std::string values =
+        "<Variable name=\"i\" type=\"int\" value=\"-7\"/><Variable name=\"f\" type=\"float\" "
+        "value=\"1.500000e+000/0x3FC00000\"/><Variable name=\"s\" type=\"string\" value=\"a &amp; &#x41;&lt;\"/>"
+        "<Variable name=\"b\" type=\"bool\" value=\"true\"/><Variable name=\"x\" type=\"xml\"><Tank><Item n=\"1\"/>"
+        "<Item n=\"2\"><deep><deeper/></deep></Item><Item n=\"3\"/><Item n=\"4\"/><Item n=\"5\"/></Tank></Variable>";
+    const struct {
+        const char* what;
+        std::string text;
+        bool streams;
+    } cases[] = {
+        {"one line", "<Storage><Globals>" + values + "</Globals><Player name=\"Ann\">" + values +
+                         "</Player><ActivePlayer name=\"Ann\"/></Storage>", true},
+        {"laid out as the game writes it", "<Storage>\r\n\t<Globals>\r\n\t\t" + values +
+                                               "\r\n\t</Globals>\r\n\t<Player name = 'Ann' >\r\n\t\t" + values +
+                                               "\r\n\t</Player >\r\n\t<ActivePlayer name=\"Ann\"/>\r\n</Storage>\r\n", true},
+        {"a byte-order mark", "\xEF\xBB\xBF<Storage><Globals/><Player name=\"Ann\"/></Storage>", true},
+        {"parts the reader sets aside",
+         "<Storage><Globals><Variable name=\"a\" type=\"long\" value=\"1\"/><Bogus/></Globals><Player name=\"P\"/>"
+         "<Player name=\"P\">" + values + "</Player><Globals/><Extra><x/></Extra><ActivePlayer/></Storage>", true},
+        {"an empty root", "<Storage/>", true},
+        {"a declaration", "<?xml version=\"1.0\"?><Storage><Globals>" + values + "</Globals></Storage>", false},
+        {"a comment", "<Storage><Globals><!-- c -->" + values + "</Globals></Storage>", false},
+        {"text between values", "<Storage><Globals>text" + values + "</Globals></Storage>", false},
+        {"an xml value of two elements", "<Storage><Globals><Variable name=\"x\" type=\"xml\"><a/><b/></Variable>"
+                                         "</Globals></Storage>", false},
+        {"a broken value", "<Storage><Globals><Variable name=\"i\" type=\"int\" value=1/></Globals></Storage>", false},
+        {"a cut file", "<Storage><Globals>" + values, false},
+        {"a wrong end tag", "<Storage><Globals></Global></Storage>", false},
+    };
+    PermanentStorageReader::SetItemFilter([](const XmlElement& value) -> std::unique_ptr<PermanentStorageReader::ItemFilter> {
+        if (value.NameRef() != "Tank") return nullptr;
+        return std::make_unique<ThreeItems>();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seed(c.text);
+        PermanentStorageReader streaming(StoragePath());
+        PermanentStorageReader::Profile streamed;
+        LogCapture log;
+        EXPECT_EQ(c.streams, streaming.ReadFile(streamed));
+        if (!c.streams) {
+            // Nothing of the try is reported: the whole-document reader judges the file.
+            EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+            continue;
+        }
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(StoragePath()));
+        PermanentStorageReader whole(StoragePath());
+        PermanentStorageReader::Profile read;
+        whole.Read(document->GetRoot(), read);
+        EXPECT_EQ(Written(read), Written(streamed));
+        EXPECT_EQ(whole.PartCount(), streaming.PartCount());
+        EXPECT_EQ(whole.ItemsRefused(), streaming.ItemsRefused());
+    }
+    PermanentStorageReader::SetItemFilter(nullptr);
+}
+
+// Items of an XML value past the limit of its filter are set aside as the file is read; once the
+// set-aside file is full they are only counted. The player is told how many were taken out and
+// how many are lost; a second load of the same profile writes no second file, and after a save
+// the profile holds what was kept.
+TEST_F(PermanentStorageTest, ItemsPastTheirLimitAreSetAsideWhileReadingAndTheLossIsTold) {
+    PermanentStorageReader::SetItemFilter([](const XmlElement& value) -> std::unique_ptr<PermanentStorageReader::ItemFilter> {
+        if (value.NameRef() != "Tank") return nullptr;
+        return std::make_unique<ThreeItems>();
+    });
+    const int ITEMS = 5000;
+    std::string tank;
+    for (int i = 0; i < ITEMS; ++i) tank += "\r\n\t\t\t\t<Item n=\"" + std::to_string(i) + "\" text=\"" + std::string(400, 'x') + "\"/>";
+    Seed("<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/>"
+         "<Variable name=\"x\" type=\"xml\"><Tank>" + tank + "</Tank></Variable></Player><ActivePlayer name=\"Ann\"/></Storage>");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        PlayerNotice::Clear();
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(7, PermanentStorage::GetLocalInt("Coins"));
+        const ObjectWeakPointer<XmlElement> kept = PermanentStorage::GetLocalXml("x");
+        int items = 0;
+        for (ObjectWeakPointer<XmlElement> item = kept->GetFirstChildElement(); item != NULL; item = item->GetNextElement()) {
+            ++items;
+        }
+        EXPECT_EQ(3, items);
+        std::string told;
+        ASSERT_TRUE(PlayerNotice::Take(&told));
+        EXPECT_NE(std::string::npos, told.find(std::to_string(ITEMS - 3) + " items past the test's limit of 3 were taken out"))
+            << told;
+        EXPECT_NE(std::string::npos, told.find(" did not fit into that file, which holds 1024 KB at most: they are lost for good"))
+            << told;
+        EXPECT_TRUE(log.Contains("element Player \"Ann\" / Variable \"x\": " + std::to_string(ITEMS - 3) +
+                                 " items past the test's limit of 3 are set aside"))
+            << log.Text().substr(0, 3000);
+        PermanentStorage::Discard();
+    }
+    EXPECT_FALSE(testing_support::FileExists(StoragePath() + ".set-aside-2"));
+    const std::string aside = ReadFile(StoragePath() + ".set-aside-1");
+    EXPECT_LE(aside.size(), SetAsideFile::MAX_BYTES);
+    EXPECT_NE(std::string::npos, aside.find("n=\"3\""));
+    // Saved, the profile holds the three items; loaded again, nothing more is set aside or told.
+    PermanentStorage::Load();
+    PlayerNotice::Clear();
+    PermanentStorage::Unload();
+    EXPECT_EQ(3, testing_support::CountOf(StorageText(), "<Item "));
+    PermanentStorage::Load();
+    EXPECT_FALSE(PlayerNotice::Take(nullptr));
+    PermanentStorageReader::SetItemFilter(nullptr);
 }

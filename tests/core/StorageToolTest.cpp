@@ -194,6 +194,12 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
         {"a broken file with a good backup", {{"Storage.xml", "<Storage><Glob"}, {"Storage.xml.bak", good}},
          "Error in line 1 of the file"},
         {"a save cut short", {{"Storage.xml.new", good}}, ""},
+        {"a root of another name", {{"Storage.xml", "<Profile" + good.substr(8, good.size() - 18) + "</Profile>"}},
+         "Storage.xml: the root element is \"Profile\", not Storage; it is read all the same"},
+        {"an attribute written twice",
+         {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" name=\"x\" type=\"int\" "
+                          "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
+         "Storage.xml, line 1: <Variable> has its attribute name twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,10 +219,12 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
             } else {
                 EXPECT_NE(errors.find(c.told), std::string::npos) << command << "\n" << errors;
                 EXPECT_NE(errors.find("problem(s) found; nothing was changed"), std::string::npos) << errors;
-                // One line a problem, each the tool's own.
+                // One line a problem, each the tool's own, in words: no check's expression.
                 for (std::size_t at = 0; at < errors.size(); at = errors.find('\n', at) + 1) {
                     EXPECT_EQ(0, errors.compare(at, 16, "marivel-storage:")) << errors;
                 }
+                EXPECT_EQ(std::string::npos, errors.find("Assertion failed")) << errors;
+                EXPECT_EQ(std::string::npos, errors.find("internal check")) << errors;
             }
         }
     }

@@ -287,9 +287,8 @@ TEST(XmlReader, BackupMatrix) {
             EXPECT_TRUE(d->GetRoot() == NULL);
             EXPECT_TRUE(log.Contains(W("Ошибка чтения XML документа\n[\n")));
             EXPECT_TRUE(log.Contains(path + ".bak"));
-            // Two per attempt and the final report; two broken files fail the same check at the same
-            // place, which is written once.
-            EXPECT_EQ(log.ErrorCount(), c.fileMissing ? 5 : 4);
+            // Two per attempt (the check names the file it read) and the final report.
+            EXPECT_EQ(log.ErrorCount(), 5);
             EXPECT_EQ(FileExists(path), !c.fileMissing);
             EXPECT_EQ(ReadFile(path + ".bak"), broken);
         }

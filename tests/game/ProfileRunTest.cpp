@@ -42,6 +42,8 @@ const int MENU_X = 400;
 const int MENU_PLAY_Y = 275;
 const int MENU_OPTIONS_Y = 455;
 const int MENU_QUIT_Y = 515;
+// Window pixels of the OK of a box of one button.
+const int BOX_OK_Y = 374;
 
 // A seeded run of 20 ms frames with the events.
 RunOptions Seeded(const GameFolder& game, const std::string& events, int frames) {
@@ -140,7 +142,8 @@ TEST_F(ProfileRunTest, FloodsOfBadContentLeaveOneReportEach) {
                                    std::string(10 * 1024 * 1024, 'z') + "\"/>\n</ChipSets>");
     std::filesystem::remove(game.data + "fonts/boom.png");
     std::filesystem::remove(game.data + "fonts/boom.txt");
-    EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_PLAY_Y), 200)));
+    // The box telling of the font's missing picture first, then Play.
+    EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, BOX_OK_Y) + Click(60, MENU_X, MENU_PLAY_Y), 200)));
     const std::string log = game.Log();
     EXPECT_LT(log.size(), 200000u);
     EXPECT_LT(log.size(), static_cast<std::size_t>(HtmlLog::MAX_FILE_SIZE));
@@ -177,8 +180,11 @@ TEST_F(ProfileRunTest, AnEndlessOrGreedyScriptIsStoppedAndTheGameGoesOn) {
         script.insert(at + head.size(), std::string("\tif text == \"options\" then ") + c.loop + " end\n");
         const int line = 1 + static_cast<int>(std::count(script.begin(), script.begin() + at + head.size(), '\n'));
         game.Write("main.lua", script);
-        // A loop that went on would hold the run past the hang limit.
-        EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, MENU_QUIT_Y), 100000)));
+        // A loop that went on would hold the run past the hang limit. The box that tells of the
+        // stopped script is answered before Quit.
+        EXPECT_EQ(0, game.Run(Seeded(game, Click(40, MENU_X, MENU_OPTIONS_Y) + Click(80, MENU_X, BOX_OK_Y) +
+                                               Click(120, MENU_X, MENU_QUIT_Y),
+                                     100000)));
         const std::string log = game.Log();
         EXPECT_EQ(1, testing_support::CountOf(log, "main.lua:" + std::to_string(line) + c.told)) << log;
         EXPECT_EQ(1, static_cast<int>(testing_support::LogErrors(log).size())) << log;

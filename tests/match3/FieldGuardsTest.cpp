@@ -39,9 +39,8 @@ protected:
 };
 
 // A time past the longest level time (from the file or the script) is held there and told once.
-TEST_F(FieldGuardsTest, AUselessLevelTimeFallsBackToTheFilesTimeAndAtLeastASecond) {
+TEST_F(FieldGuardsTest, AUselessLevelTimeFallsBackToTheFilesTime) {
     WriteLevels("<Levels><Level id=\"Thirty\" time=\"30\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level>"
-                "<Level id=\"None\" time=\"0\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level>"
                 "<Level id=\"Huge\" time=\"2147483647\"><Line>AAA</Line><Line>ddd</Line><Line>aaa</Line></Level></Levels>");
     ASSERT_EQ("", script_test::RunLua("function TimeBonusK(t) return 0.5 end function ScoreBonusK(t) return 0.02 end"));
     MakeField();
@@ -57,8 +56,6 @@ TEST_F(FieldGuardsTest, AUselessLevelTimeFallsBackToTheFilesTimeAndAtLeastASecon
         {"Thirty", "return 0.5", 30, 0},  // a fraction of a second is no time
         {"Thirty", "return 'long'", 30, 1},
         {"Thirty", "error('broken')", 30, 1},
-        {"None", "return 0", 1, 0},
-        {"None", "return -1", 1, 0},
         {"Huge", "return t", 1000000, 1},
         {"Thirty", "return 3e9", 1000000, 1},
         {"Thirty", "return 1e300", 1000000, 0},  // told already
@@ -289,6 +286,18 @@ TEST_F(FieldGuardsTest, ALevelThatCannotBeUsedSendsThePlayerBackToTheMenuUntouch
         {"no level", "<Levels/>", "", "PlLevels.xml: the file holds no level"},
         {"no usable chip set", good, "<ChipSets>\r\n<set chips=\"01\"/>\r\n</ChipSets>",
          "File ChipSets.xml error! ChipSets.xml, line 2: no usable chip set (refused, fewer than 3 colours"},
+        {"no time", "<Levels>\r\n<Level id=\"A\">\r\n<Line>AAA</Line>\r\n</Level>\r\n</Levels>", "",
+         "File PlLevels.xml error! PlLevels.xml, line 2: level \"A\": it has no time."},
+        {"a time of 0", "<Levels><Level id=\"A\" time=\"0\"><Line>AAA</Line></Level></Levels>", "",
+         "PlLevels.xml, line 1: level \"A\": its time \"0\" is less than one second."},
+        {"a negative time", "<Levels><Level id=\"A\" time=\"-30\"><Line>AAA</Line></Level></Levels>", "",
+         "level \"A\": its time \"-30\" is less than one second."},
+        {"half a second", "<Levels><Level id=\"A\" time=\"0.5\"><Line>AAA</Line></Level></Levels>", "",
+         "level \"A\": its time \"0.5\" is less than one second."},
+        {"a time that is no number", "<Levels><Level id=\"A\" time=\"soon\"><Line>AAA</Line></Level></Levels>", "",
+         "level \"A\": its time \"soon\" is no number of seconds."},
+        {"a not-a-number time", "<Levels><Level id=\"A\" time=\"nan\"><Line>AAA</Line></Level></Levels>", "",
+         "level \"A\": its time \"nan\" is no number of seconds."},
     };
     for (const auto& c : cases) {
         WriteLevels(c.levels);
@@ -331,8 +340,8 @@ TEST_F(FieldGuardsTest, AnUnknownCellLetterPlaysAsAPlainCellAndIsReportedOncePer
     MakeField();
     EXPECT_FALSE(field->IsLevelBroken());
     EXPECT_EQ(1, Occurrences(log.Text(), "unknown cell letter")) << log.Text();
-    EXPECT_TRUE(log.Contains("false (PlLevels.xml, line 4: level \"A\": level line 2 has the unknown cell letter 'x' "
-                             "in column 2; 2 letter(s) outside the cell table play as plain cells)"))
+    EXPECT_TRUE(log.Contains("PlLevels.xml, line 4: level \"A\": level line 2 has the unknown cell letter 'x' "
+                             "in column 2; 2 letter(s) outside the cell table play as plain cells"))
         << log.Text();
     const FieldCell& cell = field->Board().Cell(1, 1);
     EXPECT_GE(cell._color, 0);

@@ -20,6 +20,7 @@
 namespace {
 
 using testing_support::LooksLike;
+using testing_support::Replaced;
 using testing_support::RunOptions;
 
 class FieldRunTest : public testing_support::ProgramTest {
@@ -368,6 +369,10 @@ TEST_F(FieldRunTest, BrokenLevelFilesAreShownInABoxAndTheMenuComesBackWithThePro
              ": level \"Level01\": level line 2 has"},
         {"no usable chip set", levels, "<ChipSets>\r\n<set chips=\"01\"/>\r\n</ChipSets>\r\n",
          "File ChipSets.xml error! ChipSets.xml, line 2: no usable chip set"},
+        {"a time that is no number", Replaced(levels, "<Level id=\"Level01\" time=\"90\"", "<Level id=\"Level01\" time=\"soon\""),
+         chipSets,
+         "File PlLevels.xml error! PlLevels.xml, line " + std::to_string(LineAt(levels, levels.find("<Level "))) +
+             ": level \"Level01\": its time \"soon\" is no number of seconds."},
     };
     // The box's frame and its OK button (window pixels); its caption and text are the case's own.
     const testing_support::PixelRegion boxButton{240, 350, 320, 65};

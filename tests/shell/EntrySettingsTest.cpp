@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/PlayerNotice.h"
 #include "shell/EntrySettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -95,28 +96,71 @@ TEST(SettingsFileTest, ReadsTheSixLinesInOrderAndEntersThePathFirst) {
     EXPECT_EQ(0, run.errors);
 }
 
-// Each fault is one report naming the file, the line and the key; a wrong name's value is used,
-// a value that is no flag reads as false.
-TEST(SettingsFileTest, EachBadLineIsReportedWithItsLineAndKeyAndStillRead) {
-    const SettingsRun run =
-        Read("path=.\nuseAppData=True\nrecreateLog=true \ndebug=true\nadvertisement\nadVisible=true\n", false);
-    EXPECT_FALSE(run.settings.useAppData);
-    EXPECT_FALSE(run.settings.recreateLog);
-    EXPECT_TRUE(run.settings.dev);
-    EXPECT_FALSE(run.settings.advertisement);
-    EXPECT_TRUE(run.settings.adVisible);
-    const char* reports[] = {
-        "settings.ini, line 1: the folder \".\" of the key \"path\" cannot be entered",
-        "settings.ini, line 2: the value \"True\" of the key \"useAppData\" is no flag (true or false); "
-        "false is used",
-        "settings.ini, line 3: the value \"true \" of the key \"recreateLog\" is no flag",
-        "settings.ini, line 4: the key is \"debug\" where \"dev\" is expected; its value is used as dev",
-        "settings.ini, line 5: \"advertisement\" is no \"key=value\" line; the key "
-        "\"advertisement\" is expected",
-        "settings.ini, line 5: the value \"\" of the key \"advertisement\" is no flag",
+// A line that cannot be read keeps its setting's default and is one fault naming the line in words:
+// no "key=value" line, another key, a flag that is neither true nor false, a folder that cannot be
+// entered, and the lines a short file lacks (one fault for all of them). Nothing is reported
+// before the faults are told, once each: in the log and in a box over the game.
+TEST(SettingsFileTest, ALineThatCannotBeReadKeepsItsDefaultAndIsToldOnceInWords) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool folderOk;
+        EntrySettings expected;
+        std::vector<std::pair<int, std::string>> faults;
+    } cases[] = {
+        {"bad lines", "path=.\nuseAppData=True\nrecreateLog=false \ndebug=true\nadvertisement\nadVisible=false\n", false,
+         [] {
+             EntrySettings s;
+             s.adVisible = false;
+             return s;
+         }(),
+         {{1, "the folder \".\" of the key \"path\" cannot be entered; the game stays in "},
+          {2, "the value \"True\" of useAppData is neither true nor false; useAppData stays true"},
+          {3, "the value \"false \" of recreateLog is neither true nor false; recreateLog stays true"},
+          {4, "the key is \"debug\" where \"dev\" belongs; the line is ignored and dev stays false"},
+          {5, "\"advertisement\" is no \"advertisement=...\" line; it is ignored and advertisement stays false"}}},
+        {"one line", "path=.\r\n", true, EntrySettings(),
+         {{2, "the file ends before this line (useAppData); useAppData, recreateLog, dev, advertisement and adVisible "
+              "keep their defaults"}}},
+        {"empty", " ", true, EntrySettings(),
+         {{1, "\" \" is no \"path=...\" line; it is ignored and the game stays in "},
+          {2, "the file ends before this line (useAppData); useAppData, recreateLog, dev"}}},
+        {"binary", std::string("\x01\x02useAppData\xff=false\x00\n\x89PNG\r\n", 27), true, EntrySettings(),
+         {{1, "the key is \"useAppData\" where \"path\" belongs; the line is ignored and the game stays in "},
+          {2, "\"?PNG\" is no \"useAppData=...\" line; it is ignored and useAppData stays true"},
+          {3, "the file ends before this line (recreateLog); recreateLog, dev, advertisement and adVisible keep"}}},
     };
-    for (const char* report : reports) EXPECT_NE(std::string::npos, run.log.find(report)) << report << "\n" << run.log;
-    EXPECT_EQ(6, run.errors);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsRun run = Read(c.text, c.folderOk);
+        EXPECT_EQ(c.expected.useAppData, run.settings.useAppData);
+        EXPECT_EQ(c.expected.recreateLog, run.settings.recreateLog);
+        EXPECT_EQ(c.expected.dev, run.settings.dev);
+        EXPECT_EQ(c.expected.advertisement, run.settings.advertisement);
+        EXPECT_EQ(c.expected.adVisible, run.settings.adVisible);
+        EXPECT_EQ(0, run.errors) << run.log;
+        ASSERT_EQ(c.faults.size(), run.settings.faults.size());
+        for (std::size_t i = 0; i < c.faults.size(); ++i) {
+            EXPECT_EQ(c.faults[i].first, run.settings.faults[i].line);
+            EXPECT_EQ(0u, run.settings.faults[i].words.find(c.faults[i].second)) << run.settings.faults[i].words;
+        }
+        LogCapture log;
+        PlayerNotice::Clear();
+        TellSettingsFaults(run.settings, "/games/settings.ini");
+        TellSettingsFaults(run.settings, "/games/settings.ini");
+        EXPECT_TRUE(log.Contains("/games/settings.ini, line " + std::to_string(c.faults[0].first) + ": " +
+                                 c.faults[0].second))
+            << log.Text();
+        PlayerNotice::Box box;
+        ASSERT_TRUE(PlayerNotice::TakeBox(&box));
+        EXPECT_EQ(PlayerNotice::FILE_FAULTS_CAPTION, box.caption);
+        for (const auto& fault : c.faults) {
+            EXPECT_EQ(1, testing_support::CountOf(box.text, "/games/settings.ini, line " + std::to_string(fault.first) +
+                                                                ": " + fault.second))
+                << box.text;
+        }
+        EXPECT_FALSE(PlayerNotice::TakeBox(nullptr));
+    }
 }
 
 // Where a start outside a game folder finds one, from the program's folder: the installed content

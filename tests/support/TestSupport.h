@@ -26,6 +26,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // How often what stands in text (overlapping places counted).
 int CountOf(const std::string& text, const std::string& what);
+// The text with its first from made to; unchanged when from is not in it.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
 
 // Folder of the source tree's test fixtures for a subsystem ("core", "shell", ...).
 std::string FixturePath(const std::string& relative);
