@@ -82,9 +82,9 @@ function MenuCommand(text)
 	elseif text == "music" then
 		musicOn = not musicOn
 		if musicOn then
-			Sound:FadeInTrack("menu_music", 1.0, true)
+			PlayMusic("Menu1")
 		else
-			Sound:FadeOutTrack("menu_music", 1.0)
+			Sound:FadeOutTrack("Menu1", 1.0)
 		end
 	elseif text == "flow" then
 		if FlowStart == nil then dofile("dev/flow.lua") end

@@ -5,8 +5,8 @@
 -- is silent.
 
 local FADE = 1.0
--- Levels up to this one play the calm track, the later ones the fast one.
-local CALM_LEVELS = 8
+-- The levels' tracks, which level after level plays in turn: the first level the first one.
+local LEVEL_TRACKS = {"LevelCalm", "LevelDrift", "LevelFast", "LevelCurrent"}
 -- The cues' lengths in seconds, after which the tank's music comes in.
 local CUES = {Win = 4.5, Lose = 4.5}
 
@@ -30,10 +30,8 @@ function HomeMusic()
 end
 
 function LevelMusic()
-	if PermanentStorage.GetLocalIntOrDef("LevelNumber") <= CALM_LEVELS then
-		return "LevelCalm"
-	end
-	return "LevelFast"
+	local level = math.max(1, PermanentStorage.GetLocalIntOrDef("LevelNumber"))
+	return LEVEL_TRACKS[(level - 1) % #LEVEL_TRACKS + 1]
 end
 
 -- The track fades in (it goes on where it is when it still sounds) and every other fades out.

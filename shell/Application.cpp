@@ -98,6 +98,7 @@ public:
     void UpdateSound(float dt) override { Sound::soundSystem.Update(dt); }
     void PauseSound() override { Sound::soundSystem.PauseOutput(); }
     double SoundOutputSeconds() override { return Sound::soundSystem.OutputSeconds(); }
+    void HoldSoundOutput(bool hold) override { Sound::soundSystem.HoldOutput(hold); }
     void ResumeSound() override { Sound::soundSystem.ResumeOutput(); }
     void BeginFrame() override {
         Render::device.BeginFrame();
@@ -361,6 +362,7 @@ void Application::Run() {
     _ports->AddEffectObserver();
     _pacing = _options.realTime && _options.fixedStep > 0.0f;
     while (_isRunning) Tick(false, false);
+    if (_pacing && _paceBySound) _ports->HoldSoundOutput(false);
     _mainWindow = ObjectSmartPointer<Window>();
     Cursor::ShowSystemCursor();
 }
@@ -389,6 +391,9 @@ void Application::KeepToClock() {
     }
     const double due = _paceStart + _pacedFrames * static_cast<double>(_options.fixedStep);
     ++_pacedFrames;
+    // The sound output runs while the frame waits for it, and waits while the frame is worked on:
+    // a recording keeps to the frames however long they take.
+    if (_paceBySound) _ports->HoldSoundOutput(false);
     double last = PaceClock();
     auto moved = std::chrono::steady_clock::now();
     while (last < due) {
@@ -404,6 +409,7 @@ void Application::KeepToClock() {
             return;
         }
     }
+    if (_paceBySound) _ports->HoldSoundOutput(true);
 }
 
 void Application::Tick(bool splash, bool splashCursor) {

@@ -40,6 +40,8 @@ public:
     virtual void PauseSound() = 0;
     // Seconds the sound output has played, the clock of a real-time run; negative without sound.
     virtual double SoundOutputSeconds() { return -1.0; }
+    // A recording's output waits while held (see Sound::SoundSystemImpl::HoldOutput).
+    virtual void HoldSoundOutput(bool /*hold*/) {}
     virtual void ResumeSound() = 0;
     // Begin frame, 4:3 viewport, 2D mode, alpha blending.
     virtual void BeginFrame() = 0;
@@ -87,7 +89,8 @@ struct ApplicationOptions {
     bool neverWait = false;
     // With a fixed step: the main loop's frame N waits until N steps have passed since its first
     // frame on the sound output's clock (the wall clock without sound), so that what is heard keeps
-    // to the picture, as in a recording of the sound.
+    // to the picture, as in a recording of the sound; a recording's output in turn waits while a
+    // frame is worked on.
     bool realTime = false;
     // Shortest time between two drawn frames of the load screen: the loaders ask for one after
     // every step, and a frame costs milliseconds. Each call still updates the screen.

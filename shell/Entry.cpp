@@ -75,15 +75,7 @@ public:
         }
         _last = now;
     }
-    void Write(const std::string& path) const {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) {
-            std::fprintf(stderr, "Marivel: cannot write %s\n", path.c_str());
-            return;
-        }
-        std::fwrite(_lines.data(), 1, _lines.size(), f);
-        std::fclose(f);
-    }
+    const std::string& Lines() const { return _lines; }
     bool running = false;
 
 private:
@@ -96,6 +88,36 @@ private:
     double _last = -1.0;
     std::string _lines;
 };
+
+// Every call that plays or stops a sound, one a line: "<frame> <second> <call> <name>", the frame
+// the main loop is on (0 before it), the second of the output where the sound begins, the call as
+// the sound system tells it (see SoundSystemImpl::CallObserver) and the name ("-" for none).
+class SoundLog {
+public:
+    void Listen() {
+        Sound::soundSystem.SetCallObserver([this](const char* call, const std::string& name) {
+            const int frame = Core::appInstance != nullptr ? Core::appInstance->GetFrameCount() : 0;
+            char head[64];
+            std::snprintf(head, sizeof head, "%d %.4f ", frame, Sound::soundSystem.OutputSeconds());
+            _lines += head + std::string(call) + " " + (name.empty() ? std::string("-") : name) + "\n";
+        });
+    }
+    void Stop() { Sound::soundSystem.SetCallObserver(nullptr); }
+    const std::string& Lines() const { return _lines; }
+
+private:
+    std::string _lines;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "Marivel: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
 
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -219,6 +241,8 @@ int EntryMain(int argc, const char* const* argv) {
                 events.erase(range.first, range.second);
             };
         }
+        SoundLog soundLog;
+        if (!options.soundLog.empty()) soundLog.Listen();
         // A stop asked for during the start-up skips the application and goes on to the saving.
         if (StopRequest::RequestedSignal() == 0) {
             Application application(1, fullScreen, appOptions);
@@ -227,8 +251,10 @@ int EntryMain(int argc, const char* const* argv) {
             application.Run();
             application.Shutdown();
         }
+        soundLog.Stop();
         if (keepFrames && frameKept) WriteScreenshot(screenshot, kept);
-        if (timed) frameTimes.Write(options.frameTimes);
+        if (timed) WriteText(options.frameTimes, frameTimes.Lines());
+        if (!options.soundLog.empty()) WriteText(options.soundLog, soundLog.Lines());
     }
 
     RunShutdown(ReadShutdownValues(), SystemShutdownPorts());

@@ -45,13 +45,13 @@ std::string HelpText() {
            "  --seed N            seed the random draws with N (from 0)\n"
            "  --events FILE       replay the input script FILE (below)\n"
            "  --frame-times FILE  write the CPU time of every presented frame\n"
+           "  --sound-log FILE    write every sound played or stopped, with its frame\n"
            "  --real-time         with --fixed-step: frames keep to the sound output's clock\n"
            "  --help, --version   this text; the version\n"
            "  /screensaver        (first) the screensaver: full screen until a key or a move\n"
            "\n"
            "Input script: one event a line, \"<frame> <event> [arguments]\", # a comment;\n"
-           "positions in window pixels from the top-left corner; each event is handed to the\n"
-           "window before that frame is drawn:\n"
+           "positions in window pixels from the top left; each event before its frame:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
            "  activate | deactivate | paint | close | size W H | maximize\n"
@@ -81,7 +81,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             return false;
         }
         const bool known = arg == "--frames" || arg == "--screenshot" || arg == "--fixed-step" || arg == "--events" ||
-                           arg == "--seed" || arg == "--frame-times" || arg == "--data";
+                           arg == "--seed" || arg == "--frame-times" || arg == "--sound-log" ||
+                           arg == "--data";
         if (!known) {
             error = "unknown argument " + arg + HELP_HINT;
             return false;
@@ -114,6 +115,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
             options.screenshot = Absolute(value);
         } else if (arg == "--frame-times") {
             options.frameTimes = Absolute(value);
+        } else if (arg == "--sound-log") {
+            options.soundLog = Absolute(value);
         } else if (arg == "--data") {
             options.data = Absolute(value);
         } else {

@@ -8,6 +8,7 @@
 //   --events FILE     replay scripted input (see ReplayEvent)
 //   --seed N          seed the random draws with N instead of the clock
 //   --frame-times FILE write the main thread's CPU time of every presented frame (see Entry.cpp)
+//   --sound-log FILE  write every sound played or stopped with its frame and second (see Entry.cpp)
 //   --real-time       with --fixed-step: the frames keep to the sound output's clock (see
 //                     ApplicationOptions::realTime)
 
@@ -28,6 +29,7 @@ struct EntryOptions {
     // Negative: seeded from the clock.
     long seed = -1;
     std::string frameTimes;
+    std::string soundLog;
     bool realTime = false;
 };
 

@@ -95,6 +95,11 @@ double SoundSystemImpl::OutputSeconds() const {
     return static_cast<double>(BASS_GetOutputPosition()) / OUTPUT_RATE;
 }
 
+void SoundSystemImpl::HoldOutput(bool hold) {
+    if (_failed) return;
+    BASS_HoldOutput(hold ? TRUE : FALSE);
+}
+
 void SoundSystemImpl::Shutdown() {
     if (_failed) return;
     Guarded(_failed, [&] { Assert(BASS_Free(), "bass-free"); });
@@ -229,6 +234,7 @@ void SoundSystemImpl::PlaySample(const std::string& name) {
     if (sample == nullptr || sample->handle == 0) return;
     const HCHANNEL channel = BASS_SamplePlayEx(sample->handle, 0, -1, _soundVolume, -101, FALSE);
     if (channel != 0) _channels[name] = channel;
+    Tell(channel != 0 ? "sample" : "unheard", name);
 }
 
 void SoundSystemImpl::PlaySampleEx(const std::string& name, int pan, bool loop) {
@@ -248,12 +254,14 @@ void SoundSystemImpl::PlaySampleEx(const std::string& name, int pan, bool loop) 
     }
     const HCHANNEL channel = BASS_SamplePlayEx(sample.handle, 0, -1, volume, playPan, loop ? TRUE : FALSE);
     if (channel != 0) _channels[name] = channel;
+    Tell(channel != 0 ? "sample" : "unheard", name);
 }
 
 void SoundSystemImpl::StopSample(const std::string& name) {
     if (_failed || name == NO_SOUND) return;
     SampleEx sample;
     if (!FindAnySample(name, sample)) return;
+    Tell("stop", name);
     Guarded(_failed, [&] {
         if (sample.handle != 0) Assert(BASS_SampleStop(sample.handle), "bass-sample-stop-sample-handle");
     });
@@ -264,6 +272,7 @@ void SoundSystemImpl::PlayTrack(const std::string& name, bool loop) {
     if (_failed) return;
     Track* track = FindTrack(name);
     if (track == nullptr) return;
+    Tell("track", name);
     Guarded(_failed, [&] {
         if (track->isPlaying) return;
         // Played at once at the music volume, not silently at a volume no fade has set.
@@ -279,6 +288,7 @@ void SoundSystemImpl::FadeInTrack(const std::string& name, float time, bool loop
     Assert(time > 0, "time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
+    Tell("fade-in", name);
     Guarded(_failed, [&] {
         track->time = 0;
         track->fadeFrom = track->volume;
@@ -301,6 +311,7 @@ void SoundSystemImpl::FadeOutTrack(const std::string& name, float time) {
     Assert(time > 0, "time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
+    Tell("fade-out", name);
     if (track->state == WAITING) {
         track->state = STOPPED;
         track->isPlaying = false;
@@ -312,6 +323,7 @@ void SoundSystemImpl::FadeOutTrack(const std::string& name, float time) {
 void SoundSystemImpl::FadeOutAllTracks(float time) {
     if (_failed) return;
     Assert(time > 0, "time-above-0");
+    Tell("fade-out-all", std::string());
     for (Track& track : _tracks) {
         if (track.isPlaying) StartFadeOut(track, time);
         if (track.state == WAITING) {
@@ -327,6 +339,7 @@ void SoundSystemImpl::DelayPlayTrack(const std::string& name, float delayTime, f
     Assert(fadeTime > 0, "fade-time-above-0");
     Track* track = FindTrack(name);
     if (track == nullptr) return;
+    Tell("delay", name);
     Guarded(_failed, [&] {
         if (track->isPlaying) track->Stop();
         track->fadeTime = fadeTime;

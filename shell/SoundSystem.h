@@ -2,6 +2,7 @@
 // The single player of sound samples and music tracks, over the audio library of platform/audio.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +104,16 @@ public:
     // to what is heard; negative when the system is failed.
     double OutputSeconds() const;
 
+    // While held, a recording's output makes no sound (see BASS_HoldOutput): a run whose frames
+    // the recording keeps to holds it while it works on a frame.
+    void HoldOutput(bool hold);
+
+    // Told of every call that plays or stops a sound, with the name: "sample" (a playback that
+    // started), "unheard" (one that could not start: all its copies busy), "stop", "track",
+    // "fade-in", "fade-out", "fade-out-all" (no name) and "delay". A run's sound log listens.
+    using CallObserver = std::function<void(const char* call, const std::string& name)>;
+    void SetCallObserver(CallObserver observer) { _observer = std::move(observer); }
+
     bool IsFailed() const { return _failed; }
     int GetSoundVolume() const { return _soundVolume; }
     int GetMusicVolume() const { return _musicVolume; }
@@ -112,6 +123,9 @@ private:
     bool FindAnySample(const std::string& name, SampleEx& sample);
     void StartFadeOut(Track& track, float time);
     void UpdateTrack(Track& track, float dt);
+    void Tell(const char* call, const std::string& name) const {
+        if (_observer) _observer(call, name);
+    }
 
     std::vector<Sample> _samples;
     std::vector<SampleEx> _samplesEx;
@@ -123,6 +137,7 @@ private:
     int _soundVolume = 75;
     int _musicVolume = 75;
     bool _failed = false;
+    CallObserver _observer;
     std::string _deviceFailure;
 };
 

@@ -3,13 +3,19 @@
 
 - every sample and track the resource lists register has its file under data/sound/ (an alias
   the sample it names), and every id the content plays (the screens' and templates' sound
-  attributes, the scripts' and the program's calls with a written-out name) is registered;
+  attributes, the scripts' and the program's calls with a written-out name, the tracks the
+  scripts put together for each tank and list for the levels) is registered;
 - no file serves more than three ids, and every file in data/sound/ serves one;
+- every id plays the file made for it: the ids and the fingerprint (length, spectral centroid,
+  centre of the energy) of every file are those tools/sound-fingerprints.txt holds, which the
+  generators write with the files, so a file swapped for another or an id given another's file
+  is found;
 - every track is at least 60 s long and loops without a click: the step from its last sample to
   its first is no larger than 999 in 1000 of the steps around that point (cues, the tracks tagged
   "Cue", are played once and are exempt from both);
-- the tracks' integrated loudness (BS.1770) lies within 2 LU of each other, and no track or sample
-  peaks at -1 dBFS or above.
+- the loops' integrated loudness (BS.1770) lies within 2 LU of each other, no cue is louder than
+  the quietest loop, no track or sample has a true peak at -1 dBTP or above, and no sample puts
+  more than a fifth of its energy above 5 kHz (bright, small sounds tire the ear).
 
 --list prints each file with its ids, length, loudness and peak. Needs numpy (Debian's
 python3-numpy) and oggdec (vorbis-tools)."""
@@ -30,6 +36,13 @@ MAX_IDS_PER_FILE = 3
 MIN_LOOP_SECONDS = 60.0
 LOUDNESS_SPREAD = 2.0
 PEAK_LIMIT = -1.0
+BRIGHT_LIMIT = 0.2
+BRIGHT_FROM = 5000.0
+# How far a file's fingerprint may lie from the table's: a decoder of another version rounds a little
+# differently, another sound differs by far more.
+SECONDS_TOLERANCE = 0.002
+CENTROID_TOLERANCE = 0.03
+CENTRE_TOLERANCE = 0.01
 NO_SOUND = {"null", "none", ""}
 
 ELEMENT = re.compile(r"<(sample|sampleEx|track)\b([^>]*?)/?>", re.S)
@@ -49,6 +62,11 @@ NAMED_IN_CODE = [
 ]
 # Ids the program puts together: "bomb" and the bomb's kind, 1 to 4.
 BUILT_IN_CODE = ["bomb1", "bomb2", "bomb3", "bomb4"]
+# Ids the scripts put together: a screen's track and the tank, 1 to 3 ("Menu" .. Tank()); and the
+# levels' tracks, which a script lists (LEVEL_TRACKS = {"LevelCalm", ...}).
+TANK_TRACK = re.compile(r"\"(Menu|Home)\"\s*\.\.\s*Tank\(\)")
+TANKS = (1, 2, 3)
+TRACK_LIST = re.compile(r"\bLEVEL_TRACKS\s*=\s*\{([^}]*)\}")
 TRACK_CALLS = {"PlayTrack", "FadeInTrack", "FadeOutTrack", "DelayPlayTrack"}
 
 
@@ -131,8 +149,15 @@ def named_ids():
             for match in pattern.finditer(text):
                 named.setdefault(match.group(1), ("sample", relative(path)))
     for path in content_files(["*.lua"]):
-        for call, name in NAMED_IN_LUA.findall(read_text(path)):
+        text = read_text(path)
+        for call, name in NAMED_IN_LUA.findall(text):
             named.setdefault(name, ("track" if call in TRACK_CALLS else "sample", relative(path)))
+        for screen in TANK_TRACK.findall(text):
+            for tank in TANKS:
+                named.setdefault(f"{screen}{tank}", ("track", relative(path)))
+        for listed in TRACK_LIST.findall(text):
+            for name in re.findall(r'"([^"]+)"', listed):
+                named.setdefault(name, ("track", relative(path)))
     for folder in SOURCE_FOLDERS:
         for path in sorted(glob.glob(os.path.join(ROOT, folder, "**", "*.cpp"), recursive=True)):
             text = read_text(path)
@@ -176,10 +201,31 @@ def check_files(served, report):
             report(f"{relative(path)} serves no id")
 
 
+def check_fingerprint(file, names, samples, rate, table, report):
+    """The file is the one the generators made for these ids: same ids, same fingerprint."""
+    key = os.path.relpath(file, os.path.join(DATA, "sound")).replace(os.sep, "/")
+    if key not in table:
+        report(f"{relative(file)}: not in {relative(sound_measure.FINGERPRINTS)}; made by no generator")
+        return
+    made_for, (seconds, centroid, centre) = table[key]
+    if sorted(made_for) != sorted(names):
+        report(f"{relative(file)} is made for {', '.join(sorted(made_for))}, but the lists give it to "
+               f"{', '.join(sorted(names))}")
+    have_seconds, have_centroid, have_centre = sound_measure.fingerprint(samples, rate)
+    if (abs(have_seconds - seconds) > SECONDS_TOLERANCE
+            or abs(have_centroid - centroid) > CENTROID_TOLERANCE * centroid
+            or abs(have_centre - centre) > CENTRE_TOLERANCE * max(seconds, 1.0)):
+        report(f"{relative(file)} is not the sound made for {', '.join(sorted(made_for))}: {have_seconds:.3f} s, "
+               f"centroid {have_centroid:.0f} Hz, centre {have_centre:.3f} s, made {seconds:.3f} s, "
+               f"{centroid:.0f} Hz, {centre:.3f} s")
+
+
 def measure(served, report):
     """Measures every file; gives rows (file, ids, kind, seconds, loudness or None, peak)."""
     rows = []
     loudness = {}
+    cues = {}
+    table = sound_measure.read_fingerprints()
     for file, ids in sorted(served.items()):
         kind = ids[0][1]
         cue = any(tag == "Cue" for _, _, tag in ids)
@@ -188,15 +234,21 @@ def measure(served, report):
         except Exception as error:  # noqa: BLE001 - any undecodable file is a finding
             report(f"{relative(file)}: cannot be read ({error})")
             continue
+        check_fingerprint(file, [name for name, _, _ in ids], samples, rate, table, report)
         seconds = samples.shape[0] / rate
-        peak = sound_measure.peak_db(samples)
+        peak = sound_measure.true_peak_db(samples, rate)
         if peak >= PEAK_LIMIT:
-            report(f"{relative(file)}: peak {peak:.2f} dBFS, not below {PEAK_LIMIT}")
+            report(f"{relative(file)}: true peak {peak:.2f} dBTP, not below {PEAK_LIMIT}")
         level = None
+        if kind == "sample":
+            bright = sound_measure.high_share(samples, rate, BRIGHT_FROM)
+            if bright > BRIGHT_LIMIT:
+                report(f"{relative(file)}: {100 * bright:.0f} % of its energy above {BRIGHT_FROM:.0f} Hz, more "
+                       f"than {100 * BRIGHT_LIMIT:.0f} %")
         if kind == "track":
             looped = not cue
             level = sound_measure.integrated_loudness(samples, rate, looped=looped)
-            loudness[file] = level
+            (loudness if looped else cues)[file] = level
             if looped:
                 if seconds < MIN_LOOP_SECONDS:
                     report(f"{relative(file)}: {seconds:.1f} s, a loop lasts {MIN_LOOP_SECONDS:.0f} s at least")
@@ -209,9 +261,16 @@ def measure(served, report):
         quiet = min(loudness, key=loudness.get)
         loud = max(loudness, key=loudness.get)
         if loudness[loud] - loudness[quiet] > LOUDNESS_SPREAD:
-            report(f"track loudness spreads {loudness[loud] - loudness[quiet]:.1f} LU, more than "
+            report(f"loop loudness spreads {loudness[loud] - loudness[quiet]:.1f} LU, more than "
                    f"{LOUDNESS_SPREAD:.0f}: {relative(quiet)} {loudness[quiet]:.1f} LUFS, "
                    f"{relative(loud)} {loudness[loud]:.1f} LUFS")
+        for file, level in sorted(cues.items()):
+            if level > loudness[quiet] + 0.1:
+                report(f"{relative(file)}: {level:.1f} LUFS, louder than the loop {relative(quiet)} "
+                       f"({loudness[quiet]:.1f} LUFS)")
+    for key in sorted(set(table) - {os.path.relpath(file, os.path.join(DATA, "sound")).replace(os.sep, "/")
+                                    for file in served}):
+        report(f"{relative(sound_measure.FINGERPRINTS)}: {key} serves no id of the lists")
     return rows
 
 
@@ -226,7 +285,7 @@ def main():
     if listing:
         for file, ids, kind, seconds, level, peak in rows:
             loud = f"{level:6.1f} LUFS" if level is not None else " " * 11
-            print(f"{relative(file):40} {kind:6} {seconds:6.2f} s {loud} {peak:6.1f} dBFS  {', '.join(ids)}")
+            print(f"{relative(file):40} {kind:6} {seconds:6.2f} s {loud} {peak:6.1f} dBTP  {', '.join(ids)}")
     for problem in report.problems:
         print(problem, file=sys.stderr)
     tracks = sum(1 for row in rows if row[2] != "sample")

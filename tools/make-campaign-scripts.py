@@ -10,7 +10,9 @@ and closes the window. The scripts thus replay the campaign in order: run level 
 profile that level N - 1's script left. Remake them when a level, the way through the menus or the
 game's random draws change; the table printed at the end gives each level's board and how much
 time the player had left. Both ways write money.txt beside the scripts: the money the profile holds
-after each level's script, which the game_campaign test holds its runs and the shop's prices to.
+after each level's script, which the game_campaign test holds its runs and the shop's prices to;
+and before-level12.xml, the profile that the script before level 12 leaves, on which the sound
+test plays that late level.
 
 Example (and the check that the scripts still win, level after level):
   tools/make-campaign-scripts.py --program build-release/Marivel --out tests/game/fixtures/campaign
@@ -34,6 +36,9 @@ PLAY = (400, 275)
 ASIDE = (15, 585)
 STATISTICS = (400, 355)
 PLAYER_NAME = "Ann"
+# The level the sound test starts from a kept profile, and the profile's file in --out.
+KEPT_LEVEL = 12
+KEPT_PROFILE = "before-level%02d.xml" % KEPT_LEVEL
 
 
 def read_levels(data):
@@ -111,7 +116,7 @@ def main():
             try:
                 rows.append(play(args, game, number, level, second))
                 profile = os.path.join(chain, "after-%02d.xml" % number)
-                shutil.copyfile(os.path.join(game.folder(), "Storage.xml"), profile)
+                keep(game, number, profile, args.out)
             finally:
                 game.close()
     finally:
@@ -122,6 +127,13 @@ def main():
     for r in rows:
         print("%(number)d | %(size)s | %(silver)d | %(gold)d | %(locks)d | %(double)d | %(time)d s | %(factor).2f | "
               "%(moves)d | %(played).1f s | %(left).1f s (%(percent)d %%) | %(hints)s" % r)
+
+
+def keep(game, number, profile, out):
+    """Copies the profile that level `number` left to `profile`, and to --out before the kept level."""
+    shutil.copyfile(os.path.join(game.folder(), "Storage.xml"), profile)
+    if number + 1 == KEPT_LEVEL:
+        shutil.copyfile(profile, os.path.join(out, KEPT_PROFILE))
 
 
 def replay(args):
@@ -147,7 +159,7 @@ def replay(args):
                     sys.exit("%s does not win its level" % name)
                 amounts.append((number - 1, player.stored_int(stored, "Money") or 0))
                 profile = os.path.join(chain, name + ".xml")
-                shutil.copyfile(os.path.join(game.folder(), "Storage.xml"), profile)
+                keep(game, number - 1, profile, args.out)
             finally:
                 game.close()
     finally:

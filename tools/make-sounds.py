@@ -11,9 +11,7 @@ The output is the same on every run. With names as arguments, only those files a
 
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 import numpy as np
 
@@ -24,15 +22,16 @@ from synth import RATE, hz  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "sound")
 QUALITY = "4"
-PEAK_LIMIT = -6.0  # dBFS: room for a few sounds at once over the music
+PEAK_LIMIT = -10.0  # dBTP: room for a few sounds at once over the music
 SOUNDS = {}
 
 
-def sound(name, loudness, loop=False):
-    """Registers a maker of the file name.ogg, brought to `loudness` (LUFS, BS.1770 over the sound;
-    a loop over its turn) unless its peak would pass PEAK_LIMIT first."""
+def sound(name, loudness, ids, loop=False):
+    """Registers a maker of the file name.ogg for the sample ids the resource lists give it,
+    brought to `loudness` (LUFS, BS.1770 over the sound; a loop over its turn) unless its true peak
+    would pass PEAK_LIMIT first."""
     def register(make):
-        SOUNDS[name] = (make, loudness, loop)
+        SOUNDS[name] = (make, loudness, ids, loop)
         return make
     return register
 
@@ -124,12 +123,12 @@ def looped(signal, fade=0.05):
 
 # The match-three field.
 
-@sound("piece_select", -32)
+@sound("piece_select", -32, ["item_click"])
 def piece_select(rng):
     return layer(synth.mallet(1250, 1.0, 0.12, 0.6), 0.3 * noise_burst(rng, 0.02, 2000, 6000, 0.004))
 
 
-@sound("piece_swap", -33)
+@sound("piece_swap", -33, ["item_move"])
 def piece_swap(rng):
     n = int(0.16 * RATE)
     noise = synth.band_noise(n, 900, 5000, rng)
@@ -139,7 +138,7 @@ def piece_swap(rng):
     return (noise * 0.5 + tone) * env
 
 
-@sound("swap_wrong", -28)
+@sound("swap_wrong", -28, ["item_wrong"])
 def swap_wrong(rng):
     def bonk(freq, seconds):
         t = t_of(seconds)
@@ -148,12 +147,12 @@ def swap_wrong(rng):
     return mix(0.3, (0.0, bonk(hz("E4"), 0.12)), (0.11, bonk(hz("C4"), 0.18)))
 
 
-@sound("swap_match", -29)
+@sound("swap_match", -29, ["item_success"])
 def swap_match(rng):
     return mix(0.45, (0.0, synth.bell(hz("E6"), 0.8, 0.35)), (0.06, synth.bell(hz("B6"), 0.7, 0.38)))
 
 
-@sound("match", -28)
+@sound("match", -31, ["match"])
 def match(rng):
     parts = []
     for i in range(3):
@@ -162,14 +161,21 @@ def match(rng):
     return mix(0.25, *parts)
 
 
-@sound("landing", -34)
+@sound("landing", -36, ["item_fall"])
 def landing(rng):
-    t = t_of(0.09)
-    body = np.sin(sweep(240, 150, 0.09)) * np.exp(-t / 0.025)
-    return layer(body, 0.25 * noise_burst(rng, 0.09, 1500, 5000, 0.006))
+    """A piece settling on the one below: a soft, low knock with a short wooden ring. It rings long
+    enough that its one copy (mix 1 in the list) takes in the landings of a cascade as they come,
+    instead of a click for every piece."""
+    seconds = 0.45
+    t = t_of(seconds)
+    knock = np.sin(sweep(200, 130, seconds)) * np.exp(-t / 0.045)
+    tok = synth.partials(640, seconds, [0.3, 0.12], ratios=[1.0, 2.7], decays=[0.015, 0.008])
+    ring = synth.partials(hz("C4"), seconds, [0.12, 0.05], ratios=[1.0, 2.0], decays=[0.14, 0.06])
+    tap = noise_burst(rng, seconds, 300, 1500, 0.005) * 0.08
+    return layer(knock, tok, ring, tap)
 
 
-@sound("bonus_made", -26)
+@sound("bonus_made", -26, ["create_bonus"])
 def bonus_made(rng):
     parts = [(i * 0.05, synth.bell(hz(n), 0.8, 0.6)) for i, n in enumerate(["C6", "E6", "G6", "C7"])]
     n = int(0.6 * RATE)
@@ -177,25 +183,25 @@ def bonus_made(rng):
     return mix(0.8, *parts, (0.0, shimmer))
 
 
-@sound("bomb_cracker", -28)
+@sound("bomb_cracker", -28, ["bomb1"])
 def bomb_cracker(rng):
-    crack = noise_burst(rng, 0.2, 1200, 12000, 0.025, 0.0005)
+    crack = noise_burst(rng, 0.2, 700, 4500, 0.025, 0.0005)
     t = t_of(0.12)
     pop = np.sin(sweep(320, 120, 0.12)) * np.exp(-t / 0.03)
-    fizz = noise_burst(rng, 0.4, 3000, 10000, 0.12, 0.02) * 0.15
-    pops = [(0.05 + i * 0.03 + rng.uniform(0, 0.02), noise_burst(rng, 0.03, 2500, 12000, 0.004) * rng.uniform(0.2, 0.5))
+    fizz = noise_burst(rng, 0.4, 1500, 4500, 0.12, 0.02) * 0.15
+    pops = [(0.05 + i * 0.03 + rng.uniform(0, 0.02), noise_burst(rng, 0.03, 1200, 4500, 0.004) * rng.uniform(0.2, 0.5))
             for i in range(8)]
     return saturate(mix(0.45, (0.0, crack), (0.0, pop * 0.8), (0.02, fizz), *pops), 1.5)
 
 
-@sound("bomb_black", -25)
+@sound("bomb_black", -25, ["bomb2"])
 def bomb_black(rng):
     t = t_of(0.6)
     boom = np.sin(sweep(110, 38, 0.6)) * np.exp(-t / 0.16)
     return saturate(layer(boom, 0.45 * noise_burst(rng, 0.6, 80, 1500, 0.12, 0.002)), 2.0)
 
 
-@sound("bomb_dynamite", -23)
+@sound("bomb_dynamite", -23, ["bomb3"])
 def bomb_dynamite(rng):
     t = t_of(1.0)
     boom = np.sin(sweep(90, 30, 1.0)) * np.exp(-t / 0.28)
@@ -205,7 +211,7 @@ def bomb_dynamite(rng):
     return saturate(mix(1.1, (0.0, layer(boom, crunch)), *debris), 3.0)
 
 
-@sound("bomb_nuke", -21)
+@sound("bomb_nuke", -21, ["bomb4"])
 def bomb_nuke(rng):
     t = t_of(2.0)
     boom = np.sin(sweep(70, 24, 2.0)) * np.exp(-t / 0.6)
@@ -215,12 +221,12 @@ def bomb_nuke(rng):
     return saturate(boom + 0.6 * rumble + whoosh, 4.0)
 
 
-@sound("blast_debris", -31)
+@sound("blast_debris", -31, ["item_exploid"])
 def blast_debris(rng):
     return noise_burst(rng, 0.16, 300, 3000, 0.035, 0.002)
 
 
-@sound("lightning_strike", -24)
+@sound("lightning_strike", -24, ["lightning"])
 def lightning_strike(rng):
     t = t_of(0.7)
     zap_phase = sweep(3000, 180, 0.35)
@@ -231,26 +237,26 @@ def lightning_strike(rng):
     return saturate(mix(0.7, (0.0, zap * 0.5), (0.0, crack), (0.02, thunder)), 2.5)
 
 
-@sound("lightning_run", -30, loop=True)
+@sound("lightning_run", -30, ["lighting_run"], loop=True)
 def lightning_run(rng):
     seconds = 1.05
     t = t_of(seconds)
     buzz = sum(np.sin(2 * math.pi * 100 * k * t) / k for k in (1, 3, 5, 7, 9))
-    crackle = synth.band_noise(len(t), 2000, 10000, rng)
+    crackle = synth.band_noise(len(t), 1200, 4000, rng)
     gate = (rng.random(len(t) // 441 + 1) > 0.6).astype(float).repeat(441)[: len(t)]
     gate = np.convolve(gate, np.ones(64) / 64, mode="same")
     flutter = 0.7 + 0.3 * np.sin(2 * math.pi * 6 * t)
     return looped(buzz * 0.25 * flutter + crackle * gate * 0.35)
 
 
-@sound("lightning_hit", -29)
+@sound("lightning_hit", -29, ["item_lighting"])
 def lightning_hit(rng):
     t = t_of(0.12)
-    phase = sweep(2200, 700, 0.12)
-    return (np.sin(phase + 2.0 * np.sin(phase * 1.5))) * np.exp(-t / 0.04)
+    phase = sweep(1600, 500, 0.12)
+    return (np.sin(phase + 1.0 * np.sin(phase * 1.5))) * np.exp(-t / 0.04)
 
 
-@sound("lock_break", -26)
+@sound("lock_break", -26, ["lock_destroy"])
 def lock_break(rng):
     clank = synth.partials(520, 0.5, [1.0, 0.8, 0.6, 0.4], ratios=[1.0, 2.63, 5.1, 7.9],
                            decays=[0.12, 0.09, 0.06, 0.04])
@@ -260,7 +266,7 @@ def lock_break(rng):
     return mix(0.5, (0.0, clank), (0.0, hit * 0.6), *shards)
 
 
-@sound("paint_clear", -30)
+@sound("paint_clear", -30, ["clear_gold"])
 def paint_clear(rng):
     a = synth.partials(2600, 0.35, [1.0, 0.5], ratios=[1.0, 1.5], decays=[0.12, 0.08])
     b = synth.partials(2613, 0.35, [1.0, 0.5], ratios=[1.0, 1.5], decays=[0.12, 0.08])
@@ -268,19 +274,19 @@ def paint_clear(rng):
     return mix(0.4, (0.0, layer(a, b)), (0.03, sparkle))
 
 
-@sound("last_silver", -26)
+@sound("last_silver", -28, ["last_gold1"])
 def last_silver(rng):
     return mix(1.1, *[(i * 0.08, synth.bell(hz(n), 0.8, 0.9)) for i, n in enumerate(["G6", "B6", "D7"])])
 
 
-@sound("last_gold", -24)
+@sound("last_gold", -27, ["last_gold2"])
 def last_gold(rng):
     bells = [(i * 0.09, synth.bell(hz(n), 0.8, 1.0)) for i, n in enumerate(["C6", "E6", "G6", "C7"])]
     warm = [(0.0, synth.brass(hz(n), 0.5, 0.4)) for n in ["C4", "G4", "C5"]]
     return mix(1.4, *bells, *warm)
 
 
-@sound("no_moves", -26)
+@sound("no_moves", -26, ["no_more_moves"])
 def no_moves(rng):
     def note(name):
         tone = synth.epiano(hz(name), 0.25, 0.8)
@@ -289,7 +295,7 @@ def no_moves(rng):
     return mix(0.75, (0.0, note("A4")), (0.2, note("F4")))
 
 
-@sound("reshuffle", -27)
+@sound("reshuffle", -27, ["resuffle"])
 def reshuffle(rng):
     clacks = [(i * 0.05 + rng.uniform(0, 0.01), synth.mallet(rng.uniform(900, 1600), rng.uniform(0.4, 0.8), 0.08, 0.5))
               for i in range(11)]
@@ -297,18 +303,18 @@ def reshuffle(rng):
     return mix(0.7, *clacks, (0.0, whoosh))
 
 
-@sound("move_hint", -31)
+@sound("move_hint", -31, ["show_help"])
 def move_hint(rng):
     return mix(0.7, (0.0, synth.vibes(hz("G5"), 0.15, 0.8)), (0.14, synth.vibes(hz("D6"), 0.25, 0.7)))
 
 
-@sound("hint_box", -29)
+@sound("hint_box", -29, ["hint_show"])
 def hint_box(rng):
     return mix(0.55, (0.0, synth.bubble(rng, 1.0) * 0.7), (0.06, synth.mallet(hz("A5"), 0.8, 0.45)),
                (0.12, synth.mallet(hz("E6"), 0.6, 0.4)))
 
 
-@sound("hurry_up", -26)
+@sound("hurry_up", -26, ["time_is_out"])
 def hurry_up(rng):
     def beep():
         t = t_of(0.09)
@@ -317,12 +323,12 @@ def hurry_up(rng):
     return mix(0.5, (0.0, beep()), (0.15, beep()), (0.3, beep()))
 
 
-@sound("timer_tick", -32)
+@sound("timer_tick", -32, ["time_shine"])
 def timer_tick(rng):
     return synth.mallet(2100, 1.0, 0.05, 0.3)
 
 
-@sound("time_over", -24)
+@sound("time_over", -24, ["time_out"])
 def time_over(rng):
     t = t_of(1.1)
     glide = hz("G3") * (hz("D3") / hz("G3")) ** np.clip((t - 0.15) / 0.8, 0.0, 1.0)
@@ -333,14 +339,14 @@ def time_over(rng):
     return synth.fade_ends(wave * tremolo * env)
 
 
-@sound("level_start", -25)
+@sound("level_start", -25, ["level_start"])
 def level_start(rng):
     n = int(0.5 * RATE)
     swoosh = synth.band_noise(n, 2000, 9000, rng) * np.sin(math.pi * t_of(0.5)[:n] / 0.5) ** 2 * 0.12
     return mix(0.9, (0.0, swoosh), (0.1, synth.bell(hz("C6"), 0.8, 0.7)), (0.22, synth.bell(hz("G6"), 0.9, 0.7)))
 
 
-@sound("timer_rise", -31)
+@sound("timer_rise", -31, ["timer_rising"])
 def timer_rise(rng):
     t = t_of(1.2)
     rise = np.sin(sweep(300, 1200, 1.2)) * np.minimum(t / 0.1, 1.0) * np.where(t > 1.05, (1.2 - t) / 0.15, 1.0)
@@ -348,7 +354,7 @@ def timer_rise(rng):
     return mix(1.25, (0.0, rise * 0.5), *ticks)
 
 
-@sound("field_appear", -29)
+@sound("field_appear", -29, ["field_appear"])
 def field_appear(rng):
     n = int(0.8 * RATE)
     t = t_of(0.8)[:n]
@@ -358,14 +364,14 @@ def field_appear(rng):
     return mix(0.9, (0.0, whoosh), *bubbles)
 
 
-@sound("field_hide", -29)
+@sound("field_hide", -31, ["field_hide"])
 def field_hide(rng):
     whoosh = swish(rng, 0.8, 400, 2500) * 0.2
     drop = glide(700, 180, 0.6, 2.0) * 0.3
     return mix(0.9, (0.0, whoosh), (0.1, drop))
 
 
-@sound("level_complete", -25)
+@sound("level_complete", -28, ["level_complite"])
 def level_complete(rng):
     notes = ["C6", "D6", "E6", "G6", "A6", "C7", "E7"]
     bells = [(i * 0.05, synth.bell(hz(n), 0.6 + 0.05 * i, 0.8)) for i, n in enumerate(notes)]
@@ -374,37 +380,38 @@ def level_complete(rng):
     return mix(1.2, *bells, (0.0, shimmer))
 
 
-@sound("firework", -25)
+@sound("firework", -30, ["win_firework"])
 def firework(rng):
+    """A rocket seen from under water: a soft whistle up, a dull bang and a few muffled crackles."""
     t = t_of(0.6)
-    whistle = np.sin(sweep(900, 2400, 0.6)) * np.minimum(t / 0.1, 1.0) * 0.25
-    whistle += synth.band_noise(len(t), 2000, 6000, rng) * 0.05
-    bang = noise_burst(rng, 0.3, 200, 6000, 0.06, 0.0005)
-    crackles = [(0.7 + rng.uniform(0, 0.7), noise_burst(rng, 0.02, 3000, 12000, 0.003) * rng.uniform(0.1, 0.3))
-                for _ in range(25)]
-    return mix(1.6, (0.0, whistle), (0.6, bang), *crackles)
+    whistle = np.sin(sweep(700, 1800, 0.6)) * np.minimum(t / 0.1, 1.0) * 0.2
+    whistle += synth.band_noise(len(t), 1200, 3500, rng) * 0.04
+    bang = noise_burst(rng, 0.3, 120, 2500, 0.06, 0.001)
+    crackles = [(0.7 + rng.uniform(0, 0.5), noise_burst(rng, 0.02, 1500, 4500, 0.004) * rng.uniform(0.08, 0.2))
+                for _ in range(12)]
+    return mix(1.3, (0.0, whistle), (0.6, bang), *crackles)
 
 
 # The level's results.
 
-@sound("count_tick", -34)
+@sound("count_tick", -34, ["counter"])
 def count_tick(rng):
     t = t_of(0.03)
     return np.sin(2 * math.pi * 3000 * t) * np.exp(-t / 0.006)
 
 
-@sound("result_pop", -31)
+@sound("result_pop", -31, ["popup"])
 def result_pop(rng):
     t = t_of(0.1)
     return glide(900, 300, 0.1, 0.5) * np.exp(-t / 0.05)
 
 
-@sound("fly_text", -33)
+@sound("fly_text", -33, ["fly_text"])
 def fly_text(rng):
-    return swish(rng, 0.25, 1500, 7000, 3.0) * 0.6
+    return swish(rng, 0.25, 900, 3500, 3.0) * 0.6
 
 
-@sound("money_total", -25)
+@sound("money_total", -27, ["total_money"])
 def money_total(rng):
     thunk = synth.partials(180, 0.15, [1.0, 0.3], decays=[0.04, 0.02])
     ring = layer(synth.bell(hz("E7"), 0.7, 0.8), synth.bell(hz("G7") * 0.99, 0.5, 0.7))
@@ -414,31 +421,31 @@ def money_total(rng):
 
 # The shop and the tank.
 
-@sound("buy", -26)
+@sound("buy", -26, ["beauty_buy", "fish_buy", "scenery_equipment_buy"])
 def buy(rng):
     coins = [(i * 0.07 + rng.uniform(0, 0.015), coin(rng, 2200 + 150 * i, 0.35) * (1.0 - 0.12 * i)) for i in range(4)]
     return mix(0.65, *coins)
 
 
-@sound("sell", -26)
+@sound("sell", -26, ["beauty_sell", "fish_sell"])
 def sell(rng):
     toss = coin(rng, 2900, 0.3)
     slide = glide(1800, 600, 0.4, 2.0) * 0.25
     return mix(0.6, (0.0, toss), (0.12, slide))
 
 
-@sound("item_take", -32)
+@sound("item_take", -32, ["beauty_take"])
 def item_take(rng):
     return glide(400, 800, 0.12, 0.7)
 
 
-@sound("item_cancel", -31)
+@sound("item_cancel", -31, ["beauty_cancel"])
 def item_cancel(rng):
     t = t_of(0.25)
     return glide(700, 250, 0.25, 0.7) * np.exp(-t / 0.2)
 
 
-@sound("basket_open", -29)
+@sound("basket_open", -29, ["basket_open"])
 def basket_open(rng):
     t = t_of(0.35)
     creak = np.sin(sweep(220, 320, 0.35) + 3.0 * np.sin(2 * math.pi * 37 * t)) * np.sin(math.pi * t / 0.35) * 0.4
@@ -447,7 +454,7 @@ def basket_open(rng):
     return mix(0.45, (0.0, layer(creak, weave)), (0.28, thump))
 
 
-@sound("not_allowed", -28)
+@sound("not_allowed", -28, ["not_allow"])
 def not_allowed(rng):
     def buzz(seconds):
         t = t_of(seconds)
@@ -456,7 +463,7 @@ def not_allowed(rng):
     return mix(0.3, (0.0, buzz(0.1)), (0.14, buzz(0.14)))
 
 
-@sound("upgrade", -26)
+@sound("upgrade", -26, ["scenery_equipment_upgrade"])
 def upgrade(rng):
     ratchet = [(i * 0.035, layer(synth.mallet(1800, 0.5, 0.04, 0.8), 0.3 * noise_burst(rng, 0.01, 3000, 9000, 0.002)))
                for i in range(8)]
@@ -464,7 +471,7 @@ def upgrade(rng):
     return mix(1.0, *ratchet, *chime)
 
 
-@sound("compressor", -34, loop=True)
+@sound("compressor", -34, ["compressor_work"], loop=True)
 def compressor(rng):
     seconds = 2.05
     t = t_of(seconds)
@@ -476,7 +483,7 @@ def compressor(rng):
     return looped(mix(seconds, *parts))
 
 
-@sound("filter", -34, loop=True)
+@sound("filter", -34, ["filter_work"], loop=True)
 def filter_work(rng):
     seconds = 2.05
     t = t_of(seconds)
@@ -487,48 +494,48 @@ def filter_work(rng):
     return looped(mix(seconds, *parts))
 
 
-@sound("tip", -29)
+@sound("tip", -29, ["tip_show"])
 def tip(rng):
     return mix(0.6, (0.0, synth.mallet(hz("E5"), 0.9, 0.5)), (0.1, synth.mallet(hz("A5"), 1.0, 0.5)))
 
 
 # Buttons and dialogs.
 
-@sound("button_hover", -40)
+@sound("button_hover", -40, ["button_active"])
 def button_hover(rng):
     t = t_of(0.03)
     return np.sin(2 * math.pi * 1700 * t) * np.exp(-t / 0.006) + 0.3 * np.sin(2 * math.pi * 4200 * t) * np.exp(-t / 0.002)
 
 
-@sound("button_press", -32)
+@sound("button_press", -32, ["button_pressed"])
 def button_press(rng):
     click = synth.mallet(2000, 1.0, 0.05, 0.6)
     thump = synth.partials(160, 0.06, [1.0], decays=[0.015]) * 0.6
     return mix(0.08, (0.0, click), (0.0, thump))
 
 
-@sound("checkbox", -32)
+@sound("checkbox", -32, ["checkbox_change"])
 def checkbox(rng):
     return mix(0.08, (0.0, synth.mallet(1500, 0.8, 0.04, 0.6)), (0.03, synth.mallet(2300, 1.0, 0.04, 0.6)))
 
 
-@sound("tab", -34)
+@sound("tab", -34, ["tab_change"])
 def tab(rng):
-    return swish(rng, 0.09, 2000, 7000, 1.0) * np.exp(-t_of(0.09) / 0.04)
+    return swish(rng, 0.09, 1200, 4000, 1.0) * np.exp(-t_of(0.09) / 0.04)
 
 
-@sound("panel_slide", -34)
+@sound("panel_slide", -34, ["dialog_move", "panel_moving"])
 def panel_slide(rng):
     return swish(rng, 0.3, 300, 2500) * 0.6
 
 
-@sound("card_lift", -36)
+@sound("card_lift", -36, ["button_up_moving"])
 def card_lift(rng):
     air = swish(rng, 0.15, 1000, 5000) * 0.4
     return layer(air, np.sin(sweep(300, 650, 0.15)) * arch(0.15, 2.0) * 0.4)
 
 
-@sound("logo", -25)
+@sound("logo", -25, ["marivel_sound"])
 def logo(rng):
     notes = ["D5", "F#5", "A5", "D6"]
     parts = [(i * 0.12, synth.vibes(hz(n), 0.5 if i < 3 else 0.9, 0.8)) for i, n in enumerate(notes)]
@@ -537,32 +544,33 @@ def logo(rng):
 
 
 def write(name, make, loudness, loop, serial):
+    """Makes, levels and encodes the sound; gives the fingerprint of the file written."""
     rng = np.random.default_rng(serial * 7919)
     signal = np.asarray(make(rng), dtype=np.float64)
     if not loop:
         signal = synth.fade_ends(signal, 0.0005, 0.01)
     measured = sound_measure.integrated_loudness(signal[:, None], RATE, looped=loop)
-    gain = min(10.0 ** ((loudness - measured) / 20.0), 10.0 ** (PEAK_LIMIT / 20.0) / np.max(np.abs(signal)))
+    peak = sound_measure.true_peak_db(signal, RATE)
+    gain = min(10.0 ** ((loudness - measured) / 20.0), 10.0 ** ((PEAK_LIMIT - peak) / 20.0))
     signal *= gain
     target = os.path.join(OUT, name + ".ogg")
-    with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, name + ".wav")
-        sound_measure.write_wav(wav, RATE, signal)
-        subprocess.run(["oggenc", "--quiet", "-q", QUALITY, "--serial", str(100 + serial), "--discard-comments",
-                        "-o", target, wav], check=True)
+    sound_measure.encode_ogg(target, RATE, signal, QUALITY, 100 + serial)
     reached = sound_measure.integrated_loudness(signal[:, None], RATE, looped=loop)
     short = f" (peak-limited, {loudness} wanted)" if reached < loudness - 0.5 else ""
     print(f"{name}.ogg: {len(signal) / RATE:.2f} s, {reached:.1f} LUFS{short}, {os.path.getsize(target) // 1024} KB")
+    rate, decoded = sound_measure.read_audio(target)
+    return sound_measure.fingerprint(decoded, rate)
 
 
 def main():
     chosen = sys.argv[1:] or list(SOUNDS)
     os.makedirs(OUT, exist_ok=True)
+    rows = {}
     for serial, name in enumerate(SOUNDS):
         if name in chosen:
-            make, loudness, loop = SOUNDS[name]
-            write(name, make, loudness, loop, serial)
-
+            make, loudness, ids, loop = SOUNDS[name]
+            rows[name + ".ogg"] = (ids, write(name, make, loudness, loop, serial))
+    sound_measure.write_fingerprints(rows)
 
 if __name__ == "__main__":
     main()

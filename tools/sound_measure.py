@@ -33,6 +33,16 @@ def read_audio(path):
         return read_wav(out)
 
 
+def encode_ogg(path, rate, samples, quality, serial):
+    """Floats in -1..1 written as Ogg Vorbis by oggenc (vorbis-tools) at the quality, with a fixed
+    stream serial and no comments, so that the same samples give the same file."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "encoded.wav")
+        write_wav(wav, rate, samples)
+        subprocess.run(["oggenc", "--quiet", "-q", str(quality), "--serial", str(serial), "--discard-comments",
+                        "-o", path, wav], check=True)
+
+
 def write_wav(path, rate, samples):
     """Floats in -1..1 (one column per channel, or one row for mono) as 16-bit PCM."""
     data = np.asarray(samples, dtype=np.float64)
@@ -143,3 +153,79 @@ def seam_step(samples, window=2048):
     steps = np.max(np.abs(np.diff(around, axis=0)), axis=1)
     seam = float(steps[window - 1])
     return seam, float(np.quantile(np.delete(steps, window - 1), 0.999))
+
+
+def true_peak_db(samples, rate=44100):
+    """True peak in dBTP after BS.1770 (Annex 2): the largest magnitude of the channels
+    interpolated at four times the rate (a windowed-sinc filter of 48 taps a phase, applied phase
+    by phase), which finds the peaks between the samples."""
+    data = np.asarray(samples, dtype=np.float64)
+    if data.ndim == 1:
+        data = data[:, None]
+    if data.size == 0:
+        return float("-inf")
+    factor, taps = 4, 48
+    t = (np.arange(taps * factor) - (taps * factor - 1) / 2.0) / factor
+    kernel = np.sinc(t) * np.kaiser(taps * factor, 8.0)
+    peak = float(np.max(np.abs(data)))
+    for ch in range(data.shape[1]):
+        for phase in range(factor):
+            peak = max(peak, float(np.max(np.abs(np.convolve(data[:, ch], kernel[phase::factor])))))
+    return 20.0 * math.log10(peak) if peak > 0 else float("-inf")
+
+
+def high_share(samples, rate, cut=5000.0):
+    """The share of a sound's energy above `cut` Hz (0..1): how bright it is."""
+    mono = np.asarray(samples, dtype=np.float64).reshape(samples.shape[0], -1).mean(axis=1)
+    size = _fast_size(mono.shape[0])
+    power = np.abs(np.fft.rfft(mono, n=size)) ** 2
+    freqs = np.fft.rfftfreq(size, 1.0 / rate)
+    total = float(np.sum(power))
+    return float(np.sum(power[freqs >= cut])) / total if total > 0 else 0.0
+
+
+def fingerprint(samples, rate):
+    """(seconds, spectral centroid in Hz, centre of the energy in seconds) of a sound: enough to
+    tell the game's sounds from one another, so that a file swapped for another is found."""
+    mono = np.asarray(samples, dtype=np.float64).reshape(samples.shape[0], -1).mean(axis=1)
+    size = _fast_size(mono.shape[0])
+    power = np.abs(np.fft.rfft(mono, n=size)) ** 2
+    freqs = np.fft.rfftfreq(size, 1.0 / rate)
+    energy = mono * mono
+    centroid = float(np.sum(power * freqs) / max(np.sum(power), 1e-30))
+    centre = float(np.sum(energy * np.arange(mono.shape[0])) / max(np.sum(energy), 1e-30)) / rate
+    return mono.shape[0] / rate, centroid, centre
+
+
+FINGERPRINTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sound-fingerprints.txt")
+FINGERPRINTS_HEAD = """\
+# The game's sound files as tools/make-sounds.py and tools/make-music.py wrote them: each file under
+# data/sound/, the ids it is made for, and its fingerprint (length in seconds, spectral centroid in
+# Hz, centre of its energy in seconds), by which tools/check-sound.py tells that every id plays the
+# file made for it. Written by the generators; do not edit.
+"""
+
+
+def read_fingerprints(path=FINGERPRINTS):
+    """{file: (ids, (seconds, centroid, centre))}, the file relative to data/sound/."""
+    table = {}
+    if not os.path.exists(path):
+        return table
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            file, ids, seconds, centroid, centre = line.split()
+            table[file] = (ids.split(","), (float(seconds), float(centroid), float(centre)))
+    return table
+
+
+def write_fingerprints(rows, path=FINGERPRINTS):
+    """Puts the rows {file: (ids, fingerprint)} into the table, keeping the other files' rows."""
+    table = read_fingerprints(path)
+    table.update(rows)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(FINGERPRINTS_HEAD)
+        for file in sorted(table):
+            ids, (seconds, centroid, centre) = table[file]
+            f.write(f"{file} {','.join(ids)} {seconds:.4f} {centroid:.1f} {centre:.4f}\n")

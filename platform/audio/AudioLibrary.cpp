@@ -66,3 +66,5 @@ HCHANNEL BASS_SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, in
 BOOL BASS_SampleStop(HSAMPLE handle) { return GetAudioBackend().SampleStop(handle); }
 
 QWORD BASS_GetOutputPosition() { return GetAudioBackend().GetOutputPosition(); }
+
+BOOL BASS_HoldOutput(BOOL hold) { return GetAudioBackend().HoldOutput(hold); }

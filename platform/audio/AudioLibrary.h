@@ -81,6 +81,10 @@ public:
     virtual BOOL SampleStop(HSAMPLE handle) = 0;
     // Frames (at the rate given to Init) the output has taken since Init; 0 while it is not open.
     virtual QWORD GetOutputPosition() = 0;
+    // While held, a recording (SDL's disk driver) makes no sound data: what is mixed waits for the
+    // release, so that a slow run is recorded as a fast one would be. A device with a clock of its
+    // own plays on.
+    virtual BOOL HoldOutput(BOOL hold) = 0;
 };
 
 // The backend the calls go to.
@@ -116,3 +120,4 @@ BOOL BASS_SampleGetInfo(HSAMPLE handle, BASS_SAMPLE* info);
 HCHANNEL BASS_SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop);
 BOOL BASS_SampleStop(HSAMPLE handle);
 QWORD BASS_GetOutputPosition();
+BOOL BASS_HoldOutput(BOOL hold);

@@ -228,3 +228,9 @@ BOOL FakeAudioBackend::SampleStop(HSAMPLE handle) {
 
 // Not recorded: a paced run asks for it every millisecond.
 QWORD FakeAudioBackend::GetOutputPosition() { return _open ? outputPosition : 0; }
+
+BOOL FakeAudioBackend::HoldOutput(BOOL hold) {
+    Record(std::string("BASS_HoldOutput(") + (hold ? "TRUE" : "FALSE") + ")");
+    if (!_open) return Fail(BASS_ERROR_INIT);
+    return TRUE;
+}

@@ -55,6 +55,7 @@ public:
     HCHANNEL SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop) override;
     BOOL SampleStop(HSAMPLE handle) override;
     QWORD GetOutputPosition() override;
+    BOOL HoldOutput(BOOL hold) override;
 
     // What GetOutputPosition gives while the output is open.
     QWORD outputPosition = 0;

@@ -19,6 +19,21 @@ namespace {
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
+// A stopped playback fades out over this long: a cut in mid-wave clicks.
+constexpr int STOP_FADE_MS = 10;
+// The mix's ceiling, 4 dB below full scale: the peaks between its samples stay below -3 dBTP.
+constexpr double MIX_CEILING = 0.63;
+
+// The device the mixer opened, when it is a recording (SDL's disk driver): the one open device,
+// found by its number.
+SDL_AudioDeviceID RecordingDevice() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "disk") != 0) return 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    }
+    return 0;
+}
 
 // The sound servers' and drivers' libraries write their own lines to the standard error stream
 // while a device is looked for or opened (ALSA a handful when there is no card): the caller tells
@@ -144,13 +159,20 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     if (!opened) return Fail(BASS_ERROR_DRIVER);
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(INITIAL_CHANNELS);
-    _slots.assign(INITIAL_CHANNELS, Slot());
+    _slots.clear();
+    _slots.resize(INITIAL_CHANNELS);
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streamsPaused = false;
     }
     _outputFrames = 0;
+    int rate = 0;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
+    _limiter = std::make_unique<PeakLimiter>(rate, MIX_CEILING);
     Mix_HookMusic(&MixerAudioBackend::MixStreams, this);
+    Mix_SetPostMix(&MixerAudioBackend::LimitPeaks, this);
+    _recording = RecordingDevice();
+    _held = false;
     _open = true;
     _paused = false;
     _error = BASS_OK;
@@ -161,8 +183,11 @@ int MixerAudioBackend::ErrorGetCode() { return _error; }
 
 BOOL MixerAudioBackend::Free() {
     if (!_open) return Fail(BASS_ERROR_INIT);
-    // Once the hook is off, the audio thread no longer reaches the streams.
+    // The device closes only with its audio thread, which a hold would keep waiting.
+    HoldOutput(FALSE);
+    // Once the hooks are off, the audio thread no longer reaches the streams and the limiter.
     Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     _samples.clear();
     for (auto& entry : _sounds) {
@@ -259,6 +284,29 @@ Mix_Chunk* MixerAudioBackend::Converted(LoadedSound& sound) {
 
 bool MixerAudioBackend::SlotPlaying(int slot) const { return Mix_Playing(slot) != 0; }
 
+bool MixerAudioBackend::Sounding(int slot) const { return !_slots[slot].fade && SlotPlaying(slot); }
+
+void MixerAudioBackend::FadeToSilence(int, void* stream, int bytes, void* data) {
+    auto* fade = static_cast<StopFade*>(data);
+    auto* out = static_cast<std::int16_t*>(stream);
+    for (int i = 0; i < bytes / 2; i += 2) {
+        const float gain = static_cast<float>(fade->left) / static_cast<float>(fade->length);
+        if (fade->left > 0) --fade->left;
+        out[i] = static_cast<std::int16_t>(static_cast<float>(out[i]) * gain);
+        out[i + 1] = static_cast<std::int16_t>(static_cast<float>(out[i + 1]) * gain);
+    }
+    if (fade->left == 0) fade->done = true;
+}
+
+void MixerAudioBackend::EndFades() {
+    for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
+        if (!_slots[i].fade) continue;
+        if (_slots[i].fade->done && SlotPlaying(i)) Mix_HaltChannel(i);
+        // A channel that has ended runs its effects no more.
+        if (!SlotPlaying(i)) _slots[i].fade.reset();
+    }
+}
+
 int MixerAudioBackend::FreeSlot() {
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
         if (!SlotPlaying(i)) return i;
@@ -323,6 +371,10 @@ void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int byte
     }
 }
 
+void MixerAudioBackend::LimitPeaks(void* backend, std::uint8_t* output, int bytes) {
+    static_cast<MixerAudioBackend*>(backend)->_limiter->Process(reinterpret_cast<std::int16_t*>(output), bytes / 4);
+}
+
 HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, QWORD, DWORD) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     if (mem) return Fail(BASS_ERROR_ILLPARAM);
@@ -367,7 +419,7 @@ BOOL MixerAudioBackend::ChannelSetAttributes(DWORD handle, int, int volume, int 
         }
     }
     const int slot = SlotOfChannel(handle);
-    if (slot < 0 || !SlotPlaying(slot)) return Fail(BASS_ERROR_HANDLE);
+    if (slot < 0 || !Sounding(slot)) return Fail(BASS_ERROR_HANDLE);
     if (volume != -1) ApplyVolume(slot, volume);
     if (pan != -101) ApplyPan(slot, pan);
     _error = BASS_OK;
@@ -407,7 +459,7 @@ DWORD MixerAudioBackend::ChannelIsActive(DWORD handle) {
         return BASS_ACTIVE_STOPPED;
     }
     _error = BASS_OK;
-    if (!SlotPlaying(slot)) return BASS_ACTIVE_STOPPED;
+    if (!Sounding(slot)) return BASS_ACTIVE_STOPPED;
     return Mix_Paused(slot) ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
 }
 
@@ -444,6 +496,7 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
     if (!_open) return Fail(BASS_ERROR_INIT);
     auto it = _samples.find(handle);
     if (it == _samples.end()) return Fail(BASS_ERROR_HANDLE);
+    EndFades();
     DWORD playing = 0;
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
         if (_slots[i].sample == handle && SlotPlaying(i)) ++playing;
@@ -469,10 +522,19 @@ HCHANNEL MixerAudioBackend::SamplePlayEx(HSAMPLE handle, DWORD, int, int volume,
 BOOL MixerAudioBackend::SampleStop(HSAMPLE handle) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     if (_samples.find(handle) == _samples.end()) return Fail(BASS_ERROR_HANDLE);
+    EndFades();
+    int rate = 0;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
     for (int i = 0; i < static_cast<int>(_slots.size()); ++i) {
-        if (_slots[i].sample == handle) {
-            if (SlotPlaying(i)) Mix_HaltChannel(i);
-            _slots[i].sample = 0;
+        if (_slots[i].sample != handle) continue;
+        _slots[i].sample = 0;
+        if (!SlotPlaying(i)) continue;
+        auto fade = std::make_unique<StopFade>();
+        fade->length = fade->left = std::max(1, rate * STOP_FADE_MS / 1000);
+        if (Mix_RegisterEffect(i, &MixerAudioBackend::FadeToSilence, nullptr, fade.get()) != 0) {
+            _slots[i].fade = std::move(fade);
+        } else {
+            Mix_HaltChannel(i);
         }
     }
     _error = BASS_OK;
@@ -480,3 +542,20 @@ BOOL MixerAudioBackend::SampleStop(HSAMPLE handle) {
 }
 
 QWORD MixerAudioBackend::GetOutputPosition() { return _open ? _outputFrames.load() : 0; }
+
+// The audio thread takes the device's lock for every buffer it mixes: the hold keeps that lock, and
+// the mixer's calls from this thread take it again as they go.
+BOOL MixerAudioBackend::HoldOutput(BOOL hold) {
+    if (!_open) return Fail(BASS_ERROR_INIT);
+    const bool wanted = hold != FALSE;
+    if (_recording != 0 && wanted != _held) {
+        if (wanted) {
+            SDL_LockAudioDevice(_recording);
+        } else {
+            SDL_UnlockAudioDevice(_recording);
+        }
+        _held = wanted;
+    }
+    _error = BASS_OK;
+    return TRUE;
+}

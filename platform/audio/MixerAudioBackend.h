@@ -3,7 +3,7 @@
 // playbacks take the free mixer channels, growing their number when all are busy. Music streams
 // are read from their files while they play (StreamedMusic) and mixed in by the mixer's music
 // hook, so any number of tracks sound at once (fades cross) at a few kilobytes each. A new stream
-// is silent (volume 0) until its volume is set.
+// is silent (volume 0) until its volume is set. The whole mix goes through a peak limiter last.
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/audio/StreamedMusic.h"
 
 struct Mix_Chunk;
@@ -44,6 +45,7 @@ public:
     HCHANNEL SamplePlayEx(HSAMPLE handle, DWORD start, int freq, int volume, int pan, BOOL loop) override;
     BOOL SampleStop(HSAMPLE handle) override;
     QWORD GetOutputPosition() override;
+    BOOL HoldOutput(BOOL hold) override;
 
     // Mixer channels for sample playbacks, for tests.
     int ChannelCount() const { return static_cast<int>(_slots.size()); }
@@ -60,10 +62,18 @@ private:
         LoadedSound* sound = nullptr;
         DWORD max = 1;
     };
-    // One mixer channel: the latest sample playback on it.
+    // A stopped playback's fade to silence, run by the audio thread; the channel is halted once
+    // done is set.
+    struct StopFade {
+        int left = 0;
+        int length = 1;
+        std::atomic<bool> done{false};
+    };
+    // One mixer channel: the latest sample playback on it, and its fade when it was stopped.
     struct Slot {
         HCHANNEL channel = 0;
         HSAMPLE sample = 0;
+        std::unique_ptr<StopFade> fade;
     };
 
     BOOL Fail(int code);
@@ -73,6 +83,8 @@ private:
     Mix_Chunk* Converted(LoadedSound& sound);
     int FreeSlot();
     bool SlotPlaying(int slot) const;
+    // Playing and not stopped: a stopped playback fades out before its channel is free.
+    bool Sounding(int slot) const;
     int SlotOfChannel(HCHANNEL channel) const;
     // Starts chunk on slot; a volume of -1 keeps the slot's volume.
     bool Play(int slot, Mix_Chunk* chunk, bool loop, int volume, int pan);
@@ -80,11 +92,20 @@ private:
     static void ApplyPan(int slot, int pan);
     // The music hook: adds every playing stream to the output (the audio thread).
     static void MixStreams(void* backend, std::uint8_t* output, int bytes);
+    // The effect of a stopped playback: a ramp to silence, then silence (the audio thread).
+    static void FadeToSilence(int slot, void* stream, int bytes, void* fade);
+    // The mixer's last step: the mix through the limiter (the audio thread).
+    static void LimitPeaks(void* backend, std::uint8_t* output, int bytes);
+    // Halts the channels whose fade is over and forgets the fades of channels that have ended.
+    void EndFades();
     StreamedMusic* FindStream(HSTREAM handle);
 
     bool _subsystem = false;
     bool _open = false;
     bool _paused = false;
+    // The device of a recording (SDL's disk driver), which HoldOutput holds; 0 for another device.
+    std::uint32_t _recording = 0;
+    bool _held = false;
     int _error = BASS_OK;
     std::vector<std::string> _devices;
     std::map<HSAMPLE, SampleRecord> _samples;
@@ -96,6 +117,8 @@ private:
     bool _streamsPaused = false;
     // Frames mixed since Init, counted by the audio thread.
     std::atomic<QWORD> _outputFrames{0};
+    // Made at Init for the output's rate; used by the audio thread only.
+    std::unique_ptr<PeakLimiter> _limiter;
     std::vector<Slot> _slots;
     DWORD _nextSample = 0x10000001;
     DWORD _nextStream = 0x20000001;

@@ -26,12 +26,9 @@ protected:
         ASSERT_EQ(0, chdir(MARIVEL_SOURCE_DIR "/data"));
         // The sound entries are left out: the test program's sound system has its own samples.
         std::string list = testing_support::ReadFile("menu_resources.xml");
-        for (const char* section : {"Sounds", "Music"}) {
-            const std::size_t from = list.find(std::string("<") + section + ">");
-            const std::size_t to = list.find(std::string("</") + section + ">");
-            ASSERT_NE(std::string::npos, from);
-            list.erase(from, to + std::string(section).size() + 3 - from);
-        }
+        const std::size_t from = list.find("<Sounds>");
+        ASSERT_NE(std::string::npos, from);
+        list.erase(from, list.find("</Sounds>") + 9 - from);
         const std::size_t open = list.find("<Resources>") + 11;
         LoadResources(list.substr(open, list.rfind("</Resources>") - open));
         MessageServer::SetScriptCall(

@@ -1,8 +1,12 @@
 // What a player hears: the game program runs headless in real time (its frames keep to the sound
-// output) with SDL's disk audio driver writing the mixed output to a file, through the first start,
-// the main menu, level 1 (won by the campaign's script of real moves) and the aquarium. The
-// recording is checked as a listener would: music all along, nothing clipped, and each screen's
-// own track, told from the track files by correlation. The screensaver and zero volumes are silent.
+// output, and the recording to the frames) with SDL's disk audio driver writing the mixed output to
+// a file and a log of every sound played, through the first start, the main menu, level 1 (won by
+// the campaign's script of real moves) and the aquarium, and through the late level 12 on the
+// profile the campaign leaves before it. The recordings are checked as a listener would: music
+// all along, each screen's own track told from the track files by correlation, and on a meter
+// (ITU-R BS.1770) each level and its results near their loudness, the results no louder than the
+// level, no true peak above -3 dBTP, and no sample more than a third of a screen's sounds. The
+// screensaver and zero volumes are silent.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/GameFolder.h"
+#include "tests/support/Loudness.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,8 +32,10 @@ using testing_support::FixturePath;
 using testing_support::ReadFile;
 
 constexpr double RATE = 44100.0;
-// Correlation works on mono at an eighth of the rate: melody and bass are well inside it.
+// Correlation works on mono at an eighth of the rate: melody and bass are well inside it. Two
+// seconds tell the pieces apart: over one, two of them holding the same chord can look alike.
 constexpr int DOWN = 8;
+constexpr double SNIPPET = 2.0;
 
 struct Recording {
     std::vector<std::int16_t> samples;  // interleaved stereo
@@ -110,7 +117,7 @@ std::vector<double> Downsample(const float* interleaved, std::size_t frames, int
     return out;
 }
 
-// A music track as the correlation sees it, with its spectrum for any snippet of up to a second.
+// A music track as the correlation sees it, with its spectrum for a snippet shorter than the track.
 struct Track {
     std::string name;
     std::vector<double> signal;
@@ -176,7 +183,7 @@ std::vector<double> Snippet(const Recording& r, double from, double seconds) {
 
 // The track whose music the recording holds from `from` on, with its score and the next best one.
 std::string Identify(const Recording& r, double from, const std::vector<Track>& tracks, double& score, double& next) {
-    const std::vector<double> snippet = Snippet(r, from, 1.0);
+    const std::vector<double> snippet = Snippet(r, from, SNIPPET);
     std::string best;
     score = 0.0;
     next = 0.0;
@@ -214,66 +221,229 @@ int FullScale(const Recording& r) {
                                           [](std::int16_t v) { return v >= 32767 || v <= -32768; }));
 }
 
-class SoundRunTest : public testing_support::ProgramTest {};
+// One line of the sound log: the output's second where the sound begins, the call and the name.
+struct SoundCall {
+    int frame = 0;
+    double second = 0.0;
+    std::string call;
+    std::string name;
+};
+
+std::vector<SoundCall> ReadSoundLog(const std::string& path) {
+    std::vector<SoundCall> calls;
+    std::istringstream lines(ReadFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        SoundCall c;
+        if (words >> c.frame >> c.second >> c.call >> c.name) calls.push_back(c);
+    }
+    return calls;
+}
+
+bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+// A stretch of the recording in seconds, from the call that opens a screen to the one that opens the next.
+struct Screen {
+    double from = -1.0;
+    double to = -1.0;
+    std::string track;  // the music that opened it
+};
+
+// A level's screens as its music tells them: the level from the fade-in of its track, its results
+// from the cue of its end, the aquarium from the fade-in of the tank's track.
+struct LevelScreens {
+    Screen level, results, aquarium;
+};
+
+LevelScreens FindScreens(const std::vector<SoundCall>& calls, double end) {
+    LevelScreens s;
+    for (const SoundCall& c : calls) {
+        if (c.call == "fade-in" && StartsWith(c.name, "Level") && s.level.from < 0.0) {
+            s.level = {c.second, end, c.name};
+        } else if (c.call == "delay" && (c.name == "Win" || c.name == "Lose") && s.level.from >= 0.0 &&
+                   s.results.from < 0.0) {
+            s.level.to = c.second;
+            s.results = {c.second, end, c.name};
+        } else if (c.call == "fade-in" && StartsWith(c.name, "Home") && s.results.from >= 0.0 &&
+                   s.aquarium.from < 0.0) {
+            s.results.to = c.second;
+            s.aquarium = {c.second, end, c.name};
+        }
+    }
+    return s;
+}
+
+// The sample started most often in the stretch, and its share of the samples started there.
+std::string MostFrequent(const std::vector<SoundCall>& calls, const Screen& screen, double& share) {
+    std::map<std::string, int> counts;
+    int total = 0;
+    for (const SoundCall& c : calls) {
+        if (c.call != "sample" || c.second < screen.from || c.second >= screen.to) continue;
+        ++counts[c.name];
+        ++total;
+    }
+    const auto top = std::max_element(counts.begin(), counts.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    share = top == counts.end() ? 0.0 : static_cast<double>(top->second) / total;
+    return top == counts.end() ? std::string() : top->first;
+}
+
+// On the meter: a level's screen near its loudness, its results as well and no louder than it,
+// nothing from the menu on above the peak limit, no sample more than a third of a screen's sounds.
+constexpr double LEVEL_LOUDNESS = -20.0;    // LUFS
+constexpr double RESULTS_LOUDNESS = -21.5;  // LUFS
+constexpr double LOUDNESS_TOLERANCE = 1.5;  // LU
+constexpr double PEAK_LIMIT = -3.0;         // dBTP
+constexpr double SHARE_LIMIT = 1.0 / 3.0;
+
+void CheckOnTheMeter(const Recording& r, const std::vector<SoundCall>& calls, const LevelScreens& screens,
+                     const char* level) {
+    SCOPED_TRACE(level);
+    ASSERT_GE(screens.results.from, 0.0) << "no level and results in the sound log";
+    const auto loudness = [&](const Screen& s) {
+        return testing_support::IntegratedLoudness(r.samples, r.Frame(s.from), r.Frame(s.to), RATE);
+    };
+    const double levelLoudness = loudness(screens.level);
+    const double resultsLoudness = loudness(screens.results);
+    EXPECT_NEAR(LEVEL_LOUDNESS, levelLoudness, LOUDNESS_TOLERANCE) << "the level";
+    EXPECT_NEAR(RESULTS_LOUDNESS, resultsLoudness, LOUDNESS_TOLERANCE) << "the results";
+    EXPECT_LE(resultsLoudness, levelLoudness) << "the results are louder than the level";
+    const double peak = testing_support::TruePeak(r.samples, 0, r.Frames());
+    EXPECT_LE(peak, PEAK_LIMIT) << "true peak";
+    double levelShare = 0.0;
+    double resultsShare = 0.0;
+    const std::string levelTop = MostFrequent(calls, screens.level, levelShare);
+    const std::string resultsTop = MostFrequent(calls, screens.results, resultsShare);
+    EXPECT_LE(levelShare, SHARE_LIMIT) << levelTop << " in the level";
+    EXPECT_LE(resultsShare, SHARE_LIMIT) << resultsTop << " in the results";
+    std::printf("%s: the level %.1f LUFS (%s %.0f %%), the results %.1f LUFS (%s %.0f %%), true peak %.1f dBTP\n",
+                level, levelLoudness, levelTop.c_str(), 100.0 * levelShare, resultsLoudness, resultsTop.c_str(),
+                100.0 * resultsShare, peak);
+}
+
+// The meter itself: a 1 kHz tone at -20 dBFS in both channels reads -20 LUFS; a tone at a quarter
+// of the rate whose samples all miss its crests peaks 3 dB above them.
+TEST(SoundMeter, ReadsTonesAsTheRecommendationDoes) {
+    const auto tone = [](double frequency, double level, double phase) {
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < 5 * static_cast<int>(RATE); ++i) {
+            const auto v = static_cast<std::int16_t>(
+                std::lround(32767.0 * level * std::sin(2.0 * M_PI * frequency * i / RATE + phase)));
+            samples.insert(samples.end(), {v, v});
+        }
+        return samples;
+    };
+    const std::vector<std::int16_t> quiet = tone(1000.0, 0.1, 0.0);
+    EXPECT_NEAR(-20.0, testing_support::IntegratedLoudness(quiet, 0, quiet.size() / 2, RATE), 0.1);
+    const std::vector<std::int16_t> between = tone(RATE / 4.0, 0.5, M_PI / 4.0);
+    EXPECT_NEAR(-6.02, testing_support::TruePeak(between, 0, between.size() / 2), 0.15);
+}
+
+class SoundRunTest : public testing_support::ProgramTest {
+protected:
+    // The loops a screen may play, as the correlation sees them; loaded once.
+    static const std::vector<Track>& Tracks() {
+        static const std::vector<Track> tracks = [] {
+            std::vector<Track> loaded;
+            for (const char* name : {"menu", "menu2", "menu3", "home1", "home2", "home3", "level_calm", "level_drift",
+                                     "level_fast", "level_current"}) {
+                loaded.push_back(LoadTrack(name));
+            }
+            return loaded;
+        }();
+        return tracks;
+    }
+
+    // The music heard for two seconds from `from` is the track's, by far.
+    static void ExpectTrack(const Recording& r, double from, const char* track, const char* screen) {
+        double score = 0.0;
+        double next = 0.0;
+        const std::string heard = Identify(r, from, Tracks(), score, next);
+        EXPECT_EQ(track, heard) << screen << " at " << from << " s: " << score << " against " << next;
+        EXPECT_GT(score, 0.5) << screen;
+        EXPECT_LT(next, score - 0.25) << screen;
+    }
+
+    // A recorded run of the campaign's script of the level: the sound, its log, the second each
+    // frame of the main loop was heard at, and the frame of the script's close.
+    struct Heard {
+        Recording recording;
+        std::vector<SoundCall> calls;
+        std::map<int, double> heardAt;
+        int closeFrame = 0;
+    };
+
+    // The campaign's script of the level run recorded, on the game folder's profile.
+    static Heard Listen(const testing_support::GameFolder& game, int level) {
+        char name[64];
+        std::snprintf(name, sizeof name, "game/fixtures/campaign/level%02d.txt", level);
+        const std::string script = FixturePath(name);
+        const std::string text = ReadFile(script);
+        const std::size_t closeAt = text.rfind(" close");
+        Heard h;
+        EXPECT_NE(std::string::npos, closeAt) << "the script does not close the window";
+        if (closeAt != std::string::npos) h.closeFrame = std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
+        const std::string recording = game.root + "sound.raw";
+        const std::string log = game.root + "sound.log";
+        const std::string frameTimes = game.root + "times.txt";
+        EXPECT_EQ(0, game.RunRecorded(testing_support::RunOptions()
+                                          .Step(100)
+                                          .Seed(5)
+                                          .Frames(5000)
+                                          .Events(script)
+                                          .RealTime()
+                                          .FrameTimes(frameTimes)
+                                          .SoundLog(log),
+                                      recording));
+        EXPECT_TRUE(game.LogIsClean());
+        EXPECT_TRUE(KeptToTheSound(game.Log())) << "the run did not keep to the sound output";
+        h.recording = ReadRecording(recording);
+        h.calls = ReadSoundLog(log);
+        h.heardAt = HeardAt(ReadFile(frameTimes));
+        return h;
+    }
+};
 
 TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipping) {
-    const testing_support::GameFolder game("sound");
-    const std::string recording = game.root + "sound.raw";
-    const std::string frameTimes = game.root + "times.txt";
     // The campaign's first level from a fresh profile: the name at frame 15, Play at 42, the level
-    // won by real moves, its results clicked away, the aquarium for the script's last 15 frames.
-    const std::string script = FixturePath("game/fixtures/campaign/level01.txt");
-    const std::string text = ReadFile(script);
-    const std::size_t closeAt = text.rfind(" close");
-    ASSERT_NE(std::string::npos, closeAt) << "the script does not close the window";
-    const int closeFrame = std::atoi(text.c_str() + text.rfind('\n', closeAt) + 1);
-    ASSERT_EQ(0, game.RunRecorded(testing_support::RunOptions()
-                                      .Step(100)
-                                      .Seed(5)
-                                      .Frames(5000)
-                                      .Events(script)
-                                      .RealTime()
-                                      .FrameTimes(frameTimes),
-                                  recording));
-    EXPECT_TRUE(game.LogIsClean());
-    ASSERT_TRUE(KeptToTheSound(game.Log())) << "the run did not keep to the sound output";
-    const std::map<int, double> heard = HeardAt(ReadFile(frameTimes));
-    ASSERT_FALSE(heard.empty()) << "no frame times";
+    // won by real moves, its results clicked away, the aquarium for the script's last three seconds.
+    const testing_support::GameFolder game("sound");
+    const Heard h = Listen(game, 1);
+    const Recording& r = h.recording;
+    ASSERT_FALSE(h.heardAt.empty()) << "no frame times";
     // Each frame where it was heard; how far behind the sound a machine falls is bench_game_sound's.
     const auto at = [&](int frame) {
-        const auto found = heard.lower_bound(frame);
-        return found != heard.end() ? found->second : heard.rbegin()->second;
+        const auto found = h.heardAt.lower_bound(frame);
+        return found != h.heardAt.end() ? found->second : h.heardAt.rbegin()->second;
     };
-    const int firstFrame = heard.begin()->first;
-
-    const Recording r = ReadRecording(recording);
+    const int firstFrame = h.heardAt.begin()->first;
+    const int closeFrame = h.closeFrame;
     // The frames wait for the sound, so the recording runs at least to the last frame.
     ASSERT_GE(r.Seconds(), at(closeFrame - 2));
 
     EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
     // From the menu's music faded in (it starts before the first frame) to the window's close.
     EXPECT_LE(LongestSilence(r, at(firstFrame + 12), at(closeFrame - 2)), 0.5);
+    ExpectTrack(r, at(20), "menu", "the main menu");
+    ExpectTrack(r, at(95), "level_calm", "the level");
+    ExpectTrack(r, at(170), "level_calm", "the level");
+    ExpectTrack(r, at(closeFrame - 22), "home1", "the aquarium");
+    CheckOnTheMeter(r, h.calls, FindScreens(h.calls, r.Seconds()), "level 1");
+}
 
-    std::vector<Track> tracks;
-    for (const char* name : {"menu", "home1", "level_calm", "level_fast"}) tracks.push_back(LoadTrack(name));
-    const struct {
-        const char* screen;
-        int frame;
-        const char* track;
-    } screens[] = {
-        {"the main menu", 25, "menu"},
-        {"the level", 95, "level_calm"},
-        {"the level", 170, "level_calm"},
-        {"the aquarium", closeFrame - 15, "home1"},
-    };
-    for (const auto& s : screens) {
-        double score = 0.0;
-        double next = 0.0;
-        const std::string heard = Identify(r, at(s.frame), tracks, score, next);
-        EXPECT_EQ(s.track, heard) << s.screen << " at frame " << s.frame << ": " << score << " against " << next;
-        EXPECT_GT(score, 0.5) << s.screen;
-        EXPECT_LT(next, score - 0.25) << s.screen;
-    }
+// Level 12 on the profile the campaign's first eleven levels leave: a busy board of locks, gold
+// and bombs, the fourth of the levels' tracks, and its results.
+TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
+    const testing_support::GameFolder game("sound-late");
+    game.Write("Storage.xml", ReadFile(FixturePath("game/fixtures/campaign/before-level12.xml")));
+    const Heard h = Listen(game, 12);
+    const Recording& r = h.recording;
+    const LevelScreens screens = FindScreens(h.calls, r.Seconds());
+    EXPECT_EQ("LevelCurrent", screens.level.track);
+    EXPECT_EQ(0, FullScale(r)) << "samples at full scale: the mix clips";
+    EXPECT_LE(LongestSilence(r, screens.level.from + 1.0, screens.aquarium.from), 0.5);
+    ExpectTrack(r, screens.level.from + 20.0, "level_current", "the level");
+    CheckOnTheMeter(r, h.calls, screens, "level 12");
 }
 
 // Nothing sounds in screensaver mode (its launcher's options offer none), not even the working

@@ -45,17 +45,19 @@ public:
     void UpdateControllers(float dt) override {
         _calls.push_back("controllers " + RecordingRoot::Seconds(dt));
         updatedAt.push_back(soundClock);
+        heldWhileUpdating.push_back(soundHeld);
     }
     void AddEffectObserver() override { _calls.push_back("effect observer"); }
     void UpdateSound(float dt) override { _calls.push_back("sound " + RecordingRoot::Seconds(dt)); }
     void PauseSound() override { _calls.push_back("pause sound"); }
     void ResumeSound() override { _calls.push_back("resume sound"); }
-    // The sound output's clock runs on by soundTick each time it is read.
+    // The sound output's clock runs on by soundTick each time it is read, unless it is held.
     double SoundOutputSeconds() override {
         const double now = soundClock;
-        soundClock += soundTick;
+        if (!soundHeld) soundClock += soundTick;
         return now;
     }
+    void HoldSoundOutput(bool hold) override { soundHeld = hold; }
     void BeginFrame() override { _calls.push_back("begin"); }
     void DrawPauseOverlay() override { _calls.push_back("overlay"); }
     bool DrawNotice(const std::string& text, float alpha) override {
@@ -90,6 +92,8 @@ public:
     double soundTick = 0.01;
     // The sound clock at each update of the controllers.
     std::vector<double> updatedAt;
+    bool soundHeld = false;
+    std::vector<bool> heldWhileUpdating;
 
 private:
     std::vector<std::string>& _calls;
@@ -266,7 +270,8 @@ TEST_F(ApplicationTest, ReplayedInputKeepsArrivingWhileTheWindowIsPaused) {
 }
 
 // A real-time run: the main loop's frame k waits until the sound output has played k steps since
-// the first frame, which the log names; a clock that stops ends the waiting instead of hanging.
+// the first frame, which the log names, and holds the output while it works; a clock that stops
+// ends the waiting instead of hanging.
 TEST_F(ApplicationTest, RealTimeFramesKeepToTheSoundOutput) {
     for (const bool stalled : {false, true}) {
         SCOPED_TRACE(stalled ? "stalled" : "running");
@@ -290,7 +295,10 @@ TEST_F(ApplicationTest, RealTimeFramesKeepToTheSoundOutput) {
         }
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_NEAR(3.0 + 0.25 * static_cast<double>(k), ports->updatedAt[k], 0.025) << "frame " << k + 1;
+            // The output waits while the frame is worked on, and runs on at the end.
+            EXPECT_TRUE(ports->heldWhileUpdating[k]) << "frame " << k + 1;
         }
+        EXPECT_FALSE(ports->soundHeld);
     }
 }
 

@@ -97,7 +97,7 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     }
     EXPECT_LE(lines, 24);
     for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
-                             "--frame-times", "--real-time", "--help", "--version", "/screensaver", "move X Y",
+                             "--frame-times", "--sound-log", "--real-time", "--help", "--version", "/screensaver", "move X Y",
                              "wheel DELTA",
                              "syskey VK", "utf8", "close", "size W H", "maximize"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;

@@ -109,22 +109,38 @@ double Peak(const std::vector<float>& samples, Window w) {
     return peak;
 }
 
-TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
-    const std::string dir = testing_support::MakeTempDir("disk");
+// A fresh folder with a sound folder in it.
+std::string SoundFolder(const char* hint) {
+    const std::string dir = testing_support::MakeTempDir(hint);
     std::filesystem::create_directories(dir + "sound");
+    return dir;
+}
+
+// A sound system over SDL's disk driver, which writes to out.raw of the folder, the current folder
+// (files are opened as "sound\" + path) while it lasts.
+struct DiskOutput {
+    explicit DiskOutput(const std::string& dir)
+        : output(dir + "out.raw"), cwd(dir), driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", output),
+          scope(backend) {
+        sound.Init(nullptr);
+    }
+    const std::string output;
+    ScopedWorkingDir cwd;
+    ScopedEnv driver;
+    ScopedEnv file;
+    MixerAudioBackend backend;
+    ScopedAudioBackend scope;
+    Sound::SoundSystemImpl sound;
+};
+
+TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
+    const std::string dir = SoundFolder("disk");
     testing_support::WriteToneWav(dir + "sound/beep.wav", 880, 0.4);
     testing_support::WriteToneWav(dir + "sound/low.wav", 220, 1.0);
     testing_support::WriteToneWav(dir + "sound/high.wav", 660, 1.0);
-    const std::string output = dir + "out.raw";
-
-    ScopedWorkingDir cwd(dir);
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", output);
-    MixerAudioBackend backend;
-    ScopedAudioBackend scope(backend);
-
-    Sound::SoundSystemImpl sound;
-    sound.Init(nullptr);
+    DiskOutput disk(dir);
+    Sound::SoundSystemImpl& sound = disk.sound;
+    const std::string& output = disk.output;
     ASSERT_FALSE(sound.IsFailed()) << "the disk audio driver did not start";
     sound.AddSample("beep", "beep.wav", 1);
     sound.AddTrack("low", "Common", "LOW.wav");
@@ -209,6 +225,55 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
             }
         }
     }
+}
+
+// A looping sample that is stopped fades out over a few milliseconds instead of being cut in mid-
+// wave. While the output is held the recording takes nothing in, so what is done meanwhile sounds
+// exactly where the hold began.
+TEST(SoundDiskOutput, AStoppedLoopFadesOutAndAHeldRecordingWaits) {
+    const std::string dir = SoundFolder("disk-hold");
+    // 441 whole periods a second: the loop has no seam of its own.
+    testing_support::WriteToneWav(dir + "sound/hum.wav", 441, 1.0, 44100);
+    DiskOutput disk(dir);
+    Sound::SoundSystemImpl& sound = disk.sound;
+    ASSERT_FALSE(sound.IsFailed()) << "the disk audio driver did not start";
+    sound.AddSample("hum", "hum.wav", 1);
+    sound.PlaySampleEx("hum", Sound::DEFAULT_PAN, true);
+
+    const auto waitFor = [&](double seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        while (sound.OutputSeconds() < seconds) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor(0.6)) << "audio stalled";
+    sound.HoldOutput(true);
+    const double held = sound.OutputSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(held, sound.OutputSeconds()) << "the output ran on while held";
+    sound.StopSample("hum");
+    sound.HoldOutput(false);
+    ASSERT_TRUE(waitFor(held + 0.3)) << "the output did not run on when let go";
+    sound.Shutdown();
+
+    const std::vector<float> samples = LeftChannel(testing_support::ReadFile(disk.output));
+    const double playing = Peak(samples, Seconds(samples, held - 0.1, held - 0.05));
+    ASSERT_GT(playing, 0.1);
+    // The end of the tone: silent from there on.
+    std::size_t end = samples.size();
+    while (end > 0 && std::fabs(samples[end - 1]) < 0.001f) --end;
+    ASSERT_GT(samples.size(), end + static_cast<std::size_t>(0.2 * RATE)) << "the tone did not stop";
+    const double ended = static_cast<double>(end) / RATE;
+    // It ends where the output was held (within a buffer and the fade), after a fade of about 10 ms.
+    EXPECT_NEAR(held + 0.01, ended, 0.03);
+    EXPECT_GT(Peak(samples, Seconds(samples, ended - 0.011, ended - 0.008)), 0.6 * playing);
+    EXPECT_LT(Peak(samples, Seconds(samples, ended - 0.002, ended)), 0.25 * playing);
+    // No step larger than the tone's own: a cut would drop from the wave to silence at once.
+    float step = 0.0f;
+    for (std::size_t i = end - 2000; i < end + 2000; ++i) step = std::max(step, std::fabs(samples[i + 1] - samples[i]));
+    EXPECT_LT(step, 0.1f * playing) << "a click where the loop was stopped";
 }
 
 }  // namespace

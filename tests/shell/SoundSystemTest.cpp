@@ -230,6 +230,29 @@ TEST_F(SoundTest, SamplesPlayByNameAndAliasesShareTheirSample) {
     EXPECT_FALSE(sound.IsFailed());
 }
 
+// What a run's sound log is told: each sample that starts or cannot start, each stop and each
+// track call, by name; "null" and unknown names tell nothing.
+TEST_F(SoundTest, TheObserverHearsEveryCallThatPlaysOrStops) {
+    Calls told;
+    sound.SetCallObserver(
+        [&](const char* call, const std::string& name) { told.push_back(std::string(call) + " " + name); });
+    sound.PlaySample("click");
+    fake.noFreeChannel = true;
+    sound.PlaySampleEx("click", -101, true);
+    sound.StopSample("click");
+    sound.PlaySample("null");
+    sound.PlaySample("unknown");
+    sound.PlayTrack("menu", true);
+    sound.FadeInTrack("game", 1.0f, true);
+    sound.FadeOutTrack("menu", 1.0f);
+    sound.FadeOutAllTracks(1.0f);
+    sound.DelayPlayTrack("menu", 1.0f, 1.0f, false);
+    EXPECT_EQ((Calls{"sample click", "unheard click", "stop click", "track menu", "fade-in game", "fade-out menu",
+                     "fade-out-all ", "delay menu"}),
+              told);
+    sound.SetCallObserver(nullptr);
+}
+
 TEST_F(SoundTest, SoundVolumeReachesLatestChannelsAndSkipsFinishedOnes) {
     sound.AddSample("pop", "pop.wav", 1);  // sample 102
     sound.PlaySample("click");             // channel 301

@@ -51,6 +51,11 @@ RunOptions& RunOptions::FrameTimes(const std::string& path) {
     return *this;
 }
 
+RunOptions& RunOptions::SoundLog(const std::string& path) {
+    _options.insert(_options.end(), {"--sound-log", path});
+    return *this;
+}
+
 std::vector<std::string> RunOptions::Arguments() const {
     std::vector<std::string> arguments = _first;
     arguments.insert(arguments.end(), _options.begin(), _options.end());
@@ -111,7 +116,8 @@ int GameFolder::Run(const RunOptions& options, const std::string& home) const {
 int GameFolder::RunRecorded(const RunOptions& options, const std::string& recording, const std::string& home) const {
     ProgramRun run(data, home.empty() ? root : home, options.Arguments(), std::string(),
                    {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
-    return run.Started() ? run.Wait(240) : -1;
+    // A recording keeps to the frames (see RunOptions::RealTime), so a busy machine makes it slow.
+    return run.Started() ? run.Wait(1200) : -1;
 }
 
 std::string GameFolder::RunShot(const std::string& name, const std::string& events, RunOptions options,

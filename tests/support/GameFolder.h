@@ -30,11 +30,14 @@ public:
     RunOptions& Frames(int frames);
     RunOptions& Events(const std::string& path);
     RunOptions& Screenshot(const std::string& path);
-    // The frames keep to the sound output's clock, as the ear hears them (with a step).
+    // The frames keep to the sound output's clock, as the ear hears them (with a step), and a
+    // recording to the frames.
     RunOptions& RealTime();
     // The CPU time of every presented frame written to the file (with RealTime, also its second of
     // the sound output).
     RunOptions& FrameTimes(const std::string& path);
+    // Every sound played or stopped, written to the file (see --sound-log).
+    RunOptions& SoundLog(const std::string& path);
     std::vector<std::string> Arguments() const;
 
 private:
