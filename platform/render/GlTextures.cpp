@@ -9,6 +9,7 @@
 // Sections: pages, textures.
 
 #include "platform/render/GlBackend.h"
+#include "platform/shell/HeapSettings.h"
 
 #include <malloc.h>
 
@@ -57,6 +58,7 @@ void SizePage(GlPage& page, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    OfferHugePagesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     if (page.id != 0) {
         GLint reading = 0;
@@ -101,8 +103,10 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     for (const std::unique_ptr<GlPage>& page : context.pages) {
         if (PlaceIn(*page, w, h, slot)) return true;
     }
-    // Rows for the pictures still on their way, with a sixteenth more for what packing leaves.
-    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 16) / PAGE_WIDTH);
+    // Rows for the pictures still on their way, with a quarter more for what packing leaves and
+    // for the next screen's pictures: the level's take the room the first page kept for the
+    // aquarium, which a player goes to after the level; without it the page grows there again.
+    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 4) / PAGE_WIDTH);
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
