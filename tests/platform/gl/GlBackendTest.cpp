@@ -68,6 +68,11 @@ protected:
     }
 
     // The pixel at logical (x, y): column x, row y counted from the bottom.
+    // Texture coordinates outside 0..1 take the edge's pixel.
+    void ClampAddresses() {
+        device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    }
     D3DCOLOR At(int x, int y) {
         if (pixels.empty()) Read();
         return pixels[(H - 1 - y) * W + x] | 0xFF000000u;
@@ -209,8 +214,7 @@ TEST_F(GlBackend, TexturesChangedOrReplacedWhileInUse) {
 // Pictures filling more than half the shared page make the next page after the frame; the
 // frame after draws as the one before.
 TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
-    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    ClampAddresses();
     // A small picture makes a small page; its quad is queued with that page's coordinates. Three
     // pictures of 300 x 300 then make the page grow twice.
     IDirect3DTexture8* red = Solid(0xFFFF0000);
@@ -247,8 +251,7 @@ TEST_F(GlBackend, APageGrownWhileDrawsAreQueuedKeepsEveryPicture) {
 // GL keeps a picture's pixels once they are given to it; a later lock brings them back, from the
 // picture's own texture or from its place in a page.
 TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
-    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    ClampAddresses();
     const UINT sides[] = {3, 513};  // in a page; a texture of its own
     for (const UINT side : sides) {
         SCOPED_TRACE(side);
@@ -294,8 +297,7 @@ TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
             pixels.clear();
             EXPECT_EQ(At(40, 0), 0xFF00FF00u);
             EXPECT_EQ(At(42, 1), pixel(2, 1));
-            device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-            device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+            ClampAddresses();
         }
         device->SetTexture(0, nullptr);
         texture->Release();
@@ -370,8 +372,7 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     IDirect3DTexture8* red = Solid(0xFFFF0000);
     IDirect3DTexture8* green = Solid(0x0000FF00, D3DFMT_X8R8G8B8);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    ClampAddresses();
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     const float fogStart = 0.0f, fogEnd = 1.0f;
@@ -426,8 +427,7 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
 // around them (they sample a white picture in the same page); pictures announced before they come
 // find their room in that page too.
 TEST_F(GlBackend, DrawsWithoutATextureAndAnnouncedPicturesJoinThePagesDraw) {
-    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    ClampAddresses();
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
