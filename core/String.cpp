@@ -17,7 +17,7 @@ bool String::IsHeadCut(std::string& line, const char* head) {
     return true;
 }
 
-std::string String::ReadLine(std::FILE* f) {
+std::string String::ReadLine(std::FILE* f, bool quiet) {
     Assert(f != NULL, "f-not-null");
     std::string line;
     if (f == nullptr) {
@@ -31,14 +31,14 @@ std::string String::ReadLine(std::FILE* f) {
         }
         if (c == 13) {
             const int next = std::fgetc(f);
-            if (next == 10) {
+            if (next == 10 || (quiet && next == EOF)) {
                 break;
             }
             if (next != EOF) {
                 std::ungetc(next, f);
             }
         }
-        Assert(c != 13, "c-not-13");
+        if (!quiet) Assert(c != 13, "c-not-13");
         line += static_cast<char>(c);
     }
     return line;

@@ -10,7 +10,9 @@ public:
     static bool IsHeadCut(std::string& line, const char* head);
     // One line without its end: LF, or CR LF as files from other systems have it.
     // The end of the file ends the line without a mark; the caller tests the file for its end.
-    static std::string ReadLine(std::FILE* f);
+    // A lone CR is kept and reported; quiet keeps it without a report (for what is read before the
+    // log is open) and drops one that ends the file.
+    static std::string ReadLine(std::FILE* f, bool quiet = false);
 };
 
 // A copy with A to Z made a to z; every other byte is kept.

@@ -10,6 +10,7 @@
 
 #include "core/Assert.h"
 #include "core/PlayerNotice.h"
+#include "core/String.h"
 #include "core/XmlDocument.h"
 #include "platform/FilePort.h"
 #include "platform/shell/Desktop.h"
@@ -73,7 +74,8 @@ public:
                   "the file ends before this line (" + std::string(expected) + "); " + Lacking(expected));
             return false;
         }
-        const std::string str = ReadLine();
+        // Nothing may be reported before the log is open, or it lands in the game folder.
+        const std::string str = String::ReadLine(_file, true);
         std::string name;
         if (!utils::ReadNvp(str, name, value)) {
             Fault("utils::ReadNvp(str, name, value)", Quoted(str) + " is no \"" + expected +
@@ -106,21 +108,6 @@ public:
     }
 
 private:
-    // A line as String::ReadLine reads it (to LF or CR LF), but a lone CR is kept without a report:
-    // nothing may be reported before the log is open, or it lands in the game folder.
-    std::string ReadLine() {
-        std::string line;
-        for (int c = std::fgetc(_file); c != EOF && c != '\n'; c = std::fgetc(_file)) {
-            if (c == '\r') {
-                const int next = std::fgetc(_file);
-                if (next == '\n' || next == EOF) break;
-                std::ungetc(next, _file);
-            }
-            line += static_cast<char>(c);
-        }
-        return line;
-    }
-
     // The settings from the key on, which the file does not reach.
     static std::string Lacking(const char* from) {
         static const char* const KEYS[] = {"path", "useAppData", "recreateLog", "dev", "advertisement", "adVisible"};  // not a stored value

@@ -129,6 +129,17 @@ TEST(SettingsFileTest, ALineThatCannotBeReadKeepsItsDefaultAndIsToldOnceInWords)
          {{1, "the key is \"useAppData\" where \"path\" belongs; the line is ignored and the game stays in "},
           {2, "\"?PNG\" is no \"useAppData=...\" line; it is ignored and useAppData stays true"},
           {3, "the file ends before this line (recreateLog); recreateLog, dev, advertisement and adVisible keep"}}},
+        // A lone CR stays in the line, unreported; one at the end of the file ends the last line.
+        {"lone CR", "path=.\r\nuseAppData=fa\rlse\r\nrecreateLog=true\r\ndev=true\r\nadvertisement=tr\rue\r\nadVisible=false\r",
+         true,
+         [] {
+             EntrySettings s;
+             s.dev = true;
+             s.adVisible = false;
+             return s;
+         }(),
+         {{2, "the value \"fa?lse\" of useAppData is neither true nor false; useAppData stays true"},
+          {5, "the value \"tr?ue\" of advertisement is neither true nor false; advertisement stays false"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
