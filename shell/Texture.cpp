@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "shell/CheckText.h"
+#include "shell/ImagePrefetch.h"
 #include "shell/TextureDevice.h"
 
 Rect Texture::GetInnerRectangle() {
@@ -117,10 +118,18 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
         if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
     }
     TextureDevice::ReserveTextures(sizes);
+    // Their pictures are decoded on the side meanwhile, in the order of the steps.
+    for (const auto& member : members) {
+        if (Texture* texture = member.second.Get()) texture->DecodeAhead();
+    }
 }
 
 bool Texture::GiveGroupUses(long long pixels) {
     auto& waiting = WaitingUses();
+    if (waiting.empty()) {
+        ImagePrefetch::DropAll();  // what a released group left
+        return true;
+    }
     long long given = 0;
     while (!waiting.empty()) {
         Texture* member = waiting.front().second.Get();

@@ -41,6 +41,8 @@ public:
     virtual void Unload() = 0;
     // Loads a texture in use whose load waited for its step of a group (see AddReference).
     virtual void LoadIfInUse() {}
+    // Has the picture decoded on the side when a load of it is soon to come and it is not loaded.
+    virtual void DecodeAhead() {}
     virtual Rect GetRectangle() = 0;
     // The size when it is known without loading the picture; else empty.
     virtual Rect GetKnownRectangle() { return Rect(0, 0, 0, 0); }

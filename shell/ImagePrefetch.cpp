@@ -1,0 +1,257 @@
+#include "shell/ImagePrefetch.h"
+
+#include <sys/mman.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/FilePort.h"
+#include "shell/Image.h"
+#include "shell/ImageDecoders.h"
+
+namespace ImagePrefetch {
+
+// ---- pixels
+
+// The memory is mapped apart from the heap: it goes back to the system as soon as it is freed.
+bool Pixels::Allocate(int width, int height) {
+    Free();
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (bytes == 0) return false;
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    _data = static_cast<unsigned char*>(memory);
+    _bytes = bytes;
+    _width = width;
+    _height = height;
+    return true;
+}
+
+void Pixels::Free() {
+    if (_data != nullptr) munmap(_data, _bytes);
+    _data = nullptr;
+    _bytes = 0;
+    _width = 0;
+    _height = 0;
+}
+
+Pixels::~Pixels() { Free(); }
+
+Pixels::Pixels(Pixels&& other) noexcept { *this = std::move(other); }
+
+Pixels& Pixels::operator=(Pixels&& other) noexcept {
+    if (this != &other) {
+        Free();
+        std::swap(_data, other._data);
+        std::swap(_bytes, other._bytes);
+        std::swap(_width, other._width);
+        std::swap(_height, other._height);
+    }
+    return *this;
+}
+
+namespace {
+
+// ---- decoding
+
+enum Kind { KIND_NONE, KIND_PNG, KIND_JPEG };
+
+Kind KindOf(const std::string& path) {
+    if (path.size() <= 4 || path[path.size() - 4] != '.') return KIND_NONE;
+    const std::string ext = path.substr(path.size() - 3);
+    if (ext == "png" || ext == "PNG") return KIND_PNG;
+    if (ext == "jpg" || ext == "JPG") return KIND_JPEG;
+    return KIND_NONE;
+}
+
+// Decodes the file as its load in place would; false on anything that load would report.
+bool Decode(const std::string& path, Kind kind, Pixels& pixels) {
+    std::FILE* file = FilePort::Open(path, "rb");
+    if (file == nullptr) return false;
+    ImageDecoders::Picture header;
+    const ImageDecoders::Result read =
+        kind == KIND_PNG ? ImageDecoders::ReadPngHeader(file, &header) : ImageDecoders::ReadJpegHeader(file, &header);
+    bool ok = read == ImageDecoders::DECODE_OK && ImageDecoders::CheckSize(header.width, header.height) == ImageDecoders::DECODE_OK &&
+              std::fseek(file, 0, SEEK_SET) == 0 && pixels.Allocate(header.width, header.height);
+    if (ok) {
+        std::vector<unsigned char*> rows(MAX_ROWS);
+        ImageDecoders::Picture picture;
+        if (kind == KIND_PNG) {
+            ok = ImageDecoders::ReadPng(file, pixels.Data(), rows.data(), &picture) == ImageDecoders::DECODE_OK;
+        } else {
+            ok = ImageDecoders::ReadJpeg(file, pixels.Data(), rows.data(), &picture) == ImageDecoders::DECODE_OK &&
+                 picture.components == 3;
+            if (ok) {
+                ImageDecoders::RgbToBgra(pixels.Data(), pixels.Data(),
+                                         static_cast<std::size_t>(picture.width) * picture.height, true);
+            }
+        }
+        ok = ok && picture.width == header.width && picture.height == header.height;
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) pixels.Free();
+    return ok;
+}
+
+// ---- the thread
+
+// Pixels decoded and not yet taken, at most (the thread waits above it): about two steps of a
+// group's pictures.
+constexpr std::size_t AHEAD_BYTES = 4u << 20;
+
+struct Job {
+    std::string path;
+    Kind kind = KIND_NONE;
+    bool begun = false;
+    bool done = false;
+    bool ok = false;
+    Pixels pixels;
+};
+
+class Worker {
+public:
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            _jobs.clear();
+        }
+        _changed.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+    void Ask(const std::string& path, Kind kind) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            for (const auto& job : _jobs) {
+                if (job->path == path) return;
+            }
+            auto job = std::make_shared<Job>();
+            job->path = path;
+            job->kind = kind;
+            _jobs.push_back(std::move(job));
+            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+        }
+        _changed.notify_all();
+    }
+
+    bool Take(const std::string& path, Pixels& pixels) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
+            if ((*it)->path != path) continue;
+            const std::shared_ptr<Job> job = *it;
+            if (job->begun) _changed.wait(lock, [&job] { return job->done; });
+            // The list may have changed while waiting.
+            for (auto at = _jobs.begin(); at != _jobs.end(); ++at) {
+                if (*at == job) {
+                    _jobs.erase(at);
+                    break;
+                }
+            }
+            const bool ok = job->done && job->ok;
+            if (ok) {
+                _ahead -= BytesOf(*job);
+                pixels = std::move(job->pixels);
+            } else if (job->done) {
+                _ahead -= BytesOf(*job);
+            }
+            lock.unlock();
+            _changed.notify_all();
+            return ok;
+        }
+        return false;
+    }
+
+    void DropAll() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_jobs.empty()) return;
+            // The one in hand finishes and is dropped by the thread.
+            for (auto it = _jobs.begin(); it != _jobs.end();) {
+                if ((*it)->begun && !(*it)->done) {
+                    (*it)->path.clear();
+                    ++it;
+                } else {
+                    if ((*it)->done) _ahead -= BytesOf(**it);
+                    it = _jobs.erase(it);
+                }
+            }
+        }
+        _changed.notify_all();
+    }
+
+private:
+    static std::size_t BytesOf(const Job& job) {
+        return static_cast<std::size_t>(job.pixels.Width()) * static_cast<std::size_t>(job.pixels.Height()) * 4;
+    }
+
+    // The first job not begun, once the pixels ahead leave room.
+    std::shared_ptr<Job> Next() {
+        if (_ahead >= AHEAD_BYTES) return nullptr;
+        for (const auto& job : _jobs) {
+            if (!job->begun) return job;
+        }
+        return nullptr;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _changed.wait(lock, [this] { return _stopping || Next() != nullptr; });
+            if (_stopping) return;
+            const std::shared_ptr<Job> job = Next();
+            job->begun = true;
+            const std::string path = job->path;
+            lock.unlock();
+            Pixels pixels;
+            const bool ok = Decode(path, job->kind, pixels);
+            lock.lock();
+            job->ok = ok;
+            job->done = true;
+            job->pixels = std::move(pixels);
+            if (job->path.empty()) {
+                // Dropped while in hand.
+                for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
+                    if (*it == job) {
+                        _jobs.erase(it);
+                        break;
+                    }
+                }
+            } else {
+                _ahead += BytesOf(*job);
+            }
+            _changed.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::shared_ptr<Job>> _jobs;
+    std::size_t _ahead = 0;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+Worker& TheWorker() {
+    static Worker worker;
+    return worker;
+}
+
+}  // namespace
+
+void Ask(const std::string& path) {
+    const Kind kind = KindOf(path);
+    if (kind != KIND_NONE) TheWorker().Ask(path, kind);
+}
+
+bool Take(const std::string& path, Pixels& pixels) { return TheWorker().Take(path, pixels); }
+
+void DropAll() { TheWorker().DropAll(); }
+
+}  // namespace ImagePrefetch
