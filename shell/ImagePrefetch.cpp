@@ -186,6 +186,16 @@ public:
         _changed.notify_all();
     }
 
+    void Settle() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] {
+            for (const auto& job : _jobs) {
+                if (job->begun && !job->done) return false;
+            }
+            return Next() == nullptr;
+        });
+    }
+
 private:
     static std::size_t BytesOf(const Job& job) {
         return static_cast<std::size_t>(job.pixels.Width()) * static_cast<std::size_t>(job.pixels.Height()) * 4;
@@ -253,5 +263,7 @@ void Ask(const std::string& path) {
 bool Take(const std::string& path, Pixels& pixels) { return TheWorker().Take(path, pixels); }
 
 void DropAll() { TheWorker().DropAll(); }
+
+void Settle() { TheWorker().Settle(); }
 
 }  // namespace ImagePrefetch

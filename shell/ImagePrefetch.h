@@ -44,5 +44,7 @@ void Ask(const std::string& path);
 bool Take(const std::string& path, Pixels& pixels);
 // Forgets every picture asked for and not taken.
 void DropAll();
+// Waits until the thread has nothing in hand and nothing it may begin.
+void Settle();
 
 }  // namespace ImagePrefetch

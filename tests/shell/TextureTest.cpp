@@ -5,6 +5,7 @@
 
 #include "core/XmlElement.h"
 #include "shell/ImageLoader.h"
+#include "shell/ImagePrefetch.h"
 #include "shell/NativeTexture.h"
 #include "shell/OldTexture.h"
 #include "shell/PartialTexture.h"
@@ -481,6 +482,35 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_FALSE(loaded(c));
     EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
+// Pictures decoded ahead reach the device as the same pixels as those loaded in place, and a
+// picture that cannot be read is told of as often either way: once a load.
+TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
+    testing_support::WriteFile(dir + "broken.png", "not a picture");
+    ObjectSmartPointer<Texture> good = GroupMember("pic.png", "ahead");
+    ObjectSmartPointer<Texture> broken = GroupMember("broken.png", "ahead", "disk-onquery");
+    auto words = [&]() {
+        return TextureWords(good.Cast<NativeTexture>()->GetLoader()->GetTexture(), 100, 50);
+    };
+    std::vector<std::uint32_t> expected;
+    int inPlaceErrors = 0;
+    {
+        LogCapture inPlace;
+        Texture::UploadGroup("ahead");
+        expected = words();
+        Texture::ReleaseGroup("ahead");
+        inPlaceErrors = inPlace.ErrorCount();
+    }
+    EXPECT_GT(inPlaceErrors, 0);
+    LogCapture ahead;
+    Texture::UploadGroupInSteps("ahead");
+    ImagePrefetch::Settle();
+    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
+    ASSERT_TRUE(Loaded(good));
+    EXPECT_EQ(expected, words());
+    Texture::ReleaseGroup("ahead");
+    EXPECT_EQ(inPlaceErrors, ahead.ErrorCount()) << ahead.Text();
 }
 
 // A use taken while the member waits for its step loads it at the step (a screen is built
