@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -16,6 +18,12 @@
 #include "shell/ImageDecoders.h"
 
 namespace ImagePrefetch {
+
+namespace {
+// Gives the memory back: on the thread while it runs (an unmapping stops every thread of the
+// process for a moment, the main one included, and costs most on the one that asks), else at once.
+void Unmap(void* data, std::size_t bytes);
+}  // namespace
 
 // ---- pixels
 
@@ -34,7 +42,7 @@ bool Pixels::Allocate(int width, int height) {
 }
 
 void Pixels::Free() {
-    if (_data != nullptr) munmap(_data, _bytes);
+    if (_data != nullptr) Unmap(_data, _bytes);
     _data = nullptr;
     _bytes = 0;
     _width = 0;
@@ -114,16 +122,34 @@ struct Job {
     Pixels pixels;
 };
 
+class Worker;
+std::atomic<Worker*> liveWorker{nullptr};
+
 class Worker {
 public:
+    Worker() { liveWorker = this; }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stopping = true;
-            _jobs.clear();
         }
         _changed.notify_all();
         if (_thread.joinable()) _thread.join();
+        liveWorker = nullptr;
+        _jobs.clear();
+        UnmapAll();
+    }
+
+    // False when the thread does not run: the caller unmaps.
+    bool UnmapLater(void* data, std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(_unmapMutex);
+            if (!_running) return false;
+            _unmaps.emplace_back(data, bytes);
+            _unmapsWaiting = true;
+        }
+        _changed.notify_all();
+        return true;
     }
 
     void Ask(const std::string& path, Kind kind) {
@@ -136,7 +162,13 @@ public:
             job->path = path;
             job->kind = kind;
             _jobs.push_back(std::move(job));
-            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+            if (!_thread.joinable()) {
+                {
+                    std::lock_guard<std::mutex> unmapLock(_unmapMutex);
+                    _running = true;
+                }
+                _thread = std::thread([this] { Run(); });
+            }
         }
         _changed.notify_all();
     }
@@ -210,12 +242,35 @@ private:
         return nullptr;
     }
 
+    void UnmapAll() {
+        std::vector<std::pair<void*, std::size_t>> unmaps;
+        {
+            std::lock_guard<std::mutex> lock(_unmapMutex);
+            unmaps.swap(_unmaps);
+            _unmapsWaiting = false;
+        }
+        for (const auto& unmap : unmaps) munmap(unmap.first, unmap.second);
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _changed.wait(lock, [this] { return _stopping || Next() != nullptr; });
-            if (_stopping) return;
+            // A notice of memory to give back can pass between the check and the wait: the wait
+            // ends after a while without one.
+            _changed.wait_for(lock, std::chrono::milliseconds(50),
+                              [this] { return _stopping || _unmapsWaiting || Next() != nullptr; });
+            if (_unmapsWaiting) {
+                lock.unlock();
+                UnmapAll();
+                lock.lock();
+            }
+            if (_stopping) {
+                std::lock_guard<std::mutex> unmapLock(_unmapMutex);
+                _running = false;
+                return;
+            }
             const std::shared_ptr<Job> job = Next();
+            if (job == nullptr) continue;
             job->begun = true;
             const std::string path = job->path;
             lock.unlock();
@@ -246,11 +301,20 @@ private:
     std::size_t _ahead = 0;
     bool _stopping = false;
     std::thread _thread;
+    std::mutex _unmapMutex;
+    std::vector<std::pair<void*, std::size_t>> _unmaps;
+    std::atomic<bool> _unmapsWaiting{false};
+    bool _running = false;  // under _unmapMutex
 };
 
 Worker& TheWorker() {
     static Worker worker;
     return worker;
+}
+
+void Unmap(void* data, std::size_t bytes) {
+    Worker* worker = liveWorker;
+    if (worker == nullptr || !worker->UnmapLater(data, bytes)) munmap(data, bytes);
 }
 
 }  // namespace

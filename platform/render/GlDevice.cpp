@@ -17,6 +17,7 @@
 
 #include "platform/render/DriverLeaks.h"
 #include "platform/shell/HeapSettings.h"
+#include "platform/shell/WarmBlock.h"
 
 namespace render_layer {
 namespace gl {
@@ -73,6 +74,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETE
 }
 
 GlDevice::~GlDevice() {
+    WarmBlock::Free();
     _context->flush = nullptr;
     _queue.clear();
     _indices.clear();
