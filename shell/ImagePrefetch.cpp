@@ -111,7 +111,7 @@ bool Decode(const std::string& path, Kind kind, Pixels& pixels) {
 
 // Pixels decoded and not yet taken, at most (the thread waits above it): about two steps of a
 // group's pictures.
-constexpr std::size_t AHEAD_BYTES = 4u << 20;
+constexpr std::size_t AHEAD_BYTES = 2u << 20;
 
 struct Job {
     std::string path;

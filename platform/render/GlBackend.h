@@ -138,10 +138,6 @@ private:
 // Texels a picture of the size takes in a page, its border included; 0 when it has a texture of
 // its own (GlTextures.cpp).
 long long PagedArea(UINT width, UINT height);
-// When the pictures announced so far will make the last page grow, has the memory of the grown page
-// faulted in meanwhile on a thread of its own (WarmBlock), so that the growth's frame pays no
-// faults for it.
-void WarmForReserved(const GlContext& context);
 
 // The program for stage 0 (the texture's operations), with linear fog from the vertices: the fog
 // colour as the secondary colour, the factor as the fog coordinate (1 none); 0 when it does not

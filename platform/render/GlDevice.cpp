@@ -17,7 +17,6 @@
 
 #include "platform/render/DriverLeaks.h"
 #include "platform/shell/HeapSettings.h"
-#include "platform/shell/WarmBlock.h"
 
 namespace render_layer {
 namespace gl {
@@ -74,7 +73,6 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETE
 }
 
 GlDevice::~GlDevice() {
-    WarmBlock::Free();
     _context->flush = nullptr;
     _queue.clear();
     _indices.clear();

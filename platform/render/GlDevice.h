@@ -67,7 +67,6 @@ protected:
 
     void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override {
         for (const auto& size : sizes) _context->reserved += PagedArea(size.first, size.second);
-        WarmForReserved(*_context);
     }
 
     TextureCore* WhiteTexture() override;

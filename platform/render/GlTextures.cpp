@@ -10,7 +10,6 @@
 
 #include "platform/render/GlBackend.h"
 #include "platform/shell/HeapSettings.h"
-#include "platform/shell/WarmBlock.h"
 
 #include <malloc.h>
 
@@ -37,7 +36,6 @@ constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
 constexpr UINT PAGED_MAX_SIDE = 1024;
 constexpr UINT PAGED_MAX_AREA = 512 * 512;
 constexpr size_t MAX_PAGES = 8;
-constexpr std::size_t WARM_SLACK = 4u << 20;  // beyond a warmed growth's page: two huge pages
 
 // Whether a picture goes into a page: one larger than a page takes has a texture of its own.
 bool Pageable(UINT width, UINT height) {
@@ -60,7 +58,6 @@ void SizePage(GlPage& page, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    WarmBlock::Free();  // faulted in for this growth (WarmForReserved)
     OfferHugePagesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     if (page.id != 0) {
@@ -85,13 +82,6 @@ void SizePage(GlPage& page, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
-// Rows for the pictures still on their way, with a quarter more for what packing leaves and for the
-// next screen's pictures: the level's take the room the first page kept for the aquarium, which a
-// player goes to after the level; without it the page grows there again.
-int ReservedRows(const GlContext& context) {
-    return static_cast<int>((context.reserved + context.reserved / 4) / PAGE_WIDTH);
-}
-
 // A place for a picture of w x h texels (border included) in the page.
 bool PlaceIn(GlPage& page, int w, int h, PageSlot* slot) {
     if (!page.packer.Place(w, h, &slot->place)) return false;
@@ -110,12 +100,13 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int w = width + 2 * PAGE_BORDER;
     const int h = height + 2 * PAGE_BORDER;
     context.reserved = std::max(0LL, context.reserved - static_cast<long long>(w) * h);
-    // The announced pictures all came without a growth: the memory kept warm for one goes.
-    if (context.reserved == 0) WarmBlock::Free();
     for (const std::unique_ptr<GlPage>& page : context.pages) {
         if (PlaceIn(*page, w, h, slot)) return true;
     }
-    const int reservedRows = ReservedRows(context);
+    // Rows for the pictures still on their way, with a quarter more for what packing leaves and
+    // for the next screen's pictures: the level's take the room the first page kept for the
+    // aquarium, which a player goes to after the level; without it the page grows there again.
+    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 4) / PAGE_WIDTH);
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
@@ -142,19 +133,6 @@ void Vacate(const PageSlot& slot) {
 }
 
 }  // namespace
-
-void WarmForReserved(const GlContext& context) {
-    if (context.pages.empty()) return;
-    const PagePacker& last = context.pages.back()->packer;
-    const int rows = last.FreeFrom() + ReservedRows(context);
-    if (rows <= last.Height()) return;  // room enough above what the page holds
-    // The growth's height depends on the order the pictures come in: an eighth more, and the
-    // room the huge-page offer takes besides, so that the grown page fits inside the block. What
-    // it leaves goes back with the growth's trim.
-    const int height = PageHeight(std::max(rows, last.Height() + last.Height() / 8));
-    WarmBlock::Prepare(static_cast<std::size_t>(PAGE_WIDTH) * static_cast<std::size_t>(height + height / 8) * 4 +
-                       WARM_SLACK);
-}
 
 long long PagedArea(UINT width, UINT height) {
     if (!Pageable(width, height)) return 0;
