@@ -109,7 +109,7 @@ bool Decode(const std::string& path, Kind kind, Pixels& pixels) {
 
 // ---- the thread
 
-// Pixels decoded and not yet taken, at most (the thread waits above it): about two steps of a
+// Pixels decoded and not yet taken, at most (the thread waits above it): about one step of a
 // group's pictures.
 constexpr std::size_t AHEAD_BYTES = 2u << 20;
 
