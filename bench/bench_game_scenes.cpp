@@ -188,7 +188,9 @@ Result RunScene(const Build& build, const Scene& scene) {
         if (frame.ms > LIMIT_MS) ++result.over;
         if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
             result.entryMs = std::max(result.entryMs, frame.ms);
-            if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
+            if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
+                result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
+            }
         }
         if (frame.number >= scene.reach) {
             draws.push_back(frame.draws);

@@ -186,13 +186,9 @@ public:
                     break;
                 }
             }
+            if (job->done) _ahead -= BytesOf(*job);
             const bool ok = job->done && job->ok;
-            if (ok) {
-                _ahead -= BytesOf(*job);
-                pixels = std::move(job->pixels);
-            } else if (job->done) {
-                _ahead -= BytesOf(*job);
-            }
+            if (ok) pixels = std::move(job->pixels);
             lock.unlock();
             _changed.notify_all();
             return ok;
