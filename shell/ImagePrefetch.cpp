@@ -117,6 +117,7 @@ struct Job {
     std::string path;
     Kind kind = KIND_NONE;
     bool begun = false;
+    bool urgent = false;  // taken while queued: begun before any other, past the limit
     bool done = false;
     bool ok = false;
     Pixels pixels;
@@ -178,7 +179,13 @@ public:
         for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
             if ((*it)->path != path) continue;
             const std::shared_ptr<Job> job = *it;
-            if (job->begun) _changed.wait(lock, [&job] { return job->done; });
+            if (!job->begun) {
+                // Next for the thread, whatever is ahead: what the thread decodes is the main
+                // thread's time saved, also while it waits.
+                job->urgent = true;
+                _changed.notify_all();
+            }
+            _changed.wait(lock, [&job] { return job->done; });
             // The list may have changed while waiting.
             for (auto at = _jobs.begin(); at != _jobs.end(); ++at) {
                 if (*at == job) {
@@ -231,6 +238,9 @@ private:
 
     // The first job not begun, once the pixels ahead leave room.
     std::shared_ptr<Job> Next() {
+        for (const auto& job : _jobs) {
+            if (!job->begun && job->urgent) return job;
+        }
         if (_ahead >= AHEAD_BYTES) return nullptr;
         for (const auto& job : _jobs) {
             if (!job->begun) return job;

@@ -38,9 +38,9 @@ private:
 // Queues the file for decoding; the thread stays at most a few megabytes of pixels ahead of the
 // takes. A name that is neither .png nor .jpg is not queued.
 void Ask(const std::string& path);
-// The decoded picture of the file, waiting for it while the thread decodes it. False when it was
-// not asked for, not yet begun (the caller decodes in place: the same picture) or failed; either
-// way the file is no longer queued.
+// The decoded picture of the file, waiting for the thread to decode it (first, when it was still
+// queued). False when it was not asked for or the thread could not decode it (the caller decodes
+// in place and reports: the same picture); either way the file is no longer queued.
 bool Take(const std::string& path, Pixels& pixels);
 // Forgets every picture asked for and not taken.
 void DropAll();

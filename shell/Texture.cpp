@@ -28,6 +28,40 @@ std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& Texture::Waitin
     return waiting;
 }
 
+std::vector<ObjectWeakPointer<Texture>>& Texture::DeferredLoads() {
+    static std::vector<ObjectWeakPointer<Texture>> deferred;
+    return deferred;
+}
+
+int& Texture::DeferringDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void Texture::BeginDeferredLoads() { ++DeferringDepth(); }
+
+void Texture::EndDeferredLoads() {
+    if (DeferringDepth() > 0) --DeferringDepth();
+    if (DeferringDepth() == 0) LoadDeferred();
+}
+
+void Texture::LoadDeferred() {
+    // A load may use another picture: the list is taken first.
+    std::vector<ObjectWeakPointer<Texture>> deferred;
+    deferred.swap(DeferredLoads());
+    for (const ObjectWeakPointer<Texture>& texture : deferred) {
+        if (Texture* alive = texture.Get()) alive->LoadIfInUse();
+    }
+}
+
+bool Texture::DefersLoad(Texture* texture) {
+    const Rect known = texture->GetKnownRectangle();
+    if (DeferringDepth() == 0 || known.width <= 0 || known.height <= 0) return false;
+    DeferredLoads().emplace_back(texture);
+    texture->DecodeAhead();
+    return true;
+}
+
 bool Texture::WaitsForStep(const Texture* texture) {
     for (const auto& waiting : WaitingUses()) {
         if (waiting.second.Get() == texture) return true;

@@ -513,6 +513,45 @@ TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
     EXPECT_EQ(inPlaceErrors, ahead.ErrorCount()) << ahead.Text();
 }
 
+// While loads are deferred a first use of a picture of known size leaves it off the device until
+// the deferral ends (nested: the outer end); a hit test loads it at once, a use given back before
+// the end loads nothing, and a picture known only once loaded loads at once.
+TEST_F(TextureTest, DeferredLoadsWaitForTheEndOfTheDeferral) {
+    auto make = [&](const char* file, const char* storage) {
+        return TextureFactory::Create(Element({{"upload", "manual"}, {"storage", storage}, {"path", dir + file}}));
+    };
+    ObjectSmartPointer<Texture> later = make("pic.png", "disk-preload");
+    ObjectSmartPointer<Texture> hit = make("small.png", "disk-preload");
+    ObjectSmartPointer<Texture> dropped = make("one.png", "disk-preload");
+    ObjectSmartPointer<Texture> queried = make("one.png", "disk-onquery");
+    LogCapture capture;
+    Texture::BeginDeferredLoads();
+    Texture::BeginDeferredLoads();
+    later->AddReference();
+    hit->AddReference();
+    dropped->AddReference();
+    queried->AddReference();
+    EXPECT_FALSE(Loaded(later));
+    EXPECT_TRUE(Loaded(queried));
+    EXPECT_TRUE(hit->IsPointOpaque(Point(0, 2)));
+    EXPECT_TRUE(Loaded(hit));
+    dropped->RemoveReference();
+    Texture::EndDeferredLoads();
+    EXPECT_FALSE(Loaded(later));
+    Texture::EndDeferredLoads();
+    EXPECT_TRUE(Loaded(later));
+    EXPECT_FALSE(Loaded(dropped));
+    // The picture decoded on the side: pixel (x, y) from the bottom has red = x, green = y.
+    const std::vector<std::uint32_t> words = TextureWords(later.Cast<NativeTexture>()->GetLoader()->GetTexture(), 100, 50);
+    EXPECT_EQ(0xC8000000u | (7u << 16) | (3u << 8), words[3 * 100 + 7]);
+    for (Texture* t : {later.Get(), hit.Get(), queried.Get()}) t->RemoveReference();
+    // Without a deferral a first use loads at once.
+    later->AddReference();
+    EXPECT_TRUE(Loaded(later));
+    later->RemoveReference();
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
 // A use taken while the member waits for its step loads it at the step (a screen is built
 // without waiting for its pictures); a release of the group before the step loads it for the use.
 TEST_F(TextureTest, AMemberUsedWhileWaitingForItsStepLoadsAtTheStep) {
