@@ -468,6 +468,8 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
         if (_ports->HasPendingControllers()) _ports->MergeControllers();
     }
+    // Also a frame drawn inside the handling of a message draws no picture before its load.
+    Texture::LoadDeferred();
 
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
