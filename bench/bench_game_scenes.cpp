@@ -13,6 +13,7 @@
 // quads, CPU per added fish (60 against 10 fish), the first menu frame against LÖVE's first frame.
 // OLD_TREE: a checkout of the older build with its Release build in build-release (its program and
 // its own data run beside this build's, in turn); without it only this build runs.
+// ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
 // outside the process every 100 ms; prints its growth from frame 600 to the end.
@@ -100,6 +101,12 @@ std::vector<Scene> Scenes() {
 
 using swap_run::Frame;
 
+std::string Fixed1(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
 struct Result {
     bool ok = false;
     double draws = 0.0;
@@ -109,6 +116,7 @@ struct Result {
     int over = 0;
     double peakMb = 0.0;
     double firstMenuMs = 0.0;  // wall, from the start of the process
+    std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
 };
 
 // The game folder of a run: the build's data, its level list a single 15 x 13 board when asked.
@@ -180,6 +188,9 @@ Result RunScene(const Build& build, const Scene& scene) {
         if (frame.ms > LIMIT_MS) ++result.over;
         if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
             result.entryMs = std::max(result.entryMs, frame.ms);
+            if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
+                result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
+            }
         }
         if (frame.number >= scene.reach) {
             draws.push_back(frame.draws);
@@ -314,6 +325,7 @@ int main() {
                             "over_50=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.worstMs, r.entryMs,
                             r.over, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
             }
         }

@@ -206,6 +206,15 @@ void ConnectScriptServices() {
     };
 }
 
+// Loads of pictures deferred for the span of a message's handling (Texture::BeginDeferredLoads).
+class DeferredTextureLoads {
+public:
+    DeferredTextureLoads() { Texture::BeginDeferredLoads(); }
+    ~DeferredTextureLoads() { Texture::EndDeferredLoads(); }
+    DeferredTextureLoads(const DeferredTextureLoads&) = delete;
+    DeferredTextureLoads& operator=(const DeferredTextureLoads&) = delete;
+};
+
 }  // namespace
 
 void CloseApplication() {
@@ -435,6 +444,8 @@ void Application::Tick(bool splash, bool splashCursor) {
             if (message.type == WindowMessage::QUIT) {
                 _isRunning = false;
             } else if (!_messages.HasBox() || !_messages.TakeBoxInput(*_ports, message)) {
+                // A screen built on input has its pictures decoded on the side while it is built.
+                const DeferredTextureLoads deferred;
                 _ports->DispatchMessage(message);
             }
             return;
@@ -451,11 +462,14 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     const float dt = NextStep(true);
     if (_pacing) KeepToClock();
     if (!paused) {
+        const DeferredTextureLoads deferred;
         _ports->UpdateControllers(dt);
         _ports->UpdateSound(dt);
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
         if (_ports->HasPendingControllers()) _ports->MergeControllers();
     }
+    // Also a frame drawn inside the handling of a message draws no picture before its load.
+    Texture::LoadDeferred();
 
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
@@ -515,6 +529,7 @@ void Application::UpdateLoadScreen() {
         }
         _loadScreenDrawn = true;
         _loadScreenDrawnAt = now;
+        Texture::LoadDeferred();
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

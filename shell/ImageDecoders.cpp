@@ -16,6 +16,21 @@ Result CheckSize(int width, int height) {
     return DECODE_OK;
 }
 
+void RgbToBgra(const unsigned char* source, unsigned char* destination, std::size_t count, bool opaque) {
+    // From the last pixel back: in shared memory a pixel's four bytes never cover one not yet read.
+    for (std::size_t i = count; i-- > 0;) {
+        const unsigned char* src = source + 3 * i;
+        unsigned char* dst = destination + 4 * i;
+        const unsigned char red = src[0];
+        const unsigned char green = src[1];
+        const unsigned char blue = src[2];
+        dst[0] = blue;
+        dst[1] = green;
+        dst[2] = red;
+        if (opaque) dst[3] = 255;
+    }
+}
+
 // ---- JPEG ----
 
 namespace {

@@ -35,6 +35,10 @@ Result ReadPng(std::FILE* f, unsigned char* dest, unsigned char** rows, Picture*
 // Reads only the signature and the header.
 Result ReadPngHeader(std::FILE* f, Picture* out);
 
+// Turns count red, green, blue pixels into blue, green, red and, when asked, an opaque alpha;
+// alpha is left as it is otherwise. The two may be the same memory.
+void RgbToBgra(const unsigned char* source, unsigned char* destination, std::size_t count, bool opaque);
+
 // The size limits every picture must meet.
 Result CheckSize(int width, int height);
 

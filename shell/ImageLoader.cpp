@@ -228,15 +228,8 @@ void ImageLoader::LoadOneJpeg(const std::string& name) {
         REFUSE_PICTURE("picture.components == 3", name, "the JPEG picture is not in colour");
         return;
     }
-    const unsigned char* src = ImageBuffers::Scratch();
-    unsigned char* dst = ImageBuffers::Picture();
-    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-    for (std::size_t i = 0; i < count; ++i, src += 3, dst += 4) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-        dst[3] = 255;
-    }
+    ImageDecoders::RgbToBgra(ImageBuffers::Scratch(), ImageBuffers::Picture(),
+                             static_cast<std::size_t>(picture.width) * picture.height, true);
     _image->width = picture.width;
     _image->height = picture.height;
 }
@@ -249,15 +242,7 @@ void ImageLoader::LoadJpegPair(const std::string& colorName, const std::string& 
         return;
     }
     const std::size_t count = static_cast<std::size_t>(color.width) * color.height;
-    {
-        const unsigned char* src = ImageBuffers::Scratch();
-        unsigned char* dst = ImageBuffers::Picture();
-        for (std::size_t i = 0; i < count; ++i, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
-    }
+    ImageDecoders::RgbToBgra(ImageBuffers::Scratch(), ImageBuffers::Picture(), count, false);
     _image->width = color.width;
     _image->height = color.height;
 

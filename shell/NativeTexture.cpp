@@ -60,6 +60,10 @@ Rect NativeTexture::GetRectangle() {
     return _storage->GetRectangle();
 }
 
+void NativeTexture::DecodeAhead() {
+    if (_storage != NULL && !_loader->HasTexture()) _storage->DecodeAhead();
+}
+
 Rect NativeTexture::GetKnownRectangle() {
     return _storage == NULL ? Rect(0, 0, 0, 0) : _storage->GetKnownRectangle();
 }

@@ -114,17 +114,26 @@ NativeTextureDiskStorage::NativeTextureDiskStorage(const ObjectWeakPointer<XmlEl
                                                    const ObjectSmartPointer<NativeTextureLoader>& loader)
     : NativeTextureStorage(element, loader), _path(element->GetStringAttribute("path")) {}
 
-bool NativeTextureDiskStorage::LoadImage() {
+const unsigned char* NativeTextureDiskStorage::LoadImage() {
+    // A picture decoded ahead is the one the loader would decode unless the other form comes first.
+    if (ImagePrefetch::Take(_path, _decoded) && !ImageLoader::_preferJpegForm) {
+        _width = _decoded.Width();
+        _height = _decoded.Height();
+        return _decoded.Data();
+    }
+    _decoded.Free();
     Image image;
     ImageLoader::Load(image, _path);
     Assert(image.components == 4);
-    if (image.components != 4) return false;
+    if (image.components != 4) return nullptr;
     _width = image.width;
     _height = image.height;
-    return true;
+    return ImageBuffers::Picture();
 }
 
 void NativeTextureDiskStorage::Unload() { _loader->ReleaseTexture(); }
+
+void NativeTextureDiskStorage::DecodeAhead() { ImagePrefetch::Ask(_path); }
 
 NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWeakPointer<XmlElement>& element,
                                                                  const ObjectSmartPointer<NativeTextureLoader>& loader,
@@ -140,12 +149,14 @@ NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWea
 void NativeTexturePreloadDiskStorage::Load() {
     const int oldWidth = _width;
     const int oldHeight = _height;
-    if (!LoadImage()) return;
+    const unsigned char* pixels = LoadImage();
+    if (pixels == nullptr) return;
     Assert(_width == oldWidth);
     Assert(_height == oldHeight);
     // The opacity map was laid out for the old size: a picture that changed gets a new one.
     if (_width != oldWidth || _height != oldHeight) _opacityMap.clear();
-    UploadPixels(ImageBuffers::Picture());
+    UploadPixels(pixels);
+    FreeImage();
 }
 
 NativeTextureOnQueryDiskStorage::NativeTextureOnQueryDiskStorage(const ObjectWeakPointer<XmlElement>& element,
@@ -156,9 +167,11 @@ NativeTextureOnQueryDiskStorage::NativeTextureOnQueryDiskStorage(const ObjectWea
 void NativeTextureOnQueryDiskStorage::Load() {
     Assert(_width == 0);
     Assert(_height == 0);
-    if (!LoadImage()) return;
+    const unsigned char* pixels = LoadImage();
+    if (pixels == nullptr) return;
     CheckSize(_wrap);
-    UploadPixels(ImageBuffers::Picture());
+    UploadPixels(pixels);
+    FreeImage();
     Assert(_width > 0);
     Assert(_height > 0);
 }

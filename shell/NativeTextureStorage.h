@@ -8,6 +8,7 @@
 #include "core/ObjectSmartPointer.h"
 #include "core/Rect.h"
 #include "core/XmlElement.h"
+#include "shell/ImagePrefetch.h"
 #include "shell/NativeTextureLoader.h"
 
 class NativeTextureStorage : public Interface {
@@ -16,6 +17,8 @@ public:
 
     virtual void Load() = 0;
     virtual void Unload() = 0;
+    // Has the picture decoded on the side for a load soon to come, where it can be.
+    virtual void DecodeAhead() {}
 
     Rect GetRectangle();
     // The size as far as known now: empty before the first load of a picture read on query.
@@ -72,11 +75,17 @@ class NativeTextureDiskStorage : public NativeTextureStorage {
 public:
     NativeTextureDiskStorage(const ObjectWeakPointer<XmlElement>& element, const ObjectSmartPointer<NativeTextureLoader>& loader);
     void Unload() override;
+    void DecodeAhead() override;
 
 protected:
-    // Loads the picture into the picture buffer and takes its size; false when it failed.
-    bool LoadImage();
+    // Loads the picture (decoded ahead, or now into the picture buffer) and takes its size; its
+    // pixels, null when it failed. They stay until FreeImage or the next load.
+    const unsigned char* LoadImage();
+    void FreeImage() { _decoded.Free(); }
     std::string _path;
+
+private:
+    ImagePrefetch::Pixels _decoded;
 };
 
 // The size is read from the file header at construction.

@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "shell/CheckText.h"
+#include "shell/ImagePrefetch.h"
 #include "shell/TextureDevice.h"
 
 Rect Texture::GetInnerRectangle() {
@@ -25,6 +26,40 @@ std::set<std::string>& Texture::LoadedGroups() {
 std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& Texture::WaitingUses() {
     static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>> waiting;
     return waiting;
+}
+
+std::vector<ObjectWeakPointer<Texture>>& Texture::DeferredLoads() {
+    static std::vector<ObjectWeakPointer<Texture>> deferred;
+    return deferred;
+}
+
+int& Texture::DeferringDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void Texture::BeginDeferredLoads() { ++DeferringDepth(); }
+
+void Texture::EndDeferredLoads() {
+    if (DeferringDepth() > 0) --DeferringDepth();
+    if (DeferringDepth() == 0) LoadDeferred();
+}
+
+void Texture::LoadDeferred() {
+    // A load may use another picture: the list is taken first.
+    std::vector<ObjectWeakPointer<Texture>> deferred;
+    deferred.swap(DeferredLoads());
+    for (const ObjectWeakPointer<Texture>& texture : deferred) {
+        if (Texture* alive = texture.Get()) alive->LoadIfInUse();
+    }
+}
+
+bool Texture::DefersLoad(Texture* texture) {
+    const Rect known = texture->GetKnownRectangle();
+    if (DeferringDepth() == 0 || known.width <= 0 || known.height <= 0) return false;
+    DeferredLoads().emplace_back(texture);
+    texture->DecodeAhead();
+    return true;
 }
 
 bool Texture::WaitsForStep(const Texture* texture) {
@@ -117,10 +152,18 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
         if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
     }
     TextureDevice::ReserveTextures(sizes);
+    // Their pictures are decoded on the side meanwhile, in the order of the steps.
+    for (const auto& member : members) {
+        if (Texture* texture = member.second.Get()) texture->DecodeAhead();
+    }
 }
 
 bool Texture::GiveGroupUses(long long pixels) {
     auto& waiting = WaitingUses();
+    if (waiting.empty()) {
+        ImagePrefetch::DropAll();  // what a released group left
+        return true;
+    }
     long long given = 0;
     while (!waiting.empty()) {
         Texture* member = waiting.front().second.Get();

@@ -41,6 +41,8 @@ public:
     virtual void Unload() = 0;
     // Loads a texture in use whose load waited for its step of a group (see AddReference).
     virtual void LoadIfInUse() {}
+    // Has the picture decoded on the side when a load of it is soon to come and it is not loaded.
+    virtual void DecodeAhead() {}
     virtual Rect GetRectangle() = 0;
     // The size when it is known without loading the picture; else empty.
     virtual Rect GetKnownRectangle() { return Rect(0, 0, 0, 0); }
@@ -73,6 +75,13 @@ public:
     // when none waits.
     static bool GiveGroupUses(long long pixels);
     static bool IsGroupLoaded(const std::string& groupName);
+    // While on, a first use of a picture whose size is known loads it only at EndDeferredLoads, its
+    // pixels decoded meanwhile on the side (DecodeAhead): a screen's pictures decode while it is
+    // built. Hit tests load at once. Calls nest.
+    static void BeginDeferredLoads();
+    static void EndDeferredLoads();
+    // Loads what waits for EndDeferredLoads now (before a draw while loads are deferred).
+    static void LoadDeferred();
     // Members of the group now; 0 when the group is not in the registry.
     static int GetGroupMemberCount(const std::string& groupName);
     static bool HasGroup(const std::string& groupName);
@@ -80,6 +89,8 @@ public:
 protected:
     // Whether the texture is a member of a group uploaded in steps whose use is still to come.
     static bool WaitsForStep(const Texture* texture);
+    // Whether the first use of the texture leaves its load to EndDeferredLoads; then it is queued.
+    static bool DefersLoad(Texture* texture);
     void JoinGroup(const std::string& groupName);
     void LeaveGroup(const std::string& groupName);
 
@@ -89,6 +100,9 @@ private:
     static std::set<std::string>& LoadedGroups();
     // Members of groups uploaded in steps still without their use, by group, in upload order.
     static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& WaitingUses();
+    // Textures whose load waits for EndDeferredLoads.
+    static std::vector<ObjectWeakPointer<Texture>>& DeferredLoads();
+    static int& DeferringDepth();
     // Takes the member's waiting use of the group out of the queue; false when it had none.
     static bool DropWaitingUse(const std::string& groupName, const ObjectWeakPointer<Texture>& member);
 };

@@ -19,13 +19,14 @@ public:
         _loaded = false;
     }
 
-    // The first use loads the texture, unless it waits for its step of a group uploaded in steps:
-    // then the step loads it (a screen is built without waiting for its pictures).
+    // The first use loads the texture, unless it waits for its step of a group uploaded in steps
+    // (then the step loads it: a screen is built without waiting for its pictures) or loads are
+    // deferred (then it loads once they end).
     void AddReference() override {
         Assert(_referenceCount >= 0);
         ++_referenceCount;
         Assert(_referenceCount > 0);
-        if (!_loaded && !Texture::WaitsForStep(this)) LoadNow();
+        if (!_loaded && !Texture::WaitsForStep(this) && !Texture::DefersLoad(this)) LoadNow();
     }
 
     void RemoveReference() override {

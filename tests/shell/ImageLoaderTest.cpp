@@ -9,6 +9,7 @@
 
 #include "shell/Image.h"
 #include "shell/ImageLoader.h"
+#include "shell/ImagePrefetch.h"
 #include "tests/shell/ImageTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -367,6 +368,51 @@ TEST_F(ImageLoaderTest, CorruptFilesFailWithoutCrashing) {
         EXPECT_FALSE(LoadClean(dir + c.name, image)) << c.name;
         EXPECT_NE(std::string::npos, log.find(c.message)) << c.name << "\n" << log;
     }
+}
+
+// The thread decodes a PNG or a JPEG under its own name to the very bytes of the load in place;
+// what it cannot read, or was not asked for, it leaves to the load in place.
+TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
+    Picture noisy(37, 23);
+    unsigned seed = 7;
+    for (int y = 0; y < noisy.height; ++y) {
+        for (int x = 0; x < noisy.width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noisy.Set(x, y, seed);
+        }
+    }
+    image_test::WritePng(dir + "noisy.png", noisy);
+    image_test::WriteJpeg(dir + "noisy.jpg", noisy, 3);
+    const std::string png = testing_support::ReadFile(dir + "noisy.png");
+    WriteFile(dir + "trunc.png", png.substr(0, png.size() / 2));
+    image_test::WriteJpeg(dir + "grey.jpg", noisy, 1);
+    WriteFile(dir + "plain.tga", image_test::TgaHeader(2, 1, 1, 32) + "abcd");
+    for (const char* name : {"noisy.png", "noisy.jpg", "trunc.png", "grey.jpg", "missing.png", "plain.tga"}) {
+        ImagePrefetch::Ask(dir + name);
+    }
+    ImagePrefetch::Settle();
+    for (const char* name : {"noisy.png", "noisy.jpg"}) {
+        ImagePrefetch::Pixels pixels;
+        ASSERT_TRUE(ImagePrefetch::Take(dir + name, pixels)) << name;
+        EXPECT_FALSE(ImagePrefetch::Take(dir + name, pixels)) << name << ": taken once";
+        Image image;
+        ASSERT_TRUE(LoadClean(dir + name, image)) << name;
+        ASSERT_EQ(image.width, pixels.Width());
+        ASSERT_EQ(image.height, pixels.Height());
+        const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 4;
+        EXPECT_EQ(PictureBytes(image.width * image.height), Bytes(pixels.Data(), pixels.Data() + bytes)) << name;
+    }
+    for (const char* name : {"trunc.png", "grey.jpg", "missing.png", "plain.tga", "never-asked.png"}) {
+        ImagePrefetch::Pixels pixels;
+        EXPECT_FALSE(ImagePrefetch::Take(dir + name, pixels)) << name;
+        EXPECT_TRUE(pixels.Empty()) << name;
+    }
+    // Dropped pictures are not taken.
+    ImagePrefetch::Ask(dir + "noisy.png");
+    ImagePrefetch::Settle();
+    ImagePrefetch::DropAll();
+    ImagePrefetch::Pixels pixels;
+    EXPECT_FALSE(ImagePrefetch::Take(dir + "noisy.png", pixels));
 }
 
 TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {

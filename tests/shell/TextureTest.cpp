@@ -5,6 +5,7 @@
 
 #include "core/XmlElement.h"
 #include "shell/ImageLoader.h"
+#include "shell/ImagePrefetch.h"
 #include "shell/NativeTexture.h"
 #include "shell/OldTexture.h"
 #include "shell/PartialTexture.h"
@@ -480,6 +481,74 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_TRUE(Texture::GiveGroupUses(0));
     EXPECT_FALSE(loaded(c));
     EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
+// Pictures decoded ahead reach the device as the same pixels as those loaded in place, and a
+// picture that cannot be read is told of as often either way: once a load.
+TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
+    testing_support::WriteFile(dir + "broken.png", "not a picture");
+    ObjectSmartPointer<Texture> good = GroupMember("pic.png", "ahead");
+    ObjectSmartPointer<Texture> broken = GroupMember("broken.png", "ahead", "disk-onquery");
+    auto words = [&]() {
+        return TextureWords(good.Cast<NativeTexture>()->GetLoader()->GetTexture(), 100, 50);
+    };
+    std::vector<std::uint32_t> expected;
+    int inPlaceErrors = 0;
+    {
+        LogCapture inPlace;
+        Texture::UploadGroup("ahead");
+        expected = words();
+        Texture::ReleaseGroup("ahead");
+        inPlaceErrors = inPlace.ErrorCount();
+    }
+    EXPECT_GT(inPlaceErrors, 0);
+    LogCapture ahead;
+    Texture::UploadGroupInSteps("ahead");
+    ImagePrefetch::Settle();
+    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
+    ASSERT_TRUE(Loaded(good));
+    EXPECT_EQ(expected, words());
+    Texture::ReleaseGroup("ahead");
+    EXPECT_EQ(inPlaceErrors, ahead.ErrorCount()) << ahead.Text();
+}
+
+// While loads are deferred a first use of a picture of known size leaves it off the device until
+// the deferral ends (nested: the outer end); a hit test loads it at once, a use given back before
+// the end loads nothing, and a picture known only once loaded loads at once.
+TEST_F(TextureTest, DeferredLoadsWaitForTheEndOfTheDeferral) {
+    auto make = [&](const char* file, const char* storage) {
+        return TextureFactory::Create(Element({{"upload", "manual"}, {"storage", storage}, {"path", dir + file}}));
+    };
+    ObjectSmartPointer<Texture> later = make("pic.png", "disk-preload");
+    ObjectSmartPointer<Texture> hit = make("small.png", "disk-preload");
+    ObjectSmartPointer<Texture> dropped = make("one.png", "disk-preload");
+    ObjectSmartPointer<Texture> queried = make("one.png", "disk-onquery");
+    LogCapture capture;
+    Texture::BeginDeferredLoads();
+    Texture::BeginDeferredLoads();
+    later->AddReference();
+    hit->AddReference();
+    dropped->AddReference();
+    queried->AddReference();
+    EXPECT_FALSE(Loaded(later));
+    EXPECT_TRUE(Loaded(queried));
+    EXPECT_TRUE(hit->IsPointOpaque(Point(0, 2)));
+    EXPECT_TRUE(Loaded(hit));
+    dropped->RemoveReference();
+    Texture::EndDeferredLoads();
+    EXPECT_FALSE(Loaded(later));
+    Texture::EndDeferredLoads();
+    EXPECT_TRUE(Loaded(later));
+    EXPECT_FALSE(Loaded(dropped));
+    // The picture decoded on the side: pixel (x, y) from the bottom has red = x, green = y.
+    const std::vector<std::uint32_t> words = TextureWords(later.Cast<NativeTexture>()->GetLoader()->GetTexture(), 100, 50);
+    EXPECT_EQ(0xC8000000u | (7u << 16) | (3u << 8), words[3 * 100 + 7]);
+    for (Texture* t : {later.Get(), hit.Get(), queried.Get()}) t->RemoveReference();
+    // Without a deferral a first use loads at once.
+    later->AddReference();
+    EXPECT_TRUE(Loaded(later));
+    later->RemoveReference();
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
 
