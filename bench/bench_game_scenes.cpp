@@ -16,7 +16,8 @@
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
-// outside the process every 100 ms; prints its growth from frame 600 to the end.
+// outside the process every 100 ms; prints its growth from frame 600 to the end, each end the median
+// over LONG_WINDOW (2000) frames.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -233,23 +234,29 @@ void LongRun(const Build& build, int frames) {
     const std::vector<Frame> all = ReadFrames(home);
     // Present p (from 1) is the frame of line p - 1 of the frame times.
     auto frameOf = [&all](long presents) { return presents >= 2 && presents - 2 < static_cast<long>(all.size()) ? all[presents - 2].number : 0; };
-    long from = 0;
-    long last = 0;
-    long lastFrame = 0;
+    // The resident size a single sample reads swings with the heap's give-backs and the driver's
+    // frame blocks, and the last ones fall into the program's teardown: each end is the median of
+    // the samples over LONG_WINDOW frames, the first from frame 600 on, the last ending
+    // LONG_WINDOW / 20 frames before the last frame.
+    const int window = EnvironmentInt("LONG_WINDOW", 2000);
+    const long endFrom = frames - window - window / 20;
+    const long endTo = frames - window / 20;
+    std::vector<double> first;
+    std::vector<double> last;
     long highest = 0;
     for (const auto& sample : samples) {
         const int frame = frameOf(sample.first);
-        if (from == 0 && frame >= 600) from = sample.second;
-        if (from != 0) highest = std::max(highest, sample.second);
-        if (frame > 0) {
-            last = sample.second;
-            lastFrame = frame;
-        }
+        if (frame < 600) continue;
+        highest = std::max(highest, sample.second);
+        if (frame < 600 + window) first.push_back(static_cast<double>(sample.second) / 1024.0);
+        if (frame >= endFrom && frame < endTo) last.push_back(static_cast<double>(sample.second) / 1024.0);
     }
-    std::printf("long build=%s frames=%d rss_600_mb=%.1f rss_end_mb=%.1f (frame %ld) growth_mb=%.2f highest_mb=%.1f "
-                "samples=%zu load=%s\n",
-                build.name.c_str(), frames, from / 1024.0, last / 1024.0, lastFrame, (last - from) / 1024.0,
-                highest / 1024.0, samples.size(), swap_run::Load().c_str());
+    const double from = first.empty() ? 0.0 : swap_run::Median(first);
+    const double to = last.empty() ? 0.0 : swap_run::Median(last);
+    std::printf("long build=%s frames=%d window=%d rss_600_mb=%.1f rss_end_mb=%.1f growth_mb=%.2f highest_mb=%.1f "
+                "samples=%zu (%zu, %zu) load=%s\n",
+                build.name.c_str(), frames, window, from, to, to - from, highest / 1024.0, samples.size(), first.size(),
+                last.size(), swap_run::Load().c_str());
     std::fflush(stdout);
 }
 
