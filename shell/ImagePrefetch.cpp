@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -22,6 +21,7 @@ namespace ImagePrefetch {
 namespace {
 // Gives the memory back: on the thread while it runs (an unmapping stops every thread of the
 // process for a moment, the main one included, and costs most on the one that asks), else at once.
+// Memory is never freed off the thread while its lock is held.
 void Unmap(void* data, std::size_t bytes);
 }  // namespace
 
@@ -125,6 +125,7 @@ struct Job {
 
 class Worker;
 std::atomic<Worker*> liveWorker{nullptr};
+thread_local bool onWorker = false;
 
 class Worker {
 public:
@@ -138,16 +139,16 @@ public:
         if (_thread.joinable()) _thread.join();
         liveWorker = nullptr;
         _jobs.clear();
-        UnmapAll();
+        for (const auto& unmap : _unmaps) munmap(unmap.first, unmap.second);
     }
 
-    // False when the thread does not run: the caller unmaps.
+    // False on the thread itself or when it does not run: the caller unmaps.
     bool UnmapLater(void* data, std::size_t bytes) {
+        if (onWorker) return false;
         {
-            std::lock_guard<std::mutex> lock(_unmapMutex);
-            if (!_running) return false;
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (!_thread.joinable() || _stopping) return false;
             _unmaps.emplace_back(data, bytes);
-            _unmapsWaiting = true;
         }
         _changed.notify_all();
         return true;
@@ -163,18 +164,13 @@ public:
             job->path = path;
             job->kind = kind;
             _jobs.push_back(std::move(job));
-            if (!_thread.joinable()) {
-                {
-                    std::lock_guard<std::mutex> unmapLock(_unmapMutex);
-                    _running = true;
-                }
-                _thread = std::thread([this] { Run(); });
-            }
+            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
         }
         _changed.notify_all();
     }
 
     bool Take(const std::string& path, Pixels& pixels) {
+        Pixels taken;
         std::unique_lock<std::mutex> lock(_mutex);
         for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
             if ((*it)->path != path) continue;
@@ -195,15 +191,17 @@ public:
             }
             if (job->done) _ahead -= BytesOf(*job);
             const bool ok = job->done && job->ok;
-            if (ok) pixels = std::move(job->pixels);
+            if (ok) taken = std::move(job->pixels);
             lock.unlock();
             _changed.notify_all();
+            if (ok) pixels = std::move(taken);
             return ok;
         }
         return false;
     }
 
     void DropAll() {
+        std::vector<std::shared_ptr<Job>> dropped;  // freed after the lock
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_jobs.empty()) return;
@@ -214,6 +212,7 @@ public:
                     ++it;
                 } else {
                     if ((*it)->done) _ahead -= BytesOf(**it);
+                    dropped.push_back(std::move(*it));
                     it = _jobs.erase(it);
                 }
             }
@@ -248,33 +247,22 @@ private:
         return nullptr;
     }
 
-    void UnmapAll() {
+    // Called with the lock held; unmaps without it.
+    void UnmapAll(std::unique_lock<std::mutex>& lock) {
         std::vector<std::pair<void*, std::size_t>> unmaps;
-        {
-            std::lock_guard<std::mutex> lock(_unmapMutex);
-            unmaps.swap(_unmaps);
-            _unmapsWaiting = false;
-        }
+        unmaps.swap(_unmaps);
+        lock.unlock();
         for (const auto& unmap : unmaps) munmap(unmap.first, unmap.second);
+        lock.lock();
     }
 
     void Run() {
+        onWorker = true;
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            // A notice of memory to give back can pass between the check and the wait: the wait
-            // ends after a while without one.
-            _changed.wait_for(lock, std::chrono::milliseconds(50),
-                              [this] { return _stopping || _unmapsWaiting || Next() != nullptr; });
-            if (_unmapsWaiting) {
-                lock.unlock();
-                UnmapAll();
-                lock.lock();
-            }
-            if (_stopping) {
-                std::lock_guard<std::mutex> unmapLock(_unmapMutex);
-                _running = false;
-                return;
-            }
+            _changed.wait(lock, [this] { return _stopping || !_unmaps.empty() || Next() != nullptr; });
+            if (!_unmaps.empty()) UnmapAll(lock);
+            if (_stopping) return;
             const std::shared_ptr<Job> job = Next();
             if (job == nullptr) continue;
             job->begun = true;
@@ -307,10 +295,7 @@ private:
     std::size_t _ahead = 0;
     bool _stopping = false;
     std::thread _thread;
-    std::mutex _unmapMutex;
     std::vector<std::pair<void*, std::size_t>> _unmaps;
-    std::atomic<bool> _unmapsWaiting{false};
-    bool _running = false;  // under _unmapMutex
 };
 
 Worker& TheWorker() {
