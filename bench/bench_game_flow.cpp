@@ -54,7 +54,7 @@ std::vector<Run> Runs() {
     return {{"level 1", Script("level01.txt"), {{1, "menu"}, {45, "level 1"}, {198, "results"}, {277, "entering the aquarium"}, {282, "aquarium"}}},
             {"aquarium and shop", testing_support::Click(20, 400, 335) + testing_support::Click(80, 400, 572) + "160 close\n",
              {{1, "menu"}, {23, "entering the aquarium"}, {40, "aquarium"}, {83, "entering the shop"}, {100, "shop"}}},
-            {"level 2", Script("level02.txt"), {{1, "menu"}, {15, "level 2"}}}};
+            {"level 2", Script("level02.txt"), {{1, "menu"}, {15, "level 2"}, {150, "results"}, {199, "entering the aquarium"}, {204, "aquarium"}}}};
 }
 
 using swap_run::WriteText;
