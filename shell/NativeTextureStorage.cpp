@@ -133,7 +133,10 @@ const unsigned char* NativeTextureDiskStorage::LoadImage() {
 
 void NativeTextureDiskStorage::Unload() { _loader->ReleaseTexture(); }
 
-void NativeTextureDiskStorage::DecodeAhead() { ImagePrefetch::Ask(_path); }
+// The thread decodes the file under its own name only: with the other form first, the load decodes.
+void NativeTextureDiskStorage::DecodeAhead() {
+    if (!ImageLoader::_preferJpegForm) ImagePrefetch::Ask(_path);
+}
 
 NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWeakPointer<XmlElement>& element,
                                                                  const ObjectSmartPointer<NativeTextureLoader>& loader,
