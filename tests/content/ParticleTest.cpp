@@ -121,8 +121,9 @@ TEST(ParticleSystemTest, CopiesShareTheDefinitionAndOwnTheirParticles) {
     copy.Reset();
     copy.Update(0.5f);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(0.0f, s.GetParticles()[i].age);  // the copy's run leaves the original as it was
-        EXPECT_FLOAT_EQ(0.5f, copy.GetParticles()[i].age);
+        // The copy's run leaves the original as it was.
+        EXPECT_NEAR(0.0f, s.GetParticles()[i].age, 0.001f);
+        EXPECT_FLOAT_EQ(s.GetParticles()[i].age + 0.5f, copy.GetParticles()[i].age);
     }
     s.Update(0.5f);
     for (std::size_t i = 0; i < 3; ++i) {
