@@ -68,32 +68,34 @@ void ParticleParam::Load(const TiXmlElement* xe) {
     ReadFloat(xe, "dVariation", rateVariation);
 
     const TiXmlElement* splineElement = xe->FirstChildElement("spline");
-    if (splineElement != nullptr) {
-        curve = true;
-        int count = 0;
-        for (const TiXmlElement* k = splineElement->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) ++count;
-        const TiXmlElement* first = splineElement->FirstChildElement("key");
-        const bool timed = first != nullptr && first->Attribute("time") != nullptr;
-        const float step = count > 1 ? 1.0f / static_cast<float>(count - 1) : 0.0f;
-        float time = 0.0f;
-        int index = 0;
-        for (const TiXmlElement* k = first; k; k = k->NextSiblingElement("key"), ++index) {
-            ParamKey key;
-            ReadFloat(k, "initial", key.initial);
-            ReadFloat(k, "variation", key.variation);
-            ReadBool(k, "offset", key.offset);
-            if (timed) {
-                ReadFloat(k, "time", key.time);
-            } else {
-                key.time = index == count - 1 ? 1.0f : time;
-                time += step;
-            }
-            keys.push_back(key);
+    if (splineElement == nullptr) {
+        SkipDraws(2);
+        return;
+    }
+    curve = true;
+    int count = 0;
+    for (const TiXmlElement* k = splineElement->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) ++count;
+    const TiXmlElement* first = splineElement->FirstChildElement("key");
+    const bool timed = first != nullptr && first->Attribute("time") != nullptr;
+    const float step = count > 1 ? 1.0f / static_cast<float>(count - 1) : 0.0f;
+    float time = 0.0f;
+    int index = 0;
+    for (const TiXmlElement* k = first; k; k = k->NextSiblingElement("key"), ++index) {
+        ParamKey key;
+        ReadFloat(k, "initial", key.initial);
+        ReadFloat(k, "variation", key.variation);
+        ReadBool(k, "offset", key.offset);
+        if (timed) {
+            ReadFloat(k, "time", key.time);
+        } else {
+            key.time = index == count - 1 ? 1.0f : time;
+            time += step;
         }
-        // Stable, so that keys at one time keep their order.
-        for (std::size_t i = 1; i < keys.size(); ++i) {
-            for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
-        }
+        keys.push_back(key);
+    }
+    // Keys in time order (stable), as the curve of every particle takes them.
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
     }
     SkipDraws(2 + keys.size());
 }
@@ -105,7 +107,8 @@ void DrawKeyValues(const ParticleParam& param, TimedSpline::Key* keys) {
     const std::size_t n = param.keys.size();
     for (std::size_t i = 0; i < n; ++i) {
         const ParamKey& key = param.keys[i];
-        float value = RandomFloatRange(param.scale * (key.initial - key.variation), param.scale * (key.initial + key.variation));
+        float value =
+            RandomFloatRange(param.scale * (key.initial - key.variation), param.scale * (key.initial + key.variation));
         if (key.offset && i > 0) value += keys[i - 1].value;
         keys[i].value = value;
         keys[i].time = key.time;
@@ -295,7 +298,7 @@ void ParticleSystem::ResetParticle(std::size_t i) {
         state.rate = RandomFloatRange(param.scale * (param.rateInitial - param.rateVariation),
                                       param.scale * (param.rateInitial + param.rateVariation));
         if (param.curve) {
-            TimedSpline::Key* keys = CurveKeys(i, k);
+            TimedSpline::Key* keys = _curveKeys.data() + FirstKey(i, k);
             DrawKeyValues(param, keys);
             if (!param.keys.empty()) state.value = keys[0].value;
         }
@@ -327,7 +330,8 @@ void ParticleSystem::Birth(std::size_t i) {
     ResetParticle(i);
     const float low = d.emitterAngle - d.emitterRange / 2.0f;
     if (d.isEqual) {
-        particle.direction = baseHeading + low + d.emitterRange * static_cast<float>(i) / static_cast<float>(_particles.size());
+        particle.direction =
+            baseHeading + low + d.emitterRange * static_cast<float>(i) / static_cast<float>(_particles.size());
     } else {
         particle.direction = baseHeading + RandomFloatRange(low, d.emitterAngle + d.emitterRange / 2.0f);
     }
@@ -351,7 +355,7 @@ void ParticleSystem::UpdateParam(std::size_t i, int param, float dt, float relTi
     const ParticleParam& definition = _definition->params[param];
     ParamState& state = _particles[i].params[param];
     if (definition.curve) {
-        state.value = TimedSpline::ValueAt(CurveKeys(i, param), definition.keys.size(), relTime);
+        state.value = TimedSpline::ValueAt(_curveKeys.data() + FirstKey(i, param), definition.keys.size(), relTime);
     } else {
         state.value += state.rate * dt;
     }
@@ -360,7 +364,7 @@ void ParticleSystem::UpdateParam(std::size_t i, int param, float dt, float relTi
 float ParticleSystem::GetMotion(std::size_t i, int param, float relTime) const {
     const ParticleParam& definition = _definition->params[param];
     if (!definition.curve) return _particles[i].params[param].rate;
-    return TimedSpline::GradientAt(CurveKeys(i, param), definition.keys.size(), relTime);
+    return TimedSpline::GradientAt(_curveKeys.data() + FirstKey(i, param), definition.keys.size(), relTime);
 }
 
 void ParticleSystem::Update(float dt) {
@@ -386,7 +390,9 @@ void ParticleSystem::Update(float dt) {
         if (p.age < 0.0f || !p.alive) continue;
         const float relTime = p.RelTime();
         if (velocity) {
-            for (int k : {PARAM_SIZE, PARAM_ANGLE, PARAM_RED, PARAM_GREEN, PARAM_BLUE, PARAM_ALPHA}) UpdateParam(i, k, dt, relTime);
+            for (int k : {PARAM_SIZE, PARAM_ANGLE, PARAM_RED, PARAM_GREEN, PARAM_BLUE, PARAM_ALPHA}) {
+                UpdateParam(i, k, dt, relTime);
+            }
             const float heading = p.direction + p.params[PARAM_SPIN].value;
             p.travelled[0] += dt * p.params[PARAM_V].value * std::cos(heading);
             p.travelled[1] += dt * p.params[PARAM_V].value * std::sin(heading);

@@ -140,11 +140,10 @@ private:
     void UpdateParam(std::size_t i, int param, float dt, float relTime);
     // Slope of the curve at relTime, or the rate without a curve.
     float GetMotion(std::size_t i, int param, float relTime) const;
-    TimedSpline::Key* CurveKeys(std::size_t i, int param) {
-        return _curveKeys.data() + i * static_cast<std::size_t>(_definition->curveKeys) + _definition->params[param].firstKey;
-    }
-    const TimedSpline::Key* CurveKeys(std::size_t i, int param) const {
-        return _curveKeys.data() + i * static_cast<std::size_t>(_definition->curveKeys) + _definition->params[param].firstKey;
+    // Where particle i's keys of a curve begin among the curve keys.
+    std::size_t FirstKey(std::size_t i, int param) const {
+        const ParticleSystemDefinition& d = *_definition;
+        return i * static_cast<std::size_t>(d.curveKeys) + static_cast<std::size_t>(d.params[param].firstKey);
     }
     // Sizes the particles and their curve keys after the definition.
     void MakeParticles();
