@@ -143,7 +143,7 @@ void BM_TwentyEffectsUpdateOnly(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (ParticleEffect& e : effects) e.Update(1.0f / 60.0f);
-        benchmark::DoNotOptimize(effects[0].systems[0].particles[0].params[PARAM_ALPHA].value);
+        benchmark::DoNotOptimize(effects[0].systems[0].GetParticles()[0].params[PARAM_ALPHA].value);
     }
 }
 BENCHMARK(BM_TwentyEffectsUpdateOnly)->Unit(benchmark::kMicrosecond);

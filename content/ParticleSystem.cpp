@@ -47,22 +47,32 @@ using ParticleXml::ReadInt;
 // ---------------------------------------------------------------------------------------------
 // Parameters
 
+namespace {
+
+// A particle file's definitions draw from the random sequence as they are read: a value, a rate and
+// the key values. Nothing keeps those draws, but they stay so that the sequence after them does.
+void SkipDraws(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Random::Next();
+}
+
+}  // namespace
+
 void ParticleParam::Load(const TiXmlElement* xe) {
-    value = initial = variation = 0.0f;
-    rate = rateInitial = rateVariation = 0.0f;
+    initial = variation = 0.0f;
+    rateInitial = rateVariation = 0.0f;
     curve = false;
+    keys.clear();
     ReadFloat(xe, "initial", initial);
     ReadFloat(xe, "variation", variation);
     ReadFloat(xe, "d", rateInitial);
     ReadFloat(xe, "dVariation", rateVariation);
-    value = RandomFloatRange(scale * initial - scale * variation, scale * (initial + variation));
-    rate = RandomFloatRange(scale * rateInitial - scale * rateVariation, scale * (rateInitial + rateVariation));
 
     const TiXmlElement* splineElement = xe->FirstChildElement("spline");
-    if (splineElement == nullptr) return;
+    if (splineElement == nullptr) {
+        SkipDraws(2);
+        return;
+    }
     curve = true;
-    keys.clear();
-    spline.Clear();
     int count = 0;
     for (const TiXmlElement* k = splineElement->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) ++count;
     const TiXmlElement* first = splineElement->FirstChildElement("key");
@@ -83,43 +93,38 @@ void ParticleParam::Load(const TiXmlElement* xe) {
         }
         keys.push_back(key);
     }
-    // Keys in time order, so that key i is curve key i after the curve sorts its keys.
+    // Keys in time order (stable), as the curve of every particle takes them.
     for (std::size_t i = 1; i < keys.size(); ++i) {
         for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
     }
-    for (const ParamKey& key : keys) spline.addKey(key.time, 0.0f);
-    DrawKeyValues();
+    SkipDraws(2 + keys.size());
 }
 
-void ParticleParam::DrawKeyValues() {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        ParamKey& key = keys[i];
-        key.value = RandomFloatRange(scale * (key.initial - key.variation), scale * (key.initial + key.variation));
-        if (key.offset && i > 0) key.value += keys[i - 1].value;
-        spline.keys[i].value = key.value;
-        spline.keys[i].value2 = key.value;
+namespace {
+
+// New key values of a curve for one particle (offset keys add to the key before), then its tangents.
+void DrawKeyValues(const ParticleParam& param, TimedSpline::Key* keys) {
+    const std::size_t n = param.keys.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParamKey& key = param.keys[i];
+        float value =
+            RandomFloatRange(param.scale * (key.initial - key.variation), param.scale * (key.initial + key.variation));
+        if (key.offset && i > 0) value += keys[i - 1].value;
+        keys[i].value = value;
+        keys[i].time = key.time;
     }
-    spline.CalculateGradient(false);
+    TimedSpline::Tangents(keys, n);
 }
 
-void ParticleParam::Randomize() {
-    value = RandomFloatRange(scale * (initial - variation), scale * (initial + variation));
-    rate = RandomFloatRange(scale * (rateInitial - rateVariation), scale * (rateInitial + rateVariation));
-    if (curve) {
-        DrawKeyValues();
-        if (!keys.empty()) value = keys[0].value;
-    }
-}
+}  // namespace
 
-void ParticleParam::Update(float dt, float relTime) {
-    if (curve) {
-        value = spline.getValueAt(relTime);
-    } else {
-        value += rate * dt;
+void ParticleSystemDefinition::PlaceCurveKeys() {
+    curveKeys = 0;
+    for (ParticleParam& param : params) {
+        param.firstKey = curveKeys;
+        if (param.curve) curveKeys += static_cast<int>(param.keys.size());
     }
 }
-
-float ParticleParam::GetMotion(float relTime) const { return curve ? spline.getGradientAt(relTime) : rate; }
 
 // ---------------------------------------------------------------------------------------------
 // Texture cache
@@ -181,17 +186,42 @@ unsigned char ColorByte(float value) {
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const ParticleSystemDefinition> EmptyDefinition() {
+    static const std::shared_ptr<const ParticleSystemDefinition> empty = std::make_shared<ParticleSystemDefinition>();
+    return empty;
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : _definition(EmptyDefinition()) {}
+
+ParticleSystem::ParticleSystem(std::shared_ptr<const ParticleSystemDefinition> definition)
+    : _definition(std::move(definition)) {
+    MakeParticles();
+}
+
+void ParticleSystem::MakeParticles() {
+    _particles.assign(static_cast<std::size_t>(_definition->count), Particle());
+    _curveKeys.assign(_particles.size() * static_cast<std::size_t>(_definition->curveKeys), TimedSpline::Key());
+}
+
 float ParticleSystem::DrawLife() const {
-    return RandomFloatRange(lifeInitial - lifeVariation, lifeInitial + lifeVariation);
+    return RandomFloatRange(_definition->lifeInitial - _definition->lifeVariation,
+                            _definition->lifeInitial + _definition->lifeVariation);
 }
 
 void ParticleSystem::Load(const TiXmlElement* xe, const std::string& name) {
-    params[PARAM_ANGLE].scale = DEGREE;
-    params[PARAM_SPIN].scale = DEGREE;
+    auto loaded = std::make_shared<ParticleSystemDefinition>(*_definition);
+    ParticleSystemDefinition& d = *loaded;
+    d.params[PARAM_ANGLE].scale = DEGREE;
+    d.params[PARAM_SPIN].scale = DEGREE;
     for (const TiXmlElement* p = xe->FirstChildElement("Param"); p; p = p->NextSiblingElement("Param")) {
         const int index = ParamIndex(p->Attribute("name"));
-        if (index >= 0) params[index].Load(p);
+        if (index >= 0) d.params[index].Load(p);
     }
+    d.PlaceCurveKeys();
 
     std::string texturePath;
     if (const char* text = xe->Attribute("texture")) {
@@ -199,43 +229,43 @@ void ParticleSystem::Load(const TiXmlElement* xe, const std::string& name) {
         if (texturePath.compare(0, 8, "textures") != 0) texturePath = "textures\\Particles\\" + texturePath;
     }
 
-    additive = true;
-    ReadFloat(xe, "lifeInitial", lifeInitial);
-    ReadFloat(xe, "lifeVariation", lifeVariation);
-    ReadFloat(xe, "startTime", startTime);
-    ReadBool(xe, "linkedParticles", linkedParticles);
-    ReadBool(xe, "additive", additive);
-    ReadBool(xe, "orientParticles", orientParticles);
-    ReadBool(xe, "isVelocity", isVelocity);
-    ReadBool(xe, "isEqual", isEqual);
+    d.additive = true;
+    ReadFloat(xe, "lifeInitial", d.lifeInitial);
+    ReadFloat(xe, "lifeVariation", d.lifeVariation);
+    ReadFloat(xe, "startTime", d.startTime);
+    ReadBool(xe, "linkedParticles", d.linkedParticles);
+    ReadBool(xe, "additive", d.additive);
+    ReadBool(xe, "orientParticles", d.orientParticles);
+    ReadBool(xe, "isVelocity", d.isVelocity);
+    ReadBool(xe, "isEqual", d.isEqual);
     const char* type = xe->Attribute("emitterType");
-    emitterType = EMITTER_POINT;
+    d.emitterType = EMITTER_POINT;
     if (type != nullptr) {
-        if (std::strcmp(type, "line") == 0) emitterType = EMITTER_LINE;
-        if (std::strcmp(type, "rect") == 0) emitterType = EMITTER_RECT;
-        if (std::strcmp(type, "ellipse") == 0) emitterType = EMITTER_ELLIPSE;
+        if (std::strcmp(type, "line") == 0) d.emitterType = EMITTER_LINE;
+        if (std::strcmp(type, "rect") == 0) d.emitterType = EMITTER_RECT;
+        if (std::strcmp(type, "ellipse") == 0) d.emitterType = EMITTER_ELLIPSE;
     }
-    ReadFloat(xe, "emitterAngle", emitterAngle);
-    ReadFloat(xe, "emitterRange", emitterRange);
-    ReadFloat(xe, "emitterOrientation", emitterOrientation);
-    emitterAngle *= DEGREE;
-    emitterRange *= DEGREE;
-    emitterOrientation *= DEGREE;
-    switch (emitterType) {
+    ReadFloat(xe, "emitterAngle", d.emitterAngle);
+    ReadFloat(xe, "emitterRange", d.emitterRange);
+    ReadFloat(xe, "emitterOrientation", d.emitterOrientation);
+    d.emitterAngle *= DEGREE;
+    d.emitterRange *= DEGREE;
+    d.emitterOrientation *= DEGREE;
+    switch (d.emitterType) {
         case EMITTER_ELLIPSE:
-            ReadFloat(xe, "ellipseRHor", emitterSizes[0]);
-            ReadFloat(xe, "ellipseRVert", emitterSizes[1]);
-            ReadFloat(xe, "ellipseThickness", emitterSizes[2]);
+            ReadFloat(xe, "ellipseRHor", d.emitterSizes[0]);
+            ReadFloat(xe, "ellipseRVert", d.emitterSizes[1]);
+            ReadFloat(xe, "ellipseThickness", d.emitterSizes[2]);
             break;
-        case EMITTER_LINE: ReadFloat(xe, "lineLength", emitterSizes[0]); break;
+        case EMITTER_LINE: ReadFloat(xe, "lineLength", d.emitterSizes[0]); break;
         case EMITTER_RECT:
-            ReadFloat(xe, "rectWidth", emitterSizes[0]);
-            ReadFloat(xe, "rectHeight", emitterSizes[1]);
+            ReadFloat(xe, "rectWidth", d.emitterSizes[0]);
+            ReadFloat(xe, "rectHeight", d.emitterSizes[1]);
             break;
         default: break;
     }
 
-    if (!texturePath.empty()) hasTexture = ParticleTextures::Get(texturePath, texture);
+    if (!texturePath.empty()) d.hasTexture = ParticleTextures::Get(texturePath, d.texture);
 
     int count = 0;
     if (!ReadInt(xe, "numOfParticles", count)) {
@@ -245,49 +275,65 @@ void ParticleSystem::Load(const TiXmlElement* xe, const std::string& name) {
         ReportError("Particle system " + name + " has a negative numOfParticles");
         count = 0;
     }
-    if (count > MAX_PARTICLES) count = MAX_PARTICLES;
-    particles.resize(static_cast<std::size_t>(count));
-    for (Particle& particle : particles) {
-        particle.age = -RandomFloatRange(0.0f, startTime);
+    d.count = count > MAX_PARTICLES ? MAX_PARTICLES : count;
+    _definition = std::move(loaded);
+    MakeParticles();
+    for (std::size_t i = 0; i < _particles.size(); ++i) {
+        Particle& particle = _particles[i];
+        particle.age = -RandomFloatRange(0.0f, _definition->startTime);
         particle.life = DrawLife();
-        for (int k = 0; k < PARAM_COUNT; ++k) particle.params[k] = params[k];
-        ResetParticle(particle);
+        ResetParticle(i);
     }
 }
 
-void ParticleSystem::ResetParticle(Particle& particle) {
+void ParticleSystem::ResetParticle(std::size_t i) {
+    Particle& particle = _particles[i];
     particle.travelled[0] = particle.travelled[1] = 0.0f;
     particle.direction = 0.0f;
-    for (ParticleParam& param : particle.params) param.Randomize();
+    for (int k = 0; k < PARAM_COUNT; ++k) {
+        const ParticleParam& param = _definition->params[k];
+        ParamState& state = particle.params[k];
+        state.value = RandomFloatRange(param.scale * (param.initial - param.variation),
+                                       param.scale * (param.initial + param.variation));
+        state.rate = RandomFloatRange(param.scale * (param.rateInitial - param.rateVariation),
+                                      param.scale * (param.rateInitial + param.rateVariation));
+        if (param.curve) {
+            TimedSpline::Key* keys = _curveKeys.data() + FirstKey(i, k);
+            DrawKeyValues(param, keys);
+            if (!param.keys.empty()) state.value = keys[0].value;
+        }
+    }
 }
 
-void ParticleSystem::Birth(int index) {
-    Particle& particle = particles[static_cast<std::size_t>(index)];
+void ParticleSystem::Birth(std::size_t i) {
+    const ParticleSystemDefinition& d = *_definition;
+    Particle& particle = _particles[i];
     particle.origin[0] = emitterX;
     particle.origin[1] = emitterY;
     particle.offset[0] = particle.offset[1] = 0.0f;
     float baseHeading = 0.0f;
-    const float c = std::cos(emitterOrientation);
-    const float s = std::sin(emitterOrientation);
-    if (emitterType == EMITTER_LINE) {
-        const float t = RandomFloatRange(-emitterSizes[0] / 2.0f, emitterSizes[0] / 2.0f);
+    const float c = std::cos(d.emitterOrientation);
+    const float s = std::sin(d.emitterOrientation);
+    if (d.emitterType == EMITTER_LINE) {
+        const float t = RandomFloatRange(-d.emitterSizes[0] / 2.0f, d.emitterSizes[0] / 2.0f);
         particle.offset[0] = t * c;
         particle.offset[1] = t * s;
-        baseHeading = emitterOrientation + HALF_PI;
-    } else if (emitterType == EMITTER_ELLIPSE) {
+        baseHeading = d.emitterOrientation + HALF_PI;
+    } else if (d.emitterType == EMITTER_ELLIPSE) {
         const float a = RandomFloatRange(0.0f, TWO_PI);
-        const float ex = std::cos(a) * emitterSizes[0];
-        const float ey = std::sin(a) * emitterSizes[1];
+        const float ex = std::cos(a) * d.emitterSizes[0];
+        const float ey = std::sin(a) * d.emitterSizes[1];
         particle.offset[0] = ex * c - ey * s;
         particle.offset[1] = ex * s + ey * c;
-        baseHeading = a + emitterOrientation;
+        baseHeading = a + d.emitterOrientation;
     }
-    ResetParticle(particle);
-    const float low = emitterAngle - emitterRange / 2.0f;
-    if (isEqual) {
-        particle.direction = baseHeading + low + emitterRange * static_cast<float>(index) / static_cast<float>(particles.size());
+    ResetParticle(i);
+    const float low = d.emitterAngle - d.emitterRange / 2.0f;
+    if (d.isEqual) {
+        particle.direction =
+            baseHeading + low + d.emitterRange * static_cast<float>(i) / static_cast<float>(_particles.size());
     } else {
-        particle.direction = baseHeading + RandomFloatRange(low, emitterAngle + emitterRange / 2.0f);
+        particle.direction = baseHeading + RandomFloatRange(low, d.emitterAngle + d.emitterRange / 2.0f);
     }
 }
 
@@ -296,20 +342,36 @@ void ParticleSystem::Reset() {
     stopping = false;
     deadCount = 0;
     emitting = true;
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        Particle& particle = particles[i];
-        particle.age = -RandomFloatRange(0.0f, startTime);
+    for (std::size_t i = 0; i < _particles.size(); ++i) {
+        Particle& particle = _particles[i];
+        particle.age = -RandomFloatRange(0.0f, _definition->startTime);
         particle.life = DrawLife();
         particle.alive = true;
-        for (int k = 0; k < PARAM_COUNT; ++k) particle.params[k] = params[k];
-        Birth(static_cast<int>(i));
+        Birth(i);
     }
+}
+
+void ParticleSystem::UpdateParam(std::size_t i, int param, float dt, float relTime) {
+    const ParticleParam& definition = _definition->params[param];
+    ParamState& state = _particles[i].params[param];
+    if (definition.curve) {
+        state.value = TimedSpline::ValueAt(_curveKeys.data() + FirstKey(i, param), definition.keys.size(), relTime);
+    } else {
+        state.value += state.rate * dt;
+    }
+}
+
+float ParticleSystem::GetMotion(std::size_t i, int param, float relTime) const {
+    const ParticleParam& definition = _definition->params[param];
+    if (!definition.curve) return _particles[i].params[param].rate;
+    return TimedSpline::GradientAt(_curveKeys.data() + FirstKey(i, param), definition.keys.size(), relTime);
 }
 
 void ParticleSystem::Update(float dt) {
     time += dt;
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        Particle& p = particles[i];
+    const bool velocity = _definition->isVelocity;
+    for (std::size_t i = 0; i < _particles.size(); ++i) {
+        Particle& p = _particles[i];
         if (p.age < 0.0f) {
             p.origin[0] = emitterX;
             p.origin[1] = emitterY;
@@ -320,35 +382,26 @@ void ParticleSystem::Update(float dt) {
             p.age = 0.0f;
             if (emitting) {
                 p.life = DrawLife();
-                Birth(static_cast<int>(i));
+                Birth(i);
             } else {
                 p.alive = false;
             }
         }
         if (p.age < 0.0f || !p.alive) continue;
         const float relTime = p.RelTime();
-        ParticleParam* q = p.params;
-        if (isVelocity) {
-            q[PARAM_SIZE].Update(dt, relTime);
-            q[PARAM_ANGLE].Update(dt, relTime);
-            q[PARAM_RED].Update(dt, relTime);
-            q[PARAM_GREEN].Update(dt, relTime);
-            q[PARAM_BLUE].Update(dt, relTime);
-            q[PARAM_ALPHA].Update(dt, relTime);
-            const float heading = p.direction + q[PARAM_SPIN].value;
-            p.travelled[0] += dt * q[PARAM_V].value * std::cos(heading);
-            p.travelled[1] += dt * q[PARAM_V].value * std::sin(heading);
-            q[PARAM_V].Update(dt, relTime);
-            q[PARAM_SPIN].Update(dt, relTime);
+        if (velocity) {
+            for (int k : {PARAM_SIZE, PARAM_ANGLE, PARAM_RED, PARAM_GREEN, PARAM_BLUE, PARAM_ALPHA}) {
+                UpdateParam(i, k, dt, relTime);
+            }
+            const float heading = p.direction + p.params[PARAM_SPIN].value;
+            p.travelled[0] += dt * p.params[PARAM_V].value * std::cos(heading);
+            p.travelled[1] += dt * p.params[PARAM_V].value * std::sin(heading);
+            UpdateParam(i, PARAM_V, dt, relTime);
+            UpdateParam(i, PARAM_SPIN, dt, relTime);
         } else {
-            q[PARAM_X].Update(dt, relTime);
-            q[PARAM_Y].Update(dt, relTime);
-            q[PARAM_SIZE].Update(dt, relTime);
-            q[PARAM_ANGLE].Update(dt, relTime);
-            q[PARAM_RED].Update(dt, relTime);
-            q[PARAM_GREEN].Update(dt, relTime);
-            q[PARAM_BLUE].Update(dt, relTime);
-            q[PARAM_ALPHA].Update(dt, relTime);
+            for (int k : {PARAM_X, PARAM_Y, PARAM_SIZE, PARAM_ANGLE, PARAM_RED, PARAM_GREEN, PARAM_BLUE, PARAM_ALPHA}) {
+                UpdateParam(i, k, dt, relTime);
+            }
         }
     }
 }
@@ -356,40 +409,42 @@ void ParticleSystem::Update(float dt) {
 void ParticleSystem::Draw() {
     IDirect3DDevice8* device = Render::device._d3dDevice;
     if (device == nullptr) return;
-    if (hasTexture) {
-        texture.Bind();
+    const ParticleSystemDefinition& d = *_definition;
+    if (d.hasTexture) {
+        d.texture.Bind();
     } else {
         device->SetTexture(0, nullptr);
         Render::device._currentTexture = nullptr;
     }
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, d.additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
 
     ParticleVertexBatch& batch = GetParticleVertexBatch();
     const std::size_t capacity = batch.vertices.size() / 6;
     std::size_t n = 0;
-    for (Particle& p : particles) {
+    for (std::size_t i = 0; i < _particles.size(); ++i) {
+        Particle& p = _particles[i];
         if (p.age < 0.0f || !p.alive) continue;
         if (n >= capacity) break;
-        const ParticleParam* q = p.params;
+        const ParamState* q = p.params;
         float alpha = q[PARAM_ALPHA].value;
         alpha = alpha < 0.0f ? 0.0f : (alpha > 255.0f ? 255.0f : alpha);
         const D3DCOLOR color = (static_cast<D3DCOLOR>(static_cast<int>(alpha)) << 24) |
                                (static_cast<D3DCOLOR>(ColorByte(q[PARAM_RED].value)) << 16) |
                                (static_cast<D3DCOLOR>(ColorByte(q[PARAM_GREEN].value)) << 8) |
                                static_cast<D3DCOLOR>(ColorByte(q[PARAM_BLUE].value));
-        if (linkedParticles) {
+        if (d.linkedParticles) {
             p.origin[0] = emitterX;
             p.origin[1] = emitterY;
         }
         float rotation = 0.0f;
-        if (orientParticles) {
-            if (isVelocity) {
+        if (d.orientParticles) {
+            if (d.isVelocity) {
                 rotation = p.direction + q[PARAM_SPIN].value;
             } else {
                 const float relTime = p.RelTime();
-                const float dx = q[PARAM_X].GetMotion(relTime);
-                const float dy = q[PARAM_Y].GetMotion(relTime);
+                const float dx = GetMotion(i, PARAM_X, relTime);
+                const float dy = GetMotion(i, PARAM_Y, relTime);
                 // A particle at rest keeps its square unturned.
                 if (dx != 0.0f || dy != 0.0f) {
                     rotation = std::atan2(dy, dx);
@@ -398,7 +453,7 @@ void ParticleSystem::Draw() {
             }
         }
         float cx, cy;
-        if (isVelocity) {
+        if (d.isVelocity) {
             cx = p.travelled[0] + p.origin[0] + p.offset[0];
             cy = p.travelled[1] + p.origin[1] + p.offset[1];
         } else {

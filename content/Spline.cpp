@@ -13,14 +13,18 @@ void TimedSpline::addKey(float time, float value) {
 }
 
 int TimedSpline::CalculateGradient(bool cyclic) {
-    // Insertion sort: stable, and no allocation (particles rebuild their curves at every birth).
+    // Insertion sort: stable, and no allocation.
     for (std::size_t i = 1; i < keys.size(); ++i) {
         for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
     }
     if (keys.empty()) return -1;
     if (cyclic) keys.push_back(keys[0]);
-    const std::size_t n = keys.size();
-    if (n < 2) return static_cast<int>(n) - 1;
+    Tangents(keys.data(), keys.size());
+    return static_cast<int>(keys.size()) - 1;
+}
+
+void TimedSpline::Tangents(Key* keys, std::size_t n) {
+    if (n < 2) return;
     keys[0].outTangent = 0.5f * (keys[1].value - keys[0].value) * (keys[1].time - keys[0].time);
     keys[n - 1].inTangent = 0.5f * (keys[n - 1].value - keys[n - 2].value) * (keys[n - 1].time - keys[n - 2].time);
     for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -35,12 +39,11 @@ int TimedSpline::CalculateGradient(bool cyclic) {
         keys[i].inTangent = 2.0f * (keys[i].time - keys[i - 1].time) / span * c;
         keys[i].outTangent = 2.0f * (keys[i + 1].time - keys[i].time) / span * c;
     }
-    return static_cast<int>(n) - 1;
 }
 
-std::size_t TimedSpline::Segment(float t, float& u) const {
+std::size_t TimedSpline::Segment(const Key* keys, std::size_t n, float t, float& u) {
     std::size_t segment = 0;
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         if (keys[i].time < t && t <= keys[i + 1].time) {
             segment = i;
             break;
@@ -51,20 +54,24 @@ std::size_t TimedSpline::Segment(float t, float& u) const {
     return segment;
 }
 
-float TimedSpline::getValueAt(float t) const {
-    if (keys.empty()) return 0.0f;
-    if (keys.size() == 1) return keys[0].value;
+float TimedSpline::getValueAt(float t) const { return ValueAt(keys.data(), keys.size(), t); }
+
+float TimedSpline::getGradientAt(float t) const { return GradientAt(keys.data(), keys.size(), t); }
+
+float TimedSpline::ValueAt(const Key* keys, std::size_t n, float t) {
+    if (n == 0) return 0.0f;
+    if (n == 1) return keys[0].value;
     float u = 0.0f;
-    const std::size_t i = Segment(t, u);
+    const std::size_t i = Segment(keys, n, t, u);
     float h00, h01, h10, h11;
     SplineDetail::Basis(u, h00, h01, h10, h11);
     return h00 * keys[i].value + h01 * keys[i + 1].value + h10 * keys[i].outTangent + h11 * keys[i + 1].inTangent;
 }
 
-float TimedSpline::getGradientAt(float t) const {
-    if (keys.size() < 2) return 0.0f;
+float TimedSpline::GradientAt(const Key* keys, std::size_t n, float t) {
+    if (n < 2) return 0.0f;
     float u = 0.0f;
-    const std::size_t i = Segment(t, u);
+    const std::size_t i = Segment(keys, n, t, u);
     float d00, d01, d10, d11;
     SplineDetail::SlopeBasis(u, d00, d01, d10, d11);
     return d00 * keys[i].value + d01 * keys[i + 1].value + d10 * keys[i].outTangent + d11 * keys[i + 1].inTangent;

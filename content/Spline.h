@@ -143,9 +143,14 @@ public:
     // Keys from the "key" children ("time", "value"), then the gradients (not cyclic).
     void Load(const ObjectWeakPointer<XmlElement>& xe);
 
+    // The same over n keys held elsewhere, already in time order; the gradients are not cyclic.
+    static void Tangents(Key* keys, std::size_t n);
+    static float ValueAt(const Key* keys, std::size_t n, float t);
+    static float GradientAt(const Key* keys, std::size_t n, float t);
+
 private:
     // The segment of t and its local parameter.
-    std::size_t Segment(float t, float& u) const;
+    static std::size_t Segment(const Key* keys, std::size_t n, float t, float& u);
 };
 
 // 0..1: accelerating during the first a of the time, constant, decelerating during the last b.

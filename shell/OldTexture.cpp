@@ -14,7 +14,7 @@ void OldTexture::Upload() {
     image.FreeData();
 }
 
-void OldTexture::Bind() { TextureDevice::BindTexture(*this); }
+void OldTexture::Bind() const { TextureDevice::BindTexture(*this); }
 
 void OldTexture::BindAsMask() { TextureDevice::BindTextureAsMask(*this); }
 

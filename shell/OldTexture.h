@@ -18,7 +18,7 @@ public:
 
     // Needs the picture of the image in the picture buffer (upload right after loading it).
     virtual void Upload();
-    void Bind();
+    void Bind() const;
     void BindAsMask();
     void Release();
 

@@ -20,7 +20,7 @@ void UploadTexture(OldTexture& texture) {
                                  reinterpret_cast<const D3DCOLOR*>(ImageBuffers::Picture()));
 }
 
-void BindTexture(OldTexture& texture) {
+void BindTexture(const OldTexture& texture) {
     Render::device.BindTexture(texture._tex, texture._addressMode, texture._linearFilter, texture._modulate);
 }
 

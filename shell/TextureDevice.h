@@ -30,7 +30,7 @@ bool UseUtf8();
 D3DCOLOR CurrentColor();
 
 void UploadTexture(OldTexture& texture);
-void BindTexture(OldTexture& texture);
+void BindTexture(const OldTexture& texture);
 void BindTextureAsMask(OldTexture& texture);
 void ReleaseTexture(OldTexture& texture);
 void DrawRectUV(const Rect& rect, float uLeft, float uRight, float vBottom, float vTop);

@@ -223,7 +223,10 @@ private:
 
     void PlanPreparation();
 
-    static constexpr unsigned FRAMES_IN_FLIGHT = 2;
+    // One frame is drawn by the driver while the next is built. A second queued frame kept the
+    // driver's binned triangles of three frames alive at once: about 2.5 MB more at the peak of
+    // a tank whose fish all enter together.
+    static constexpr unsigned FRAMES_IN_FLIGHT = 1;
     // A larger queue is drawn first, so that the queue and one draw's vertex copy stay within
     // about 2 MB; the queue grows to what the frames need.
     static constexpr size_t MAX_QUEUED_VERTICES = 1u << 16;

@@ -137,9 +137,10 @@ protected:
         Core::GetEffectObserver().Clear();
         GetParticleLibrary().Clear();
         ParticleEffect& effect = GetParticleLibrary().GetEffect("burst");  // reported, then filled
-        ParticleSystem system;
-        system.lifeInitial = 1.0f;
-        system.particles.resize(4);
+        auto definition = std::make_shared<ParticleSystemDefinition>();
+        definition->count = 4;
+        definition->lifeInitial = 1.0f;
+        ParticleSystem system(definition);
         system.needStartDeadCounter = true;
         system.deadCountTime = 0.5f;
         effect.systems.push_back(system);

@@ -28,7 +28,7 @@ ParticleSystem SystemFrom(const std::string& xml) {
 
 int BornCount(const ParticleSystem& system) {
     int n = 0;
-    for (const Particle& p : system.particles) n += p.age >= 0.0f && p.alive ? 1 : 0;
+    for (const Particle& p : system.GetParticles()) n += p.age >= 0.0f && p.alive ? 1 : 0;
     return n;
 }
 
@@ -51,22 +51,23 @@ TEST(ParticleSystemTest, AttributesAndDegrees) {
         " lineLength='99'>"
         "<Param name='angle' initial='90'/><Param name='spin' d='180'/><Param name='size' initial='4' d='-1'/>"
         "<Param name='bogus' initial='7'/></ParticleSystem>");
-    EXPECT_FALSE(s.additive);
-    EXPECT_TRUE(s.linkedParticles);
-    EXPECT_TRUE(s.orientParticles);
-    EXPECT_FALSE(s.isVelocity);  // only "true" and "1" are true
-    EXPECT_EQ(EMITTER_ELLIPSE, s.emitterType);
-    EXPECT_FLOAT_EQ(90 * DEG, s.emitterAngle);
-    EXPECT_FLOAT_EQ(45 * DEG, s.emitterRange);
-    EXPECT_FLOAT_EQ(180 * DEG, s.emitterOrientation);
-    EXPECT_FLOAT_EQ(10.0f, s.emitterSizes[0]);
-    EXPECT_FLOAT_EQ(5.0f, s.emitterSizes[1]);
-    EXPECT_FLOAT_EQ(2.0f, s.emitterSizes[2]);
-    EXPECT_FLOAT_EQ(90 * DEG, s.params[PARAM_ANGLE].initial * s.params[PARAM_ANGLE].scale);
-    EXPECT_NEAR(90 * DEG, s.params[PARAM_ANGLE].value, 0.001f);
-    EXPECT_NEAR(180 * DEG, s.params[PARAM_SPIN].rate, 0.001f);
-    EXPECT_NEAR(-1.0f, s.params[PARAM_SIZE].rate, 0.002f);
-    for (const Particle& p : s.particles) {
+    const ParticleSystemDefinition& d = s.Definition();
+    EXPECT_FALSE(d.additive);
+    EXPECT_TRUE(d.linkedParticles);
+    EXPECT_TRUE(d.orientParticles);
+    EXPECT_FALSE(d.isVelocity);  // only "true" and "1" are true
+    EXPECT_EQ(EMITTER_ELLIPSE, d.emitterType);
+    EXPECT_FLOAT_EQ(90 * DEG, d.emitterAngle);
+    EXPECT_FLOAT_EQ(45 * DEG, d.emitterRange);
+    EXPECT_FLOAT_EQ(180 * DEG, d.emitterOrientation);
+    EXPECT_FLOAT_EQ(10.0f, d.emitterSizes[0]);
+    EXPECT_FLOAT_EQ(5.0f, d.emitterSizes[1]);
+    EXPECT_FLOAT_EQ(2.0f, d.emitterSizes[2]);
+    EXPECT_FLOAT_EQ(90 * DEG, d.params[PARAM_ANGLE].initial * d.params[PARAM_ANGLE].scale);
+    for (const Particle& p : s.GetParticles()) {
+        EXPECT_NEAR(90 * DEG, p.params[PARAM_ANGLE].value, 0.001f);
+        EXPECT_NEAR(180 * DEG, p.params[PARAM_SPIN].rate, 0.001f);
+        EXPECT_NEAR(-1.0f, p.params[PARAM_SIZE].rate, 0.002f);
         EXPECT_LE(p.age, 0.0f);
         EXPECT_GE(p.age, -1.0f);
         EXPECT_GE(p.life, 1.5f);
@@ -80,19 +81,17 @@ TEST(ParticleSystemTest, CurveKeysTimesAndValuesOverLife) {
         "<ParticleSystem numOfParticles='1' lifeInitial='2'>"
         "<Param name='alpha'><spline><key initial='0'/><key initial='200'/><key initial='-150' offset='1'/></spline>"
         "</Param></ParticleSystem>");
-    const ParticleParam& param = s.params[PARAM_ALPHA];
+    const ParticleParam& param = s.Definition().params[PARAM_ALPHA];
     ASSERT_TRUE(param.curve);
     ASSERT_EQ(3u, param.keys.size());
     EXPECT_FLOAT_EQ(0.0f, param.keys[0].time);
     EXPECT_FLOAT_EQ(0.5f, param.keys[1].time);
     EXPECT_FLOAT_EQ(1.0f, param.keys[2].time);
-    // Values are drawn just below their spread's upper end: RandomFloatRange(a, a) lies in (a - 0.001, a].
-    EXPECT_NEAR(200.0f, param.keys[1].value, 0.0011f);
-    EXPECT_NEAR(50.0f, param.keys[2].value, 0.0021f);
+    EXPECT_TRUE(param.keys[2].offset);
 
     Random::Seed(11);
     s.Reset();
-    Particle& p = s.particles[0];
+    const Particle& p = s.GetParticles()[0];
     EXPECT_NEAR(0.0f, p.params[PARAM_ALPHA].value, 0.0011f);  // the first key's value at birth
     // At given times the alpha follows the curve: 0 -> 200 -> 50 over the 2 s life.
     struct Case { float dt; float expected; };
@@ -105,7 +104,38 @@ TEST(ParticleSystemTest, CurveKeysTimesAndValuesOverLife) {
     ParticleSystem timed = SystemFrom(
         "<ParticleSystem numOfParticles='1'><Param name='x'><spline><key time='0' initial='1'/>"
         "<key time='0.2' initial='3'/><key time='1' initial='5'/></spline></Param></ParticleSystem>");
-    EXPECT_FLOAT_EQ(0.2f, timed.params[PARAM_X].keys[1].time);
+    EXPECT_FLOAT_EQ(0.2f, timed.Definition().params[PARAM_X].keys[1].time);
+}
+
+TEST(ParticleSystemTest, CopiesShareTheDefinitionAndOwnTheirParticles) {
+    ParticleSystem s = SystemFrom(
+        "<ParticleSystem numOfParticles='3' lifeInitial='2'><Param name='x' d='10' dVariation='5'/>"
+        "<Param name='alpha'><spline><key initial='0'/><key initial='200' variation='50'/></spline></Param>"
+        "</ParticleSystem>");
+    ParticleSystem copy = s;
+    EXPECT_EQ(&s.Definition(), &copy.Definition());
+    // The same seed draws the same particles in both.
+    Random::Seed(7);
+    s.Reset();
+    Random::Seed(7);
+    copy.Reset();
+    copy.Update(0.5f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // The copy's run leaves the original as it was.
+        EXPECT_NEAR(0.0f, s.GetParticles()[i].age, 0.001f);
+        EXPECT_FLOAT_EQ(s.GetParticles()[i].age + 0.5f, copy.GetParticles()[i].age);
+    }
+    s.Update(0.5f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (int k : {PARAM_X, PARAM_ALPHA}) {
+            EXPECT_EQ(s.GetParticles()[i].params[k].value, copy.GetParticles()[i].params[k].value) << i << " " << k;
+        }
+    }
+    // Each particle follows a curve of its own drawing, a fifth of its last key a quarter along.
+    const float first = copy.GetParticles()[0].params[PARAM_ALPHA].value;
+    EXPECT_NE(first, copy.GetParticles()[1].params[PARAM_ALPHA].value);
+    EXPECT_GT(first, 25.0f);
+    EXPECT_LT(first, 55.0f);
 }
 
 TEST(ParticleSystemTest, SeededBirthsFollowTheDrawnDelays) {
@@ -113,7 +143,7 @@ TEST(ParticleSystemTest, SeededBirthsFollowTheDrawnDelays) {
     Random::Seed(2024);
     s.Reset();
     std::vector<float> delays;
-    for (const Particle& p : s.particles) delays.push_back(-p.age);
+    for (const Particle& p : s.GetParticles()) delays.push_back(-p.age);
     int atZero = 0;
     for (float d : delays) atZero += d <= 0.0f ? 1 : 0;
     s.Update(0.0f);
@@ -147,7 +177,7 @@ TEST(ParticleSystemTest, RebirthStoppingAndEndlessLife) {
         "<ParticleSystem numOfParticles='10' lifeInitial='1'><Param name='x' d='10'/></ParticleSystem>");
     s.Reset();
     s.Update(0.5f);
-    EXPECT_NEAR(5.0f, s.particles[0].params[PARAM_X].value, 0.01f);
+    EXPECT_NEAR(5.0f, s.GetParticles()[0].params[PARAM_X].value, 0.01f);
     s.Update(0.6f);  // every life ends: reborn, counted nothing
     EXPECT_EQ(10, BornCount(s));
     EXPECT_EQ(0, s.deadCount);
@@ -167,15 +197,15 @@ TEST(ParticleSystemTest, RebirthStoppingAndEndlessLife) {
     for (int i = 0; i < 5; ++i) endless.Update(10.0f);
     EXPECT_EQ(0, endless.deadCount);
     EXPECT_EQ(4, BornCount(endless));
-    EXPECT_FLOAT_EQ(0.0f, endless.particles[0].RelTime());
-    EXPECT_NEAR(3.0f, endless.particles[0].params[PARAM_SIZE].value, 0.002f);
+    EXPECT_FLOAT_EQ(0.0f, endless.GetParticles()[0].RelTime());
+    EXPECT_NEAR(3.0f, endless.GetParticles()[0].params[PARAM_SIZE].value, 0.002f);
 }
 
 TEST(ParticleSystemTest, EmitterShapesAndEvenHeadings) {
     ParticleSystem even = SystemFrom(
         "<ParticleSystem numOfParticles='10' lifeInitial='1' isEqual='1' emitterAngle='90' emitterRange='180'/>");
     even.Reset();
-    for (int i = 0; i < 10; ++i) EXPECT_NEAR(18.0f * i * DEG, even.particles[i].direction, 1e-5f) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(18.0f * i * DEG, even.GetParticles()[i].direction, 1e-5f) << i;
 
     ParticleSystem line = SystemFrom(
         "<ParticleSystem numOfParticles='50' lifeInitial='1' isEqual='1' emitterType='line' lineLength='100'"
@@ -184,7 +214,7 @@ TEST(ParticleSystemTest, EmitterShapesAndEvenHeadings) {
     line.emitterY = 300.0f;
     line.Reset();
     float low = 1e9f, high = -1e9f;
-    for (const Particle& p : line.particles) {
+    for (const Particle& p : line.GetParticles()) {
         EXPECT_NEAR(0.0f, p.offset[0], 1e-4f);
         low = std::min(low, p.offset[1]);
         high = std::max(high, p.offset[1]);
@@ -199,7 +229,7 @@ TEST(ParticleSystemTest, EmitterShapesAndEvenHeadings) {
         "<ParticleSystem numOfParticles='20' lifeInitial='1' emitterType='ellipse' ellipseRHor='30'"
         " ellipseRVert='10'/>");
     ellipse.Reset();
-    for (const Particle& p : ellipse.particles) {
+    for (const Particle& p : ellipse.GetParticles()) {
         const float e = p.offset[0] * p.offset[0] / 900.0f + p.offset[1] * p.offset[1] / 100.0f;
         EXPECT_NEAR(1.0f, e, 1e-3f);  // on the outline only
     }
@@ -213,13 +243,13 @@ TEST(ParticleSystemTest, WaitingParticlesFollowTheEmitterBornOnesStay) {
     s.Update(0.5f);
     s.emitterX = 200.0f;
     s.Update(0.1f);
-    for (const Particle& p : s.particles) {
+    for (const Particle& p : s.GetParticles()) {
         if (p.age < 0.0f) {
             EXPECT_FLOAT_EQ(200.0f, p.origin[0]);
         }
     }
     bool someStayed = false;
-    for (const Particle& p : s.particles) {
+    for (const Particle& p : s.GetParticles()) {
         if (p.age < 0.0f) continue;
         // Velocity mode, heading 0, speed 100: a whole step of travel in the update of the birth.
         const bool bornFirst = p.age >= 0.1f + 1e-4f;
@@ -285,9 +315,10 @@ TEST_F(ParticleDrawTest, OrientedSquaresTurnWithTheirMotion) {
 
 // Effects built in code: systems without texture.
 ParticleSystem CodeSystem(int count, float life, float bornTime) {
-    ParticleSystem s;
-    s.lifeInitial = life;
-    s.particles.resize(static_cast<std::size_t>(count));
+    auto definition = std::make_shared<ParticleSystemDefinition>();
+    definition->count = count;
+    definition->lifeInitial = life;
+    ParticleSystem s(definition);
     s.bornTime = bornTime;
     return s;
 }

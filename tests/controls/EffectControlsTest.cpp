@@ -21,12 +21,12 @@ protected:
         RegisterEffectControls();
         Core::GetEffectObserver().Clear();
         GetParticleLibrary().Clear();
-        ParticleSystem system;
-        system.particles.resize(1);
-        system.params[PARAM_SIZE].initial = 2.0f;
-        system.params[PARAM_ALPHA].initial = 255.0f;
+        auto definition = std::make_shared<ParticleSystemDefinition>();
+        definition->count = 1;
+        definition->params[PARAM_SIZE].initial = 2.0f;
+        definition->params[PARAM_ALPHA].initial = 255.0f;
         ParticleEffect effect;
-        effect.systems.push_back(system);
+        effect.systems.emplace_back(definition);
         dot = effect;
         const std::string path = testing_support::MakeTempDir("effects") + "e.xml";
         testing_support::WriteFile(path, "<E><Effect name='dot'/></E>");

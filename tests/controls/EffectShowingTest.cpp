@@ -18,12 +18,12 @@ protected:
         FlowTest::SetUp();
         Core::GetEffectObserver().Clear();
         GetParticleLibrary().Clear();
-        ParticleSystem system;
-        system.particles.resize(1);
-        system.params[PARAM_SIZE].initial = 2.0f;
-        system.params[PARAM_ALPHA].initial = 255.0f;
+        auto definition = std::make_shared<ParticleSystemDefinition>();
+        definition->count = 1;
+        definition->params[PARAM_SIZE].initial = 2.0f;
+        definition->params[PARAM_ALPHA].initial = 255.0f;
         ParticleEffect effect;
-        effect.systems.push_back(system);
+        effect.systems.emplace_back(definition);
         const std::string path = dir + "e.xml";
         testing_support::WriteFile(path, "<E><Effect name='dot'/></E>");
         GetParticleLibrary().LoadEffects(path);

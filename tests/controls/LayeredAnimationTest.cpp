@@ -197,10 +197,10 @@ TEST_F(LayeredDrawingTest, EffectRunsWhileVisibleAndRestartsAtTheObjectOnReset) 
     {
         LogCapture quiet;
         ParticleEffect& prototype = GetParticleLibrary().GetEffect("bubbles");  // reported, then filled
-        ParticleSystem system;
-        system.lifeInitial = 1.0f;
-        system.particles.resize(4);
-        prototype.systems.push_back(system);
+        auto definition = std::make_shared<ParticleSystemDefinition>();
+        definition->count = 4;
+        definition->lifeInitial = 1.0f;
+        prototype.systems.emplace_back(definition);
     }
     LogCapture capture;
     ObjectSmartPointer<LayerSet> set =
