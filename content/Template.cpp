@@ -11,7 +11,8 @@ Template::Template(const ObjectWeakPointer<XmlElement>& xml, bool takeBody) : De
     _templateName = xml->GetStringAttribute("templateName");
     // A written-out body: taken out of the caller's tree, or copied.
     auto own = [takeBody](const ObjectWeakPointer<XmlElement>& written) {
-        return takeBody ? written->Remove().Cast<XmlElement>() : ObjectSmartPointer<XmlElement>(new XmlElement(written));
+        if (takeBody) return written->Remove().Cast<XmlElement>();
+        return ObjectSmartPointer<XmlElement>(new XmlElement(written));
     };
     ObjectSmartPointer<XmlElement> body;
     if (xml->NameRef() == "div") {
