@@ -319,9 +319,7 @@ ObjectSmartPointer<XmlElement> CopyTemplate(const std::string& templateName) {
 }
 
 void DefineText(const ObjectWeakPointer<XmlElement>& where, const std::string& what, const std::string& value) {
-    std::vector<TextChange> changes(1);
-    changes[0].what = what;
-    changes[0].value = value;
+    std::vector<TextChange> changes{TextChange{what, value}};
     DefineTexts(where, changes);
 }
 
