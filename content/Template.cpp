@@ -2,9 +2,18 @@
 
 #include "content/TemplateLib.h"
 
-Template::Template(const ObjectWeakPointer<XmlElement>& xml) : Definition(xml) {
+Template::Template(const ObjectWeakPointer<XmlElement>& xml) : Template(xml, false) {}
+
+Template::Template(const ObjectWeakPointer<XmlElement>& xml, TakeBody) : Template(xml, true) {}
+
+Template::Template(const ObjectWeakPointer<XmlElement>& xml, bool takeBody) : Definition(xml) {
     if (xml == NULL) return;
     _templateName = xml->GetStringAttribute("templateName");
+    // A written-out body: taken out of the caller's tree, or copied.
+    auto own = [takeBody](const ObjectWeakPointer<XmlElement>& written) {
+        if (takeBody) return written->Remove().Cast<XmlElement>();
+        return ObjectSmartPointer<XmlElement>(new XmlElement(written));
+    };
     ObjectSmartPointer<XmlElement> body;
     if (xml->NameRef() == "div") {
         body = ObjectSmartPointer<XmlElement>(new XmlElement(xml));
@@ -19,11 +28,11 @@ Template::Template(const ObjectWeakPointer<XmlElement>& xml) : Definition(xml) {
             } else {
                 ObjectWeakPointer<XmlElement> start = first->GetFirstChildElement();
                 Assert(start != NULL);
-                if (start != NULL) body = ObjectSmartPointer<XmlElement>(new XmlElement(start));
+                if (start != NULL) body = own(start);
             }
             if (body != NULL) TemplateLib::ApplyChanges(body, xml->GetFirstChildElement("changes"));
         } else if (first != NULL) {
-            body = ObjectSmartPointer<XmlElement>(new XmlElement(first));
+            body = own(first);
         }
     }
     TemplateLib::AddTemplate(body, _templateName);

@@ -1,6 +1,7 @@
 #include "content/TemplateLib.h"
 
 #include <map>
+#include <vector>
 
 #include "content/ResourceManager.h"
 #include "content/ResourceManagerServices.h"
@@ -71,18 +72,41 @@ bool Substitute(std::string& text, const std::string& what, const std::string& v
     return changed;
 }
 
-void DefineTextIn(XmlElement& element, const std::string& what, const std::string& value, bool& isChanged) {
+// A text parameter, its value, and whether it met a pair of its own.
+struct TextChange {
+    std::string what;
+    std::string value;
+    bool isChanged = false;
+};
+
+// Substitutes the changes one after the other, as walks of one change each would; false when none
+// met a pair.
+bool SubstituteAll(std::string& text, std::vector<TextChange>& changes) {
+    // Text without a bracket holds no pair and no bracket fault: most values of a tree.
+    if (text.find('[') == std::string::npos && text.find(']') == std::string::npos) return false;
+    bool changed = false;
+    for (TextChange& change : changes) {
+        if (Substitute(text, change.what, change.value)) {
+            change.isChanged = true;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// One walk for all the changes: a value depends on its own text only, so the tree ends as after a
+// walk per change.
+void DefineTextIn(XmlElement& element, std::vector<TextChange>& changes) {
     const bool isDefineText = element.NameRef() == "defineText";
     XmlAttribute* attribute = element.FirstAttributeRaw();
     while (!attribute->IsBarrier()) {
         XmlAttribute* next = attribute->NextRaw();
         if (!(isDefineText && attribute->NameRef() == "template")) {
             std::string text = attribute->ValueRef();
-            if (Substitute(text, what, value)) {
+            if (SubstituteAll(text, changes)) {
                 attribute->MarkVisited();  // the replaced attribute goes unread
                 const std::string name = attribute->NameRef();
                 element.ReplaceAttribute(name, text);
-                isChanged = true;
             }
         }
         attribute = next;
@@ -91,19 +115,29 @@ void DefineTextIn(XmlElement& element, const std::string& what, const std::strin
     while (!node->IsBarrier()) {
         XmlNode* next = node->NextRaw();
         if (auto* child = dynamic_cast<XmlElement*>(node)) {
-            DefineTextIn(*child, what, value, isChanged);
+            DefineTextIn(*child, changes);
         } else if (auto* text = dynamic_cast<XmlText*>(node)) {
             std::string changed = text->ValueRef();
-            if (Substitute(changed, what, value)) {
+            if (SubstituteAll(changed, changes)) {
                 node->MarkVisitedTree();
                 node->Replace(ObjectSmartPointer<XmlNode>(new XmlText(changed)));
-                isChanged = true;
             }
         } else if (dynamic_cast<XmlComment*>(node) == nullptr) {
             Assert(false);
         }
         node = next;
     }
+}
+
+// Each change is checked as DefineText checks one.
+void DefineTexts(const ObjectWeakPointer<XmlElement>& where, std::vector<TextChange>& changes) {
+    for (const TextChange& change : changes) {
+        Assert(where != NULL);
+        Assert(IsTextParameter(change.what));
+    }
+    if (where == NULL) return;
+    DefineTextIn(*where, changes);
+    for (const TextChange& change : changes) Assert(change.isChanged, "is-changed");
 }
 
 void DefineElementIn(XmlElement& element, const std::string& what, const ObjectWeakPointer<XmlElement>& value,
@@ -285,12 +319,8 @@ ObjectSmartPointer<XmlElement> CopyTemplate(const std::string& templateName) {
 }
 
 void DefineText(const ObjectWeakPointer<XmlElement>& where, const std::string& what, const std::string& value) {
-    Assert(where != NULL);
-    Assert(IsTextParameter(what));
-    if (where == NULL) return;
-    bool isChanged = false;
-    DefineTextIn(*where, what, value, isChanged);
-    Assert(isChanged, "is-changed");
+    std::vector<TextChange> changes{TextChange{what, value}};
+    DefineTexts(where, changes);
 }
 
 void DefineElement(const ObjectWeakPointer<XmlElement>& where, const std::string& what,
@@ -316,10 +346,12 @@ void RemoveElement(const ObjectWeakPointer<XmlElement>& where, const std::string
 void ApplyChanges(const ObjectSmartPointer<XmlElement>& where, const ObjectWeakPointer<XmlElement>& changes) {
     if (changes == NULL) return;
     changes->MarkVisited();
+    std::vector<TextChange> texts;
     for (ObjectWeakPointer<XmlAttribute> a = changes->GetFirstAttribute(); a != NULL; a = a->GetNextAttribute()) {
         a->MarkVisited();
-        DefineText(where, "[" + a->GetName() + "]", a->GetValue());
+        texts.push_back(TextChange{"[" + a->GetName() + "]", a->GetValue()});
     }
+    if (!texts.empty()) DefineTexts(where, texts);
     for (ObjectWeakPointer<XmlElement> child = changes->GetFirstChildElement(); child != NULL;
          child = child->GetNextElement()) {
         const std::string name = child->GetName();

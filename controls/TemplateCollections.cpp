@@ -1,6 +1,7 @@
 #include "controls/TemplateCollections.h"
 
 #include "content/ResourceManager.h"
+#include "content/Template.h"
 #include "content/TemplateLib.h"
 #include "controls/ControlFactory.h"
 #include "core/Assert.h"
@@ -109,7 +110,10 @@ void FinalTemplateCollection::Build(const ObjectWeakPointer<XmlElement>& tree) {
     Assert(childXml != NULL, "child-xml-not-null");
     for (; childXml != NULL; childXml = childXml->GetNextElement()) {
         const std::string name = childXml->GetName();
-        if (name == "Template" || name == "FinalTemplateCollection" || name == "AbstractTemplateCollection") {
+        if (name == "Template") {
+            // The tree is this collection's own: the template takes its body out of it.
+            _definitions.push_back(ObjectSmartPointer<Definition>(new Template(childXml, Template::TAKE_BODY)));
+        } else if (name == "FinalTemplateCollection" || name == "AbstractTemplateCollection") {
             _definitions.push_back(ControlFactory::CreateDefinition(childXml));
         } else if (name == "Resources") {
             TemplateLib::CheckFullyInstantiated(childXml);

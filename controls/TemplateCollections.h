@@ -41,11 +41,12 @@ public:
     // Releases the built definitions in order; loaded resources stay.
     ~FinalTemplateCollection() override;
 
-    // Builds one instance of the tree's content.
-    void Build(const ObjectWeakPointer<XmlElement>& tree);
-
     const std::vector<ObjectSmartPointer<Definition>>& GetDefinitions() const { return _definitions; }
 
 private:
+    // Builds one instance of the tree's content; the tree is the collection's own, and its
+    // templates' bodies leave it.
+    void Build(const ObjectWeakPointer<XmlElement>& tree);
+
     std::vector<ObjectSmartPointer<Definition>> _definitions;
 };

@@ -11,8 +11,8 @@ XmlAttribute::XmlAttribute(const std::string& name, const std::string& value) {
 
 XmlAttribute::XmlAttribute(const ObjectWeakPointer<XmlAttribute>& source) {
     XmlAttribute& from = *source;
-    SetName(from._name);
-    SetValue(from._value);
+    _name = from._name;  // checked when the source got it
+    _value = from._value;
     from._isVisited = true;
 }
 

@@ -88,9 +88,11 @@ XmlElement::XmlElement(const std::string& name) { SetName(name); }
 
 XmlElement::XmlElement(const ObjectWeakPointer<XmlElement>& source) {
     XmlElement& from = *source;
-    SetName(from._name);
+    // The source's name and attributes were checked when it got them: a copy takes them as they are.
+    _name = from._name;
     for (XmlAttribute* a = from.FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) {
-        AddAttribute(ObjectSmartPointer<XmlAttribute>(new XmlAttribute(ObjectWeakPointer<XmlAttribute>(a))));
+        const ObjectWeakPointer<XmlAttribute> original(a);
+        OwnAttributes()->InsertBefore(ObjectSmartPointer<XmlAttribute>(new XmlAttribute(original)));
     }
     for (XmlNode* n = from.FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
         if (n->IsSignificant()) AppendChild(n->Clone());

@@ -154,6 +154,41 @@ TEST_F(TemplateLibTest, FullInstantiationDumpOnlyForLeftovers) {
     }
 }
 
+// The attributes of a changes element substitute in their order, as a DefineText each would: a
+// value may bring in a later parameter, not an earlier one, and a parameter without a pair is
+// reported.
+TEST_F(TemplateLibTest, ChangeAttributesSubstituteInTheirOrder) {
+    struct Case {
+        const char* changes;
+        const char* expected;
+        int errors;
+    };
+    const Case cases[] = {
+        {"<changes a='[b]' b='x' c='y'/>", "<T v=\"x-x\" w=\"y\">x y</T>", 0},
+        {"<changes a='x' b='[a]' c='y'/>", "<T v=\"x-[a]\" w=\"y\">x y</T>", 0},
+        {"<changes c='[' a='x' b='y'/>", "<T v=\"x-y\" w=\"[\">x [</T>", 1},
+        {"<changes a='x' d='q' b='y' c='z'/>", "<T v=\"x-y\" w=\"z\">x z</T>", 1},
+    };
+    const std::string tree = "<T v='[a]-[b]' w='[c]'>[a] [c]</T>";
+    for (const Case& c : cases) {
+        LogCapture together;
+        ObjectSmartPointer<XmlElement> changed = Parse(tree);
+        TemplateLib::ApplyChanges(changed, Parse(c.changes));
+        EXPECT_EQ(c.expected, Text(changed)) << c.changes;
+        EXPECT_EQ(c.errors, together.ErrorCount()) << c.changes << together.Text();
+
+        LogCapture oneByOne;
+        ObjectSmartPointer<XmlElement> stepped = Parse(tree);
+        ObjectSmartPointer<XmlElement> changes = Parse(c.changes);
+        for (ObjectWeakPointer<XmlAttribute> a = changes->GetFirstAttribute(); a != NULL; a = a->GetNextAttribute()) {
+            TemplateLib::DefineText(stepped, "[" + a->GetName() + "]", a->GetValue());
+        }
+        EXPECT_EQ(Text(stepped), Text(changed)) << c.changes;
+        EXPECT_EQ(oneByOne.ErrorCount(), together.ErrorCount()) << c.changes;
+        changes->MarkVisitedTree();
+    }
+}
+
 TEST_F(TemplateLibTest, ChangesFromResourcesAndTemplates) {
     LogCapture capture;
     ResourceManager::LoadResources(Parse("<Resources><Strings><string name='tl_greeting' value='Hello'/>"

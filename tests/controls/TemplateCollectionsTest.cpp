@@ -80,6 +80,7 @@ TEST(TemplateCollectionsTest, InlineBaseWithChangesBuildsNestedCollectionsOnce) 
 <FinalTemplateCollection>
   <base>
     <Template templateName="[prefix]_button"><Button text="[prefix]"/></Template>
+    <Template templateName="[prefix]_label"><base><Label text="[prefix] [word]"/></base><changes word="sale"/></Template>
     <AbstractTemplateCollection collectionName="[prefix]_family">
       <base><Template templateName="x"><X/></Template></base>
     </AbstractTemplateCollection>
@@ -87,9 +88,11 @@ TEST(TemplateCollectionsTest, InlineBaseWithChangesBuildsNestedCollectionsOnce) 
   <changes prefix="shop"/>
 </FinalTemplateCollection>)");
     EXPECT_EQ("<Button text=\"shop\"/>", Text(TemplateLib::GetTemplate("shop_button")));
+    EXPECT_EQ("<Label text=\"shop sale\"/>", Text(TemplateLib::GetTemplate("shop_label")));
     EXPECT_TRUE(TemplateLib::HasTemplate("shop_family"));
     outer = nullptr;
     EXPECT_FALSE(TemplateLib::HasTemplate("shop_button"));
+    EXPECT_FALSE(TemplateLib::HasTemplate("shop_label"));
     EXPECT_FALSE(TemplateLib::HasTemplate("shop_family"));
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
