@@ -32,6 +32,7 @@ public:
     LauncherRun& operator=(const LauncherRun&) = delete;
 
     bool Started() const { return _pid > 0; }
+    pid_t Pid() const { return _pid; }
     // True while it runs, after waiting up to the given milliseconds for it to end.
     bool StillRunningAfter(int milliseconds);
     // Exit code (128 + signal when killed by one), or -1 when it does not end within the hang limit.

@@ -5,6 +5,7 @@
 // After gtest: Xlib defines None and Bool as macros.
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -71,8 +72,24 @@ protected:
         return start;
     }
     std::string Errors() { return testing_support::ReadFile(root + "errors.txt"); }
-    // The launcher's own window, found by its title; 0 when none shows within the hang limit.
-    Window FindLauncherWindow() {
+    // The process that made the window (its _NET_WM_PID), or 0.
+    long WindowPid(Window w) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        long pid = 0;
+        if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &items, &left, &data) == Success &&
+            data != nullptr && format == 32 && items == 1) {
+            pid = *reinterpret_cast<long*>(data);
+        }
+        if (data) XFree(data);
+        return pid;
+    }
+    // The run's own window, found by its title and process (a window of a run that just ended may
+    // still be on the display); 0 when none shows within the hang limit.
+    Window FindLauncherWindow(const LauncherRun& run) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(testing_support::HANG_SECONDS);
         while (std::chrono::steady_clock::now() < giveUp) {
             Window rootWindow = 0, parent = 0, *children = nullptr;
@@ -84,7 +101,7 @@ protected:
                     if (XFetchName(display, children[i], &title) && title != nullptr) {
                         // Shown, not one going away.
                         XWindowAttributes attributes;
-                        if (std::string(title) == "Marivel Screensaver" &&
+                        if (std::string(title) == "Marivel Screensaver" && WindowPid(children[i]) == run.Pid() &&
                             XGetWindowAttributes(display, children[i], &attributes) &&
                             attributes.map_state == IsViewable) {
                             found = children[i];
@@ -177,7 +194,7 @@ TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
     for (const auto& way : ways) {
         LauncherRun run(Start({"/p", "0"}));
         ASSERT_TRUE(run.Started());
-        const Window own = FindLauncherWindow();
+        const Window own = FindLauncherWindow(run);
         ASSERT_NE(0u, own) << way.first << ": the preview window does not show";
         ASSERT_TRUE(run.StillRunningAfter(300)) << way.first;
         way.second(own);
@@ -230,7 +247,7 @@ TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrO
     for (const auto& way : ways) {
         LauncherRun run(Start({"/c"}));
         ASSERT_TRUE(run.Started());
-        const Window own = FindLauncherWindow();
+        const Window own = FindLauncherWindow(run);
         ASSERT_NE(0u, own) << way.first << ": the options box does not show";
         ASSERT_TRUE(run.StillRunningAfter(500)) << way.first;
         XWindowAttributes attributes;
