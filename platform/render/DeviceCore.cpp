@@ -34,18 +34,6 @@ UINT VertexSize(DWORD fvf) {
     return size;
 }
 
-Vertex DecodeVertex(DWORD fvf, const BYTE* data) {
-    Vertex v;
-    std::memcpy(&v.x, data, 12);
-    data += 12;
-    if (fvf & D3DFVF_DIFFUSE) {
-        std::memcpy(&v.color, data, 4);
-        data += 4;
-    }
-    if (fvf & D3DFVF_TEX1) std::memcpy(&v.u, data, 8);
-    return v;
-}
-
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT n) {
     switch (type) {
         case D3DPT_POINTLIST: return n;
@@ -56,11 +44,6 @@ UINT VertexCount(D3DPRIMITIVETYPE type, UINT n) {
         case D3DPT_TRIANGLEFAN: return n + 2;
     }
     return 0;
-}
-
-void TransformUV(const D3DMATRIX& m, float u, float v, float* outU, float* outV) {
-    *outU = u * m._11 + v * m._21 + m._31;
-    *outV = u * m._12 + v * m._22 + m._32;
 }
 
 std::string RenderStateName(DWORD state) {
