@@ -262,6 +262,8 @@ private:
                          UINT available);
     void StateChanged(Change change);
     void MakeKey(D3DPRIMITIVETYPE family, DrawKey* key);
+    // Whether the current stage-0 texture draws in the open batch, when nothing else changed.
+    bool JoinsBatchGroup() const;
     D3DXMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
     static Change ChangeOf(D3DTRANSFORMSTATETYPE state);
 
@@ -285,6 +287,9 @@ private:
     // backend submits it before a texture its calls drew with goes.
     bool _batchOpen = false;
     bool _keyDirty = true;
+    // Of the key's state only the stage-0 texture changed since the key was taken: a texture of
+    // the batch's group then joins it without a new key.
+    bool _onlyTextureChanged = false;
     DrawKey _batchKey;
 };
 
