@@ -406,12 +406,12 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     IDirect3DTexture8* wide = Solid(0xFF0000FF, D3DFMT_A8R8G8B8, 2048, 2);
     device->BeginScene();
     const unsigned long long beforeWide = device->SubmittedDraws();
-    device->SetTexture(0, red);
-    Quad(40, 8, 48, 16, 0xFFFFFFFF);
-    device->SetTexture(0, wide);
-    Quad(48, 8, 56, 16, 0xFFFFFFFF);
-    device->SetTexture(0, green);
-    Quad(56, 8, 64, 16, 0xFFFFFFFF);
+    float x = 40.0f;
+    for (IDirect3DTexture8* texture : {red, wide, green}) {
+        device->SetTexture(0, texture);
+        Quad(x, 8, x + 8.0f, 16, 0xFFFFFFFF);
+        x += 8.0f;
+    }
     device->EndScene();
     EXPECT_EQ(device->SubmittedDraws() - beforeWide, 3u);
     // A picture repeated by wrapped addressing draws from a texture of its own.
