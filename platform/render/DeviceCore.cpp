@@ -34,18 +34,6 @@ UINT VertexSize(DWORD fvf) {
     return size;
 }
 
-Vertex DecodeVertex(DWORD fvf, const BYTE* data) {
-    Vertex v;
-    std::memcpy(&v.x, data, 12);
-    data += 12;
-    if (fvf & D3DFVF_DIFFUSE) {
-        std::memcpy(&v.color, data, 4);
-        data += 4;
-    }
-    if (fvf & D3DFVF_TEX1) std::memcpy(&v.u, data, 8);
-    return v;
-}
-
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT n) {
     switch (type) {
         case D3DPT_POINTLIST: return n;
@@ -56,11 +44,6 @@ UINT VertexCount(D3DPRIMITIVETYPE type, UINT n) {
         case D3DPT_TRIANGLEFAN: return n + 2;
     }
     return 0;
-}
-
-void TransformUV(const D3DMATRIX& m, float u, float v, float* outU, float* outV) {
-    *outU = u * m._11 + v * m._21 + m._31;
-    *outV = u * m._12 + v * m._22 + m._32;
 }
 
 std::string RenderStateName(DWORD state) {
@@ -498,7 +481,9 @@ HRESULT DeviceCore::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
         if (core == nullptr) return D3DERR_INVALIDCALL;
     }
     if (_textures[stage] == core) return D3D_OK;
+    const bool onlyTexture = stage == 0 && (!_keyDirty || _onlyTextureChanged);
     StateChanged(Change::Other);
+    _onlyTextureChanged = onlyTexture;
     if (core) core->AddRef();
     if (_textures[stage]) _textures[stage]->Release();
     _textures[stage] = core;
@@ -586,6 +571,9 @@ HRESULT DeviceCore::DrawVertices(D3DPRIMITIVETYPE type, UINT primitiveCount, con
     const D3DPRIMITIVETYPE family =
         type == D3DPT_POINTLIST ? D3DPT_POINTLIST
                                 : type == D3DPT_LINELIST || type == D3DPT_LINESTRIP ? D3DPT_LINELIST : D3DPT_TRIANGLELIST;
+    if (_batchOpen && _keyDirty && _onlyTextureChanged && family == _batchKey.family && JoinsBatchGroup()) {
+        _keyDirty = false;
+    }
     if (!_batchOpen || _keyDirty || family != _batchKey.family) {
         DrawKey key;
         MakeKey(family, &key);
@@ -637,7 +625,10 @@ void DeviceCore::RestoreState(SavedState* saved) {
 }
 
 void DeviceCore::StateChanged(Change change) {
-    if (change == Change::Other) _keyDirty = true;
+    if (change == Change::Other) {
+        _keyDirty = true;
+        _onlyTextureChanged = false;
+    }
     BeforeStateChange(change);
 }
 
@@ -703,6 +694,12 @@ void DeviceCore::MakeKey(D3DPRIMITIVETYPE family, DrawKey* key) {
     for (DWORD i = 0; i < MAX_USER_CLIP_PLANES; ++i) {
         if (mask & (1u << i)) std::memcpy(key->clipPlanes[i], _clipPlanes[i], sizeof(_clipPlanes[i]));
     }
+}
+
+bool DeviceCore::JoinsBatchGroup() const {
+    // Both textured with the same stage states, the keys differ only in their texture groups.
+    return _batchKey.texture != nullptr && _textures[0] != nullptr &&
+           _stageStates[0][D3DTSS_COLOROP] != D3DTOP_DISABLE && TextureGroup(_textures[0]) == _batchKey.textureGroup;
 }
 
 void DeviceCore::ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) {

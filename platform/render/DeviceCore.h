@@ -2,6 +2,7 @@
 // What both backends of the drawing layer share: the device state with its defaults, the
 // bookkeeping of textures and vertex buffers, vertex decoding and the call log.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,25 @@ struct Vertex {
 
 // Size in bytes of a supported vertex format; 0 for an unsupported one.
 UINT VertexSize(DWORD fvf);
-Vertex DecodeVertex(DWORD fvf, const BYTE* data);
+// Inline: backends decode every vertex they queue.
+inline Vertex DecodeVertex(DWORD fvf, const BYTE* data) {
+    Vertex v;
+    std::memcpy(&v.x, data, 12);
+    data += 12;
+    if (fvf & D3DFVF_DIFFUSE) {
+        std::memcpy(&v.color, data, 4);
+        data += 4;
+    }
+    if (fvf & D3DFVF_TEX1) std::memcpy(&v.u, data, 8);
+    return v;
+}
 // Vertices a primitive count needs; 0 for an unknown type.
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount);
 // Texture-coordinate transform (u, v, 1, 0) * m as the flag COUNT2 asks for.
-void TransformUV(const D3DMATRIX& m, float u, float v, float* outU, float* outV);
+inline void TransformUV(const D3DMATRIX& m, float u, float v, float* outU, float* outV) {
+    *outU = u * m._11 + v * m._21 + m._31;
+    *outV = u * m._12 + v * m._22 + m._32;
+}
 
 // Names for the call log ("CULLMODE", "COLOROP", "WORLD"); the number for unknown values.
 std::string RenderStateName(DWORD state);
@@ -247,6 +262,8 @@ private:
                          UINT available);
     void StateChanged(Change change);
     void MakeKey(D3DPRIMITIVETYPE family, DrawKey* key);
+    // Whether the current stage-0 texture draws in the open batch, when nothing else changed.
+    bool JoinsBatchGroup() const;
     D3DXMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
     static Change ChangeOf(D3DTRANSFORMSTATETYPE state);
 
@@ -270,6 +287,9 @@ private:
     // backend submits it before a texture its calls drew with goes.
     bool _batchOpen = false;
     bool _keyDirty = true;
+    // Of the key's state only the stage-0 texture changed since the key was taken: a texture of
+    // the batch's group then joins it without a new key.
+    bool _onlyTextureChanged = false;
     DrawKey _batchKey;
 };
 

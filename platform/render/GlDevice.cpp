@@ -201,31 +201,38 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data
         }
         _queue.push_back(q);
     }
+    // The indices are written in place: their count is known from the type.
+    const size_t first = _indices.size();
+    const UINT indexCount = type == D3DPT_LINESTRIP ? 2 * primitiveCount
+                            : type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN ? 3 * primitiveCount
+                                                                                        : vertexCount;
+    _indices.resize(first + indexCount);
+    GLuint* index = _indices.data() + first;
     switch (type) {
         case D3DPT_POINTLIST:
         case D3DPT_LINELIST:
         case D3DPT_TRIANGLELIST:
-            for (UINT i = 0; i < vertexCount; ++i) _indices.push_back(base + i);
+            for (UINT i = 0; i < vertexCount; ++i) *index++ = base + i;
             break;
         case D3DPT_LINESTRIP:
             for (UINT i = 0; i < primitiveCount; ++i) {
-                _indices.push_back(base + i);
-                _indices.push_back(base + i + 1);
+                *index++ = base + i;
+                *index++ = base + i + 1;
             }
             break;
         case D3DPT_TRIANGLESTRIP:
             for (UINT i = 0; i < primitiveCount; ++i) {
                 // Odd triangles swap their first two vertices to keep the winding.
-                _indices.push_back(base + i + (i & 1));
-                _indices.push_back(base + i + 1 - (i & 1));
-                _indices.push_back(base + i + 2);
+                *index++ = base + i + (i & 1);
+                *index++ = base + i + 1 - (i & 1);
+                *index++ = base + i + 2;
             }
             break;
         case D3DPT_TRIANGLEFAN:
             for (UINT i = 0; i < primitiveCount; ++i) {
-                _indices.push_back(base);
-                _indices.push_back(base + i + 1);
-                _indices.push_back(base + i + 2);
+                *index++ = base;
+                *index++ = base + i + 1;
+                *index++ = base + i + 2;
             }
             break;
     }

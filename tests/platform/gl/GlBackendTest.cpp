@@ -401,6 +401,19 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     if (std::getenv("MARIVEL_GL_FIXED_FUNCTION") == nullptr) {
         EXPECT_EQ(device->SubmittedDraws() - before, 1u);
     }
+    // A texture change alone to a picture too wide for a page splits the draw, and so does the
+    // change back into the page.
+    IDirect3DTexture8* wide = Solid(0xFF0000FF, D3DFMT_A8R8G8B8, 2048, 2);
+    device->BeginScene();
+    const unsigned long long beforeWide = device->SubmittedDraws();
+    float x = 40.0f;
+    for (IDirect3DTexture8* texture : {red, wide, green}) {
+        device->SetTexture(0, texture);
+        Quad(x, 8, x + 8.0f, 16, 0xFFFFFFFF);
+        x += 8.0f;
+    }
+    device->EndScene();
+    EXPECT_EQ(device->SubmittedDraws() - beforeWide, 3u);
     // A picture repeated by wrapped addressing draws from a texture of its own.
     device->BeginScene();
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
@@ -418,7 +431,11 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     EXPECT_EQ(At(28, 4), 0xFFFF0000u);
     EXPECT_EQ(At(33, 1), 0xFF00FF00u);
     EXPECT_EQ(At(39, 7), 0xFF00FF00u);
+    EXPECT_EQ(At(44, 12), 0xFFFF0000u);
+    EXPECT_EQ(At(52, 12), 0xFF0000FFu);
+    EXPECT_EQ(At(60, 12), 0xFF00FF00u);
     device->SetTexture(0, nullptr);
+    wide->Release();
     red->Release();
     green->Release();
 }
