@@ -184,10 +184,6 @@ unsigned char ColorByte(float value) {
     return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-}  // namespace
-
-namespace {
-
 std::shared_ptr<const ParticleSystemDefinition> EmptyDefinition() {
     static const std::shared_ptr<const ParticleSystemDefinition> empty = std::make_shared<ParticleSystemDefinition>();
     return empty;

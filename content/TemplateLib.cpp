@@ -81,9 +81,10 @@ struct TextChange {
 
 // Substitutes the changes one after the other, as walks of one change each would; false when none
 // met a pair.
+// Text without a bracket holds no pair and no bracket fault: most values of a tree.
+bool HasBracket(const std::string& text) { return text.find_first_of("[]") != std::string::npos; }
+
 bool SubstituteAll(std::string& text, std::vector<TextChange>& changes) {
-    // Text without a bracket holds no pair and no bracket fault: most values of a tree.
-    if (text.find('[') == std::string::npos && text.find(']') == std::string::npos) return false;
     bool changed = false;
     for (TextChange& change : changes) {
         if (Substitute(text, change.what, change.value)) {
@@ -101,7 +102,7 @@ void DefineTextIn(XmlElement& element, std::vector<TextChange>& changes) {
     XmlAttribute* attribute = element.FirstAttributeRaw();
     while (!attribute->IsBarrier()) {
         XmlAttribute* next = attribute->NextRaw();
-        if (!(isDefineText && attribute->NameRef() == "template")) {
+        if (!(isDefineText && attribute->NameRef() == "template") && HasBracket(attribute->ValueRef())) {
             std::string text = attribute->ValueRef();
             if (SubstituteAll(text, changes)) {
                 attribute->MarkVisited();  // the replaced attribute goes unread
@@ -117,8 +118,8 @@ void DefineTextIn(XmlElement& element, std::vector<TextChange>& changes) {
         if (auto* child = dynamic_cast<XmlElement*>(node)) {
             DefineTextIn(*child, changes);
         } else if (auto* text = dynamic_cast<XmlText*>(node)) {
-            std::string changed = text->ValueRef();
-            if (SubstituteAll(changed, changes)) {
+            std::string changed = HasBracket(text->ValueRef()) ? text->ValueRef() : std::string();
+            if (!changed.empty() && SubstituteAll(changed, changes)) {
                 node->MarkVisitedTree();
                 node->Replace(ObjectSmartPointer<XmlNode>(new XmlText(changed)));
             }
