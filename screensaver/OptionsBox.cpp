@@ -218,6 +218,9 @@ void ShowOptionsBox(WindowHandle, const char* selfPath) {
     if (!failure.empty()) ReportLauncherFailure(failure);
     const std::string text = OptionsBoxText(failure);
     bool shown = false;
+    // The software renderer draws into the window as it is: a GL-backed window surface would make
+    // the box's window anew, so that it shows, goes and shows again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         ReportLauncherFailure(std::string("no display for the options box (") + SDL_GetError() +
                               "); its text goes to standard output");

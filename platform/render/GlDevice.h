@@ -193,6 +193,7 @@ private:
 
     const StageProgram* StageProgramOf(const DrawKey& key);
     const StageProgram* StageProgramFor(const std::array<DWORD, 7>& key);
+    std::map<std::array<DWORD, 7>, StageProgram>::iterator AddStageProgram(const std::array<DWORD, 7>& key);
 
     // View times projection, kept until a state change.
     const D3DXMATRIX& ViewProjection() {

@@ -15,6 +15,14 @@ namespace render_layer {
 namespace gl {
 namespace {
 
+// Stage programs (linear, colour op and arguments, alpha op and arguments) that 2D drawing takes
+// from its first frames: the default stage, texture times vertex colour, and its form for text,
+// the vertex colour with the texture's alpha.
+constexpr std::array<std::array<DWORD, 7>, 2> FIRST_STAGE_PROGRAMS = {{
+    {1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+    {1, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+}};
+
 // ---- GL's names of the states
 
 float FloatOf(DWORD bits) {
@@ -345,21 +353,32 @@ const StageProgram* GlDevice::StageProgramOf(const DrawKey& key) {
 const StageProgram* GlDevice::StageProgramFor(const std::array<DWORD, 7>& key) {
     auto found = _stagePrograms.find(key);
     if (found == _stagePrograms.end()) {
-        StageProgram program;
-        program.id = BuildStageProgram(key[0] != 0, key[1], key[2], key[3], key[4], key[5], key[6]);
-        // The compiler's own tables (several MB) go before the driver turns the program into
-        // machine code, which takes that memory up again; the next program makes them anew
-        // (5-15 ms on the software rasteriser: programs are few and built early).
-        if (_canReleaseCompiler) glReleaseShaderCompiler();
-        if (program.id != 0) {
-            glUseProgram(program.id);
-            glUniform1i(glGetUniformLocation(program.id, "tex"), 0);
-            program.factor = glGetUniformLocation(program.id, "factor");
-            glUseProgram(_usedProgram);
+        // The compiler makes its own tables (several MB) for a build and keeps them until it is
+        // released. So the first build also builds what every 2D screen draws with: the tables
+        // are made once, in the first screen, and not again in the next one's first frame.
+        if (_stagePrograms.empty()) {
+            for (const std::array<DWORD, 7>& first : FIRST_STAGE_PROGRAMS) AddStageProgram(first);
+            found = _stagePrograms.find(key);
         }
-        found = _stagePrograms.emplace(key, program).first;
+        if (found == _stagePrograms.end()) found = AddStageProgram(key);
+        // The tables go before the driver turns the programs into machine code, which takes that
+        // memory up again; a later build makes them anew (5-15 ms on the software rasteriser:
+        // programs are few and built early).
+        if (_canReleaseCompiler) glReleaseShaderCompiler();
     }
     return found->second.id != 0 ? &found->second : nullptr;
+}
+
+std::map<std::array<DWORD, 7>, StageProgram>::iterator GlDevice::AddStageProgram(const std::array<DWORD, 7>& key) {
+    StageProgram program;
+    program.id = BuildStageProgram(key[0] != 0, key[1], key[2], key[3], key[4], key[5], key[6]);
+    if (program.id != 0) {
+        glUseProgram(program.id);
+        glUniform1i(glGetUniformLocation(program.id, "tex"), 0);
+        program.factor = glGetUniformLocation(program.id, "factor");
+        glUseProgram(_usedProgram);
+    }
+    return _stagePrograms.emplace(key, program).first;
 }
 
 GLuint GlDevice::WhiteTexel() {

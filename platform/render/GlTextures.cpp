@@ -103,10 +103,11 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     for (const std::unique_ptr<GlPage>& page : context.pages) {
         if (PlaceIn(*page, w, h, slot)) return true;
     }
-    // Rows for the pictures still on their way, with a quarter more for what packing leaves and
-    // for the next screen's pictures: the level's take the room the first page kept for the
-    // aquarium, which a player goes to after the level; without it the page grows there again.
-    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 4) / PAGE_WIDTH);
+    // Rows for the pictures still on their way, with half as many again for what packing leaves
+    // and for the next screen's pictures: the level's take the room the first page kept for the
+    // aquarium, which a player goes to after the level. With a quarter the page grew there again,
+    // a copy of the whole page in the aquarium's first frame (25-55 ms).
+    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 2) / PAGE_WIDTH);
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
