@@ -93,10 +93,8 @@ void ParticleParam::Load(const TiXmlElement* xe) {
         }
         keys.push_back(key);
     }
-    // Keys in time order (stable), as the curve of every particle takes them.
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
-    }
+    // Keys in time order, as the curve of every particle takes them.
+    TimedSpline::SortByTime(keys);
     SkipDraws(2 + keys.size());
 }
 

@@ -1,7 +1,5 @@
 #include "content/Spline.h"
 
-#include <utility>
-
 #include "core/XmlElement.h"
 
 void TimedSpline::addKey(float time, float value) {
@@ -13,10 +11,7 @@ void TimedSpline::addKey(float time, float value) {
 }
 
 int TimedSpline::CalculateGradient(bool cyclic) {
-    // Insertion sort: stable, and no allocation.
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
-    }
+    SortByTime(keys);
     if (keys.empty()) return -1;
     if (cyclic) keys.push_back(keys[0]);
     Tangents(keys.data(), keys.size());

@@ -3,6 +3,7 @@
 // and the ease-in/ease-out curve.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "core/Assert.h"
@@ -142,6 +143,14 @@ public:
     float getGradientAt(float t) const;
     // Keys from the "key" children ("time", "value"), then the gradients (not cyclic).
     void Load(const ObjectWeakPointer<XmlElement>& xe);
+
+    // Keys of any kind with a "time", in time order: stable, and no allocation.
+    template <class K>
+    static void SortByTime(std::vector<K>& keys) {
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            for (std::size_t j = i; j > 0 && keys[j].time < keys[j - 1].time; --j) std::swap(keys[j], keys[j - 1]);
+        }
+    }
 
     // The same over n keys held elsewhere, already in time order; the gradients are not cyclic.
     static void Tangents(Key* keys, std::size_t n);

@@ -79,11 +79,11 @@ struct TextChange {
     bool isChanged = false;
 };
 
-// Substitutes the changes one after the other, as walks of one change each would; false when none
-// met a pair.
 // Text without a bracket holds no pair and no bracket fault: most values of a tree.
 bool HasBracket(const std::string& text) { return text.find_first_of("[]") != std::string::npos; }
 
+// Substitutes the changes one after the other, as walks of one change each would; false when none
+// met a pair.
 bool SubstituteAll(std::string& text, std::vector<TextChange>& changes) {
     bool changed = false;
     for (TextChange& change : changes) {
@@ -118,10 +118,12 @@ void DefineTextIn(XmlElement& element, std::vector<TextChange>& changes) {
         if (auto* child = dynamic_cast<XmlElement*>(node)) {
             DefineTextIn(*child, changes);
         } else if (auto* text = dynamic_cast<XmlText*>(node)) {
-            std::string changed = HasBracket(text->ValueRef()) ? text->ValueRef() : std::string();
-            if (!changed.empty() && SubstituteAll(changed, changes)) {
-                node->MarkVisitedTree();
-                node->Replace(ObjectSmartPointer<XmlNode>(new XmlText(changed)));
+            if (HasBracket(text->ValueRef())) {
+                std::string changed = text->ValueRef();
+                if (SubstituteAll(changed, changes)) {
+                    node->MarkVisitedTree();
+                    node->Replace(ObjectSmartPointer<XmlNode>(new XmlText(changed)));
+                }
             }
         } else if (dynamic_cast<XmlComment*>(node) == nullptr) {
             Assert(false);
