@@ -15,6 +15,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "shell/ApplicationRoot.h"
@@ -370,7 +371,9 @@ void Application::Run() {
     _ports->MergeControllers();
     _ports->AddEffectObserver();
     _pacing = _options.realTime && _options.fixedStep > 0.0f;
+    Pool::MakeAhead(true);
     while (_isRunning) Tick(false, false);
+    Pool::MakeAhead(false);
     if (_pacing && _paceBySound) _ports->HoldSoundOutput(false);
     _mainWindow = ObjectSmartPointer<Window>();
     Cursor::ShowSystemCursor();
@@ -493,6 +496,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
+    Pool::EndFrame();
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
