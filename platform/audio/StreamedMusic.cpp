@@ -65,12 +65,9 @@ void StreamedMusic::CloseDecoder() {
 StreamedMusic::~StreamedMusic() { CloseDecoder(); }
 
 void StreamedMusic::Play(bool loop) {
-    _playing = false;
-    if (_file == nullptr && !OpenDecoder()) return;
-    sf_seek(_file, 0, SEEK_SET);
-    SDL_AudioStreamClear(_converter);
     _loop = loop;
     _ended = false;
+    _startOver = true;
     _playing = true;
 }
 
@@ -110,6 +107,17 @@ void StreamedMusic::DecodeBlock() {
 
 void StreamedMusic::MixInto(std::int16_t* output, int frames) {
     if (!_playing || frames <= 0) return;
+    if (_startOver) {
+        // Here rather than in Play: making a decoder reads the file's head and sets up its codec,
+        // time the program's thread does not wait for.
+        _startOver = false;
+        if (_file == nullptr && !OpenDecoder()) {
+            _playing = false;
+            return;
+        }
+        sf_seek(_file, 0, SEEK_SET);
+        SDL_AudioStreamClear(_converter);
+    }
     const int wanted = frames * 4;
     while (!_ended && SDL_AudioStreamAvailable(_converter) < wanted) DecodeBlock();
     if (_converted.size() < static_cast<size_t>(frames) * 2) _converted.resize(static_cast<size_t>(frames) * 2);

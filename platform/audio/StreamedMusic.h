@@ -23,10 +23,11 @@ public:
     StreamedMusic(const StreamedMusic&) = delete;
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    // From the start, looping or once; not when the file no longer decodes.
+    // From the start, looping or once. The audio thread starts it over (making its decoder when it
+    // has none) and stops it when the file no longer decodes.
     void Play(bool loop);
     void Stop();
-    // True from Play until Stop or the end of a track played once.
+    // True from Play until Stop, the end of a track played once or a file found not to decode.
     bool IsPlaying() const { return _playing; }
     // Volume 0..100, pan -100 (left) .. 100 (right): the scale of a mixer channel.
     void SetVolume(int volume);
@@ -54,6 +55,7 @@ private:
     bool _playing = false;
     bool _loop = false;
     bool _ended = false;
+    bool _startOver = false;  // played: the audio thread starts from the beginning
     int _volume = 0;
     int _pan = 0;
     float _leftGain = 0.0f;

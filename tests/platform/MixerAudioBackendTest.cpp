@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -318,6 +319,38 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
         EXPECT_EQ(0, differing);
         EXPECT_NE(0, mixed[static_cast<std::size_t>(length) * 2 + 200]);
     }
+}
+
+// Play only marks the stream; the audio thread starts it from its beginning, making its decoder
+// then, and stops one whose file no longer decodes.
+TEST_F(MixerBackendTest, AStreamStartsOverOnTheAudioThreadAndStopsWhenItsFileNoLongerDecodes) {
+    WriteToneWav(File("again.wav"), 330, 0.5);
+    int error = BASS_OK;
+    std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(File("again.wav"), 44100, error);
+    ASSERT_NE(nullptr, music) << error;
+    music->SetVolume(100);
+    const auto mix = [&music] {
+        std::vector<std::int16_t> block(2000, 0);
+        music->MixInto(block.data(), 1000);
+        return block;
+    };
+    music->Play(false);
+    const std::vector<std::int16_t> first = mix();
+    EXPECT_NE(std::vector<std::int16_t>(2000, 0), first);
+    EXPECT_NE(first, mix());
+    music->Play(false);
+    EXPECT_EQ(first, mix());
+
+    std::unique_ptr<StreamedMusic> broken = StreamedMusic::Open(File("again.wav"), 44100, error);
+    ASSERT_NE(nullptr, broken);
+    broken->SetVolume(100);
+    std::ofstream(File("again.wav"), std::ios::binary | std::ios::trunc) << "no longer a sound file";
+    broken->Play(true);
+    EXPECT_TRUE(broken->IsPlaying());
+    std::vector<std::int16_t> block(2000, 0);
+    broken->MixInto(block.data(), 1000);
+    EXPECT_FALSE(broken->IsPlaying());
+    EXPECT_EQ(std::vector<std::int16_t>(2000, 0), block);
 }
 
 }  // namespace
