@@ -190,15 +190,13 @@ char* CutChunk(std::size_t bytes) {
     }
     char* chunk = regionBegin;
     regionBegin += bytes;
-    // A frame that builds a screen has the next region made: from its first chunk when three
-    // quarters of the first region are used (the main menu's frames cut none), else once the
-    // current one is half used and the frame has cut several chunks. Other frames cut a chunk now
-    // and then, and a spare made for them would only be resident for nothing.
+    // While the first region is in use, the second waits ready for the first screen built after the
+    // menu. Later ones are made in a frame that builds a screen, once the current one is half used;
+    // other frames cut a chunk now and then, and a spare made for them would only be resident for
+    // nothing.
     const std::size_t room = static_cast<std::size_t>(regionEnd - regionBegin);
     const bool building = ++cutsThisFrame >= BURST_CUTS;
-    if (makeAhead && (inFirstRegion ? room < REGION_BYTES / 4 : building && room < REGION_BYTES / 2)) {
-        TheReserve().Ask();
-    }
+    if (makeAhead && (inFirstRegion || (building && room < REGION_BYTES / 2))) TheReserve().Ask();
     return chunk;
 }
 
@@ -245,14 +243,16 @@ void MakeAhead(bool on) {
     if (!on) {
         Detail::TheReserve().Drop();
     } else if (Detail::inFirstRegion) {
-        // The rest of the first region, which the first screen built after the menu takes up.
+        // The rest of the first region and the second, which the first screen built after the
+        // menu takes up.
         Detail::TheReserve().Fill(Detail::regionBegin, Detail::regionEnd);
+        Detail::TheReserve().Ask();
     }
 }
 
 void EndFrame() {
     Detail::cutsThisFrame = 0;
-    Detail::TheReserve().Drop();
+    if (!Detail::inFirstRegion) Detail::TheReserve().Drop();
 }
 
 }  // namespace Pool

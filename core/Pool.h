@@ -44,7 +44,8 @@ void** Heads();
 // Whether regions are made ahead (by a thread of their own) for frames that build a screen: on
 // while the game's frames run, off while it loads or closes, which build nothing a frame needs.
 void MakeAhead(bool on);
-// The end of a frame: a region made ahead for it and not taken goes back.
+// The end of a frame: a region made ahead for it and not taken goes back (the second region waits
+// for the first screen built).
 void EndFrame();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
