@@ -33,10 +33,13 @@ constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 constexpr std::uintptr_t PAGE_BYTES = 4096;
 
+// The first multiple of `alignment` (a power of two) at or after `at`.
+std::uintptr_t AlignUp(std::uintptr_t at, std::uintptr_t alignment) { return (at + alignment - 1) & ~(alignment - 1); }
+
 // Makes the whole pages of [begin, end) resident, without changing what they hold (a kernel
 // without the advice leaves them as they are).
 void Populate(char* begin, char* end) {
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + PAGE_BYTES - 1) & ~(PAGE_BYTES - 1);
+    const std::uintptr_t from = AlignUp(reinterpret_cast<std::uintptr_t>(begin), PAGE_BYTES);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(PAGE_BYTES - 1);
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
@@ -47,7 +50,7 @@ char* MapRegion() {
     void* mapped = ::mmap(nullptr, 2 * REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t begin = (at + REGION_BYTES - 1) & ~(REGION_BYTES - 1);
+    const std::uintptr_t begin = AlignUp(at, REGION_BYTES);
     if (begin > at) ::munmap(mapped, begin - at);
     ::munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
     char* region = reinterpret_cast<char*>(begin);
@@ -66,7 +69,7 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             if (_asked) return;
             _asked = true;
-            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+            StartLocked();
         }
         _changed.notify_one();
     }
@@ -98,7 +101,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _fills.emplace_back(begin, end);
-            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+            StartLocked();
         }
         _changed.notify_one();
     }
@@ -113,6 +116,11 @@ public:
     }
 
 private:
+    // With the lock held: the thread, on the first work given to it.
+    void StartLocked() {
+        if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
@@ -167,24 +175,23 @@ Reserve& TheReserve() {
 constexpr int BURST_CUTS = 8;
 
 char* regionBegin = nullptr;
-char* regionEnd = nullptr;
-bool firstRegion = true;
+char* regionEnd = nullptr;  // nullptr until the first region
 bool inFirstRegion = false;
 int cutsThisFrame = 0;
 bool makeAhead = false;
 
 char* CutChunk(std::size_t bytes) {
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
+        const bool first = regionEnd == nullptr;
         char* region = nullptr;
-        if (firstRegion) {
+        if (first) {
             region = static_cast<char*>(std::aligned_alloc(REGION_BYTES, REGION_BYTES));
         } else {
             region = TheReserve().Take();
             if (region == nullptr) region = MapRegion();
         }
         if (region == nullptr) throw std::bad_alloc();
-        inFirstRegion = firstRegion;
-        firstRegion = false;
+        inFirstRegion = first;
         regionBegin = region;
         regionEnd = region + REGION_BYTES;
     }
