@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs; does nothing when all are present. With --bench,
-# also what the benchmarks run beside ours (the LÖVE anchor of bench/AnchorRun.h).
+# Installs the Debian packages the project needs; does nothing when all are present.
+#   tools/install-deps.sh           what the game needs to build and run (tools/run-game.sh, the
+#                                   README's install and package): no compiler beyond build-essential
+#   tools/install-deps.sh --tests   that and what the tests, the fuzz targets, the installed-game and
+#                                   package checks, the content tools and the benchmarks add
+#                                   (tools/run-tests.sh)
+#   tools/install-deps.sh --bench   as --tests, and the LÖVE anchor the benchmarks run beside ours
+#                                   (bench/AnchorRun.h)
+#   --list prints the packages of the sets named instead of installing them.
 set -euo pipefail
-PACKAGES=(
-  build-essential cmake pkg-config clang libclang-rt-dev lld
-  libgtest-dev libgmock-dev libbenchmark-dev
-  liblua5.2-dev libluabind-dev libboost-dev
-  libtinyxml-dev libpugixml-dev
+GAME=(
+  build-essential cmake pkg-config python3
+  liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   libpng-dev zlib1g-dev libjpeg-dev
-  libfreetype-dev fonts-dejavu-core
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev libx11-dev
-  libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
-  p7zip-full python3 python3-numpy vorbis-tools
+  libgl-dev libegl-dev libgl1-mesa-dri libegl1 libegl-mesa0
+  p7zip-full xdg-utils
+)
+TESTS=(
+  clang libclang-rt-dev lld
+  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  libfreetype-dev fonts-dejavu-core
+  python3-numpy vorbis-tools
   xvfb xauth openbox
-  xdg-utils
   desktop-file-utils appstream lintian
 )
-if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(love)
+BENCH=(love)
+PACKAGES=("${GAME[@]}")
+list=no
+for option in "$@"; do
+  case $option in
+    --tests) PACKAGES+=("${TESTS[@]}") ;;
+    --bench) PACKAGES+=("${TESTS[@]}" "${BENCH[@]}") ;;
+    --list) list=yes ;;
+    *)
+      echo "install-deps: unknown option $option (--tests, --bench, --list)" >&2
+      exit 2
+      ;;
+  esac
+done
+if [ "$list" = yes ]; then
+  printf '%s\n' "${PACKAGES[@]}" | awk '!seen[$0]++'
+  exit 0
 fi
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in $(printf '%s\n' "${PACKAGES[@]}" | awk '!seen[$0]++'); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -4,7 +4,7 @@
 # not run); the command fails at the end, naming the failed steps and those not run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh || exit 1
+bash tools/install-deps.sh --tests || exit 1
 jobs=$(nproc)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
