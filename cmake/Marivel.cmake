@@ -1,7 +1,10 @@
-# Common settings for our own targets.
+# Common settings for our own targets. The fuzz build (clang, tests/fuzz) keeps the warnings, which
+# gcc's builds make errors.
 add_library(marivel_options INTERFACE)
-target_compile_options(marivel_options INTERFACE
-  -Wall -Wextra -Werror -flifetime-dse=1 -fno-strict-aliasing)
+target_compile_options(marivel_options INTERFACE -Wall -Wextra -fno-strict-aliasing)
+if(NOT MARIVEL_FUZZ)
+  target_compile_options(marivel_options INTERFACE -Werror)
+endif()
 target_include_directories(marivel_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(MARIVEL_NO_POOL)
   target_compile_definitions(marivel_options INTERFACE MARIVEL_NO_POOL=1)
@@ -13,8 +16,11 @@ endif()
 # Source paths in log lines and checks are relative to the project, not to the build machine.
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
-# -flifetime-dse=1 also for code we do not own, so inlined constructors never drop the pool's zero fill.
-add_compile_options(-flifetime-dse=1)
+# -flifetime-dse=1 also for code we do not own, so inlined constructors never drop the pool's zero
+# fill (gcc's flag; the fuzz build, clang's, has the pool off).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-flifetime-dse=1)
+endif()
 
 # Line tables only: sanitizer stack traces keep their files and lines, the compiler does half the work.
 if(MARIVEL_DEBUG_INFO STREQUAL "lines")
@@ -30,9 +36,16 @@ if(MARIVEL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-if(MARIVEL_SANITIZE)
+if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+# The fuzz build: every library instrumented for libFuzzer, whose main the fuzz programs link.
+if(MARIVEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MARIVEL_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Unity builds: a library's sources compile in batches of eight, one compiler run a batch, which
@@ -66,7 +79,7 @@ function(marivel_library folder)
     add_library(${target} STATIC ${srcs})
     target_link_libraries(${target} PUBLIC marivel_options ${ML_DEPS})
     # Sanitised libraries at -O1: a quarter less compile time, the same test run time.
-    if(MARIVEL_SANITIZE)
+    if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     endif()
     marivel_unity(${target} ${ML_ALONE})

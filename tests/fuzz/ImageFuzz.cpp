@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the image loader as a PNG, JPEG or TGA file (chosen by the first byte).
+// libFuzzer target of the image loader (built by tools/fuzz-images.sh): feeds arbitrary bytes to it
+// as a PNG, JPEG or TGA file (chosen by the first byte).
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,10 +15,13 @@ namespace {
 std::string folder;
 
 void Setup() {
-    char pattern[] = "/tmp/marivel-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    folder = std::string(pattern) + "/";
+    const char* const tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/marivel-image-fuzz-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) std::abort();
+    folder = pattern + "/";
     dataFolder = folder;
+    // Each input's files are removed after it; the folder goes at the end of the run.
+    std::atexit([] { rmdir(folder.c_str()); });
 }
 }  // namespace
 
