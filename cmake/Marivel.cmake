@@ -113,3 +113,12 @@ const std::size_t ${symbol}Size = sizeof ${symbol};
 " @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
 endfunction()
+
+# marivel_tool(<target>): a developer's program that no package ships (a folder's tools/). Built by
+# default only with the tests, which run it; otherwise when named, so that the default build, and
+# cmake --install and cpack, which build it first, make only what is installed.
+function(marivel_tool target)
+  if(NOT MARIVEL_TESTS OR MARIVEL_FUZZ)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
