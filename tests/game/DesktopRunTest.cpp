@@ -155,15 +155,19 @@ public:
         argv.push_back(nullptr);
         if (posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) {
             _pid = 0;
-            missing = true;
+            failure = "no Xvfb to start (tools/install-deps.sh --tests installs it)";
         }
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         std::string number;
         char c = 0;
+        // The number comes once the server runs, however long that takes; end of file if it ends.
         while (_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (number.empty()) return;
+        if (number.empty()) {
+            if (failure.empty()) failure = "Xvfb ended without opening a display";
+            return;
+        }
         display = ":" + number;
         if (!resources.empty() && Connection() != nullptr) {
             XChangeProperty(_display, DefaultRootWindow(_display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
@@ -171,7 +175,7 @@ public:
                             static_cast<int>(resources.size()));
             XSync(_display, False);
         }
-        if (windowManager && !StartWindowManager()) missing = true;
+        if (windowManager) failure = StartWindowManager();
     }
     ~XServer() {
         if (_display != nullptr) XCloseDisplay(_display);
@@ -182,8 +186,9 @@ public:
         }
     }
 
-    // Starts openbox (its messages go nowhere) and waits until it manages the screen.
-    bool StartWindowManager() {
+    // Starts openbox (its messages go nowhere) and waits until it manages the screen, a minute at
+    // most on a busy machine: why it does not, or nothing.
+    std::string StartWindowManager() {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -198,11 +203,12 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (!started) {
             _windowManager = 0;
-            return false;
+            return "no openbox to start (tools/install-deps.sh --tests installs it)";
         }
+        if (Connection() == nullptr) return "the display " + display + " does not open";
         // The manager names itself on the root window once it runs.
         const Atom check = XInternAtom(Connection(), "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             Atom type = 0;
             int format = 0;
             unsigned long items = 0;
@@ -212,10 +218,14 @@ public:
                                                 XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
                              items == 1;
             if (data != nullptr) XFree(data);
-            if (set) return true;
+            if (set) return std::string();
+            if (waitpid(_windowManager, nullptr, WNOHANG) == _windowManager) {
+                _windowManager = 0;
+                return "openbox ended without managing the screen";
+            }
             usleep(10000);
         }
-        return false;
+        return "openbox did not manage the screen within 60 s";
     }
 
     // Where the game's window is now (found false while it has none).
@@ -260,7 +270,7 @@ public:
     std::vector<std::string> Environment() const { return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display}; }
 
     std::string display;  // ":N" once the server runs
-    bool missing = false;  // no Xvfb (or no window manager) to start
+    std::string failure;  // why the server (or its window manager) is not there to use, or nothing
 
 private:
     Display* Connection() {
@@ -342,8 +352,7 @@ private:
 // setting says so in both scopes.
 TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt) {
     XServer x("1920x1080x24", "");
-    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    ASSERT_EQ("", x.failure);
     const std::string play = NAME + Click(110, MENU_X, MENU_PLAY_Y);
     const std::string altEnter = " syskey " + std::to_string(VK_RETURN) + "\n";
     ASSERT_EQ(0, Run("level", play, 260, x.Environment()));
@@ -372,8 +381,7 @@ TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt)
 // columns beside it, the display's own mode; Quit pressed where it is drawn ends the game.
 TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesClicksWhereDrawn) {
     XServer x("1920x1080x24", "");
-    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    ASSERT_EQ("", x.failure);
     const render_layer::PngPicture windowed = WindowedMenu();
     // Full screen from the start, as a player leaves it.
     std::string profile = ReadFile(game->data + "Storage.xml");
@@ -399,8 +407,7 @@ TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesCl
 // the 800 x 600 picture twice as large; Quit pressed where it is drawn ends the game.
 TEST_F(DesktopRunTest, DesktopScaleTwoGivesA1600x1200WindowWhoseClicksLandWhereDrawn) {
     XServer x("2560x1600x24", "Xft.dpi:\t192\n");
-    if (x.missing) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    ASSERT_EQ("", x.failure);
     const render_layer::PngPicture windowed = WindowedMenu();
     ASSERT_EQ(0, Run("scaled", NAME, 75, x.Environment()));
     const render_layer::PngPicture scaled = ReadPicture(Shot("scaled"));
@@ -424,8 +431,7 @@ TEST_F(DesktopRunTest, WithAWindowManagerTheWindowAndItsFrameFitASmallScreenAndO
     const render_layer::PngPicture windowed = WindowedMenu();
     for (const auto& c : screens) {
         XServer x(c.screen, c.resources, true);
-        if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
-        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        ASSERT_EQ("", x.failure);
         const std::string name = "fit" + std::to_string(c.width);
         ASSERT_EQ(0, Run(name, NAME, 75, x.Environment(), &x));
         EXPECT_TRUE(placement.Inside(c.width, c.height)) << c.screen << ": " << placement;
@@ -443,8 +449,7 @@ TEST_F(DesktopRunTest, WithAWindowManagerTheWindowAndItsFrameFitASmallScreenAndO
 // clicks where the buttons are drawn; the next start opens the window at the size it was left at.
 TEST_F(DesktopRunTest, AResizedAndAMaximisedWindowShowThePictureBetweenBarsAndTakeClicksWhereDrawn) {
     XServer x("1024x600x24", "", true);
-    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    ASSERT_EQ("", x.failure);
     const render_layer::PngPicture windowed = WindowedMenu();
     // The picture's height and its left edge in a window wider than 4:3.
     const auto expectBetweenBars = [&](const render_layer::PngPicture& shot, const std::string& what) {
