@@ -1,6 +1,6 @@
 #pragma once
 // Game folders for headless runs of the game program: a copy of the content in a fresh temporary
-// folder (kept when the test fails, see MakeTempDir) with the test's own files over it, runs there
+// folder (removed at the test's end, see MakeTempDir) with the test's own files over it, runs there
 // with a fixed step and seed, scripted input and a screenshot, and the log and profile they leave.
 
 #include <gtest/gtest.h>
@@ -44,6 +44,11 @@ private:
     std::vector<std::string> _first;
     std::vector<std::string> _options;
 };
+
+// The data home to give a run in a game folder where the profile's path shows in a picture: the
+// folder's root reached from the program's working folder (data/), a path that is the same wherever
+// the temporary folder lies, so that the texts naming it wrap alike in every run.
+const std::string SHOWN_HOME = "/proc/self/cwd/../";
 
 // A copy of the game's content to run the program on, and the data home of its runs.
 class GameFolder {

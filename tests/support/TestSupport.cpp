@@ -46,11 +46,17 @@ std::string MakeTempDir(const std::string& hint) {
 
 std::string MakeSharedTempDir(const std::string& hint) { return NewTempDir(hint, true); }
 
+bool EnvironmentSet(const char* name) {
+    const char* const value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
 void SettleTempDirs(bool shared, bool passed) {
     for (const std::string& dir : TempDirs(shared)) {
         std::error_code ignored;
         // An empty folder, or one already gone, has nothing to show.
-        if (passed || !std::filesystem::exists(dir, ignored) || std::filesystem::is_empty(dir, ignored)) {
+        if (passed || !EnvironmentSet("MARIVEL_KEEP_TEST_FILES") || !std::filesystem::exists(dir, ignored) ||
+            std::filesystem::is_empty(dir, ignored)) {
             std::filesystem::remove_all(dir, ignored);
         } else {
             std::printf("Kept for a look: %s\n", dir.c_str());

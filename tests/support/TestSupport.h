@@ -7,19 +7,20 @@
 namespace testing_support {
 
 // A fresh folder under the process's temporary folder, ending with '/'. One made while a test runs
-// is removed when that test passes and kept, its path printed, when it fails; one made outside a
-// test goes as a shared one does.
+// is removed at that test's end, pass or fail (see SettleTempDirs); one made outside a test goes as
+// a shared one does.
 std::string MakeTempDir(const std::string& hint = "t");
-// A fresh temporary folder that later tests of the program use too: removed when the program ends
-// with every test passed, kept and named otherwise.
+// A fresh temporary folder that later tests of the program use too: removed when the program ends.
 std::string MakeSharedTempDir(const std::string& hint);
 // Makes a fresh temporary folder (of the running test) the working folder and gives it ("" when the
 // change fails); the folder worked in before goes to *previous.
 std::string EnterTempDir(const std::string& hint, std::string* previous);
-// The end of a test, or of the program (shared is true): its temporary folders are removed when it
-// passed, and otherwise those that hold anything are kept and their paths printed. The test entry
-// calls it.
+// The end of a test, or of the program (shared is true): its temporary folders are removed. Only
+// with MARIVEL_KEEP_TEST_FILES set, those of a test (or program) that failed and hold anything are
+// kept for a look, their paths printed. The test entry calls it.
 void SettleTempDirs(bool shared, bool passed);
+// Whether the environment variable is set to something.
+bool EnvironmentSet(const char* name);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
