@@ -152,13 +152,10 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
         EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
         EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
         EXPECT_FALSE(std::filesystem::exists(game.data + "log.htm"));
-        if (&c == cases) {
-            // The box over the menu: its caption and its button (its text names the run's folder).
-            for (const testing_support::PixelRegion& region :
-                 {testing_support::PixelRegion{138, 150, 524, 60}, testing_support::PixelRegion{240, 350, 320, 65}}) {
-                EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
-                                                       16, 300, region));
-            }
+        if (std::string(c.what) == "a picture cut short") {
+            // The box over the menu (whose title is left out), naming the file from the game folder.
+            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
+                                                   16, 300));
         }
     }
 }

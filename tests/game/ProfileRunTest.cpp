@@ -103,7 +103,7 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     const GameFolder game = MakeGame("full", {{"Storage.xml", NeonBuyerProfile("1000")}});
     const std::string shot = game.root + "shot.png";
     const std::string errors = game.root + "stderr.txt";
-    testing_support::ProgramRun run(game.data, game.root,
+    testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
                                     Seeded(game, NeonBuyingEvents({150, 400}, 440), 470).Screenshot(shot).Arguments(),
                                     errors);
     ASSERT_TRUE(run.Started());
@@ -115,7 +115,7 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     EXPECT_EQ(0, run.Wait());
     const std::string told = ReadFile(errors);
     EXPECT_NE(std::string::npos, told.find("Your progress could not be saved (File too large). Your profile is " +
-                                           game.Profile() + "Storage.xml"))
+                                           game.Profile(testing_support::SHOWN_HOME) + "Storage.xml"))
         << told;
     EXPECT_EQ(1, testing_support::CountOf(told, "could not be saved"));
     // In English: the program's own Russian messages are put in English on the terminal.
@@ -125,13 +125,9 @@ TEST_F(ProfileRunTest, AFailedSaveIsShownInTheGameAndEverythingIsSavedOnceThereI
     EXPECT_EQ(2, saved.neons);
     EXPECT_EQ(2, saved.fishInTank);
     EXPECT_EQ(1000 - 2 * NEON_PRICE, saved.money);
-    // The notice over the aquarium, below its top bar (the money stays in sight); its second line
-    // holds the folder, which differs from run to run, and so does where the lines after it break.
-    for (const testing_support::PixelRegion& region :
-         {testing_support::PixelRegion{0, 0, 800, 90}, testing_support::PixelRegion{0, 140, 800, 460}}) {
-        EXPECT_TRUE(testing_support::LooksLike(
-            shot, testing_support::FixturePath("game/fixtures/aquarium-save-failed.png"), 16, 600, region));
-    }
+    // The notice over the aquarium, below its top bar (the money stays in sight), naming the profile.
+    EXPECT_TRUE(
+        testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/aquarium-save-failed.png"), 16, 600));
 }
 
 // A chip set of 10 MB of bad characters, a ten-million-digit number in the profile and a font
@@ -206,21 +202,19 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
     const std::string shot = game.root + "asked.png";
     const std::string errors = game.root + "stderr.txt";
     {
-        testing_support::ProgramRun run(game.data, game.root, Seeded(game, toQuit, 170).Screenshot(shot).Arguments(), errors);
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                        Seeded(game, toQuit, 170).Screenshot(shot).Arguments(), errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
     }
     EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
-    // The box's caption and buttons; its text holds the folder, which differs from run to run.
-    for (const testing_support::PixelRegion& region :
-         {testing_support::PixelRegion{138, 180, 524, 40}, testing_support::PixelRegion{138, 345, 524, 70}}) {
-        EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/quit-asked.png"), 16,
-                                               300, region));
-    }
+    // The box, its text naming the profile, under the notice.
+    EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/quit-asked.png"), 16, 300));
     {
         const std::string answers = toQuit + Click(170, STAY_X, BOX_Y) + Click(200, MENU_X, MENU_QUIT_Y) +
                                     Click(220, QUIT_X, BOX_Y);
-        testing_support::ProgramRun run(game.data, game.root, Seeded(game, answers, 100000).Arguments(), errors);
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME, Seeded(game, answers, 100000).Arguments(),
+                                        errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
     }
