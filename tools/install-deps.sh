@@ -2,9 +2,9 @@
 # Installs the Debian packages the project needs; does nothing when all are present.
 #   tools/install-deps.sh           what the game needs to build and run (tools/run-game.sh, the
 #                                   README's install and package): no compiler beyond build-essential
-#   tools/install-deps.sh --tests   that and what the tests, the fuzz targets, the installed-game and
-#                                   package checks, the content tools and the benchmarks add
-#                                   (tools/run-tests.sh)
+#   tools/install-deps.sh --tests   that and what the tests, the fuzz targets, the Debian package
+#                                   (cpack -G DEB) and its checks, the content tools and the
+#                                   benchmarks add (tools/run-tests.sh)
 #   tools/install-deps.sh --bench   as --tests, and the LÖVE anchor the benchmarks run beside ours
 #                                   (bench/AnchorRun.h)
 #   --list prints the packages of the sets named instead of installing them.
@@ -23,7 +23,7 @@ TESTS=(
   libfreetype-dev fonts-dejavu-core
   python3-numpy vorbis-tools
   xvfb xauth openbox
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian file
 )
 BENCH=(love)
 PACKAGES=("${GAME[@]}")
