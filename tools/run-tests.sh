@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test. Each step
 # runs whatever failed before it, except the steps that need a build that failed (they are told as
-# not run); the command fails at the end, naming the failed steps and those not run.
+# not run); the command fails at the end, naming the failed steps and those not run. Each step
+# tells its time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests || exit 1
@@ -10,6 +11,14 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Everything a test needs is here, so a skipped test fails its program.
+export MARIVEL_NO_SKIP=1
+# The tests' temporary folders in one of this run's own, further from / than /tmp: a test whose
+# result hangs on the temporary folder's path fails here, and whatever a test leaves fails the run.
+run=$(mktemp -d)
+trap 'rm -rf "$run"' EXIT
+mkdir "$run/temporary-folder-of-the-tests"
+export TMPDIR=$run/temporary-folder-of-the-tests
 
 failed=()
 notRun=()
@@ -17,10 +26,13 @@ step() {
   local name=$1
   shift
   echo "== $name"
+  local start=$SECONDS
   "$@" || {
+    echo "== $name failed after $((SECONDS - start)) s"
     failed+=("$name")
     return 1
   }
+  echo "== $name passed in $((SECONDS - start)) s"
 }
 # The steps that need a build that failed.
 skip() {
@@ -32,8 +44,22 @@ skip() {
 }
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list).
-step "sound content" /usr/bin/python3 tools/check-sound.py
+# python3, which has numpy from the install list). It runs beside the sanitised build, and is told
+# when that ends.
+(
+  start=$SECONDS
+  /usr/bin/python3 tools/check-sound.py
+  status=$?
+  echo "(it took $((SECONDS - start)) s beside the build)"
+  exit $status
+) >"$run/sound.txt" 2>&1 &
+sound=$!
+sound_content() {
+  wait "$sound"
+  local status=$?
+  cat "$run/sound.txt"
+  return $status
+}
 
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
@@ -42,7 +68,10 @@ build_test() {
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
-if step "sanitised build" build_test; then
+step "sanitised build" build_test
+build=$?
+step "sound content" sound_content
+if [ "$build" -eq 0 ]; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
@@ -51,12 +80,16 @@ if step "sanitised build" build_test; then
 else
   skip "tests" "installed game"
 fi
-# The persistent storage's fuzz target for a few seconds (run tools/fuzz-storage.sh for minutes).
-step "storage fuzz" bash tools/fuzz-storage.sh 5
+# Every fuzz target built (clang, build-fuzz/) and run for a few seconds; run each script for minutes.
+fuzz_targets() {
+  bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
+}
+step "fuzz targets" fuzz_targets
 
-# The shipped configuration (pool on, optimised) for the core library's own tests.
+# The shipped configuration (pool on, optimised) for the core library's own tests (precompiled
+# test headers, as in the sanitised build).
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON >/dev/null &&
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON >/dev/null &&
     cmake --build build-release -j"$jobs" --target test_core
 }
 if step "release build" build_release; then
@@ -64,6 +97,17 @@ if step "release build" build_release; then
 else
   skip "release core tests"
 fi
+
+# What the tests and the other steps left in the temporary folder.
+left_behind() {
+  local left
+  left=$(ls -A "$TMPDIR")
+  [ -z "$left" ] || {
+    echo "left in the temporary folder:" $left
+    return 1
+  }
+}
+step "temporary folder empty" left_behind
 
 if [ ${#failed[@]} -gt 0 ] || [ ${#notRun[@]} -gt 0 ]; then
   [ ${#failed[@]} -eq 0 ] || printf 'failed: %s\n' "${failed[@]}"
