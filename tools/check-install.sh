@@ -81,7 +81,7 @@ done
 
 # The Debian package of the same build, as lintian sees it.
 if command -v dpkg-deb >/dev/null; then
-  command -v lintian >/dev/null || fail "lintian is missing (tools/install-deps.sh installs it)"
+  command -v lintian >/dev/null || fail "lintian is missing (tools/install-deps.sh --tests installs it)"
   (cd "$build" && cpack -G DEB -B "$stage/package" >"$stage/cpack.txt" 2>&1) ||
     fail "cpack could not make the package: $(tail -5 "$stage/cpack.txt")"
   deb=$(ls "$stage"/package/marivel_*.deb)
