@@ -98,10 +98,10 @@ function ShowGame()
 	gameShowing = true
 	gamePaused = false
 	-- The plants the player's fish behind the board swim among: one tank's look after another,
-	-- from level to level (the three layouts of screens\game.xml), the same again when a level is
-	-- played again.
+	-- from level to level (the layouts of screens\tank_templates.xml, one a tank), the same again
+	-- when a level is played again.
 	local level = math.max(1, PermanentStorage.GetLocalIntOrDef("LevelNumber"))
-	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % 3 + 1))
+	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % #TANKS + 1))
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")

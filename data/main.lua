@@ -11,22 +11,13 @@ local shopShowing = false
 -- The first-purchase tutorial is up in the shop (ShowShop).
 local tutorialShowing = false
 
--- The three tanks of the game (screens\tank_templates.xml): each one's catalogue, fixed scenery,
--- water and sand, and its name on the aquarium's way to it. The first is open from the start; a
--- tank opens once the one before it holds the silver cup. "Current Tank" is the tank on show:
--- the aquarium, the shop, the screensaver and the menu's music are that tank's.
-local tanks = {
-	{catalogue = "screens\\tank_content.xml", scenery = "screens\\tank_scenery.xml", background = "aquarium_background",
-		name = "Home tank"},
-	{catalogue = "screens\\tank2_content.xml", scenery = "screens\\tank2_scenery.xml", background = "aquarium_background2",
-		name = "The reef"},
-	{catalogue = "screens\\tank3_content.xml", scenery = "screens\\tank3_scenery.xml", background = "aquarium_background3",
-		name = "The lagoon"},
-}
-
+-- The tanks of the game (TANKS, tanks.xml; their screens in screens\tank_templates.xml). The
+-- first is open from the start; a tank opens once the one before it holds the silver cup.
+-- "Current Tank" is the tank on show: the aquarium, the shop, the screensaver and the menu's music
+-- are that tank's.
 local function TankOpen(n)
 	if n == 1 then return true end
-	if tanks[n] == nil then return false end
+	if TANKS[n] == nil then return false end
 	local cup = PermanentStorage.GetLocalStringOrDef((n - 1) .. " Cup", "None")
 	return cup == "Silver" or cup == "Gold"
 end
@@ -73,7 +64,7 @@ local function MendProfile()
 		if not PermanentStorage.IsLocalNameDefined(name) then PermanentStorage.GetLocalIntOrDef(name) end
 	end
 	-- The tanks' cups, which the field reads for its cup bonus before the shop ever sets them.
-	for tank = 1, 3 do
+	for tank = 1, #TANKS do
 		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup") == "" then
 			PermanentStorage.SetLocalString(tank .. " Cup", "None")
 		end
@@ -120,7 +111,7 @@ end
 -- the tank with its scenery, whose fish swim up to maxY; in gameMode nobody wishes.
 local function ShowTank(maxY, gameMode)
 	local n = CurrentTank()
-	local tank = tanks[n]
+	local tank = TANKS[n]
 	SendMessage("Tank shop", "template TankShopTemplate")
 	SendMessage("Tank shop", "defineText [tank] " .. n)
 	SendMessage("Tank shop", "defineText [catalogue] " .. tank.catalogue)
@@ -134,18 +125,19 @@ local function ShowTank(maxY, gameMode)
 	SendMessage("Tank view", "create top instance")
 end
 
--- The aquarium's ways to the opened tanks on either side of the one on show.
+-- The aquarium's ways to the opened tanks on either side of the one on show: the tank, where the
+-- button stands, its picture and where the tank's name stands.
 local function ShowTankWays()
 	local n = CurrentTank()
-	local ways = {{n - 1, 8, "left", "previous tank", 54}, {n + 1, 752, "right", "next tank", -14}}
+	local ways = {{n - 1, 8, "left", 54}, {n + 1, 752, "right", -14}}
 	for _, way in ipairs(ways) do
 		if way[1] >= 1 and TankOpen(way[1]) then
 			SendMessage("Tank ways", "template TankWayTemplate")
 			SendMessage("Tank ways", "defineText [x] " .. way[2])
 			SendMessage("Tank ways", "defineText [way] " .. way[3])
-			SendMessage("Tank ways", "defineText [message] " .. way[4])
-			SendMessage("Tank ways", "defineText [name] " .. tanks[way[1]].name)
-			SendMessage("Tank ways", "defineText [nameX] " .. way[5])
+			SendMessage("Tank ways", "defineText [tank] " .. way[1])
+			SendMessage("Tank ways", "defineText [name] " .. TANKS[way[1]].name)
+			SendMessage("Tank ways", "defineText [nameX] " .. way[4])
 			SendMessage("Tank ways", "create top instance")
 		end
 	end
@@ -204,7 +196,7 @@ local function ShowCups()
 			SendMessage(cupLevels[i] .. " cup", "EffectShow")
 			PermanentStorage.SetLocalBool(dark, false)
 			revealed = cupLevels[i]
-			if revealed == "Silver" then opened = tanks[tonumber(tank) + 1] end
+			if revealed == "Silver" then opened = TANKS[tonumber(tank) + 1] end
 		end
 	end
 	if revealed ~= nil then TellCupWon(revealed, opened) end
@@ -322,7 +314,7 @@ function ShowShop()
 	PlayMusic(HomeMusic())
 	ShowTank(370, false)
 	SendMessage("Tank sand", "template TankSandTemplate")
-	SendMessage("Tank sand", "defineText [background] " .. tanks[CurrentTank()].background)
+	SendMessage("Tank sand", "defineText [background] " .. TANKS[CurrentTank()].background)
 	SendMessage("Tank sand", "create top instance")
 	ShowGoods()
 	ShowTankEquipment(CurrentTank())
@@ -400,10 +392,8 @@ function MainCommand(text)
 		ShowShop()
 	elseif text == "shop done" then
 		ShowAquarium()
-	elseif text == "previous tank" then
-		GoToTank(CurrentTank() - 1)
-	elseif text == "next tank" then
-		GoToTank(CurrentTank() + 1)
+	elseif HeadCut(text, "go to tank ") then
+		GoToTank(tonumber(HeadCut(text, "go to tank ")))
 	elseif text == "menu" then
 		ShowMainMenu()
 	elseif text == "credits" then
