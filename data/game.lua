@@ -107,14 +107,14 @@ function ShowGame()
 		SendMessage("Level fade", "template LevelFadeInTemplate")
 		SendMessage("Level fade", "create top instance")
 	end
-	-- The first levels open with their card, unless the player has switched the field's hints off.
+	-- The first levels open with their card, unless the player has switched the field's hints off:
+	-- it shows once the board has appeared ("board shown").
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
 	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber")]
 	if hints and card then
 		SendMessage("Level cards", "template " .. card)
 		SendMessage("Level cards", "create top instance")
-		SendMessage("Level card", "show")
 	end
 end
 
@@ -182,6 +182,8 @@ function GameCommand(text)
 		else
 			ShowMainMenu()
 		end
+	elseif text == "board shown" then
+		if IsReceiver("Level card") then SendMessage("Level card", "show") end
 	elseif text == "hint closed" then
 		if gameShowing then SendMessage("GameField", "Continue hint") end
 	elseif text == "Both" or text == "Silver only" then
