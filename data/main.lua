@@ -249,14 +249,14 @@ end
 
 
 -- Each step's two lines and where its arrows point ("down" at a point below, "right" at one to
--- the right): the weed's icon, the sand of the lifted tank, the sand and the basket while the
--- shop panel is down.
+-- the right): the weed's icon, the sand of the lifted tank, which stays where it is while the
+-- weed is carried, and the basket that comes in as the shop panel goes down.
 local tutorialSteps = {
 	Press = {"Your first plant! Press the weed on the plants shelf", "and keep the mouse button down.",
 		{{46, 99, "right"}}},
 	Carry = {"Now carry it up onto the sand,", "still holding the button down.", {{400, 260, "down"}}},
 	Drop = {"Let go over the sand to plant it there.", "Dropped in the basket, it goes back to the shop.",
-		{{340, 170, "down"}, {676, 104, "right"}}},
+		{{400, 260, "down"}, {676, 104, "right"}}},
 }
 
 -- The icons report their steps whether the tutorial is up or not: only its own steps show.
