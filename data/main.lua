@@ -10,6 +10,10 @@ local tankShowing = false
 local shopShowing = false
 -- The first-purchase tutorial is up in the shop (ShowShop).
 local tutorialShowing = false
+-- The cups won in the shop that its notice has still to tell, oldest first, and whether it is up
+-- (ShopCommand).
+local cupsToTell = {}
+local cupNoticeUp = false
 
 -- The tanks of the game (TANKS, tanks.xml; their screens in screens\tank_templates.xml). The
 -- first is open from the start; a tank opens once the one before it holds the silver cup.
@@ -48,6 +52,8 @@ local function LeaveTank()
 		SendMessage("Tank shop", "clear children list")
 		tankShowing = false
 		shopShowing = false
+		cupsToTell = {}
+		cupNoticeUp = false
 	end
 end
 
@@ -427,25 +433,47 @@ function MainCommand(text)
 	end
 end
 
--- The cup after a cup won, whose range the meters count towards from then on (gold keeps the
--- range of silver).
+-- The notice of a cup won in the shop tells one at a time, each for its time; a tank its silver
+-- cup opens is named. Gold keeps the meters on the range of silver.
 local nextCups = {Bronze = "the silver cup", Silver = "the gold cup"}
+
+local function TellNextCup()
+	if cupNoticeUp or #cupsToTell == 0 or not IsReceiver("cup range notice") then return end
+	local won = cupsToTell[1]
+	for i = 1, #cupsToTell do cupsToTell[i] = cupsToTell[i + 1] end
+	local second, third = "Its meters start again,", "now towards " .. (nextCups[won.cup] or "") .. "."
+	local opened = won.cup == "Silver" and TANKS[won.tank + 1] or nil
+	if opened ~= nil then
+		second, third = opened.name .. " is open: its way", "is in the aquarium."
+	elseif won.cup == "Gold" then
+		second, third = "The best cup a tank can win:", "its meters stay full."
+	end
+	WriteToLog("Cup notice in the shop: " .. won.cup)
+	SendMessage("cup range notice lines", "clear children list")
+	SendMessage("cup range notice lines", "template ShopCupNoticeLinesTemplate")
+	SendMessage("cup range notice lines", "defineText [cup] " .. string.lower(won.cup))
+	SendMessage("cup range notice lines", "defineText [second] " .. second)
+	SendMessage("cup range notice lines", "defineText [third] " .. third)
+	SendMessage("cup range notice lines", "create top instance")
+	SendMessage("cup range notice", "show")
+	cupNoticeUp = true
+end
 
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
 -- meter) and the full meter's effect ("restart"). A cup won in the shop is told there, since its
 -- meters fall back to the start of the next cup's range; the tips tell the player of cups, the
--- meters show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the
--- tutorial's Skip button.
+-- meters show the rest themselves. The cup notice gone ("cup notice gone"), the plant icons'
+-- tutorial steps ("tutorial ..."), and the tutorial's Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
-		local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
+		local tank = CurrentTank()
 		local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 		WriteToLog("Cup of tank " .. tank .. ": " .. cup)
-		if nextCups[cup] ~= nil and IsReceiver("cup range notice") then
-			PermanentStorage.SetLocalString("temp:Cup won", string.lower(cup))
-			PermanentStorage.SetLocalString("temp:Next cup", nextCups[cup])
-			SendMessage("cup range notice", "show")
-		end
+		cupsToTell[#cupsToTell + 1] = {tank = tank, cup = cup}
+		TellNextCup()
+	elseif text == "cup notice gone" then
+		cupNoticeUp = false
+		TellNextCup()
 	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then
