@@ -42,4 +42,9 @@ inline const DeclaredValuePattern<Local, float> COMFORT_INDICATOR{"", " Comfort 
 inline const DeclaredValuePattern<Local, bool> HELP_SHOWN{"", " help shown", false};
 inline const DeclaredValuePattern<Local, bool> POINTER_SHOWN{"", " shown", false};
 
+// Named by the content and the scripts: the layout behind the next level's board (its number), and
+// the money the aquarium's display showed last, from which it counts.
+inline const DeclaredValue<Local, std::string> BACKGROUND_LAYOUT{"BackGround layout", "1"};
+inline const DeclaredValue<Local, int> MONEY_SHOWN{"Money shown", 0};
+
 }  // namespace Values

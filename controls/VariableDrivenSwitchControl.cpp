@@ -8,7 +8,7 @@
 namespace {
 
 // The variable's name: after the value of the local string "prefixVariable" and a blank when the
-// element names one ("Current Tank": the cup of the tank on show, "2 Cup").
+// element names one (a tank's number: "2 Cup", the cup of the tank on show).
 std::string VariableName(const ObjectWeakPointer<XmlElement>& variableXml) {
     const std::string name = variableXml->GetStringAttribute("name");
     if (!variableXml->HasAttribute("prefixVariable")) return name;

@@ -140,7 +140,7 @@ private:
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
     static void MendLoadedValues();
     // A value stored under a declared name in another type than the declared one moves to that
-    // name + " broken" (Values::SET_ASIDE), so the declared default applies; reported, and the
+    // name and "broken" (Values::SET_ASIDE), so the declared default applies; reported, and the
     // player is told once. Nothing moves in a read-only look.
     static void SetAsideValuesOfOtherTypes();
     static void TellSaveFailed(const std::string& why);

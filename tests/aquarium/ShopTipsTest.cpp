@@ -164,14 +164,14 @@ TEST_F(ShopTipsTest, TheGamesPlantTipsComeForAPlantOfEveryTank) {
             meter->For(c.tank).Set(0.5f);
         }
         Values::CURRENT_TIP.Set("meters");
-        PermanentStorage::SetLocalInt(std::string(c.plant) + " amount", 1);
+        Values::AMOUNT.For(c.plant).Set(1);
         EXPECT_FALSE(Again().empty()) << "the tip on moving plants waits for a plant other than " << c.plant;
         for (int i = 0; i < 4; ++i) Frame(0.7f);
         EXPECT_EQ("moving", Values::CURRENT_TIP.Get());
         EXPECT_FALSE(Again().empty()) << "the tip on selling plants waits for a plant other than " << c.plant;
         for (int i = 0; i < 4; ++i) Frame(0.7f);
         EXPECT_EQ("selling", Values::CURRENT_TIP.Get());
-        PermanentStorage::SetLocalInt(std::string(c.plant) + " amount", 0);
+        Values::AMOUNT.For(c.plant).Set(0);
     }
 }
 

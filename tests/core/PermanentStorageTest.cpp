@@ -18,6 +18,7 @@
 #include "core/PermanentStorageReader.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
@@ -439,7 +440,7 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
     EXPECT_EQ(Math::AddClamped(-5, 7), 2);
 }
 
-// A value of another type than its name's declaration is kept aside under its name + " broken",
+// A value of another type than its name's declaration is kept aside under its name and "broken",
 // the declared default applies, and the player is told in words naming it; a value kept aside
 // before stays where it is. A read-only look moves nothing.
 TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldInWords) {
@@ -464,10 +465,10 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldIn
     PlayerNotice::Clear();
     PermanentStorage::Load();
     EXPECT_EQ("1", SHOWN_TANK.GetOrDef()) << "the default of the name";
-    EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(SHOWN_TANK.Name() + " broken").GetInt());
+    EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
     const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
     EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
-    EXPECT_EQ(7, bob.GetValues().at(SHOWN_TANK.Name() + " broken").GetInt());
+    EXPECT_EQ(7, bob.GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
     EXPECT_EQ("3", PermanentStorage::FindPlayer("Cy")->GetValues().at(SHOWN_TANK.Name()).GetString());
     EXPECT_TRUE(TEST_SWITCH.GetOrDef());
     EXPECT_EQ(3, log.ErrorCount()) << log.Text();

@@ -86,7 +86,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_EQ(won, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // The statistics of this first win explained the stars; later wins leave the tip out.
-    EXPECT_EQ("true", StoredValue(stored, "Stars explained"));
+    EXPECT_EQ("true", StoredValue(stored, Values::STARS_EXPLAINED.Name()));
     EXPECT_GT(StoredFloat(stored, Values::GAME_FIELD_TIME.Name()), 10.0);
     EXPECT_GT(StoredFloat(stored, Values::PLAYER_IN_GAME_TIME.Name()), 10.0);
 
@@ -347,14 +347,14 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     std::filesystem::copy_file(midway, game.root + "midway.png", std::filesystem::copy_options::overwrite_existing);
     const std::string counted = RunOwn(other, aquarium, 150);
     EXPECT_FALSE(ComparePictures(game.root + "midway.png", counted, 16, 20, money).matches);
-    EXPECT_EQ(500, StoredInt(other.Stored(), "Money shown"));
+    EXPECT_EQ(500, StoredInt(other.Stored(), Values::MONEY_SHOWN.Name()));
 
     // The neon bought for 60: a moment later the display stands between 500 and 440.
     const std::string shop = aquarium + Click(150, PANEL_SHOP_X, PANEL_Y) + Click(220, NEON_BUY_X, NEON_BUY_Y);
     ExpectLooksLike(RunOwn(other, shop, 236), "shop-counting-down.png");
     const std::string stored = other.Stored();
     EXPECT_EQ(440, StoredInt(stored, Values::MONEY.Name()));
-    EXPECT_EQ(440, StoredInt(stored, "Money shown"));
+    EXPECT_EQ(440, StoredInt(stored, Values::MONEY_SHOWN.Name()));
 }
 
 // A tank that has just won its silver cup (the bronze one seen lit before): the aquarium slides in
@@ -624,7 +624,7 @@ TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
     const std::string stored = game.Stored();
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // Still on the statistics: the tip shows until the player leaves them.
-    EXPECT_NE("true", StoredValue(stored, "Stars explained"));
+    EXPECT_NE("true", StoredValue(stored, Values::STARS_EXPLAINED.Name()));
 }
 
 // A level loads its particle effects and their textures; at the end no texture of ours is left on

@@ -155,7 +155,7 @@ TEST_F(TankRunTest, TheLevelShowsThePlayersOwnFishBehindItsBoard) {
     ExpectLooksLike(RunOwn(fishy, Click(40, MENU_X, MENU_PLAY_Y) + Click(180, 70, 550), 200), "level-own-fish.png");
     std::string stored = fishy.Stored();
     EXPECT_LE(2, CountOf(XmlValue(stored, "BackGround bottom"), "<FishControl>")) << stored;
-    EXPECT_EQ("3", StoredValue(stored, "BackGround layout"));
+    EXPECT_EQ("3", StoredValue(stored, Values::BACKGROUND_LAYOUT.Name()));
 
     // A player without fish has the layout's plants alone behind the board (the plants stay out of
     // the stored record).
