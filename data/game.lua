@@ -4,6 +4,8 @@
 -- the developer menu alone, both go back to it.
 
 gameShowing = false
+-- The level's card is made and shows once its board has appeared ("board shown").
+local levelCardWaiting = false
 
 -- The card each of the first levels opens with, by the level's number, as PlLevels.xml orders them:
 -- the goal (1), the colours (2), the bombs (3), gold (4), locks (5), the bigger bombs (8, the open
@@ -112,7 +114,8 @@ function ShowGame()
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
 	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber")]
-	if hints and card then
+	levelCardWaiting = hints and card ~= nil
+	if levelCardWaiting then
 		SendMessage("Level cards", "template " .. card)
 		SendMessage("Level cards", "create top instance")
 	end
@@ -183,7 +186,8 @@ function GameCommand(text)
 			ShowMainMenu()
 		end
 	elseif text == "board shown" then
-		if IsReceiver("Level card") then SendMessage("Level card", "show") end
+		if levelCardWaiting then SendMessage("Level card", "show") end
+		levelCardWaiting = false
 	elseif text == "hint closed" then
 		if gameShowing then SendMessage("GameField", "Continue hint") end
 	elseif text == "Both" or text == "Silver only" then
