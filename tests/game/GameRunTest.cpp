@@ -92,9 +92,9 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
 
     // The shop, with the first-purchase tutorial: the weed's icon is carried onto the sand, above
     // the shop panel, and bought for 20, which ends the tutorial; then the neon's up arrow buys one
-    // for 60. The weed stands above the panel, where the tank stands while the shop is open.
+    // for 60. The weed stands where it was let go, on the sand of the tank above the panel.
     std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    carry += Carry(150, WEED_X, WEED_Y, 300, 370);
+    carry += Carry(150, WEED_X, WEED_Y, 300, WEED_SAND_Y);
     carry += Click(200, NEON_BUY_X, NEON_BUY_Y);
     const std::string shop = RunGame("shop", carry, 300);
     ExpectLooksLike(shop, "shop-bought.png");
@@ -264,10 +264,11 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
     std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) +
                        Click(150, FIFTH_BUY_X, NEON_BUY_Y);
     for (int f = 170; f < 320; f += 50) shop += Click(f, SCROLL_X, FISH_SCROLL_Y) + Click(f + 30, FIFTH_BUY_X, NEON_BUY_Y);
-    shop += Carry(330, 254, PLANT_Y, 120, 360) + Carry(370, 346, PLANT_Y, 300, 370) + Carry(410, 438, PLANT_Y, 420, 360);
+    // Onto the sand of the shop's tank, above the panel.
+    shop += Carry(330, 254, PLANT_Y, 120, 280) + Carry(370, 346, PLANT_Y, 300, 290) + Carry(410, 438, PLANT_Y, 420, 280);
     for (int f = 450; f < 570; f += 30) shop += Click(f, SCROLL_X, PLANT_Y);
-    shop += Carry(570, 162, PLANT_Y, 250, 385) + Carry(610, 254, PLANT_Y, 150, 370) +
-            Carry(650, 346, PLANT_Y, 360, 365) + Carry(690, 438, PLANT_Y, 560, 370) + Click(730, 680, 25);
+    shop += Carry(570, 162, PLANT_Y, 250, 305) + Carry(610, 254, PLANT_Y, 150, 290) +
+            Carry(650, 346, PLANT_Y, 360, 285) + Carry(690, 438, PLANT_Y, 560, 290) + Click(730, 680, 25);
     ExpectLooksLike(RunOwn(game, shop, 830), "aquarium-goods.png");
     const std::string stored = game.Stored();
     for (const char* kind : {"1 Guppy", "1 Clownfish", "1 Discus", "1 BlueTang", "Grass", "Red weed", "Cabomba",
