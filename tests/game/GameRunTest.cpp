@@ -688,7 +688,7 @@ TEST_F(GameRunTest, TheFirstLevelWithLocksOpensWithTheLockLesson) {
                                     "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level05\"/>"
                                     "</Field></Variable></Player><ActivePlayer name=\"Di\"/></Storage>",
                                     false);
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 230), "level-locks-card.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 290), "level-locks-card.png");
 }
 
 // F12 on the main menu opens the developer menu only when settings.ini turns Values::DEV on.
