@@ -224,7 +224,7 @@ TEST_F(TankRunTest, TheResultsStarsShowTheCupOfTheTankOnShow) {
                                                         Meters("1", 520, 160, 160, "Silver") + Meters("2", 300, 130, 120, "Bronze")),
                                     true);
     // T wins the level at once (the developer's key).
-    const std::string shot = RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + "260 move 400 300\n262 key 84\n", 560);
+    const std::string shot = RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + "260 move 400 300\n262 key 84\n", 400);
     const testing_support::PixelRegion stars = {360, 163, 106, 34};
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-won-reef-stars.png"), 16, 20, stars))
         << "the stars do not show the reef's bronze cup";
