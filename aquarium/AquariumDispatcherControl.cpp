@@ -20,7 +20,6 @@ AquariumDispatcherControl::AquariumDispatcherControl(const ObjectWeakPointer<Con
     _sellTargetName = controls->GetStringAttribute("sellTargetName");
     _buyMouseHelpName = controls->GetStringAttribute("buyMouseHelpName");
     _moveMouseHelpName = controls->GetStringAttribute("moveMouseHelpName");
-    _tankViewMoverName = controls->GetStringAttributeOrDef("tankViewMoverName", "");
 }
 
 AquariumDispatcherControl::~AquariumDispatcherControl() = default;
@@ -45,8 +44,6 @@ void AquariumDispatcherControl::Announce(bool buy, bool isStart) {
     const char* const help = isStart ? "show help" : "hide help";
     const char* const in = isStart ? "in" : "out";
     const char* const out = isStart ? "out" : "in";
-    // The tank comes down with the panel, so the whole floor is there to drop on.
-    if (isShopOpen && !_tankViewMoverName.empty()) Move(_tankViewMoverName, out);
     if (isShopOpen && buy) {
         Move(_shopMoverName, out);
         Move(_buyCancelMoverName, in);

@@ -8,8 +8,7 @@
 
 class AquariumDispatcherControl : public FixedChildrenListControl {
 public:
-    // The receiver names come from the child "controls"; its optional "tankViewMoverName" names a
-    // mover that lifts the tank above the open shop panel and lowers it with the panel.
+    // The receiver names come from the child "controls".
     AquariumDispatcherControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~AquariumDispatcherControl() override;
 
@@ -30,5 +29,4 @@ private:
     std::string _sellTargetName;
     std::string _buyMouseHelpName;
     std::string _moveMouseHelpName;
-    std::string _tankViewMoverName;
 };

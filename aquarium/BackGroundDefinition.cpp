@@ -12,13 +12,12 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
+#include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 
 namespace {
 
 using Catalogue = BackGroundDefinition::Catalogue;
-
-constexpr int TANK_COUNT = 3;
 
 Catalogue FishOfTank(int tank) {
     const ObjectWeakPointer<MessageReceiver> receiver =
@@ -40,6 +39,17 @@ ShopContentDefinition::FishRange* FindRange(std::vector<Catalogue>& catalogues, 
 
 }  // namespace
 
+int BackGroundDefinition::CountTanks() {
+    const ObjectSmartPointer<XmlDocument> tanks = LoadXmlDocument(TANKS_FILE);
+    int count = 0;
+    if (tanks->GetRoot() == NULL) return count;  // reported by the reader
+    for (ObjectWeakPointer<XmlElement> tank = tanks->GetRoot()->GetFirstChildElement(); tank != NULL;
+         tank = tank->GetNextElement()) {
+        ++count;
+    }
+    return count;
+}
+
 void BackGroundDefinition::ReduceTo(std::vector<std::string>& kinds, std::size_t count) {
     while (kinds.size() > count) {
         const std::size_t i = static_cast<std::size_t>(RandomIntRange(0, static_cast<int>(kinds.size())));
@@ -51,7 +61,7 @@ void BackGroundDefinition::ReduceTo(std::vector<std::string>& kinds, std::size_t
 BackGroundDefinition::BackGroundDefinition(const ObjectWeakPointer<XmlElement>& xml) : Definition(xml) {
     xml->MarkVisitedTree();
     std::vector<Catalogue> catalogues;
-    for (int t = 1; t <= TANK_COUNT; ++t) catalogues.push_back(FishOfTank(t));
+    for (int t = 1; t <= CountTanks(); ++t) catalogues.push_back(FishOfTank(t));
     Stock(xml, catalogues);
 }
 

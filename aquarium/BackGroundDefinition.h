@@ -1,7 +1,7 @@
 #pragma once
-// Stocks a background tank: chooses fish kinds from the three tanks' catalogues and the player's
-// stock, writes the tank's state record with a random number of fish of each kind and adds the
-// next of a cycle of fixed layouts. All of it happens in the constructor.
+// Stocks a background tank: chooses fish kinds from the tanks' catalogues and the player's stock,
+// writes the tank's state record with a random number of fish of each kind and adds the next of a
+// cycle of fixed layouts. All of it happens in the constructor.
 
 #include <map>
 #include <string>
@@ -15,11 +15,18 @@ public:
     // Fish kind id to the range of fish a background tank shows of it.
     using Catalogue = std::map<std::string, ShopContentDefinition::FishRange>;
 
-    // Takes the fish of the catalogues "1 Fish Database" to "3 Fish Database".
+    // The file that lists the tanks of the game, one child element of its root a tank.
+    static constexpr const char* TANKS_FILE = "tanks.xml";
+
+    // Takes the fish of the catalogues "1 Fish Database" to "N Fish Database", N the number of
+    // tanks; a catalogue that is not there is reported.
     explicit BackGroundDefinition(const ObjectWeakPointer<XmlElement>& xml);
     ~BackGroundDefinition() override;
 
-    // The work of the constructor on the three tanks' catalogues, in tank order.
+    // The number of tanks: the entries of TANKS_FILE.
+    static int CountTanks();
+
+    // The work of the constructor on the tanks' catalogues, in tank order (the first is tank 1's).
     static void Stock(const ObjectWeakPointer<XmlElement>& xml, std::vector<Catalogue> catalogues);
 
     // Drops random entries (the last one moves into the dropped one's place) until at most

@@ -230,9 +230,6 @@ void BottomControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
     }
     if (!_isInDragging) return;
     event->ReleaseCapture();
-    // The tank may have moved under a still mouse (the shop's view slides): the item drops where
-    // the mouse is.
-    FollowMouse();
     const Point p = _position;
     _isInDragging = false;
     if (!_replyTo.empty()) {
@@ -241,6 +238,8 @@ void BottomControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
         DropOwnedItem(p);
     }
 }
+
+Point BottomControl::OnFloor(const Point& p) { return Point(p.x, std::max(p.y, static_cast<int>(FLOOR_MIN_Y))); }
 
 void BottomControl::DropNewItem(const Point& p) {
     const std::string target = GetDropTargetName(true);
@@ -252,8 +251,8 @@ void BottomControl::DropNewItem(const Point& p) {
         SendMessage(target, "freeze");
         SendMessage(_replyTo, "cancelled");
         _isIconShowing = true;
-    } else if (FLOOR_MIN_Y <= p.y && p.y <= FLOOR_MAX_Y) {
-        _home = p;
+    } else if (p.y <= FLOOR_MAX_Y) {
+        _home = OnFloor(p);
         // Owned from here: the purchase saves the tank with the item in it.
         const std::string replyTo = _replyTo;
         _replyTo.clear();
@@ -286,7 +285,7 @@ void BottomControl::DropOwnedItem(const Point& p) {
         _isIconShowing = true;
         return;
     }
-    if (FLOOR_MIN_Y <= p.y && p.y <= FLOOR_MAX_Y) _home = p;
+    if (p.y <= FLOOR_MAX_Y) _home = OnFloor(p);
     ReportDragEnd(false);
 }
 

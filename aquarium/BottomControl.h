@@ -15,9 +15,14 @@ class BottomControl : public ZOrderClientControl, public MousePosRememberer {
 public:
     // The depth scale at the back of the floor.
     static constexpr float MIN_SCALE = 0.5f;
-    // The floor band of in-parent y where an item may stand.
+    // The floor band of in-parent y where an item may stand. An item let go on the sand in front
+    // of the floor (below FLOOR_MIN_Y) stands on the front line; one let go above the floor, over
+    // the water, is refused.
     static constexpr int FLOOR_MIN_Y = 20;
     static constexpr int FLOOR_MAX_Y = 200;
+
+    // The point moved up onto the floor's front line when it lies in front of the floor.
+    static Point OnFloor(const Point& p);
 
     // Reads "shopItem" (tankItemId), "ground" (groundLine), "fog" (enabled), "icon" (textureId).
     BottomControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);

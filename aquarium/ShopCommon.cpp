@@ -6,6 +6,7 @@
 #include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "core/StoredValues.h"
 #include "core/XmlElement.h"
 #include "widgets/StoredValues.h"
 

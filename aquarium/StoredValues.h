@@ -31,9 +31,6 @@ inline const DeclaredValue<Local, bool> TIP_TWO_CUP{"tipTwoCup", false};
 
 // How many of a fish or an item a tank holds, after the tank's number and the kind: "1 Neon amount".
 inline const DeclaredValuePattern<Local, int> AMOUNT{"", " amount", 0};
-// What could not be read, kept aside after the name it was read under: a count, or a tank's
-// records (an XML value under the same pattern).
-inline const DeclaredValuePattern<Local, int> SET_ASIDE{"", " broken", 0};
 // The last purchase of a tank and how often in a row, after the tank's number.
 inline const DeclaredValuePattern<Local, std::string> LAST_BUYING{"", " LastBuying", ""};
 inline const DeclaredValuePattern<Local, int> SAME_BUYING{"", " SameBuying", 0};
@@ -44,5 +41,10 @@ inline const DeclaredValuePattern<Local, float> COMFORT_INDICATOR{"", " Comfort 
 // Help given once, after the receiver name of the control that gives it.
 inline const DeclaredValuePattern<Local, bool> HELP_SHOWN{"", " help shown", false};
 inline const DeclaredValuePattern<Local, bool> POINTER_SHOWN{"", " shown", false};
+
+// Named by the content and the scripts: the layout behind the next level's board (its number), and
+// the money the aquarium's display showed last, from which it counts.
+inline const DeclaredValue<Local, std::string> BACKGROUND_LAYOUT{"BackGround layout", "1"};
+inline const DeclaredValue<Local, int> MONEY_SHOWN{"Money shown", 0};
 
 }  // namespace Values

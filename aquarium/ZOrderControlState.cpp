@@ -17,6 +17,7 @@
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/StoredValues.h"
 #include "core/XmlElement.h"
 #include "shell/StoredValues.h"
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -522,15 +523,25 @@ void RunJob(Game& game, const Settings& settings, int levelCount, int job, FILE*
     }
 }
 
-// The money a newcomer earns against what the tanks' cups cost: each tank's catalogue
-// (screens/tank_content.xml, tank2_content.xml, tank3_content.xml) gives its goods and cup
-// thresholds, GameplayCost.xml the cup bonus a won level pays. A good adds its price to its
-// meter, a further one of a kind less (the shop's sameness table, up to three of a kind); a piece
-// of equipment is bought, then upgraded.
-constexpr int TANKS = 3;
-const char* const CATALOGUES[TANKS] = {"screens/tank_content.xml", "screens/tank2_content.xml",
-                                        "screens/tank3_content.xml"};
+// The money a newcomer earns against what the tanks' cups cost: each tank's catalogue (tanks.xml
+// lists the tanks and names their catalogues) gives its goods and cup thresholds,
+// GameplayCost.xml the cup bonus a won level pays. A good adds its price to its meter, a further
+// one of a kind less (the shop's sameness table, up to three of a kind); a piece of equipment is
+// bought, then upgraded.
 const char* const CUP_NAMES[] = {"None", "Bronze", "Silver", "Gold"};
+
+// The catalogue of each tank, in the tanks' order.
+std::vector<std::string> Catalogues() {
+    std::vector<std::string> catalogues;
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead("tanks.xml"));
+    if (document->GetRoot() == NULL) return catalogues;
+    document->GetRoot()->MarkVisitedTree();
+    for (ObjectWeakPointer<XmlElement> tank = document->GetRoot()->GetFirstChildElement(); tank != NULL;
+         tank = tank->GetNextElement()) {
+        catalogues.push_back(tank->GetStringAttribute("catalogue"));
+    }
+    return catalogues;
+}
 
 // One way to spend on a meter: its price and what it adds.
 struct Purchase {
@@ -608,8 +619,11 @@ TankShop ReadTankShop(const std::string& file) {
     return shop;
 }
 
-// What a won level pays for each cup the player holds (GameplayCost.xml), as the field adds it.
-int LevelCupBonus(const int cups[TANKS]) {
+// What a won level pays for each cup the player holds (GameplayCost.xml), as the field adds it:
+// the cups of the first three tanks.
+int LevelCupBonus(const std::vector<int>& tankCups) {
+    int cups[3] = {};
+    for (std::size_t t = 0; t < 3 && t < tankCups.size(); ++t) cups[t] = tankCups[t];
     static std::map<std::string, int> table;
     if (table.empty()) {
         ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead("GameplayCost.xml"));
@@ -625,9 +639,15 @@ int LevelCupBonus(const int cups[TANKS]) {
 // open tank (a tank opens once the one before holds silver), against what each cup costs at the
 // cheapest. One line a level, then the levels at which the second and the third tank open.
 void PrintTankCurve(const std::vector<std::vector<Attempt>>& byLevel, int levelCount) {
-    int cost[TANKS][4] = {};
-    for (int t = 0; t < TANKS; ++t) {
-        const TankShop shop = ReadTankShop(CATALOGUES[t]);
+    const std::vector<std::string> catalogues = Catalogues();
+    const int tanks = static_cast<int>(catalogues.size());
+    if (tanks == 0) {
+        std::printf("tanks.xml lists no tank\n");
+        return;
+    }
+    std::vector<std::array<int, 4>> cost(catalogues.size(), std::array<int, 4>{});
+    for (int t = 0; t < tanks; ++t) {
+        const TankShop shop = ReadTankShop(catalogues[static_cast<std::size_t>(t)]);
         for (int c = 1; c <= 3; ++c) {
             for (int m = 0; m < 3; ++m) {
                 const int reach = CheapestReach(shop.goods[m], shop.thresholds[m][c - 1]);
@@ -636,8 +656,9 @@ void PrintTankCurve(const std::vector<std::vector<Attempt>>& byLevel, int levelC
         }
         std::printf("tank=%d cup_cost bronze=%d silver=%d gold=%d\n", t + 1, cost[t][1], cost[t][2], cost[t][3]);
     }
-    int cups[TANKS] = {};
-    int opened[TANKS] = {1, 0, 0};
+    std::vector<int> cups(catalogues.size(), 0);
+    std::vector<int> opened(catalogues.size(), 0);
+    opened[0] = 1;
     long spent = 0;
     long earned = 0;
     for (int level = 1; level <= levelCount; ++level) {
@@ -651,7 +672,7 @@ void PrintTankCurve(const std::vector<std::vector<Attempt>>& byLevel, int levelC
         // The cheapest cup within reach, again and again.
         for (;;) {
             int pick = -1;
-            for (int t = 0; t < TANKS; ++t) {
+            for (int t = 0; t < tanks; ++t) {
                 const bool open = t == 0 || cups[t - 1] >= 2;
                 if (!open || cups[t] == 3 || cost[t][cups[t] + 1] < 0) continue;
                 const int step = cost[t][cups[t] + 1] - cost[t][cups[t]];
@@ -662,12 +683,14 @@ void PrintTankCurve(const std::vector<std::vector<Attempt>>& byLevel, int levelC
             if (earned - spent < step) break;
             spent += step;
             ++cups[pick];
-            if (pick + 1 < TANKS && cups[pick] == 2 && opened[pick + 1] == 0) opened[pick + 1] = level;
+            if (pick + 1 < tanks && cups[pick] == 2 && opened[pick + 1] == 0) opened[pick + 1] = level;
         }
-        std::printf("curve level=%d money=%d cup_bonus=%d earned=%ld spent=%ld cups=%s,%s,%s\n", level, levelMoney, bonus,
-                    earned, spent, CUP_NAMES[cups[0]], CUP_NAMES[cups[1]], CUP_NAMES[cups[2]]);
+        std::string held;
+        for (const int cup : cups) held += (held.empty() ? "" : ",") + std::string(CUP_NAMES[cup]);
+        std::printf("curve level=%d money=%d cup_bonus=%d earned=%ld spent=%ld cups=%s\n", level, levelMoney, bonus,
+                    earned, spent, held.c_str());
     }
-    for (int t = 1; t < TANKS; ++t) {
+    for (int t = 1; t < tanks; ++t) {
         if (opened[t] > 0) {
             std::printf("tank=%d opens_at_level=%d of %d\n", t + 1, opened[t], levelCount);
         } else {

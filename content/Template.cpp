@@ -35,6 +35,8 @@ Template::Template(const ObjectWeakPointer<XmlElement>& xml, bool takeBody) : De
             body = own(first);
         }
     }
+    // A body that could not be made was reported (a missing base, no element): nothing registers.
+    if (body == NULL) return;
     TemplateLib::AddTemplate(body, _templateName);
     _registered = body;
 }

@@ -6,6 +6,7 @@
 ExpandingTextureControl::ExpandingTextureControl(const ObjectWeakPointer<Control>& parent,
                                                  const ObjectWeakPointer<XmlElement>& xml)
     : SingleTextureControl(parent, xml), MessageReceiver(xml) {
+    _staysUntilPressed = xml->GetBoolAttributeOrDef("stays", false);
     Assert(_expandingStartTime < _expandingFinishTime);
     Assert(_expandingFinishTime < _shrinkingStartTime);
     Assert(_shrinkingStartTime < _shrinkingFinishTime);
@@ -19,7 +20,12 @@ ExpandingTextureControl::ExpandingTextureControl(const ObjectWeakPointer<Control
 ExpandingTextureControl::~ExpandingTextureControl() = default;
 
 void ExpandingTextureControl::Update(float dt) {
+    const float before = _time;
     _time += dt;
+    // One that stays holds in the middle of its shown time until a press sends it away (which
+    // moves it on to its shrinking).
+    const float hold = (_expandingFinishTime + _shrinkingStartTime) / 2.0f;
+    if (_staysUntilPressed && before <= hold && _time > hold) _time = hold;
     SingleTextureControl::Update(dt);
 }
 

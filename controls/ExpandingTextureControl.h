@@ -1,6 +1,7 @@
 #pragma once
 // A picture that pops up on "show", stays a few seconds and shrinks away, or goes at the next
-// press anywhere. Its children are drawn with it and receive no input.
+// press anywhere; with the attribute stays="true" it stays until that press. Its children are
+// drawn with it and receive no input.
 
 #include <string>
 
@@ -31,5 +32,6 @@ private:
     float _expandingFinishTime = 1.0f;
     float _shrinkingStartTime = 4.0f;
     float _shrinkingFinishTime = 5.0f;
+    bool _staysUntilPressed = false;
     SplinePath<float> _scale;
 };

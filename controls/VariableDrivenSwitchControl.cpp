@@ -2,7 +2,24 @@
 
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
+#include "core/DeclaredValue.h"
 #include "core/XmlElement.h"
+
+namespace {
+
+// The variable's name: after the value of the local string "prefixVariable" and a blank when the
+// element names one (a tank's number: "2 Cup", the cup of the tank on show).
+std::string VariableName(const ObjectWeakPointer<XmlElement>& variableXml) {
+    const std::string name = variableXml->GetStringAttribute("name");
+    if (!variableXml->HasAttribute("prefixVariable")) return name;
+    const std::string prefix = variableXml->GetStringAttribute("prefixVariable");
+    const ValueDeclaration* declaration = DeclaredValues::Find(prefix);
+    const std::string* declared =
+        declaration == nullptr ? nullptr : std::get_if<std::string>(&declaration->defaultValue);
+    return PermanentStorage::GetLocalStringOrDef(prefix, declared == nullptr ? std::string() : *declared) + " " + name;
+}
+
+}  // namespace
 
 template <class Scope, class T>
 VariableDrivenSwitchControl<Scope, T>::VariableDrivenSwitchControl(const ObjectWeakPointer<Control>& parent,
@@ -13,7 +30,7 @@ VariableDrivenSwitchControl<Scope, T>::VariableDrivenSwitchControl(const ObjectW
     if (variableXml != NULL) {
         variableXml->GetStringAttribute("type");
         variableXml->GetStringAttribute("scope");
-        const std::string name = variableXml->GetStringAttribute("name");
+        const std::string name = VariableName(variableXml);
         const T defaultValue = variableXml->GetTypedAttribute<T>("defaultValue");
         _variable = ObjectSmartPointer<PermanentVariableOrDef<Scope, T>>(
             new PermanentVariableOrDef<Scope, T>(name, defaultValue));

@@ -1,7 +1,9 @@
 #pragma once
 // Shows the template of the current value of a persistent variable and rebuilds its child
 // whenever the value changes. A value without a template of its own shows the default template;
-// when there is none either, the old child stays.
+// when there is none either, the old child stays. The child "variable" names the value ("name",
+// "type", "scope", "defaultValue"); with "prefixVariable" the name follows the value of that local
+// string and a blank, read when the control is made.
 
 #include <map>
 #include <string>

@@ -30,9 +30,13 @@ bool Fits(const Pattern& p, const std::string& name) {
 
 }  // namespace
 
-const ValueDeclaration* DeclaredValues::Find(const std::string& name) {
+const ValueDeclaration* DeclaredValues::FindName(const std::string& name) {
     const auto i = Names().find(name);
-    if (i != Names().end()) return &i->second;
+    return i == Names().end() ? nullptr : &i->second;
+}
+
+const ValueDeclaration* DeclaredValues::Find(const std::string& name) {
+    if (const ValueDeclaration* declared = FindName(name)) return declared;
     // The pattern with the most fixed text wins.
     const Pattern* best = nullptr;
     for (const Pattern& p : Patterns()) {

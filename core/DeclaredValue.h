@@ -23,6 +23,8 @@ struct ValueDeclaration {
 namespace DeclaredValues {
 // The declaration of a stored name, or of the pattern it is built from; nullptr when undeclared.
 const ValueDeclaration* Find(const std::string& name);
+// The declaration of the name itself, not of a pattern; nullptr when there is none.
+const ValueDeclaration* FindName(const std::string& name);
 void AddName(const std::string& name, const ValueDeclaration& declaration);
 void AddPattern(const std::string& prefix, const std::string& suffix, const ValueDeclaration& declaration);
 

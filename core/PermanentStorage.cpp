@@ -8,10 +8,12 @@
 
 #include "core/Assert.h"
 #include "core/DataFolder.h"
+#include "core/DeclaredValue.h"
 #include "core/HtmlLog.h"
 #include "core/PlayerChangeListener.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlFileOps.h"
 #include "core/XmlRead.h"
@@ -226,6 +228,7 @@ void PermanentStorage::Load() {
         _reader->ReportPending();
         return;
     }
+    SetAsideValuesOfOtherTypes();
     const std::string keptIn = _reader->KeepPending();
     const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
@@ -289,6 +292,63 @@ void PermanentStorage::MendLoadedValues() {
                                 "DarkOrange");
         _players.emplace(_activePlayerName, PermanentVariableSet());
     }
+}
+
+namespace {
+
+// The kind of value a type holds, in the player's words.
+const char* KindOf(PermanentValue::Type type) {
+    switch (type) {
+        case PermanentValue::INT_TYPE:
+            return "a whole number";
+        case PermanentValue::BOOL_TYPE:
+            return "a yes or no";
+        case PermanentValue::FLOAT_TYPE:
+            return "a number";
+        case PermanentValue::STRING_TYPE:
+            return "a text";
+        default:
+            return "a record";
+    }
+}
+
+PermanentValue::Type DeclaredType(const ValueDeclaration& declaration) {
+    const PermanentValue::Type types[] = {PermanentValue::INT_TYPE, PermanentValue::BOOL_TYPE,
+                                          PermanentValue::FLOAT_TYPE, PermanentValue::STRING_TYPE};
+    return types[declaration.defaultValue.index()];
+}
+
+}  // namespace
+
+void PermanentStorage::SetAsideValuesOfOtherTypes() {
+    std::string told;
+    const auto setAside = [&told](PermanentVariableSet& values, bool global, const std::string& owner) {
+        std::vector<std::pair<std::string, PermanentValue::Type>> wrong;
+        for (const auto& entry : values.GetValues()) {
+            const ValueDeclaration* declaration = DeclaredValues::FindName(entry.first);
+            if (declaration == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) continue;
+            if (entry.second.GetType() != DeclaredType(*declaration)) wrong.emplace_back(entry.first, entry.second.GetType());
+        }
+        for (const auto& value : wrong) {
+            const std::string& name = value.first;
+            const std::string aside = Values::SET_ASIDE.For(name).Name();
+            const std::string kind = KindOf(DeclaredType(*DeclaredValues::FindName(name)));
+            // A value kept aside before stays; this one then gives way to the default.
+            const bool kept = values.Rename(name, aside);
+            if (!kept) values.Undef(name);
+            ReportError("Stored value '" + name + "' of " + owner + " is " + KindOf(value.second) + " where " + kind +
+                        " belongs: " + (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
+                        ", its default applies");
+            told += std::string(told.empty() ? "" : "; ") + "'" + name + "' holds " + KindOf(value.second) + " where " +
+                    kind + " belongs";
+        }
+    };
+    setAside(_globals, true, "the game");
+    for (auto& player : _players) setAside(player.second, false, "player " + player.first);
+    if (told.empty()) return;
+    Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
+         ". Each is kept in the profile under its name followed by \" broken\", and the game goes on with its usual "
+         "value.");
 }
 
 void PermanentStorage::TellSaveFailed(const std::string& why) {

@@ -32,6 +32,15 @@ T PermanentVariableSet::Read(const std::string& name, const char* typeLabel, T (
     return (i->second.*get)();
 }
 
+bool PermanentVariableSet::Rename(const std::string& from, const std::string& to) {
+    if (_variables.count(to) != 0) return false;
+    Map::node_type value = _variables.extract(from);
+    if (value.empty()) return false;
+    value.key() = to;
+    _variables.insert(std::move(value));
+    return true;
+}
+
 void PermanentVariableSet::SetInt(const std::string& name, int value) { Store(name, value); }
 void PermanentVariableSet::SetBool(const std::string& name, bool value) { Store(name, value); }
 void PermanentVariableSet::SetFloat(const std::string& name, float value) { Store(name, value); }

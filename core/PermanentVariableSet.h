@@ -40,6 +40,8 @@ public:
 
     bool IsDefined(const std::string& name) const;
     void Undef(const std::string& name);
+    // The value moves to the other name, which must not be defined; false when there is none.
+    bool Rename(const std::string& from, const std::string& to);
 
     void AddListener(const std::string& name, const ObjectWeakPointer<PermanentValueListener>& listener);
     void RemoveListener(const std::string& name, const ObjectWeakPointer<PermanentValueListener>& listener);

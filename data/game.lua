@@ -4,6 +4,8 @@
 -- the developer menu alone, both go back to it.
 
 gameShowing = false
+-- The level's card is made and shows once its board has appeared ("board shown").
+local levelCardWaiting = false
 
 -- The card each of the first levels opens with, by the level's number, as PlLevels.xml orders them:
 -- the goal (1), the colours (2), the bombs (3), gold (4), locks (5), the bigger bombs (8, the open
@@ -98,23 +100,24 @@ function ShowGame()
 	gameShowing = true
 	gamePaused = false
 	-- The plants the player's fish behind the board swim among: one tank's look after another,
-	-- from level to level (the three layouts of screens\game.xml), the same again when a level is
-	-- played again.
+	-- from level to level (the layouts of screens\tank_templates.xml, one a tank), the same again
+	-- when a level is played again.
 	local level = math.max(1, PermanentStorage.GetLocalIntOrDef("LevelNumber"))
-	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % 3 + 1))
+	PermanentStorage.SetLocalString("BackGround layout", tostring((level - 1) % #TANKS + 1))
 	LoadControlTree("screens\\game.xml")
 	if not playedOn then
 		SendMessage("Level fade", "template LevelFadeInTemplate")
 		SendMessage("Level fade", "create top instance")
 	end
-	-- The first levels open with their card, unless the player has switched the field's hints off.
+	-- The first levels open with their card, unless the player has switched the field's hints off:
+	-- it shows once the board has appeared ("board shown").
 	local hints = not PermanentStorage.IsLocalNameDefined("Show game field hints")
 		or PermanentStorage.GetLocalBool("Show game field hints")
 	local card = levelCards[PermanentStorage.GetLocalIntOrDef("LevelNumber")]
-	if hints and card then
+	levelCardWaiting = hints and card ~= nil
+	if levelCardWaiting then
 		SendMessage("Level cards", "template " .. card)
 		SendMessage("Level cards", "create top instance")
-		SendMessage("Level card", "show")
 	end
 end
 
@@ -182,6 +185,9 @@ function GameCommand(text)
 		else
 			ShowMainMenu()
 		end
+	elseif text == "board shown" then
+		if levelCardWaiting then SendMessage("Level card", "show") end
+		levelCardWaiting = false
 	elseif text == "hint closed" then
 		if gameShowing then SendMessage("GameField", "Continue hint") end
 	elseif text == "Both" or text == "Silver only" then

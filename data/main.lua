@@ -10,23 +10,18 @@ local tankShowing = false
 local shopShowing = false
 -- The first-purchase tutorial is up in the shop (ShowShop).
 local tutorialShowing = false
+-- The cups won in the shop that its notice has still to tell, oldest first, and whether it is up
+-- (ShopCommand).
+local cupsToTell = {}
+local cupNoticeUp = false
 
--- The three tanks of the game (screens\tank_templates.xml): each one's catalogue, fixed scenery,
--- water and sand, and its name on the aquarium's way to it. The first is open from the start; a
--- tank opens once the one before it holds the silver cup. "Current Tank" is the tank on show:
--- the aquarium, the shop, the screensaver and the menu's music are that tank's.
-local tanks = {
-	{catalogue = "screens\\tank_content.xml", scenery = "screens\\tank_scenery.xml", background = "aquarium_background",
-		name = "Home tank"},
-	{catalogue = "screens\\tank2_content.xml", scenery = "screens\\tank2_scenery.xml", background = "aquarium_background2",
-		name = "The reef"},
-	{catalogue = "screens\\tank3_content.xml", scenery = "screens\\tank3_scenery.xml", background = "aquarium_background3",
-		name = "The lagoon"},
-}
-
+-- The tanks of the game (TANKS, tanks.xml; their screens in screens\tank_templates.xml). The
+-- first is open from the start; a tank opens once the one before it holds the silver cup.
+-- "Current Tank" is the tank on show: the aquarium, the shop, the screensaver and the menu's music
+-- are that tank's.
 local function TankOpen(n)
 	if n == 1 then return true end
-	if tanks[n] == nil then return false end
+	if TANKS[n] == nil then return false end
 	local cup = PermanentStorage.GetLocalStringOrDef((n - 1) .. " Cup", "None")
 	return cup == "Silver" or cup == "Gold"
 end
@@ -57,6 +52,8 @@ local function LeaveTank()
 		SendMessage("Tank shop", "clear children list")
 		tankShowing = false
 		shopShowing = false
+		cupsToTell = {}
+		cupNoticeUp = false
 	end
 end
 
@@ -73,7 +70,7 @@ local function MendProfile()
 		if not PermanentStorage.IsLocalNameDefined(name) then PermanentStorage.GetLocalIntOrDef(name) end
 	end
 	-- The tanks' cups, which the field reads for its cup bonus before the shop ever sets them.
-	for tank = 1, 3 do
+	for tank = 1, #TANKS do
 		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup") == "" then
 			PermanentStorage.SetLocalString(tank .. " Cup", "None")
 		end
@@ -120,7 +117,7 @@ end
 -- the tank with its scenery, whose fish swim up to maxY; in gameMode nobody wishes.
 local function ShowTank(maxY, gameMode)
 	local n = CurrentTank()
-	local tank = tanks[n]
+	local tank = TANKS[n]
 	SendMessage("Tank shop", "template TankShopTemplate")
 	SendMessage("Tank shop", "defineText [tank] " .. n)
 	SendMessage("Tank shop", "defineText [catalogue] " .. tank.catalogue)
@@ -134,18 +131,19 @@ local function ShowTank(maxY, gameMode)
 	SendMessage("Tank view", "create top instance")
 end
 
--- The aquarium's ways to the opened tanks on either side of the one on show.
+-- The aquarium's ways to the opened tanks on either side of the one on show: the tank, where the
+-- button stands, its picture and where the tank's name stands.
 local function ShowTankWays()
 	local n = CurrentTank()
-	local ways = {{n - 1, 8, "left", "previous tank", 54}, {n + 1, 752, "right", "next tank", -14}}
+	local ways = {{n - 1, 8, "left", 54}, {n + 1, 752, "right", -14}}
 	for _, way in ipairs(ways) do
 		if way[1] >= 1 and TankOpen(way[1]) then
 			SendMessage("Tank ways", "template TankWayTemplate")
 			SendMessage("Tank ways", "defineText [x] " .. way[2])
 			SendMessage("Tank ways", "defineText [way] " .. way[3])
-			SendMessage("Tank ways", "defineText [message] " .. way[4])
-			SendMessage("Tank ways", "defineText [name] " .. tanks[way[1]].name)
-			SendMessage("Tank ways", "defineText [nameX] " .. way[5])
+			SendMessage("Tank ways", "defineText [tank] " .. way[1])
+			SendMessage("Tank ways", "defineText [name] " .. TANKS[way[1]].name)
+			SendMessage("Tank ways", "defineText [nameX] " .. way[4])
 			SendMessage("Tank ways", "create top instance")
 		end
 	end
@@ -204,7 +202,7 @@ local function ShowCups()
 			SendMessage(cupLevels[i] .. " cup", "EffectShow")
 			PermanentStorage.SetLocalBool(dark, false)
 			revealed = cupLevels[i]
-			if revealed == "Silver" then opened = tanks[tonumber(tank) + 1] end
+			if revealed == "Silver" then opened = TANKS[tonumber(tank) + 1] end
 		end
 	end
 	if revealed ~= nil then TellCupWon(revealed, opened) end
@@ -257,14 +255,14 @@ end
 
 
 -- Each step's two lines and where its arrows point ("down" at a point below, "right" at one to
--- the right): the weed's icon, the sand of the lifted tank, the sand and the basket while the
--- shop panel is down.
+-- the right): the weed's icon, the sand of the lifted tank, which stays where it is while the
+-- weed is carried, and the basket that comes in as the shop panel goes down.
 local tutorialSteps = {
 	Press = {"Your first plant! Press the weed on the plants shelf", "and keep the mouse button down.",
 		{{46, 99, "right"}}},
 	Carry = {"Now carry it up onto the sand,", "still holding the button down.", {{400, 260, "down"}}},
 	Drop = {"Let go over the sand to plant it there.", "Dropped in the basket, it goes back to the shop.",
-		{{340, 170, "down"}, {676, 104, "right"}}},
+		{{400, 260, "down"}, {676, 104, "right"}}},
 }
 
 -- The icons report their steps whether the tutorial is up or not: only its own steps show.
@@ -322,7 +320,7 @@ function ShowShop()
 	PlayMusic(HomeMusic())
 	ShowTank(370, false)
 	SendMessage("Tank sand", "template TankSandTemplate")
-	SendMessage("Tank sand", "defineText [background] " .. tanks[CurrentTank()].background)
+	SendMessage("Tank sand", "defineText [background] " .. TANKS[CurrentTank()].background)
 	SendMessage("Tank sand", "create top instance")
 	ShowGoods()
 	ShowTankEquipment(CurrentTank())
@@ -400,10 +398,8 @@ function MainCommand(text)
 		ShowShop()
 	elseif text == "shop done" then
 		ShowAquarium()
-	elseif text == "previous tank" then
-		GoToTank(CurrentTank() - 1)
-	elseif text == "next tank" then
-		GoToTank(CurrentTank() + 1)
+	elseif HeadCut(text, "go to tank ") then
+		GoToTank(tonumber(HeadCut(text, "go to tank ")))
 	elseif text == "menu" then
 		ShowMainMenu()
 	elseif text == "credits" then
@@ -437,25 +433,47 @@ function MainCommand(text)
 	end
 end
 
--- The cup after a cup won, whose range the meters count towards from then on (gold keeps the
--- range of silver).
+-- The notice of a cup won in the shop tells one at a time, each for its time; a tank its silver
+-- cup opens is named. Gold keeps the meters on the range of silver.
 local nextCups = {Bronze = "the silver cup", Silver = "the gold cup"}
+
+local function TellNextCup()
+	if cupNoticeUp or #cupsToTell == 0 or not IsReceiver("cup range notice") then return end
+	local won = cupsToTell[1]
+	for i = 1, #cupsToTell do cupsToTell[i] = cupsToTell[i + 1] end
+	local second, third = "Its meters start again,", "now towards " .. (nextCups[won.cup] or "") .. "."
+	local opened = won.cup == "Silver" and TANKS[won.tank + 1] or nil
+	if opened ~= nil then
+		second, third = opened.name .. " is open: its way", "is in the aquarium."
+	elseif won.cup == "Gold" then
+		second, third = "The best cup a tank can win:", "its meters stay full."
+	end
+	WriteToLog("Cup notice in the shop: " .. won.cup)
+	SendMessage("cup range notice lines", "clear children list")
+	SendMessage("cup range notice lines", "template ShopCupNoticeLinesTemplate")
+	SendMessage("cup range notice lines", "defineText [cup] " .. string.lower(won.cup))
+	SendMessage("cup range notice lines", "defineText [second] " .. second)
+	SendMessage("cup range notice lines", "defineText [third] " .. third)
+	SendMessage("cup range notice lines", "create top instance")
+	SendMessage("cup range notice", "show")
+	cupNoticeUp = true
+end
 
 -- The shop's meters: a cup won ("cup won"), a meter filled for the first time ("full " and the
 -- meter) and the full meter's effect ("restart"). A cup won in the shop is told there, since its
 -- meters fall back to the start of the next cup's range; the tips tell the player of cups, the
--- meters show the rest themselves. The plant icons' tutorial steps ("tutorial ..."), and the
--- tutorial's Skip button.
+-- meters show the rest themselves. The cup notice gone ("cup notice gone"), the plant icons'
+-- tutorial steps ("tutorial ..."), and the tutorial's Skip button.
 function ShopCommand(text)
 	if text == "cup won" then
-		local tank = PermanentStorage.GetLocalStringOrDef("Current Tank")
+		local tank = CurrentTank()
 		local cup = PermanentStorage.GetLocalStringOrDef(tank .. " Cup", "None")
 		WriteToLog("Cup of tank " .. tank .. ": " .. cup)
-		if nextCups[cup] ~= nil and IsReceiver("cup range notice") then
-			PermanentStorage.SetLocalString("temp:Cup won", string.lower(cup))
-			PermanentStorage.SetLocalString("temp:Next cup", nextCups[cup])
-			SendMessage("cup range notice", "show")
-		end
+		cupsToTell[#cupsToTell + 1] = {tank = tank, cup = cup}
+		TellNextCup()
+	elseif text == "cup notice gone" then
+		cupNoticeUp = false
+		TellNextCup()
 	elseif HeadCut(text, "full ") or text == "restart" then
 		return
 	elseif text == "tutorial started" then

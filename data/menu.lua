@@ -32,6 +32,10 @@ function HeadCut(text, head)
 	return nil
 end
 
+-- The tanks of the game in the order they open (tanks.xml): each one's name, catalogue, fixed
+-- scenery and water and sand picture. A tank's number is its place in the list.
+TANKS = ReadRecords("tanks.xml")
+
 -- True when the program runs as the screensaver: no splash, no load screen, the player's tank.
 function ScreensaverMode()
 	return PermanentStorage.GetGlobalBoolOrDef("temp:ScreensaverMode")

@@ -61,6 +61,8 @@ void ZovGameFieldControl::ReadOptions(const ObjectWeakPointer<XmlElement>& xml) 
     if (e.Get() != nullptr) _exit = ObjectSmartPointer<ReceiverAndMessage>(new ReceiverAndMessage(e));
     e = xml->GetFirstChildElement("toMenu");
     if (e.Get() != nullptr) _toMenu = ObjectSmartPointer<ReceiverAndMessage>(new ReceiverAndMessage(e));
+    e = xml->GetFirstChildElement("boardShown");
+    if (e.Get() != nullptr) _boardShown = ObjectSmartPointer<ReceiverAndMessage>(new ReceiverAndMessage(e));
     e = xml->GetFirstChildElement("levelPrefix");
     if (e.Get() != nullptr) _levelPrefix = ResourceManager::GetString(e->GetStringAttribute("resourceName"));
     e = xml->GetFirstChildElement("lockPieces");

@@ -260,6 +260,9 @@ private:
     std::vector<std::string> _chipSets;
     // Where the field sends the player when no level can be loaded (the child "toMenu").
     ObjectSmartPointer<ReceiverAndMessage> _toMenu;
+    // Told once a level's board has appeared (the child "boardShown", optional): its card may show.
+    ObjectSmartPointer<ReceiverAndMessage> _boardShown;
+    bool _isBoardShownTold = false;
     bool _levelBroken = false;
     LoadFailure _loadFailure;
     Point _homePos;

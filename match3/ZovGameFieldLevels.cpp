@@ -212,6 +212,7 @@ ZovGameFieldControl::LevelLoad ZovGameFieldControl::TryLoadLevel(std::string& na
     _waitFirstClick = true;
     _firstHintDue = false;
     _fieldShown = false;
+    _isBoardShownTold = false;
     Values::LEVEL_FILE_ORDER.Set(order);
     Values::LEVEL_FILE_TIME.Set(fileTime);
     if (IsEditing()) {

@@ -89,6 +89,10 @@ void ZovGameFieldControl::Update(float dt) {
         return;
     }
     if (_shine->_done) _fieldShown = _levelTime != 0;
+    if (_fieldShown && !_isBoardShownTold) {
+        _isBoardShownTold = true;
+        if (_boardShown.Get() != nullptr) _boardShown->Send();
+    }
 
     bool arrived = false;
     bool busy = false;

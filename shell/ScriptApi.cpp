@@ -9,6 +9,9 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/Point.h"
+#include "core/XmlAttribute.h"
+#include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "shell/LuaSupport.h"
 #include "shell/ScriptMap.h"
 #include "shell/ScriptServices.h"
@@ -44,6 +47,27 @@ T GetDeclaredOrDef(const std::string& name) {
         return T();
     }
     return PermanentStorage::GetOrDef<Scope, T>(name, *defaultValue);
+}
+
+// Our own addition: a list of records, one a child element of the file's root, each a table of
+// its attributes' texts ("tanks.xml": the tanks). A file that cannot be read is reported and gives
+// an empty list.
+luabind::object ReadRecords(lua_State* L, const std::string& fileName) {
+    luabind::object records = luabind::newtable(L);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
+    const ObjectWeakPointer<XmlElement> root = document->GetRoot();
+    if (root == NULL) return records;
+    root->MarkVisitedTree();
+    int n = 0;
+    for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
+         child = child->GetNextElement()) {
+        luabind::object record = luabind::newtable(L);
+        for (XmlAttribute* a = child->FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) {
+            record[a->NameRef()] = a->ValueRef();
+        }
+        records[++n] = record;
+    }
+    return records;
 }
 
 void ReleaseResourceGroup(const std::string& group) {
@@ -219,7 +243,8 @@ void RegisterScriptApi() {
               def("CloseApplication", &CloseApplication),
               def("LoadTemplate", &ScriptMap::LoadTemplate),
               def("LoadResource", &ScriptMap::LoadResource),
-              def("LoadControlTree", &ScriptMap::LoadControlTree)];
+              def("LoadControlTree", &ScriptMap::LoadControlTree),
+              def("ReadRecords", &ReadRecords)];
 
     // The table "PermanentStorage".
     {

@@ -24,6 +24,7 @@ import glob
 import os
 import re
 import sys
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sound_measure  # noqa: E402
@@ -62,10 +63,11 @@ NAMED_IN_CODE = [
 ]
 # Ids the program puts together: "bomb" and the bomb's kind, 1 to 4.
 BUILT_IN_CODE = ["bomb1", "bomb2", "bomb3", "bomb4"]
-# Ids the scripts put together: a screen's track and the tank, 1 to 3 ("Menu" .. Tank()); and the
-# levels' tracks, which a script lists (LEVEL_TRACKS = {"LevelCalm", ...}).
+# Ids the scripts put together: a screen's track and the tank, 1 to the number of tanks
+# ("Menu" .. Tank(); data/tanks.xml lists the tanks); and the levels' tracks, which a script lists
+# (LEVEL_TRACKS = {"LevelCalm", ...}).
 TANK_TRACK = re.compile(r"\"(Menu|Home)\"\s*\.\.\s*Tank\(\)")
-TANKS = (1, 2, 3)
+TANKS_FILE = os.path.join(DATA, "tanks.xml")
 TRACK_LIST = re.compile(r"\bLEVEL_TRACKS\s*=\s*\{([^}]*)\}")
 TRACK_CALLS = {"PlayTrack", "FadeInTrack", "FadeOutTrack", "DelayPlayTrack"}
 
@@ -140,6 +142,14 @@ def registrations(report):
     return entries
 
 
+def tank_numbers():
+    """The tanks' numbers, 1 to the number of entries of data/tanks.xml."""
+    count = len(ElementTree.parse(TANKS_FILE).getroot())
+    if count == 0:
+        sys.exit(f"{relative(TANKS_FILE)} lists no tank")
+    return range(1, count + 1)
+
+
 def named_ids():
     """{id: (kind, where)} of the ids the content and the program play by a written-out name."""
     named = {}
@@ -153,7 +163,7 @@ def named_ids():
         for call, name in NAMED_IN_LUA.findall(text):
             named.setdefault(name, ("track" if call in TRACK_CALLS else "sample", relative(path)))
         for screen in TANK_TRACK.findall(text):
-            for tank in TANKS:
+            for tank in tank_numbers():
                 named.setdefault(f"{screen}{tank}", ("track", relative(path)))
         for listed in TRACK_LIST.findall(text):
             for name in re.findall(r'"([^"]+)"', listed):

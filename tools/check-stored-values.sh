@@ -3,6 +3,7 @@
 # C++ line outside its declaration that spells a declared name, or a fixed part of a declared
 # pattern, as a string literal, and fails when there is one. A line that holds the same text with
 # another meaning (a setting of the ini file, a message) says so with "// not a stored value".
+# Then every stored name the scripts (data/**/*.lua) use must be declared, as a name or a pattern.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The sources git knows, or every one outside the build folders where git cannot tell.
@@ -59,5 +60,88 @@ if [ -n "$hits" ]; then
     printf '%s\n' "$report"
     status=1
   fi
+fi
+
+# Every stored name the scripts use is declared: a whole name written out, or the written part of
+# a name built at run time (tank .. " Cup" fits the pattern of " Cup"). A name the script holds
+# in a variable is not seen here.
+mapfile -t scripts < <(git ls-files --cached --others --exclude-standard 'data/*.lua' 2>/dev/null ||
+  find data -name '*.lua')
+if [ "${#scripts[@]}" -gt 0 ]; then
+  python3 - "${homes[@]}" -- "${scripts[@]}" <<'EOF' || status=1
+import re
+import sys
+
+args = sys.argv[1:]
+split = args.index("--")
+homes, scripts = args[:split], args[split + 1:]
+names, patterns = set(), []
+for home in homes:
+    text = open(home, encoding="utf-8").read()
+    for kind, texts in re.findall(r"(DeclaredValuePattern|DeclaredValue)<[^>]*>\s+[A-Z0-9_]+[{(]((?:\s*\"[^\"]*\"\s*,){1,2})", text):
+        parts = re.findall(r'"([^"]*)"', texts)
+        if kind == "DeclaredValuePattern":
+            patterns.append((parts[0], parts[1]))
+        else:
+            names.add(parts[0])
+
+def declared(head, tail, whole):
+    if whole and head in names:
+        return True
+    for prefix, suffix in patterns:
+        if whole:
+            if len(head) > len(prefix) + len(suffix) and head.startswith(prefix) and head.endswith(suffix):
+                return True
+        # A written tail must end in the pattern's written suffix; a head only has to agree with
+        # the prefix.
+        elif (head.startswith(prefix) or prefix.startswith(head)) and (
+                not tail or (suffix and (tail.endswith(suffix) or suffix.endswith(tail)))):
+            return True
+    return False
+
+def first_argument(text, p):
+    """The parts of the argument from p, joined by "..": a string literal's text, or None."""
+    parts, depth, current, literal = [], 0, "", None
+    while p < len(text):
+        c = text[p]
+        if c in "\"'":
+            end = text.index(c, p + 1)
+            literal = text[p + 1:end]
+            p = end + 1
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}" and depth > 0:
+            depth -= 1
+        elif depth == 0 and (c in ",)" or text.startswith("..", p)):
+            parts.append(literal if literal is not None and not current.strip() else None)
+            current, literal = "", None
+            if c in ",)":
+                return parts
+            p += 2
+            continue
+        else:
+            current += c
+        p += 1
+    return parts
+
+faults = 0
+for script in scripts:
+    text = open(script, encoding="latin-1").read()
+    text = re.sub(r"--\[\[.*?\]\]|--[^\n]*", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    for call in re.finditer(r"PermanentStorage\.\w*(?:Local|Global)\w*\(", text):
+        parts = first_argument(text, call.end())
+        if not parts or all(part is None for part in parts):
+            continue
+        whole = all(part is not None for part in parts)
+        head = "".join(parts) if whole else (parts[0] or "")
+        tail = "" if whole else (parts[-1] or "")
+        if not declared(head, tail, whole):
+            line = text.count("\n", 0, call.start()) + 1
+            shown = "".join(part if part is not None else "..." for part in parts)
+            print(f"{script}:{line}: the stored value \"{shown}\" is declared nowhere (a DeclaredValue in a StoredValues.h)")
+            faults += 1
+sys.exit(1 if faults else 0)
+EOF
 fi
 exit $status

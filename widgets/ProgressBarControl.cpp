@@ -282,10 +282,10 @@ void ProgressBarControl::Draw() {
             Assert(false);
             return;
     }
-    DrawBar(staticX, flashX, flashTime);
+    DrawBar(staticX, flashX, flashTime, _state == HINT);
 }
 
-void ProgressBarControl::DrawBar(int staticX, int flashX, float flashTime) {
+void ProgressBarControl::DrawBar(int staticX, int flashX, float flashTime, bool isPreview) {
     RenderDevice& device = Render::device;
     const Point p = GetAbsolutePos();
     const Rect back = _backgroundTexture->GetRectangle();
@@ -302,13 +302,22 @@ void ProgressBarControl::DrawBar(int staticX, int flashX, float flashTime) {
         device.PushClipRect(Rect(x0, bottom, x1 - x0, std::max(1, back.height)), CLIP_LEFT_RIGHT);
         return true;
     };
-    if (clip(left + flashX, left + back.width)) {
+    // A preview is no part of the value: its band shows the filling faintly over the empty bar, so
+    // the bar reads what its value is at every moment of the flash.
+    const int filledX = isPreview ? staticX : flashX;
+    if (clip(left + filledX, left + back.width)) {
         _backgroundTexture->Draw(p);
         device.PopClipRect();
     }
     const int fullStart = left + _minTransparentX - 1;
-    if (clip(fullStart, left + flashX)) {
+    if (clip(fullStart, left + filledX)) {
         _fillingTexture->Draw(p);
+        device.PopClipRect();
+    }
+    if (filledX < flashX && clip(left + filledX, left + flashX)) {
+        device.PushAlpha(PREVIEW_ALPHA);
+        _fillingTexture->Draw(p);
+        device.PopAlpha();
         device.PopClipRect();
     }
     if (staticX < flashX && clip(left + staticX, left + flashX)) {

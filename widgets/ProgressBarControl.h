@@ -1,8 +1,8 @@
 #pragma once
 // A float of the active player in [0, 1] shown as a bar that fills from the left through the
 // transparent window of its frame picture. Changes are swept over one flash period and settle with
-// one more flash; a hinted value shows as a flashing band ahead of the fill; a frozen bar shows a
-// fixed value. Takes no input; driven by messages ("hint value ", "no hint", "freeze ", "unfreeze").
+// one more flash; a hinted value shows as a faint, flashing band ahead of the fill; a frozen bar
+// shows a fixed value. Takes no input; driven by messages ("hint value ", "no hint", "freeze ", "unfreeze").
 
 #include "controls/Control.h"
 #include "core/Color.h"
@@ -13,6 +13,8 @@
 class ProgressBarControl : public MouseTransparentControl, public MessageReceiver {
 public:
     enum State { IDLE = 0, CHANGE_SWEEP = 1, SETTLE_FLASH = 2, HINT = 3 };
+    // The opacity of the filling in a hint's band.
+    static constexpr float PREVIEW_ALPHA = 0.45f;
 
     ProgressBarControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~ProgressBarControl() override;
@@ -36,7 +38,8 @@ public:
 private:
     // t: time in flash periods.
     void Advance(float dt);
-    void DrawBar(int staticX, int flashX, float flashTime);
+    // A preview (the hint band) draws the part from staticX to flashX faintly, not as filled.
+    void DrawBar(int staticX, int flashX, float flashTime, bool isPreview);
     bool HasHint() const { return _newHintValue != -1.0f; }
 
     UsingPointer<Texture> _backgroundTexture;

@@ -23,4 +23,10 @@ inline const DeclaredValue<Global, bool> FIRST_START{"First start", false};
 // A tab set's order of tabs, after the tab set's receiver name.
 inline const DeclaredValuePattern<Local, std::string> TAB_ORDER{"", " tab order", ""};
 
+// Named only by the scripts and the texts of the players dialog: its name prompt, the player a
+// delete asks about; and the developer's text demo's counter.
+inline const DeclaredValue<Local, std::string> NAME_PROMPT{"temp:Name prompt", "Enter your name"};
+inline const DeclaredValue<Local, std::string> PLAYER_TO_DELETE{"temp:Player to delete", ""};
+inline const DeclaredValue<Local, int> TEXT_DEMO_SCORE{"Text demo score", 0};
+
 }  // namespace Values

@@ -1,6 +1,8 @@
-// content-check [--game-folder DIR] FILE...: loads resource lists (root "Resources") and template
-// files (any other root) headless, the way the game does, and prints every error as
-// "file:line: text". Paths in the files are resolved from the game folder, as the game resolves
+// content-check [--game-folder DIR] FILE...: loads resource lists (root "Resources"), template
+// files (root "Templates") and the templates of control trees (root "ControlContainer", or a
+// control with its "position": a screen, or a part of one such as a tank's catalogue or scenery)
+// headless, the way the game does, and prints every error as "file:line: text"; a file of another
+// root is told as one it does not check. Paths in the files are resolved from the game folder, as the game resolves
 // them from the folder it starts in: DIR, else the nearest folder at or above the file's own that
 // holds "start.lua" or "settings.ini", else the file's own folder. A part of the file that nothing
 // read (a misspelt attribute) is reported at its own line. Every texture and animation is also put
@@ -26,6 +28,7 @@
 
 #include "content/ResourceManager.h"
 #include "content/ResourceManagerServices.h"
+#include "content/Template.h"
 #include "content/TemplateLib.h"
 #include "content/tools/MessageWiring.h"
 #include "core/DataFolder.h"
@@ -224,8 +227,18 @@ public:
                     ResourceManager::LoadResources(root);
                     Flush(_line);
                     UseAll();
-                } else {
+                } else if (root->NameRef() == "Templates") {
                     TemplateLib::LoadTemplates(root);
+                } else if (root->NameRef() == "ControlContainer" || root->GetFirstChildElement("position") != NULL) {
+                    LoadTreeTemplates(root.Get());
+                    // The controls and definitions read the rest when the game builds them.
+                    root->MarkVisitedTree();
+                } else {
+                    root->MarkVisitedTree();
+                    Print(lines.empty() ? 0 : lines[0].line,
+                          "the root <" + root->NameRef() +
+                              "> makes no resource list (Resources), template file (Templates) or control tree "
+                              "(ControlContainer, or a control with its position): nothing here checks it");
                 }
                 GetResourceManagerServices().entryStarted = nullptr;
             }
@@ -237,6 +250,23 @@ public:
     int ErrorCount() const { return _errors; }
 
 private:
+    // A control tree registers the templates of its lists ("children"), as the game's Template
+    // definitions do when it is built; they stay registered for the files after it.
+    void LoadTreeTemplates(XmlElement* element) {
+        for (XmlNode* n = element->FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
+            auto* child = dynamic_cast<XmlElement*>(n);
+            if (child == nullptr) continue;
+            if (element->NameRef() == "children" && child->NameRef() == "Template") {
+                Flush(_line);
+                _line = _lines.count(child) ? _lines[child] : 0;
+                _treeTemplates.push_back(ObjectSmartPointer<Template>(new Template(ObjectWeakPointer<XmlElement>(child))));
+                Flush(_line);
+            } else if (child->NameRef() != "Template") {
+                LoadTreeTemplates(child);
+            }
+        }
+    }
+
     void MapLines(XmlElement* element, const std::vector<TagLines>& lines, std::size_t& index,
                   const std::string& section) {
         const int line = index < lines.size() ? lines[index].line : 0;
@@ -364,6 +394,7 @@ private:
     std::map<const XmlElement*, std::map<std::string, int>> _attributeLines;
     std::map<std::string, int> _ids;
     std::vector<Unread> _unread;
+    std::vector<ObjectSmartPointer<Template>> _treeTemplates;
 };
 
 // The temporary log, the list of places no one read, and their folder, removed when a signal ends

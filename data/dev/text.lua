@@ -7,7 +7,7 @@ function ShowTextScreen()
 end
 
 function OnTextLink(text)
-	PermanentStorage.SetLocalInt("Score", PermanentStorage.GetLocalIntOrDef("Score", 0) + 10)
+	PermanentStorage.SetLocalInt("Text demo score", PermanentStorage.GetLocalIntOrDef("Text demo score") + 10)
 	WriteToLog("Text link: " .. text)
 end
 

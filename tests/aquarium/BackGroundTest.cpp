@@ -134,16 +134,46 @@ TEST_F(BackGroundTest, TheLayoutCounterWrapsAndNullAddsNoLayout) {
     EXPECT_EQ("2", PermanentStorage::GetLocalString("Back layout"));
 }
 
-TEST_F(BackGroundTest, TheDefinitionLooksForTheThreeCatalogues) {
-    LogCapture log;
-    const std::string text = Element("fishKindMin=\"0\" fishKindMax=\"5\"");
-    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
-    { BackGroundDefinition definition(document->GetRoot()); }
-    for (const char* name : {"1 Fish Database", "2 Fish Database", "3 Fish Database"}) {
-        EXPECT_TRUE(log.Contains(std::string("Message receiver '") + name + "' not found")) << name;
+// A fish counts by the number of its tank: the first catalogue is tank 1's and is read with the
+// counts "1 <kind> amount", the second tank 2's with "2 <kind> amount", and so on.
+TEST_F(BackGroundTest, EachTanksFishCountByThatTanksNumber) {
+    const std::vector<Catalogue> tanks = {Fish({{"A", {1, 1}}}), Fish({{"B", {1, 1}}}), Fish({{"C", {1, 1}}})};
+    const std::string element = Element("fishKindMin=\"0\" fishKindMax=\"5\"");
+    for (int tank = 1; tank <= 3; ++tank) {
+        const std::string kind(1, static_cast<char>('A' + tank - 1));
+        Hold(tank, kind, 1);
+        EXPECT_EQ(Names{kind}, Stock(element, tanks))
+            << "a fish of tank " << tank << " counted as '" << tank << " " << kind << " amount' is not behind the board";
+        Hold(tank, kind, 0);
+        // Held under the number of another tank, whose catalogue does not sell it: no fish.
+        Hold(tank % 3 + 1, kind, 1);
+        EXPECT_EQ(Names{}, Stock(element, tanks))
+            << "the count '" << tank % 3 + 1 << " " << kind << "' brings a fish that tank " << tank % 3 + 1
+            << " does not sell";
+        Hold(tank % 3 + 1, kind, 0);
     }
-    EXPECT_TRUE(document->GetRoot()->IsVisitedTree());
-    EXPECT_TRUE(PermanentStorage::GetLocalXml("Back tank")->GetFirstChildElement() == NULL);
+}
+
+// The definition takes the catalogues "1 Fish Database" up to the number of tanks that tanks.xml
+// lists, and tells a missing one.
+TEST_F(BackGroundTest, TheDefinitionLooksForTheCatalogueOfEveryTankThatTanksXmlLists) {
+    for (const int count : {3, 2}) {
+        std::string tanks = "<Tanks>";
+        for (int t = 0; t < count; ++t) tanks += "<tank name=\"T\" catalogue=\"c.xml\"/>";
+        testing_support::WriteFile(dir + BackGroundDefinition::TANKS_FILE, tanks + "</Tanks>");
+        EXPECT_EQ(count, BackGroundDefinition::CountTanks());
+        LogCapture log;
+        const std::string text = Element("fishKindMin=\"0\" fishKindMax=\"5\"");
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        { BackGroundDefinition definition(document->GetRoot()); }
+        for (int t = 1; t <= 4; ++t) {
+            const std::string name = std::to_string(t) + " Fish Database";
+            EXPECT_EQ(t <= count, log.Contains("Message receiver '" + name + "' not found"))
+                << name << " with " << count << " tanks: " << log.Text();
+        }
+        EXPECT_TRUE(document->GetRoot()->IsVisitedTree());
+        EXPECT_TRUE(PermanentStorage::GetLocalXml("Back tank")->GetFirstChildElement() == NULL);
+    }
 }
 
 }  // namespace

@@ -64,33 +64,6 @@ TEST_F(DispatcherTest, ADragMovesTheShopsPanelsOrTheMainScreensAndBringsThemBack
     }
 }
 
-// The shop lifts the tank above its panel: the tank comes down with the panel for a drag.
-TEST_F(DispatcherTest, ATankViewMoverGoesWithTheShopPanelOnly) {
-    const std::string controls = DispatcherControlsXml();
-    const std::string withView = controls.substr(0, controls.size() - 2) + " tankViewMoverName=\"Tank view\"/>";
-    for (const bool isShopOpen : {true, false}) {
-        AddScreenReceivers(isShopOpen);
-        AddReceiver("Tank view");
-        BuildScreen("<AquariumDispatcherControl><position x=\"0\" y=\"0\"/>" + withView +
-                    "<children/></AquariumDispatcherControl>");
-        const ObjectWeakPointer<AquariumDispatcherControl> dispatcher =
-            container->GetRoot().Cast<AquariumDispatcherControl>();
-        Trace().clear();
-        dispatcher->OnDragStart(false);
-        const Texts start = Trace();
-        Trace().clear();
-        dispatcher->OnDragEnd(false);
-        if (isShopOpen) {
-            EXPECT_EQ(Moved("Tank view", "out"), Texts(start.begin(), start.begin() + 3));
-            EXPECT_EQ(Moved("Tank view", "in"), Texts(Trace().begin(), Trace().begin() + 3));
-        } else {
-            EXPECT_EQ(0, std::count(start.begin(), start.end(), "Tank view < move to out"));
-        }
-        container = nullptr;
-        receivers.clear();
-    }
-}
-
 TEST_F(DispatcherTest, ANewItemWithTheShopClosedIsReportedAndMovesLikeATankItem) {
     const ObjectWeakPointer<AquariumDispatcherControl> dispatcher = Build(false);
     LogCapture log;

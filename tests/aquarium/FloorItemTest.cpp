@@ -232,11 +232,14 @@ TEST_F(FloorItemTest, EveryDropRoadPairsTheDragStartWithOneDragEnd) {
     }
 }
 
-TEST_F(FloorItemTest, ANewItemIsPlacedFromHeight20To200AndNowhereElse) {
+// Above the floor lies the water; the sand in front of it (the shop's lifted tank shows it while
+// an item is carried) takes the item onto the floor's front line.
+TEST_F(FloorItemTest, ANewItemIsPlacedUpToHeight200AndInFrontOfTheFloorOnItsFrontLine) {
     const struct {
         int height;
         bool placed;
-    } cases[] = {{19, false}, {20, true}, {200, true}, {201, false}};
+        int stands;  // the height it stands at when placed
+    } cases[] = {{0, true, 20}, {19, true, 20}, {20, true, 20}, {200, true, 200}, {201, false, 0}};
     for (const auto& c : cases) {
         BuildFloor("");
         Buy(300, 250);
@@ -254,6 +257,9 @@ TEST_F(FloorItemTest, ANewItemIsPlacedFromHeight20To200AndNowhereElse) {
         const Texts messages = Messages();
         EXPECT_EQ(c.placed ? 1 : 0, std::count(messages.begin(), messages.end(), "Shop icon < placed")) << c.height;
         EXPECT_EQ(c.placed ? 0 : 1, std::count(messages.begin(), messages.end(), "Shop icon < misplaced")) << c.height;
+        if (c.placed) {
+            EXPECT_EQ(c.stands, item->GetHome().y) << "let go at the height " << c.height;
+        }
         tank = nullptr;
         container = nullptr;
         receivers.clear();

@@ -148,6 +148,33 @@ TEST_F(ShopTipsTest, ATipAboutGoodsWaitsUntilOneIsOwned) {
     EXPECT_EQ(Lines{"Gold pays"}, Again());
 }
 
+// The game's own tips about moving and selling plants come to a player who owns a plant of any
+// tank, not only of the first.
+TEST_F(ShopTipsTest, TheGamesPlantTipsComeForAPlantOfEveryTank) {
+    testing_support::WriteFile(dir + "tips.xml",
+                               testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/tips.xml"));
+    struct Case {
+        const char* tank;
+        const char* plant;
+    };
+    for (const Case& c : {Case{"1", "Weed"}, Case{"2", "SeaFan"}, Case{"3", "Kelp"}}) {
+        SCOPED_TRACE(std::string("tank ") + c.tank + ", " + c.plant);
+        Values::CURRENT_TANK.Set(c.tank);
+        for (const auto* meter : {&Values::FISH_INDICATOR, &Values::BEAUTY_INDICATOR, &Values::COMFORT_INDICATOR}) {
+            meter->For(c.tank).Set(0.5f);
+        }
+        Values::CURRENT_TIP.Set("meters");
+        Values::AMOUNT.For(c.plant).Set(1);
+        EXPECT_FALSE(Again().empty()) << "the tip on moving plants waits for a plant other than " << c.plant;
+        for (int i = 0; i < 4; ++i) Frame(0.7f);
+        EXPECT_EQ("moving", Values::CURRENT_TIP.Get());
+        EXPECT_FALSE(Again().empty()) << "the tip on selling plants waits for a plant other than " << c.plant;
+        for (int i = 0; i < 4; ++i) Frame(0.7f);
+        EXPECT_EQ("selling", Values::CURRENT_TIP.Get());
+        Values::AMOUNT.For(c.plant).Set(0);
+    }
+}
+
 TEST_F(ShopTipsTest, TheSpecialTipComesFromTheSituation) {
     struct Case {
         const char* name;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # content-check --wiring: the game's content and the program's sends pass; each mistake of the
 # fixture is told at its file and line; in a copy of data/, a misspelt receiver and a misspelt
-# command to a script function fail the check with their file and line; so does a misspelt
-# receiver in a send of the program's sources, told at its source file and line.
+# command to a script function (a button's, and the way to another tank's with its number to come)
+# fail the check with their file and line; so does a misspelt receiver in a send of the program's
+# sources, told at its source file and line.
 # Usage: check-wiring.sh CHECKER SOURCE_FOLDER WORK_FOLDER PYTHON LAYER...
 set -uo pipefail
 check=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -51,6 +52,11 @@ misspell "$file" 'receiver="post:Players dispatchr"' "Players dispatchr" "Player
 file="$work/data/screens/main_menu.xml"
 misspell "$file" 'value="credits" receiver="post:lua:MainCommand"' "credits" "credit"
 expect_fault "$work/data" "$file:$line" '"credit" is not a message that the script function "MainCommand" handles'
+misspell "$file" 'value="credit" receiver="post:lua:MainCommand"' "credit" "credits"
+# The aquarium's way to a tank: its verb is written before the tank's number, which comes later.
+file="$work/data/screens/tank_templates.xml"
+misspell "$file" 'value="go to tank [tank]"' "go to tank" "go to tnak"
+expect_fault "$work/data" "$file:$line" '"go to tnak ..." is not a message that the script function "MainCommand" handles'
 
 # A receiver misspelt in a send of the program: the table read from a copy of the sources.
 folders=()

@@ -284,6 +284,29 @@ TEST_F(TextureControlsTest, ExpandingPictureShowAndPresses) {
     }
 }
 
+// One that stays (a level's card) holds in full for as long as nobody presses, then shrinks away.
+TEST_F(TextureControlsTest, AnExpandingPictureThatStaysGoesOnlyAtAPress) {
+    Build(List("<ExpandingTextureControl stays='true'>" + Position(100, 100) +
+               "<texture textureId='full'/><messageReceiver name='pop'/></ExpandingTextureControl>"));
+    auto pop = Child<ExpandingTextureControl>(0);
+    EXPECT_TRUE(Frame(0.5f).empty());  // hidden until "show"
+    SendMessage("pop", "show");
+    for (int second = 0; second < 60; ++second) Frame(1.0f);
+    float alpha = 0.0f, scale = 0.0f;
+    ASSERT_TRUE(pop->GetLook(alpha, scale)) << "gone on its own after a minute";
+    EXPECT_FLOAT_EQ(1.0f, alpha);
+    EXPECT_FLOAT_EQ(1.0f, scale);
+    Click(700, 500);
+    Frame(0.5f);
+    ASSERT_TRUE(pop->GetLook(alpha, scale));
+    EXPECT_FLOAT_EQ(0.5f, alpha);
+    Frame(0.5f);
+    EXPECT_FALSE(pop->GetLook(alpha, scale)) << "still there after the press and its shrinking";
+    SendMessage("pop", "show");
+    Frame(0.5f);
+    EXPECT_TRUE(pop->GetLook(alpha, scale)) << "not shown again";
+}
+
 TEST_F(TextureControlsTest, SensorTellsWhenThePointerRestsOnAChild) {
     Build(List("<MouseHandledSensorControl>" + Position(0, 0) +
                "<message receiver='tester' active='on' normal='off'/><children>" +

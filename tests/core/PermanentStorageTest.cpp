@@ -11,12 +11,14 @@
 #include <set>
 #include <vector>
 
+#include "core/DeclaredValue.h"
 #include "core/Int.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "core/PermanentStorageReader.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
@@ -41,6 +43,10 @@ float FromBits(std::uint32_t bits) {
 }
 
 class PermanentStorageTest : public StorageFixture {};
+
+// Names the test declares, as a layer declares its own.
+const DeclaredValue<Local, std::string> SHOWN_TANK{"Test tank on show", "1"};
+const DeclaredValue<Global, bool> TEST_SWITCH{"Test switch", true};
 
 }  // namespace
 
@@ -432,6 +438,53 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
     EXPECT_EQ(Math::AddClamped(2147483600, 500), Int::MAX_VALUE);
     EXPECT_EQ(Math::AddClamped(Int::MIN_VALUE, -1), Int::MIN_VALUE);
     EXPECT_EQ(Math::AddClamped(-5, 7), 2);
+}
+
+// A value of another type than its name's declaration is kept aside under its name and "broken",
+// the declared default applies, and the player is told in words naming it; a value kept aside
+// before stays where it is. A read-only look moves nothing.
+TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldInWords) {
+    const std::string profile =
+        "<Storage><Globals><Variable name=\"Test switch\" type=\"string\" value=\"on\"/></Globals>"
+        "<Player name=\"Ann\"><Variable name=\"Test tank on show\" type=\"int\" value=\"2\"/></Player>"
+        "<Player name=\"Bob\"><Variable name=\"Test tank on show\" type=\"bool\" value=\"true\"/>"
+        "<Variable name=\"Test tank on show broken\" type=\"int\" value=\"7\"/></Player>"
+        "<Player name=\"Cy\"><Variable name=\"Test tank on show\" type=\"string\" value=\"3\"/></Player>"
+        "<ActivePlayer name=\"Ann\"/></Storage>";
+    Seed(profile);
+    {
+        LogCapture log;
+        PlayerNotice::Clear();
+        PermanentStorage::LoadForReading();
+        EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+        EXPECT_FALSE(PlayerNotice::Take(nullptr));
+        EXPECT_TRUE(PermanentStorage::FindPlayer("Ann")->IsDefined(SHOWN_TANK.Name()));
+        PermanentStorage::Discard();
+    }
+    LogCapture log;
+    PlayerNotice::Clear();
+    PermanentStorage::Load();
+    EXPECT_EQ("1", SHOWN_TANK.GetOrDef()) << "the default of the name";
+    EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
+    const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
+    EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
+    EXPECT_EQ(7, bob.GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
+    EXPECT_EQ("3", PermanentStorage::FindPlayer("Cy")->GetValues().at(SHOWN_TANK.Name()).GetString());
+    EXPECT_TRUE(TEST_SWITCH.GetOrDef());
+    EXPECT_EQ(3, log.ErrorCount()) << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value 'Test tank on show' of player Ann is a whole number where a text belongs: "
+                             "kept as 'Test tank on show broken', its default applies"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value 'Test switch' of the game is a text where a yes or no belongs")) << log.Text();
+    EXPECT_FALSE(log.Contains("internal check")) << log.Text();
+    std::string notice;
+    ASSERT_TRUE(PlayerNotice::Take(&notice));
+    EXPECT_NE(std::string::npos, notice.find("'Test tank on show' holds a whole number where a text belongs")) << notice;
+    EXPECT_NE(std::string::npos, notice.find("under its name followed by \" broken\"")) << notice;
+    EXPECT_FALSE(PlayerNotice::Take(&notice)) << "told once: " << notice;
+    // Saved as mended: the next load finds nothing to tell.
+    Reload();
+    EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
 }
 
 // One value nested 20,000 deep makes the file unreadable to the XML reader: the file is kept

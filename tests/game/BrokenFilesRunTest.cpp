@@ -121,6 +121,16 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          Click(40, 400, 335),
          "Your profile {profile}Storage.xml holds no tank record under '1 Aquarium bottom' (it holds a value of another "
          "kind): the tank starts empty, and the value is kept in your profile under '1 Aquarium bottom broken'."},
+        {"a tank on show of another kind",
+         [](const GameFolder& g) {
+             WriteFile(g.Profile() + "Storage.xml",
+                       Replaced(testing_support::NeonBuyerProfile(std::to_string(MONEY)), "</Player>",
+                                "\t<Variable name=\"Current Tank\" type=\"int\" value=\"2\"/>\n\t</Player>"));
+         },
+         Click(40, 400, 335),
+         "Your profile {profile}Storage.xml holds values of the wrong kind: 'Current Tank' holds a whole number where a "
+         "text belongs. Each is kept in the profile under its name followed by \" broken\", and the game goes on with "
+         "its usual value."},
         {"a profile with another root element",
          [](const GameFolder& g) {
              std::string profile = testing_support::NeonBuyerProfile(std::to_string(MONEY));

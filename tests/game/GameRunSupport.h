@@ -73,9 +73,10 @@ inline constexpr int NEON_BUY_X = 205;
 inline constexpr int NEON_BUY_Y = 422;
 inline constexpr int NEON_SELL_Y = 452;
 inline constexpr int NEON_PICTURE_X = 160;
-// The weed's icon on the plants shelf.
+// The weed's icon on the plants shelf, and a height on the sand of the shop's tank.
 inline constexpr int WEED_X = 70;
 inline constexpr int WEED_Y = 501;
+inline constexpr int WEED_SAND_Y = 290;
 // The equipment shelf: the compressor, the thermoregulator, the aqua filter, the sunlight, the fish
 // feeder.
 inline constexpr int ICON_Y = 556;

@@ -86,15 +86,15 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     EXPECT_EQ(won, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // The statistics of this first win explained the stars; later wins leave the tip out.
-    EXPECT_EQ("true", StoredValue(stored, "Stars explained"));
+    EXPECT_EQ("true", StoredValue(stored, Values::STARS_EXPLAINED.Name()));
     EXPECT_GT(StoredFloat(stored, Values::GAME_FIELD_TIME.Name()), 10.0);
     EXPECT_GT(StoredFloat(stored, Values::PLAYER_IN_GAME_TIME.Name()), 10.0);
 
     // The shop, with the first-purchase tutorial: the weed's icon is carried onto the sand, above
     // the shop panel, and bought for 20, which ends the tutorial; then the neon's up arrow buys one
-    // for 60. The weed stands above the panel, where the tank stands while the shop is open.
+    // for 60. The weed stands where it was let go, on the sand of the tank above the panel.
     std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    carry += Carry(150, WEED_X, WEED_Y, 300, 370);
+    carry += Carry(150, WEED_X, WEED_Y, 300, WEED_SAND_Y);
     carry += Click(200, NEON_BUY_X, NEON_BUY_Y);
     const std::string shop = RunGame("shop", carry, 300);
     ExpectLooksLike(shop, "shop-bought.png");
@@ -264,10 +264,11 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
     std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) +
                        Click(150, FIFTH_BUY_X, NEON_BUY_Y);
     for (int f = 170; f < 320; f += 50) shop += Click(f, SCROLL_X, FISH_SCROLL_Y) + Click(f + 30, FIFTH_BUY_X, NEON_BUY_Y);
-    shop += Carry(330, 254, PLANT_Y, 120, 360) + Carry(370, 346, PLANT_Y, 300, 370) + Carry(410, 438, PLANT_Y, 420, 360);
+    // Onto the sand of the shop's tank, above the panel.
+    shop += Carry(330, 254, PLANT_Y, 120, 280) + Carry(370, 346, PLANT_Y, 300, 290) + Carry(410, 438, PLANT_Y, 420, 280);
     for (int f = 450; f < 570; f += 30) shop += Click(f, SCROLL_X, PLANT_Y);
-    shop += Carry(570, 162, PLANT_Y, 250, 385) + Carry(610, 254, PLANT_Y, 150, 370) +
-            Carry(650, 346, PLANT_Y, 360, 365) + Carry(690, 438, PLANT_Y, 560, 370) + Click(730, 680, 25);
+    shop += Carry(570, 162, PLANT_Y, 250, 305) + Carry(610, 254, PLANT_Y, 150, 290) +
+            Carry(650, 346, PLANT_Y, 360, 285) + Carry(690, 438, PLANT_Y, 560, 290) + Click(730, 680, 25);
     ExpectLooksLike(RunOwn(game, shop, 830), "aquarium-goods.png");
     const std::string stored = game.Stored();
     for (const char* kind : {"1 Guppy", "1 Clownfish", "1 Discus", "1 BlueTang", "Grass", "Red weed", "Cabomba",
@@ -347,14 +348,14 @@ TEST_F(GameRunTest, TheMoneyDisplayCountsUpInTheAquariumAndDownOnAPurchase) {
     std::filesystem::copy_file(midway, game.root + "midway.png", std::filesystem::copy_options::overwrite_existing);
     const std::string counted = RunOwn(other, aquarium, 150);
     EXPECT_FALSE(ComparePictures(game.root + "midway.png", counted, 16, 20, money).matches);
-    EXPECT_EQ(500, StoredInt(other.Stored(), "Money shown"));
+    EXPECT_EQ(500, StoredInt(other.Stored(), Values::MONEY_SHOWN.Name()));
 
     // The neon bought for 60: a moment later the display stands between 500 and 440.
     const std::string shop = aquarium + Click(150, PANEL_SHOP_X, PANEL_Y) + Click(220, NEON_BUY_X, NEON_BUY_Y);
     ExpectLooksLike(RunOwn(other, shop, 236), "shop-counting-down.png");
     const std::string stored = other.Stored();
     EXPECT_EQ(440, StoredInt(stored, Values::MONEY.Name()));
-    EXPECT_EQ(440, StoredInt(stored, "Money shown"));
+    EXPECT_EQ(440, StoredInt(stored, Values::MONEY_SHOWN.Name()));
 }
 
 // A tank that has just won its silver cup (the bronze one seen lit before): the aquarium slides in
@@ -624,7 +625,7 @@ TEST_F(GameRunTest, AWonLevelShowsTheTankCupAsStarsAndTheFirstWinExplainsThem) {
     const std::string stored = game.Stored();
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
     // Still on the statistics: the tip shows until the player leaves them.
-    EXPECT_NE("true", StoredValue(stored, "Stars explained"));
+    EXPECT_NE("true", StoredValue(stored, Values::STARS_EXPLAINED.Name()));
 }
 
 // A level loads its particle effects and their textures; at the end no texture of ours is left on
@@ -687,7 +688,7 @@ TEST_F(GameRunTest, TheFirstLevelWithLocksOpensWithTheLockLesson) {
                                     "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level05\"/>"
                                     "</Field></Variable></Player><ActivePlayer name=\"Di\"/></Storage>",
                                     false);
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 230), "level-locks-card.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 290), "level-locks-card.png");
 }
 
 // F12 on the main menu opens the developer menu only when settings.ini turns Values::DEV on.

@@ -102,8 +102,9 @@ TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
     EXPECT_EQ("false", StoredValue(game.Stored(), Values::WANT_TUTORIAL.Name()));
 
     const GameFolder steps = OwnGame("tutorial-steps", eve, false);
-    // The weed picked up and let go again on the shelf, then carried onto the sand.
-    RunOwn(steps, shop + Carry(150, WEED_X, WEED_Y, WEED_X + 40, WEED_Y) + Carry(180, WEED_X, WEED_Y, 300, 370), 230);
+    // The weed picked up and let go again on the shelf, then carried straight onto the sand where
+    // the shop showed it, under the tutorial's arrow.
+    RunOwn(steps, shop + Carry(150, WEED_X, WEED_Y, WEED_X + 40, WEED_Y) + Carry(180, WEED_X, WEED_Y, 400, 300), 230);
     EXPECT_EQ((std::vector<std::string>{"Shop tutorial step: Press", "Shop tutorial step: Carry",
                                         "Shop tutorial step: Press", "Shop tutorial step: Carry",
                                         "Shop tutorial step: Drop", "Shop tutorial done: the plant is placed"}),
@@ -123,6 +124,13 @@ TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
     EXPECT_LT(0, StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name()));
 }
 
+// Level 2's card comes once its board has appeared and stays with it until the player presses:
+// eight seconds after the level opened it is still there.
+TEST_F(GuideRunTest, LevelTwosCardStaysWithTheBoardUntilAPress) {
+    const GameFolder game = OwnGame("card-2", OnePlayer("Di", Variable(Values::LEVEL_NUMBER.Name(), "int", "2")), false);
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 440), "level2-card.png");
+}
+
 // Level 8, the tallest board of the first levels, opens with its card at the bottom under the board:
 // the top bar (level, score, money) stays in sight.
 TEST_F(GuideRunTest, LevelEightsCardLeavesTheTopBarVisible) {
@@ -131,7 +139,7 @@ TEST_F(GuideRunTest, LevelEightsCardLeavesTheTopBarVisible) {
                 OnePlayer("Di", Variable(Values::LEVEL_NUMBER.Name(), "int", "8") +
                                     "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level08\"/></Field></Variable>"),
                 false);
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 230), "level8-card.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 290), "level8-card.png");
 }
 
 // The weed bought by a tank one beauty point short of its bronze cup wins the cup; the meters fall
@@ -145,7 +153,7 @@ TEST_F(GuideRunTest, ACupWonInTheShopTellsWhyTheMetersFell) {
                                                          Variable("1 comfort level", "int", "50")),
                                     false);
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    ExpectLooksLike(RunOwn(game, shop + Carry(150, WEED_X, WEED_Y, 300, 370), 230), "shop-cup-won.png");
+    ExpectLooksLike(RunOwn(game, shop + Carry(150, WEED_X, WEED_Y, 300, WEED_SAND_Y), 230), "shop-cup-won.png");
     EXPECT_EQ("Bronze", StoredValue(game.Stored(), Values::CUP.For("1").Name()));
 }
 

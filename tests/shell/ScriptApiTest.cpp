@@ -87,6 +87,21 @@ TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
     EXPECT_EQ(Eval("type(Sound.PlaySample)"), "function");
 }
 
+// Our own addition: a file's records as a list of tables of their attributes; a file that cannot
+// be read is reported and gives an empty list.
+TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes) {
+    const std::string dir = testing_support::MakeTempDir("records");
+    testing_support::WriteFile(dir + "tanks.xml",
+                               "<Tanks><tank name=\"Home\" picture=\"home_bg\"/><tank name=\"Reef\"/></Tanks>");
+    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "tanks.xml')"), "");
+    EXPECT_EQ(Eval("#records"), "2");
+    EXPECT_EQ(Eval("records[1].name .. ' ' .. records[1].picture .. ' ' .. records[2].name"), "Home home_bg Reef");
+    EXPECT_EQ(Eval("records[2].picture"), "nil");
+    LogCapture log;
+    EXPECT_EQ(Eval("#ReadRecords('" + dir + "missing.xml')"), "0");
+    EXPECT_GT(log.ErrorCount(), 0);
+}
+
 TEST_F(ScriptApiTest, PauseReturnsNothing) {
     LogCapture log;
     EXPECT_EQ(Eval("select('#', Pause())"), "0");

@@ -203,16 +203,27 @@ TEST_F(ProgressBarTest, TheHintBandFlashesAdditivelyBetweenTheValueAndTheFront) 
     Periods(0.5f);  // half way through a period: the flash at its peak
     ASSERT_EQ(State::HINT, Progress()->GetState());
     DrawLogical();
-    // Background, filling, flash, shadow, mask, frame.
-    ASSERT_EQ(6u, recording->draws.size());
-    const auto& flash = recording->draws[2];
+    // Background, filling, the band's faint filling, flash, shadow, mask, frame.
+    ASSERT_EQ(7u, recording->draws.size());
     float left = 0.0f, right = 0.0f;
+    // The empty bar from the value on, the filling up to the value: the bar reads 0.3.
+    ClippedColumns(recording->draws[0], &left, &right);
+    EXPECT_NEAR(100.0f + 40, left, 0.01f) << "the empty bar starts at the value, not at the preview's end";
+    ClippedColumns(recording->draws[1], &left, &right);
+    EXPECT_NEAR(100.0f + 40, right, 0.01f) << "the filling ends at the value, not at the preview's end";
+    const auto& band = recording->draws[2];
+    ClippedColumns(band, &left, &right);
+    EXPECT_NEAR(100.0f + 40, left, 0.01f);
+    EXPECT_NEAR(100.0f + 80, right, 0.01f);
+    EXPECT_NEAR(ProgressBarControl::PREVIEW_ALPHA * 255.0f, static_cast<float>(band.world[0].color >> 24), 1.0f)
+        << "the preview is drawn faintly";
+    const auto& flash = recording->draws[3];
     ClippedColumns(flash, &left, &right);
     EXPECT_NEAR(100.0f + 40, left, 0.01f);   // x(0.3)
     EXPECT_NEAR(100.0f + 80, right, 0.01f);  // x(0.7)
     EXPECT_EQ(static_cast<D3DCOLOR>(0xCCFFFF80u), flash.world[0].color);
     EXPECT_EQ(static_cast<DWORD>(D3DBLEND_ONE), flash.renderStates[D3DRS_DESTBLEND]);
-    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), recording->draws[3].renderStates[D3DRS_DESTBLEND]);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), recording->draws[4].renderStates[D3DRS_DESTBLEND]);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The player values that the core is the first to use (those of higher layers are in their own
+// StoredValues.h). Use a value only through its constant (tools/check-stored-values.sh).
+
+#include "core/DeclaredValue.h"
+
+namespace Values {
+
+// What could not be read, kept aside after the name it was read under: a value of another type
+// than the one declared for its name, a count, or a tank's records (an XML value under the same
+// pattern).
+inline const DeclaredValuePattern<Local, int> SET_ASIDE{"", " broken", 0};
+
+}  // namespace Values
