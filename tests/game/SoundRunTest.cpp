@@ -5,8 +5,9 @@
 // profile the campaign leaves before it. The recordings are checked as a listener would: music
 // all along, each screen's own track told from the track files by correlation, and on a meter
 // (ITU-R BS.1770) each level and its results near their loudness, the results no louder than the
-// level, no true peak above -3 dBTP, and no sample more than a third of a screen's sounds. The
-// screensaver and zero volumes are silent.
+// level, no true peak above -3 dBTP, and no sample more than a third of a screen's sounds; in level
+// 12, whose cascades clear several matches a frame, every match and the start of each wave of
+// landings are heard. The screensaver and zero volumes are silent.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -321,6 +322,47 @@ void CheckOnTheMeter(const Recording& r, const std::vector<SoundCall>& calls, co
                 100.0 * resultsShare, peak);
 }
 
+// Sound that follows the board: every match the player sees is heard (no "unheard" match in the
+// level), and each wave of landings is heard as it starts: a landing after a pause of more than a
+// quarter second starts a wave, and one of the wave's landings is heard within 0.1 s of its first.
+constexpr double WAVE_PAUSE = 0.25;  // s
+constexpr double WAVE_HEARD = 0.1;   // s
+
+void CheckTheBoardIsHeard(const std::vector<SoundCall>& calls, const Screen& level, const char* name) {
+    SCOPED_TRACE(name);
+    int matches = 0;
+    int unheardMatches = 0;
+    std::vector<const SoundCall*> landings;
+    for (const SoundCall& c : calls) {
+        if (c.second < level.from || c.second >= level.to || (c.call != "sample" && c.call != "unheard")) continue;
+        if (c.name == "match") {
+            ++matches;
+            if (c.call == "unheard") ++unheardMatches;
+        } else if (c.name == "item_fall") {
+            landings.push_back(&c);
+        }
+    }
+    EXPECT_EQ(0, unheardMatches) << "of " << matches << " matches";
+    int waves = 0;
+    int heardAsTheyStart = 0;
+    for (std::size_t i = 0; i < landings.size(); ++i) {
+        if (i > 0 && landings[i]->second - landings[i - 1]->second <= WAVE_PAUSE) continue;
+        ++waves;
+        bool heard = false;
+        for (std::size_t k = i; k < landings.size() && landings[k]->second <= landings[i]->second + WAVE_HEARD; ++k) {
+            heard = heard || landings[k]->call == "sample";
+        }
+        if (heard) {
+            ++heardAsTheyStart;
+        } else {
+            ADD_FAILURE() << "the wave of landings at " << landings[i]->second << " s is not heard as it starts";
+        }
+    }
+    EXPECT_GE(waves, 10) << "too few waves of landings to tell";
+    std::printf("%s: %d of %d matches heard, %d of %d waves of landings heard as they start\n", name,
+                matches - unheardMatches, matches, heardAsTheyStart, waves);
+}
+
 // The meter itself: a 1 kHz tone at -20 dBFS in both channels reads -20 LUFS; a tone at a quarter
 // of the rate whose samples all miss its crests peaks 3 dB above them.
 TEST(SoundMeter, ReadsTonesAsTheRecommendationDoes) {
@@ -432,7 +474,8 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
 }
 
 // Level 12 on the profile the campaign's first eleven levels leave: a busy board of locks, gold
-// and bombs, the fourth of the levels' tracks, and its results.
+// and bombs, cascades of matches and landings heard as the board moves, the fourth of the levels'
+// tracks, and its results.
 TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
     const testing_support::GameFolder game("sound-late");
     game.Write("Storage.xml", ReadFile(FixturePath("game/fixtures/campaign/before-level12.xml")));
@@ -444,6 +487,7 @@ TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
     EXPECT_LE(LongestSilence(r, screens.level.from + 1.0, screens.aquarium.from), 0.5);
     ExpectTrack(r, screens.level.from + 20.0, "level_current", "the level");
     CheckOnTheMeter(r, h.calls, screens, "level 12");
+    CheckTheBoardIsHeard(h.calls, screens.level, "level 12");
 }
 
 // Nothing sounds in screensaver mode (its launcher's options offer none), not even the working
