@@ -44,8 +44,8 @@ std::vector<Frame> RunOnce(const std::string& home, double& behind) {
     std::vector<Frame> frames;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return frames;
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // 16-bit stereo at 44100 Hz.
-    behind = took - static_cast<double>(std::filesystem::file_size(home + "sound.raw")) / (4.0 * 44100.0);
+    // Float stereo at 44100 Hz.
+    behind = took - static_cast<double>(std::filesystem::file_size(home + "sound.raw")) / (8.0 * 44100.0);
     std::ifstream file(home + "times.txt");
     for (std::string line; std::getline(file, line);) {
         Frame frame;

@@ -152,25 +152,29 @@ def swap_match(rng):
     return mix(0.45, (0.0, synth.bell(hz("E6"), 0.8, 0.35)), (0.06, synth.bell(hz("B6"), 0.7, 0.38)))
 
 
-@sound("match", -31, ["match"])
+@sound("match", -35, ["match"])
 def match(rng):
+    """Three bubbles let go, over within 0.2 s. A frame may clear several matches and the next
+    frame more: the list gives it copies enough (mix) for every match to be heard, and it is quiet,
+    as the copies one frame starts sound in phase, each doubling of them 6 dB louder."""
     parts = []
     for i in range(3):
         parts.append((i * 0.045 + rng.uniform(0, 0.01), synth.bubble(rng, 1.0 - 0.15 * i)))
     parts.append((0.0, noise_burst(rng, 0.08, 1500, 6000, 0.015) * 0.15))
-    return mix(0.25, *parts)
+    return mix(0.2, *parts)
 
 
-@sound("landing", -36, ["item_fall"])
+@sound("landing", -37, ["item_fall"])
 def landing(rng):
-    """A piece settling on the one below: a soft, low knock with a short wooden ring. It rings long
-    enough that its one copy (mix 1 in the list) takes in the landings of a cascade as they come,
-    instead of a click for every piece."""
-    seconds = 0.45
+    """A piece settling on the one below: a soft, low knock with a short wooden ring. Its one copy
+    (mix 1 in the list) rings a quarter second: the landings that follow within it belong to the
+    same wave of a cascade and go unheard, so a wave is one knock and not a machine gun, and a
+    landing after a longer pause, the next wave's first, finds the copy free."""
+    seconds = 0.25
     t = t_of(seconds)
     knock = np.sin(sweep(200, 130, seconds)) * np.exp(-t / 0.045)
     tok = synth.partials(640, seconds, [0.3, 0.12], ratios=[1.0, 2.7], decays=[0.015, 0.008])
-    ring = synth.partials(hz("C4"), seconds, [0.12, 0.05], ratios=[1.0, 2.0], decays=[0.14, 0.06])
+    ring = synth.partials(hz("C4"), seconds, [0.12, 0.05], ratios=[1.0, 2.0], decays=[0.07, 0.04])
     tap = noise_burst(rng, seconds, 300, 1500, 0.005) * 0.08
     return layer(knock, tok, ring, tap)
 

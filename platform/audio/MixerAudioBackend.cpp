@@ -19,6 +19,9 @@ namespace {
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
+// The mixer works in float stereo: the sum of its channels is not clipped, and the limiter takes it
+// whole. SDL converts it to a device's own format.
+constexpr int FRAME_BYTES = 2 * static_cast<int>(sizeof(float));
 // A stopped playback fades out over this long: a cut in mid-wave clicks.
 constexpr int STOP_FADE_MS = 10;
 // The mix's ceiling, 4 dB below full scale: the peaks between its samples stay below -3 dBTP.
@@ -154,7 +157,7 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     bool opened = false;
     {
         QuietErrorStream quiet;
-        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_S16SYS, 2, CHUNK_FRAMES, name, 0) == 0;
+        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_F32SYS, 2, CHUNK_FRAMES, name, 0) == 0;
     }
     if (!opened) return Fail(BASS_ERROR_DRIVER);
     Mix_Init(MIX_INIT_OGG);
@@ -265,7 +268,7 @@ MixerAudioBackend::LoadedSound* MixerAudioBackend::LoadSound(const void* file) {
     if (frames > 0 && fileRate > 0) {
         int rate = 0;
         Mix_QuerySpec(&rate, nullptr, nullptr);
-        sound.bytes = frames * static_cast<QWORD>(rate) / fileRate * 4u;
+        sound.bytes = frames * static_cast<QWORD>(rate) / fileRate * FRAME_BYTES;
     } else if (Converted(sound) == nullptr) {
         return nullptr;  // Converted told BASS_ERROR_FILEFORM
     }
@@ -288,12 +291,12 @@ bool MixerAudioBackend::Sounding(int slot) const { return !_slots[slot].fade && 
 
 void MixerAudioBackend::FadeToSilence(int, void* stream, int bytes, void* data) {
     auto* fade = static_cast<StopFade*>(data);
-    auto* out = static_cast<std::int16_t*>(stream);
-    for (int i = 0; i < bytes / 2; i += 2) {
+    auto* out = static_cast<float*>(stream);
+    for (int i = 0; i < bytes / FRAME_BYTES; ++i) {
         const float gain = static_cast<float>(fade->left) / static_cast<float>(fade->length);
         if (fade->left > 0) --fade->left;
-        out[i] = static_cast<std::int16_t>(static_cast<float>(out[i]) * gain);
-        out[i + 1] = static_cast<std::int16_t>(static_cast<float>(out[i + 1]) * gain);
+        out[2 * i] *= gain;
+        out[2 * i + 1] *= gain;
     }
     if (fade->left == 0) fade->done = true;
 }
@@ -363,16 +366,16 @@ StreamedMusic* MixerAudioBackend::FindStream(HSTREAM handle) {
 void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int bytes) {
     auto* self = static_cast<MixerAudioBackend*>(backend);
     // The mixer calls its music hook for every buffer it makes, music or not.
-    self->_outputFrames += static_cast<QWORD>(bytes / 4);
+    self->_outputFrames += static_cast<QWORD>(bytes / FRAME_BYTES);
     std::lock_guard<std::mutex> lock(self->_streamLock);
     if (self->_streamsPaused) return;
     for (auto& entry : self->_streams) {
-        entry.second->MixInto(reinterpret_cast<std::int16_t*>(output), bytes / 4);
+        entry.second->MixInto(reinterpret_cast<float*>(output), bytes / FRAME_BYTES);
     }
 }
 
 void MixerAudioBackend::LimitPeaks(void* backend, std::uint8_t* output, int bytes) {
-    static_cast<MixerAudioBackend*>(backend)->_limiter->Process(reinterpret_cast<std::int16_t*>(output), bytes / 4);
+    static_cast<MixerAudioBackend*>(backend)->_limiter->Process(reinterpret_cast<float*>(output), bytes / FRAME_BYTES);
 }
 
 HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, QWORD, DWORD) {
@@ -399,10 +402,15 @@ HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, Q
 
 BOOL MixerAudioBackend::StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     if (!_open) return Fail(BASS_ERROR_INIT);
-    std::lock_guard<std::mutex> lock(_streamLock);
+    // Only this thread changes the streams and a stream's file: the decoder is made before the lock.
     StreamedMusic* music = FindStream(handle);
     if (music == nullptr) return Fail(BASS_ERROR_HANDLE);
-    music->Play((flags & BASS_SAMPLE_LOOP) != 0);
+    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder();
+    {
+        std::lock_guard<std::mutex> lock(_streamLock);
+        decoder = music->Play(std::move(decoder), (flags & BASS_SAMPLE_LOOP) != 0);
+    }
+    // The decoder it had goes after the lock.
     _error = BASS_OK;
     return TRUE;
 }
@@ -428,13 +436,14 @@ BOOL MixerAudioBackend::ChannelSetAttributes(DWORD handle, int, int volume, int 
 
 BOOL MixerAudioBackend::ChannelStop(DWORD handle) {
     if (!_open) return Fail(BASS_ERROR_INIT);
-    {
-        std::lock_guard<std::mutex> lock(_streamLock);
-        if (StreamedMusic* music = FindStream(handle)) {
-            music->Stop();
-            _error = BASS_OK;
-            return TRUE;
+    if (StreamedMusic* music = FindStream(handle)) {
+        std::unique_ptr<StreamedMusic::Decoder> decoder;
+        {
+            std::lock_guard<std::mutex> lock(_streamLock);
+            decoder = music->Stop();
         }
+        _error = BASS_OK;
+        return TRUE;
     }
     const int slot = SlotOfChannel(handle);
     if (slot < 0) return Fail(BASS_ERROR_HANDLE);

@@ -1,9 +1,10 @@
 #pragma once
 // The audio library over SDL2_mixer. Samples are decoded whole into mixer chunks and their
 // playbacks take the free mixer channels, growing their number when all are busy. Music streams
-// are read from their files while they play (StreamedMusic) and mixed in by the mixer's music
-// hook, so any number of tracks sound at once (fades cross) at a few kilobytes each. A new stream
-// is silent (volume 0) until its volume is set. The whole mix goes through a peak limiter last.
+// are decoded while they play (StreamedMusic) and mixed in by the mixer's music hook, so any
+// number of tracks sound at once (fades cross). A new stream is silent (volume 0) until its volume
+// is set. The mixer works in float, so the sum of everything playing is not clipped: the whole of
+// it goes through a peak limiter last.
 
 #include <atomic>
 #include <cstdint>
@@ -111,7 +112,8 @@ private:
     std::map<HSAMPLE, SampleRecord> _samples;
     // The loaded sounds by resolved path; samples of one file share one.
     std::map<std::string, LoadedSound> _sounds;
-    // Shared with the audio thread under _streamLock; no mixer call is made while it is held.
+    // Shared with the audio thread under _streamLock; only the program's thread adds or removes a
+    // stream, so it finds one without the lock. No mixer call is made while the lock is held.
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;

@@ -15,11 +15,11 @@ PeakLimiter::PeakLimiter(int rate, double ceiling, double lookAheadSeconds, doub
 // The ring holds the last _length input frames; the frame that leaves it is limited by the least
 // gain that any of them needs (so the gain is down before each peak arrives), averaged over the
 // last _length such minima (so it comes down smoothly), and rises back at the release rate.
-void PeakLimiter::Process(std::int16_t* frames, int count) {
+void PeakLimiter::Process(float* frames, int count) {
     for (int i = 0; i < count; ++i) {
         const float left = frames[2 * i];
         const float right = frames[2 * i + 1];
-        const double peak = std::max(std::fabs(left), std::fabs(right)) / 32768.0;
+        const double peak = std::max(std::fabs(left), std::fabs(right));
         _needs[_at] = peak > _ceiling ? _ceiling / peak : 1.0;
         _delayed[2 * _at] = left;
         _delayed[2 * _at + 1] = right;
@@ -29,9 +29,6 @@ void PeakLimiter::Process(std::int16_t* frames, int count) {
         _minimaSum += least - _minima[_at];
         _minima[_at] = least;
         _gain = std::min(_minimaSum / _length, _gain + _release * (1.0 - _gain));
-        for (int c = 0; c < 2; ++c) {
-            const double out = std::round(_delayed[2 * _at + c] * _gain);
-            frames[2 * i + c] = static_cast<std::int16_t>(std::clamp(out, -32768.0, 32767.0));
-        }
+        for (int c = 0; c < 2; ++c) frames[2 * i + c] = static_cast<float>(_delayed[2 * _at + c] * _gain);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The last stage of the mix: keeps 16-bit stereo below a ceiling when many sounds start together
-// (a bomb, a match and a lock in one frame over the music). It looks a little ahead: the gain comes
-// down smoothly over that time before a peak arrives, and goes back up slowly after it, so the
-// sound is delayed by the look-ahead and never cut or clipped. Below the ceiling it changes nothing.
+// The last stage of the mix: brings the sum of every playback, which may go past full scale, below
+// a ceiling when many sounds start together (a bomb, a match and a lock in one frame over the
+// music). It looks a little ahead: the gain comes down smoothly over that time before a peak
+// arrives, and goes back up slowly after it, so the sound is delayed by the look-ahead and never cut
+// or clipped. Below the ceiling it changes nothing.
 
-#include <cstdint>
 #include <vector>
 
 class PeakLimiter {
@@ -12,8 +12,8 @@ public:
     // ceiling: the largest magnitude let through, 0..1 of full scale.
     PeakLimiter(int rate, double ceiling, double lookAheadSeconds = 0.0015, double releaseSeconds = 0.08);
 
-    // Limits the interleaved stereo frames in place (delayed by the look-ahead).
-    void Process(std::int16_t* frames, int count);
+    // Limits the interleaved stereo frames (full scale at 1) in place, delayed by the look-ahead.
+    void Process(float* frames, int count);
 
 private:
     double _ceiling = 1.0;

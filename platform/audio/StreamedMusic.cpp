@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/audio/AudioLibrary.h"
 
@@ -11,7 +12,37 @@ namespace {
 
 constexpr int DECODE_FRAMES = 2048;
 
+bool Decodable(const SF_INFO& info) { return info.channels >= 1 && info.channels <= 8 && info.samplerate >= 1; }
+
+// libsndfile's reads of a decoder's bytes.
+using Decoder = StreamedMusic::Decoder;
+
+sf_count_t Length(void* decoder) { return static_cast<sf_count_t>(static_cast<Decoder*>(decoder)->size); }
+
+sf_count_t Seek(sf_count_t offset, int whence, void* decoder) {
+    auto* d = static_cast<Decoder*>(decoder);
+    const sf_count_t from = whence == SEEK_CUR ? d->at : whence == SEEK_END ? Length(d) : 0;
+    d->at = std::clamp<sf_count_t>(from + offset, 0, Length(d));
+    return d->at;
+}
+
+sf_count_t Read(void* to, sf_count_t count, void* decoder) {
+    auto* d = static_cast<Decoder*>(decoder);
+    const sf_count_t n = std::clamp<sf_count_t>(Length(d) - d->at, 0, count);
+    std::memcpy(to, static_cast<const char*>(d->bytes) + d->at, static_cast<std::size_t>(n));
+    d->at += n;
+    return n;
+}
+
+sf_count_t Tell(void* decoder) { return static_cast<Decoder*>(decoder)->at; }
+
 }  // namespace
+
+StreamedMusic::Decoder::~Decoder() {
+    if (converter != nullptr) SDL_FreeAudioStream(converter);
+    if (file != nullptr) sf_close(file);
+    SDL_free(bytes);
+}
 
 std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int outputRate, int& error) {
     std::FILE* probe = std::fopen(path.c_str(), "rb");
@@ -20,58 +51,51 @@ std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int 
         return nullptr;
     }
     std::fclose(probe);
-    std::unique_ptr<StreamedMusic> music(new StreamedMusic());
-    music->_path = path;
-    music->_outputRate = outputRate;
-    if (!music->OpenDecoder()) {
+    // The file's head tells whether it decodes; its decoder waits for a play.
+    SF_INFO info{};
+    SNDFILE* head = sf_open(path.c_str(), SFM_READ, &info);
+    if (head != nullptr) sf_close(head);
+    if (head == nullptr || !Decodable(info)) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
-    // The decoder's state waits for the first Play: most tracks are not played for a while.
-    music->CloseDecoder();
+    std::unique_ptr<StreamedMusic> music(new StreamedMusic());
+    music->_path = path;
+    music->_outputRate = outputRate;
     music->UpdateGains();
     error = BASS_OK;
     return music;
 }
 
-bool StreamedMusic::OpenDecoder() {
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder() const {
+    auto decoder = std::make_unique<Decoder>();
+    decoder->bytes = SDL_LoadFile(_path.c_str(), &decoder->size);
+    if (decoder->bytes == nullptr) return nullptr;
+    SF_VIRTUAL_IO io{&Length, &Seek, &Read, nullptr, &Tell};
     SF_INFO info{};
-    _file = sf_open(_path.c_str(), SFM_READ, &info);
-    if (_file == nullptr || info.channels < 1 || info.channels > 8 || info.samplerate < 1) {
-        CloseDecoder();
-        return false;
-    }
+    decoder->file = sf_open_virtual(&io, SFM_READ, &info, decoder.get());
+    if (decoder->file == nullptr || !Decodable(info)) return nullptr;
     // Read as floats in -1..1 whatever the file holds (16-bit, float, Vorbis...).
-    _converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_S16SYS,
-                                    2, _outputRate);
-    if (_converter == nullptr) {
-        CloseDecoder();
-        return false;
-    }
-    _channels = info.channels;
-    _frames = info.frames;
-    _decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
-    return true;
+    decoder->converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate,
+                                            AUDIO_F32SYS, 2, _outputRate);
+    if (decoder->converter == nullptr) return nullptr;
+    decoder->channels = info.channels;
+    decoder->frames = info.frames;
+    decoder->decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
+    return decoder;
 }
 
-void StreamedMusic::CloseDecoder() {
-    if (_converter) SDL_FreeAudioStream(_converter);
-    if (_file) sf_close(_file);
-    _converter = nullptr;
-    _file = nullptr;
-    _decoded = std::vector<float>();
-}
-
-StreamedMusic::~StreamedMusic() { CloseDecoder(); }
-
-void StreamedMusic::Play(bool loop) {
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Play(std::unique_ptr<Decoder> decoder, bool loop) {
+    std::swap(decoder, _decoder);
     _loop = loop;
-    _ended = false;
-    _startOver = true;
-    _playing = true;
+    _playing = _decoder != nullptr;
+    return decoder;
 }
 
-void StreamedMusic::Stop() { _playing = false; }
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Stop() {
+    _playing = false;
+    return std::move(_decoder);
+}
 
 void StreamedMusic::SetVolume(int volume) {
     _volume = std::clamp(volume, 0, 100);
@@ -93,44 +117,33 @@ void StreamedMusic::UpdateGains() {
 }
 
 void StreamedMusic::DecodeBlock() {
-    const sf_count_t frames = sf_readf_float(_file, _decoded.data(), DECODE_FRAMES);
+    Decoder& d = *_decoder;
+    const sf_count_t frames = sf_readf_float(d.file, d.decoded.data(), DECODE_FRAMES);
     if (frames > 0) {
-        SDL_AudioStreamPut(_converter, _decoded.data(),
-                           static_cast<int>(frames) * _channels * static_cast<int>(sizeof(float)));
+        SDL_AudioStreamPut(d.converter, d.decoded.data(),
+                           static_cast<int>(frames) * d.channels * static_cast<int>(sizeof(float)));
         return;
     }
     // At the end: a looping track starts over unless it has nothing to play at all.
-    if (_loop && _frames > 0 && sf_seek(_file, 0, SEEK_SET) == 0) return;
-    SDL_AudioStreamFlush(_converter);
-    _ended = true;
+    if (_loop && d.frames > 0 && sf_seek(d.file, 0, SEEK_SET) == 0) return;
+    SDL_AudioStreamFlush(d.converter);
+    d.ended = true;
 }
 
-void StreamedMusic::MixInto(std::int16_t* output, int frames) {
+void StreamedMusic::MixInto(float* output, int frames) {
     if (!_playing || frames <= 0) return;
-    if (_startOver) {
-        // Here rather than in Play: making a decoder reads the file's head and sets up its codec,
-        // time the program's thread does not wait for.
-        _startOver = false;
-        if (_file == nullptr && !OpenDecoder()) {
-            _playing = false;
-            return;
-        }
-        sf_seek(_file, 0, SEEK_SET);
-        SDL_AudioStreamClear(_converter);
-    }
-    const int wanted = frames * 4;
-    while (!_ended && SDL_AudioStreamAvailable(_converter) < wanted) DecodeBlock();
+    const int wanted = frames * 2 * static_cast<int>(sizeof(float));
+    while (!_decoder->ended && SDL_AudioStreamAvailable(_decoder->converter) < wanted) DecodeBlock();
     if (_converted.size() < static_cast<size_t>(frames) * 2) _converted.resize(static_cast<size_t>(frames) * 2);
-    const int got = SDL_AudioStreamGet(_converter, _converted.data(), wanted);
+    const int got = SDL_AudioStreamGet(_decoder->converter, _converted.data(), wanted);
     if (got <= 0) {
-        if (_ended) _playing = false;
+        if (_decoder->ended) _playing = false;
         return;
     }
-    const int samples = got / 2;
+    const int samples = got / static_cast<int>(sizeof(float));
     for (int i = 0; i < samples; ++i) {
         const float gain = (i & 1) == 0 ? _leftGain : _rightGain;
-        const float mixed = static_cast<float>(output[i]) + static_cast<float>(_converted[static_cast<size_t>(i)]) * gain;
-        output[i] = static_cast<std::int16_t>(std::clamp(mixed, -32768.0f, 32767.0f));
+        output[i] += _converted[static_cast<size_t>(i)] * gain;
     }
-    if (_ended && got < wanted && SDL_AudioStreamAvailable(_converter) == 0) _playing = false;
+    if (_decoder->ended && got < wanted && SDL_AudioStreamAvailable(_decoder->converter) == 0) _playing = false;
 }

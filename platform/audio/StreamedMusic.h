@@ -1,8 +1,11 @@
 #pragma once
-// A music track read from its file while it sounds: decoded (libsndfile) a little ahead of the
-// output and converted to the output's rate and channels (SDL_AudioStream), so that a track costs
-// a few kilobytes however long it is. The audio thread mixes it into the output; every other call
-// comes from the program's thread, and the owner keeps the two apart with one lock.
+// A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
+// converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
+// however long it is. Each play reads the file whole into memory (under a megabyte for the game's
+// tracks) and makes its decoder on the program's thread; the audio thread, which mixes the track
+// into the output, decodes from those bytes and reads no file. A stopped track keeps no decoder.
+// Every call but MixInto comes from the program's thread, and the owner keeps the two apart with
+// one lock, which no call here holds for longer than a few assignments.
 
 #include <sndfile.h>
 
@@ -15,47 +18,58 @@ struct _SDL_AudioStream;
 
 class StreamedMusic {
 public:
-    // Opens a sound file for 16-bit stereo output at the rate. Null when it cannot be opened
-    // (error BASS_ERROR_FILEOPEN) or is no sound file this can decode (BASS_ERROR_FILEFORM). Its
-    // decoder is made again at the first Play.
+    // One play's decoding: the file's bytes, the codec over them and the converter.
+    struct Decoder {
+        Decoder() = default;
+        ~Decoder();
+        Decoder(const Decoder&) = delete;
+        Decoder& operator=(const Decoder&) = delete;
+
+        void* bytes = nullptr;
+        std::size_t size = 0;
+        sf_count_t at = 0;  // the codec's place in the bytes
+        SNDFILE* file = nullptr;
+        int channels = 0;
+        sf_count_t frames = 0;
+        _SDL_AudioStream* converter = nullptr;
+        std::vector<float> decoded;
+        bool ended = false;
+    };
+
+    // A track of a sound file for float stereo output at the rate. Null when it cannot be opened
+    // (error BASS_ERROR_FILEOPEN) or is no sound file this can decode (BASS_ERROR_FILEFORM).
     static std::unique_ptr<StreamedMusic> Open(const std::string& path, int outputRate, int& error);
-    ~StreamedMusic();
     StreamedMusic(const StreamedMusic&) = delete;
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    // From the start, looping or once. The audio thread starts it over (making its decoder when it
-    // has none) and stops it when the file no longer decodes.
-    void Play(bool loop);
-    void Stop();
-    // True from Play until Stop, the end of a track played once or a file found not to decode.
+    // A decoder of the track from its start, its file read now; null when the file no longer
+    // reads or decodes.
+    std::unique_ptr<Decoder> MakeDecoder() const;
+    // Plays the decoder (MakeDecoder's) from its start, looping or once; a null decoder leaves the
+    // track stopped. Stop and Play give back the decoder the track had, to be freed after the lock.
+    std::unique_ptr<Decoder> Play(std::unique_ptr<Decoder> decoder, bool loop);
+    std::unique_ptr<Decoder> Stop();
+    // True from Play until Stop or the end of a track played once.
     bool IsPlaying() const { return _playing; }
     // Volume 0..100, pan -100 (left) .. 100 (right): the scale of a mixer channel.
     void SetVolume(int volume);
     void SetPan(int pan);
 
-    // Adds the next frames of the track to 16-bit stereo output, clipped (the audio thread).
-    void MixInto(std::int16_t* output, int frames);
+    // Adds the next frames of the track to float stereo output (the audio thread).
+    void MixInto(float* output, int frames);
 
 private:
     StreamedMusic() = default;
     void UpdateGains();
-    bool OpenDecoder();
-    void CloseDecoder();
-    // Decodes the next block into the converter; at the end it starts over or closes the stream.
+    // Decodes the next block into the converter; at the end it starts over or flushes it.
     void DecodeBlock();
 
     std::string _path;
     int _outputRate = 0;
-    SNDFILE* _file = nullptr;
-    int _channels = 0;
-    sf_count_t _frames = 0;
-    _SDL_AudioStream* _converter = nullptr;
-    std::vector<float> _decoded;
-    std::vector<std::int16_t> _converted;
+    std::unique_ptr<Decoder> _decoder;
+    std::vector<float> _converted;
     bool _playing = false;
     bool _loop = false;
-    bool _ended = false;
-    bool _startOver = false;  // played: the audio thread starts from the beginning
     int _volume = 0;
     int _pan = 0;
     float _leftGain = 0.0f;

@@ -5,15 +5,15 @@
 // profile the campaign leaves before it. The recordings are checked as a listener would: music
 // all along, each screen's own track told from the track files by correlation, and on a meter
 // (ITU-R BS.1770) each level and its results near their loudness, the results no louder than the
-// level, no true peak above -3 dBTP, and no sample more than a third of a screen's sounds. The
-// screensaver and zero volumes are silent.
+// level, no true peak above -3 dBTP, and no sample more than a third of a screen's sounds; in level
+// 12, whose cascades clear several matches a frame, every match and the start of each wave of
+// landings are heard. The screensaver and zero volumes are silent.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +38,7 @@ constexpr int DOWN = 8;
 constexpr double SNIPPET = 2.0;
 
 struct Recording {
-    std::vector<std::int16_t> samples;  // interleaved stereo
+    std::vector<float> samples;  // interleaved stereo
 
     std::size_t Frames() const { return samples.size() / 2; }
     double Seconds() const { return static_cast<double>(Frames()) / RATE; }
@@ -50,8 +50,8 @@ struct Recording {
 Recording ReadRecording(const std::string& path) {
     const std::string bytes = ReadFile(path);
     Recording r;
-    r.samples.resize(bytes.size() / 2);
-    if (!r.samples.empty()) std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+    r.samples.resize(bytes.size() / sizeof(float));
+    if (!r.samples.empty()) std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * sizeof(float));
     return r;
 }
 
@@ -176,9 +176,7 @@ double Match(const std::vector<double>& snippet, const Track& track) {
 std::vector<double> Snippet(const Recording& r, double from, double seconds) {
     const std::size_t a = r.Frame(from);
     const std::size_t b = r.Frame(from + seconds);
-    std::vector<float> data;
-    for (std::size_t i = 2 * a; i < 2 * b; ++i) data.push_back(static_cast<float>(r.samples[i]) / 32768.0f);
-    return Downsample(data.data(), b - a, 2);
+    return Downsample(r.samples.data() + 2 * a, b - a, 2);
 }
 
 // The track whose music the recording holds from `from` on, with its score and the next best one.
@@ -203,7 +201,7 @@ std::string Identify(const Recording& r, double from, const std::vector<Track>& 
 // The longest stretch between the seconds whose 50 ms windows all stay below -55 dBFS RMS.
 double LongestSilence(const Recording& r, double from, double to) {
     const std::size_t window = static_cast<std::size_t>(0.05 * RATE);
-    const double floor = 32768.0 * std::pow(10.0, -55.0 / 20.0);
+    const double floor = std::pow(10.0, -55.0 / 20.0);
     double longest = 0.0;
     double run = 0.0;
     for (std::size_t a = r.Frame(from); a + window <= r.Frame(to); a += window) {
@@ -218,7 +216,7 @@ double LongestSilence(const Recording& r, double from, double to) {
 
 int FullScale(const Recording& r) {
     return static_cast<int>(std::count_if(r.samples.begin(), r.samples.end(),
-                                          [](std::int16_t v) { return v >= 32767 || v <= -32768; }));
+                                          [](float v) { return std::fabs(v) >= 1.0f; }));
 }
 
 // One line of the sound log: the output's second where the sound begins, the call and the name.
@@ -321,21 +319,61 @@ void CheckOnTheMeter(const Recording& r, const std::vector<SoundCall>& calls, co
                 100.0 * resultsShare, peak);
 }
 
+// Sound that follows the board: every match the player sees is heard (no "unheard" match in the
+// level), and each wave of landings is heard as it starts: a landing after a pause of more than a
+// quarter second starts a wave, and one of the wave's landings is heard within 0.1 s of its first.
+constexpr double WAVE_PAUSE = 0.25;  // s
+constexpr double WAVE_HEARD = 0.1;   // s
+
+void CheckTheBoardIsHeard(const std::vector<SoundCall>& calls, const Screen& level, const char* name) {
+    SCOPED_TRACE(name);
+    int matches = 0;
+    int unheardMatches = 0;
+    std::vector<const SoundCall*> landings;
+    for (const SoundCall& c : calls) {
+        if (c.second < level.from || c.second >= level.to || (c.call != "sample" && c.call != "unheard")) continue;
+        if (c.name == "match") {
+            ++matches;
+            if (c.call == "unheard") ++unheardMatches;
+        } else if (c.name == "item_fall") {
+            landings.push_back(&c);
+        }
+    }
+    EXPECT_EQ(0, unheardMatches) << "of " << matches << " matches";
+    int waves = 0;
+    int heardAsTheyStart = 0;
+    for (std::size_t i = 0; i < landings.size(); ++i) {
+        if (i > 0 && landings[i]->second - landings[i - 1]->second <= WAVE_PAUSE) continue;
+        ++waves;
+        bool heard = false;
+        for (std::size_t k = i; k < landings.size() && landings[k]->second <= landings[i]->second + WAVE_HEARD; ++k) {
+            heard = heard || landings[k]->call == "sample";
+        }
+        if (heard) {
+            ++heardAsTheyStart;
+        } else {
+            ADD_FAILURE() << "the wave of landings at " << landings[i]->second << " s is not heard as it starts";
+        }
+    }
+    EXPECT_GE(waves, 10) << "too few waves of landings to tell";
+    std::printf("%s: %d of %d matches heard, %d of %d waves of landings heard as they start\n", name,
+                matches - unheardMatches, matches, heardAsTheyStart, waves);
+}
+
 // The meter itself: a 1 kHz tone at -20 dBFS in both channels reads -20 LUFS; a tone at a quarter
 // of the rate whose samples all miss its crests peaks 3 dB above them.
 TEST(SoundMeter, ReadsTonesAsTheRecommendationDoes) {
     const auto tone = [](double frequency, double level, double phase) {
-        std::vector<std::int16_t> samples;
+        std::vector<float> samples;
         for (int i = 0; i < 5 * static_cast<int>(RATE); ++i) {
-            const auto v = static_cast<std::int16_t>(
-                std::lround(32767.0 * level * std::sin(2.0 * M_PI * frequency * i / RATE + phase)));
+            const auto v = static_cast<float>(level * std::sin(2.0 * M_PI * frequency * i / RATE + phase));
             samples.insert(samples.end(), {v, v});
         }
         return samples;
     };
-    const std::vector<std::int16_t> quiet = tone(1000.0, 0.1, 0.0);
+    const std::vector<float> quiet = tone(1000.0, 0.1, 0.0);
     EXPECT_NEAR(-20.0, testing_support::IntegratedLoudness(quiet, 0, quiet.size() / 2, RATE), 0.1);
-    const std::vector<std::int16_t> between = tone(RATE / 4.0, 0.5, M_PI / 4.0);
+    const std::vector<float> between = tone(RATE / 4.0, 0.5, M_PI / 4.0);
     EXPECT_NEAR(-6.02, testing_support::TruePeak(between, 0, between.size() / 2), 0.15);
 }
 
@@ -432,7 +470,8 @@ TEST_F(SoundRunTest, MenuLevelAndAquariumEachPlayTheirOwnMusicWithoutGapsOrClipp
 }
 
 // Level 12 on the profile the campaign's first eleven levels leave: a busy board of locks, gold
-// and bombs, the fourth of the levels' tracks, and its results.
+// and bombs, cascades of matches and landings heard as the board moves, the fourth of the levels'
+// tracks, and its results.
 TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
     const testing_support::GameFolder game("sound-late");
     game.Write("Storage.xml", ReadFile(FixturePath("game/fixtures/campaign/before-level12.xml")));
@@ -444,6 +483,7 @@ TEST_F(SoundRunTest, ALateLevelAndItsResultsSoundAsTheFirstDo) {
     EXPECT_LE(LongestSilence(r, screens.level.from + 1.0, screens.aquarium.from), 0.5);
     ExpectTrack(r, screens.level.from + 20.0, "level_current", "the level");
     CheckOnTheMeter(r, h.calls, screens, "level 12");
+    CheckTheBoardIsHeard(h.calls, screens.level, "level 12");
 }
 
 // Nothing sounds in screensaver mode (its launcher's options offer none), not even the working
@@ -472,10 +512,9 @@ TEST_F(SoundRunTest, TheScreensaverAndZeroVolumesAreSilent) {
         EXPECT_TRUE(game.LogIsClean());
         const Recording r = ReadRecording(recording);
         EXPECT_GT(r.Seconds(), 2.5);
-        const auto loudest = std::max_element(r.samples.begin(), r.samples.end(), [](std::int16_t a, std::int16_t b) {
-            return std::abs(static_cast<int>(a)) < std::abs(static_cast<int>(b));
-        });
-        EXPECT_EQ(0, loudest == r.samples.end() ? 0 : *loudest)
+        const auto loudest = std::max_element(r.samples.begin(), r.samples.end(),
+                                              [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(0.0f, loudest == r.samples.end() ? 0.0f : *loudest)
             << "sound at " << static_cast<double>(loudest - r.samples.begin()) / 2 / RATE << " s";
     }
 }

@@ -126,8 +126,9 @@ TEST_F(MixerBackendTest, ASampleTellsItsLengthBeforeItIsFirstPlayed) {
         ASSERT_NE(0u, audio.SamplePlayEx(sample, 0, -1, 75, -101, FALSE));
         BASS_SAMPLE after;
         ASSERT_EQ(TRUE, audio.SampleGetInfo(sample, &after));
-        EXPECT_NEAR(44100.0 * 4 * 0.5, before.length, 8.0);
-        EXPECT_NEAR(after.length, before.length, 8.0);
+        // Float stereo: 8 bytes a frame.
+        EXPECT_NEAR(44100.0 * 8 * 0.5, before.length, 16.0);
+        EXPECT_NEAR(after.length, before.length, 16.0);
     }
 }
 
@@ -281,6 +282,18 @@ TEST_F(MixerBackendTest, TheGamesSoundsAllLoad) {
     EXPECT_GE(tracks, 4);
 }
 
+// A track of the file, playing from its start at full volume.
+std::unique_ptr<StreamedMusic> PlayingStream(const std::string& path, bool loop) {
+    int error = BASS_OK;
+    std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(path, 44100, error);
+    EXPECT_NE(nullptr, music) << error;
+    if (music == nullptr) return nullptr;
+    music->SetVolume(100);
+    music->Play(music->MakeDecoder(), loop);
+    EXPECT_TRUE(music->IsPlaying());
+    return music;
+}
+
 // A looping track runs on into its start: after its last frame come its first ones again, with no
 // frame lost or repeated at the seam, whatever block the output asks for.
 TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
@@ -301,13 +314,10 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
         }
         ASSERT_TRUE(WriteStereo(File(f.name), f.format, 44100, frames));
 
-        int error = BASS_OK;
-        std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(File(f.name), 44100, error);
-        ASSERT_NE(nullptr, music) << error;
-        music->SetVolume(100);
-        music->Play(true);
+        std::unique_ptr<StreamedMusic> music = PlayingStream(File(f.name), true);
+        ASSERT_NE(nullptr, music);
         const int extra = 5000;
-        std::vector<std::int16_t> mixed(static_cast<std::size_t>(length + extra) * 2, 0);
+        std::vector<float> mixed(static_cast<std::size_t>(length + extra) * 2, 0.0f);
         for (int at = 0; at < length + extra; at += 1000) {
             music->MixInto(mixed.data() + 2 * static_cast<std::size_t>(at), std::min(1000, length + extra - at));
         }
@@ -317,40 +327,44 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
             if (mixed[static_cast<std::size_t>(length) * 2 + i] != mixed[i]) ++differing;
         }
         EXPECT_EQ(0, differing);
-        EXPECT_NE(0, mixed[static_cast<std::size_t>(length) * 2 + 200]);
+        EXPECT_NE(0.0f, mixed[static_cast<std::size_t>(length) * 2 + 200]);
     }
 }
 
-// Play only marks the stream; the audio thread starts it from its beginning, making its decoder
-// then, and stops one whose file no longer decodes.
-TEST_F(MixerBackendTest, AStreamStartsOverOnTheAudioThreadAndStopsWhenItsFileNoLongerDecodes) {
+// The audio thread reads no file: a played stream has its decoder, made by the program's thread
+// when it played, and sounds on whatever becomes of its file meanwhile; played again, it starts
+// over from its beginning. A file that no longer decodes when played leaves the stream stopped.
+TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFile) {
     WriteToneWav(File("again.wav"), 330, 0.5);
-    int error = BASS_OK;
-    std::unique_ptr<StreamedMusic> music = StreamedMusic::Open(File("again.wav"), 44100, error);
-    ASSERT_NE(nullptr, music) << error;
-    music->SetVolume(100);
-    const auto mix = [&music] {
-        std::vector<std::int16_t> block(2000, 0);
-        music->MixInto(block.data(), 1000);
+    const auto mix = [](StreamedMusic& music) {
+        std::vector<float> block(2000, 0.0f);
+        music.MixInto(block.data(), 1000);
         return block;
     };
-    music->Play(false);
-    const std::vector<std::int16_t> first = mix();
-    EXPECT_NE(std::vector<std::int16_t>(2000, 0), first);
-    EXPECT_NE(first, mix());
-    music->Play(false);
-    EXPECT_EQ(first, mix());
+    std::unique_ptr<StreamedMusic> music = PlayingStream(File("again.wav"), false);
+    ASSERT_NE(nullptr, music);
+    const std::vector<float> first = mix(*music);
+    EXPECT_NE(std::vector<float>(2000, 0.0f), first);
+    EXPECT_NE(first, mix(*music));
+    music->Play(music->MakeDecoder(), false);
+    EXPECT_EQ(first, mix(*music));
 
-    std::unique_ptr<StreamedMusic> broken = StreamedMusic::Open(File("again.wav"), 44100, error);
-    ASSERT_NE(nullptr, broken);
-    broken->SetVolume(100);
+    // Through the backend: the file spoilt right after the play, the whole half second still sounds.
+    const HSTREAM stream = audio.StreamCreateFile(FALSE, File("again.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    ASSERT_NE(0u, stream);
+    ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
+    ASSERT_EQ(TRUE, audio.ChannelSetAttributes(stream, -1, 50, -101));
     std::ofstream(File("again.wav"), std::ios::binary | std::ios::trunc) << "no longer a sound file";
-    broken->Play(true);
-    EXPECT_TRUE(broken->IsPlaying());
-    std::vector<std::int16_t> block(2000, 0);
-    broken->MixInto(block.data(), 1000);
-    EXPECT_FALSE(broken->IsPlaying());
-    EXPECT_EQ(std::vector<std::int16_t>(2000, 0), block);
+    const auto start = std::chrono::steady_clock::now();
+    while (audio.ChannelIsActive(stream) == BASS_ACTIVE_PLAYING &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "it ended early";
+    EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
+    // Played now, the spoilt file gives nothing to play.
+    EXPECT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
+    EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +24,7 @@
 namespace {
 
 constexpr double RATE = 44100.0;
-constexpr double FRAME_BYTES = 4.0;  // 16-bit stereo
+constexpr double FRAME_BYTES = 8.0;  // float stereo
 constexpr double LATENCY = 0.15;     // at most between a call and its first sound in the file
 
 class ScopedEnv {
@@ -64,14 +63,10 @@ double AudioSeconds(const std::string& file) {
     return static_cast<double>(st.st_size) / FRAME_BYTES / RATE;
 }
 
-// Left channel of 16-bit stereo as floats in -1..1.
+// Left channel of float stereo.
 std::vector<float> LeftChannel(const std::string& bytes) {
-    std::vector<float> out(bytes.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        std::int16_t v;
-        std::memcpy(&v, bytes.data() + i * 4, 2);
-        out[i] = static_cast<float>(v) / 32768.0f;
-    }
+    std::vector<float> out(bytes.size() / 8);
+    for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], bytes.data() + i * 8, 4);
     return out;
 }
 
@@ -274,6 +269,46 @@ TEST(SoundDiskOutput, AStoppedLoopFadesOutAndAHeldRecordingWaits) {
     float step = 0.0f;
     for (std::size_t i = end - 2000; i < end + 2000; ++i) step = std::max(step, std::fabs(samples[i + 1] - samples[i]));
     EXPECT_LT(step, 0.1f * playing) << "a click where the loop was stopped";
+}
+
+// Four copies of a tone near full scale, started together at full volume, sum to 3.6 times full
+// scale: the mix keeps that sum whole for the limiter, which brings it below its ceiling as the same
+// tone. Mixed in 16 bits, the sum would be clipped (flat tops) before the limiter saw it; without
+// the limiter, it would go out past full scale.
+TEST(SoundDiskOutput, FourLoudCopiesInPhaseComeOutBelowTheCeilingUnbent) {
+    const std::string dir = SoundFolder("disk-loud");
+    testing_support::WriteToneWav(dir + "sound/loud.wav", 441, 1.0, 44100, 0.9);
+    DiskOutput disk(dir);
+    Sound::SoundSystemImpl& sound = disk.sound;
+    ASSERT_FALSE(sound.IsFailed()) << "the disk audio driver did not start";
+    sound.AddSample("loud", "loud.wav", 4);
+    sound.SetSoundVolume(100);
+    // Held, so that the four start in the same frame of the output.
+    sound.HoldOutput(true);
+    for (int i = 0; i < 4; ++i) sound.PlaySample("loud");
+    const double started = sound.OutputSeconds();
+    sound.HoldOutput(false);
+    const auto start = std::chrono::steady_clock::now();
+    while (sound.OutputSeconds() < started + 0.6) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "audio stalled";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sound.Shutdown();
+
+    const std::vector<float> samples = LeftChannel(testing_support::ReadFile(disk.output));
+    // From a tenth of a second in, where the limiter's gain holds: 176 whole periods of the tone.
+    const auto from = static_cast<std::size_t>((started + 0.1) * RATE);
+    const Window w{from, from + 17600};
+    ASSERT_LE(w.end, samples.size());
+    const double peak = Peak(samples, w);
+    EXPECT_LE(peak, 0.631) << "above the ceiling";
+    EXPECT_GT(peak, 0.6) << "held below the ceiling";
+    // The tone's share of the window's energy: a clipped sum puts a tenth or more into its overtones.
+    const double tone = Amplitude(samples, w, 441);
+    double energy = 0.0;
+    for (std::size_t i = w.begin; i < w.end; ++i) energy += double(samples[i]) * samples[i];
+    const double rest = energy / double(w.end - w.begin) - tone * tone / 2.0;
+    EXPECT_LT(std::sqrt(std::max(0.0, rest)) / (tone / std::sqrt(2.0)), 0.01) << "the tone is bent";
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ public:
     std::string RunShot(const std::string& name, const std::string& events, RunOptions options,
                         const std::string& home = std::string()) const;
     // Runs the program as Run does with SDL's disk audio driver, which writes the mixed sound
-    // (44100 Hz, 16-bit stereo) to the file named; the exit code, -1 when it does not start or hangs.
+    // (44100 Hz, float stereo) to the file named; the exit code, -1 when it does not start or hangs.
     int RunRecorded(const RunOptions& options, const std::string& recording,
                     const std::string& home = std::string()) const;
 

@@ -80,8 +80,7 @@ std::array<std::array<double, TAPS>, FACTOR> Interpolator() {
 
 }  // namespace
 
-double IntegratedLoudness(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to,
-                          double rate) {
+double IntegratedLoudness(const std::vector<float>& samples, std::size_t from, std::size_t to, double rate) {
     to = std::min(to, samples.size() / CHANNELS);
     if (to <= from) return -std::numeric_limits<double>::infinity();
     // The weighted power of each frame, both channels summed.
@@ -89,7 +88,7 @@ double IntegratedLoudness(const std::vector<std::int16_t>& samples, std::size_t 
     for (int c = 0; c < CHANNELS; ++c) {
         std::array<Biquad, 2> filter = KWeighting(rate);
         for (std::size_t i = from; i < to; ++i) {
-            const double y = filter[1].Run(filter[0].Run(samples[i * CHANNELS + c] / 32768.0));
+            const double y = filter[1].Run(filter[0].Run(samples[i * CHANNELS + c]));
             power[i - from] += y * y;
         }
     }
@@ -118,7 +117,7 @@ double IntegratedLoudness(const std::vector<std::int16_t>& samples, std::size_t 
     return Level(kept / static_cast<double>(count));
 }
 
-double TruePeak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+double TruePeak(const std::vector<float>& samples, std::size_t from, std::size_t to) {
     static const std::array<std::array<double, TAPS>, FACTOR> phases = Interpolator();
     to = std::min(to, samples.size() / CHANNELS);
     if (to <= from) return -std::numeric_limits<double>::infinity();
@@ -130,7 +129,7 @@ double TruePeak(const std::vector<std::int16_t>& samples, std::size_t from, std:
         for (double h : phase) sum += std::fabs(h);
         gain = std::max(gain, sum);
     }
-    const auto at = [&](std::size_t frame, int c) { return samples[frame * CHANNELS + c] / 32768.0; };
+    const auto at = [&](std::size_t frame, int c) { return static_cast<double>(samples[frame * CHANNELS + c]); };
     double peak = 0.0;
     for (std::size_t i = from; i < to; ++i) {
         for (int c = 0; c < CHANNELS; ++c) peak = std::max(peak, std::fabs(at(i, c)));
