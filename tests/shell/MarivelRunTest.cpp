@@ -277,6 +277,24 @@ TEST_F(MarivelRunTest, HelpVersionAndAnUnknownArgumentEndAtOnceSayingOnlyTheirOw
     EXPECT_FALSE(FileExists(folder + "log.htm"));
 }
 
+// Started where there is no display (over ssh, DISPLAY unset, no headless driver asked for): one
+// line names the problem and the game ends with 1 at once, whatever the command line; it neither
+// runs on unseen nor opens its log.
+TEST_F(MarivelRunTest, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithOne) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"--frames", "30"}, {"/screensaver"}}) {
+        const std::string what = args.empty() ? "(none)" : args[0];
+        const std::string err = home + "err.txt";
+        ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, args, err,
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        ASSERT_TRUE(run.Started());
+        // Against a game that runs on unseen only.
+        EXPECT_EQ(1, run.Wait(60)) << what;
+        EXPECT_EQ("Marivel: no display could be opened: DISPLAY is not set\n", ReadFile(err)) << what;
+    }
+    EXPECT_FALSE(FileExists(folder + "log.htm"));
+}
+
 TEST_F(MarivelRunTest, CleanRunSaysNothingOnTheErrorStream) {
     const std::string errors = home + "stderr.txt";
     ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "3"}, errors);
