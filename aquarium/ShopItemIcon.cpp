@@ -52,7 +52,7 @@ ItemIconDispatcherControl::ItemIconDispatcherControl(const ObjectWeakPointer<Con
     _complete = notification("complete");
     _money = ObjectSmartPointer<Variable<int>>(new PermanentVariable<Local, int>(Values::MONEY));
     _amount =
-        ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(Values::AMOUNT.For(_shopItemId)));
+        ObjectSmartPointer<Variable<int>>(new PermanentVariableOrDef<Local, int>(AmountValue()));
     SendMessage(_buyHintServer, "register beauty " + GetReceiverName());
 }
 
@@ -60,7 +60,7 @@ ItemIconDispatcherControl::~ItemIconDispatcherControl() {
     if (IsIndicatorHintVisible()) HideHint();
     const int amount = GetAmount();
     _amount = nullptr;
-    if (amount == 0 && PermanentStorage::IsLoaded()) Values::AMOUNT.For(_shopItemId).Undef();
+    if (amount == 0 && PermanentStorage::IsLoaded()) AmountValue().Undef();
     UnregisterFromBuyHints(_buyHintServer, GetReceiverName());
 }
 
@@ -69,7 +69,11 @@ void ItemIconDispatcherControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> ev
 }
 
 int ItemIconDispatcherControl::GetAmount() {
-    return Shop::CheckedCount(*_amount, Values::AMOUNT.For(_shopItemId).Name());
+    return Shop::CheckedCount(*_amount, AmountValue().Name());
+}
+
+DeclaredValue<Local, int> ItemIconDispatcherControl::AmountValue() const {
+    return Values::AMOUNT.For(_tankId + " " + _shopItemId);
 }
 
 std::string ItemIconDispatcherControl::GetUtility(int n) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/Control.h"
+#include "core/DeclaredValue.h"
 #include "core/MessageReceiver.h"
 #include "core/MousePosRememberer.h"
 #include "core/PermanentVariable.h"
@@ -41,6 +42,8 @@ private:
     void HideHintIfInvisible();
     void Notify(const ObjectSmartPointer<ReceiverAndMessage>& notification);
     int GetAmount();
+    // How many of the good the tank holds, after the tank's number as a fish's count is.
+    DeclaredValue<Local, int> AmountValue() const;
 
     ObjectSmartPointer<ShopSpecialMessage> _specialMessage;
     std::string _tankId;

@@ -25,11 +25,12 @@ bool IsLocalDefinedTrue(const std::string& name) {
     return PermanentStorage::IsLocalNameDefined(name) && PermanentStorage::GetLocalBool(name);
 }
 
-// One of the blank-separated shop item ids is owned (its count above 0).
+// The tank on show holds one of the blank-separated shop item ids (its count above 0).
 bool OwnsAny(const std::string& ids) {
+    const std::string tank = Values::CURRENT_TANK.GetOrDef();
     std::istringstream words(ids);
     for (std::string id; words >> id;) {
-        if (Values::AMOUNT.For(id).GetOrDef() > 0) return true;
+        if (Values::AMOUNT.For(tank + " " + id).GetOrDef() > 0) return true;
     }
     return false;
 }

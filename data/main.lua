@@ -57,6 +57,17 @@ local function LeaveTank()
 	end
 end
 
+-- The kinds whose counts older profiles kept after the kind alone, by the tank that sells them: a
+-- profile from before the second tank kept the first tank's fish so, and one from before the goods'
+-- counts were kept after the tank's number every tank's plants and decorations. (The equipment's
+-- state was always kept after the tank's number.)
+local countsWithoutTank = {
+	{"Goldfish", "Neon", "Angelfish", "SeaHorse", "Guppy", "Clownfish", "Discus", "BlueTang",
+		"Weed", "Fan plant", "Grass", "Red weed", "Cabomba", "Sword plant", "Amphora", "Castle", "Wheel"},
+	{"Sea fan", "Anemone", "Brain coral", "Staghorn coral", "Starfish", "Lighthouse"},
+	{"Kelp", "Glow weed", "Tube sponge", "Sea grass", "Anchor", "Lantern"},
+}
+
 -- Values a profile from an older game may lack; the options dialog and the shop read them.
 local function MendProfile()
 	-- A missing value gets the default the program declares for it.
@@ -84,15 +95,18 @@ local function MendProfile()
 	if current == nil or current ~= math.floor(current) or not TankOpen(current) then
 		PermanentStorage.SetLocalString("Current Tank", "1")
 	end
-	-- A fish count is kept after its tank's number and kind ("1 Neon amount"); a profile from
-	-- before the second tank kept the first tank's after the kind alone.
-	for _, kind in ipairs({"Goldfish", "Neon", "Angelfish", "SeaHorse", "Guppy", "Clownfish", "Discus", "BlueTang"}) do
-		local old = kind .. " amount"
-		if PermanentStorage.IsLocalNameDefined(old) then
-			if not PermanentStorage.IsLocalNameDefined("1 " .. old) then
-				PermanentStorage.SetLocalInt("1 " .. old, PermanentStorage.GetLocalInt(old))
+	-- A count is kept after its tank's number and kind ("1 Neon amount", "1 Weed amount"); older
+	-- profiles kept it after the kind alone, which moves once to the tank of the kind. A count
+	-- already under the tank's number stays as it is.
+	for tank, kinds in ipairs(countsWithoutTank) do
+		for _, kind in ipairs(kinds) do
+			local old = kind .. " amount"
+			if PermanentStorage.IsLocalNameDefined(old) then
+				if not PermanentStorage.IsLocalNameDefined(tank .. " " .. old) then
+					PermanentStorage.SetLocalInt(tank .. " " .. old, PermanentStorage.GetLocalInt(old))
+				end
+				PermanentStorage.UndefLocalName(old)
 			end
-			PermanentStorage.UndefLocalName(old)
 		end
 	end
 end

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "screensaver/Display.h"
 #include "screensaver/GameLaunch.h"
 #include "screensaver/Launcher.h"
 #include "screensaver/OptionsFontData.h"
@@ -100,9 +101,9 @@ void Text(SDL_Renderer* renderer, SDL_Texture* glyphs, const Font& font, int x, 
     }
 }
 
-// Draws the box in a window of its own until it is closed. False when no window or drawing could be
-// made (said on standard error).
-bool ShowOwnBox(const std::string& text) {
+// Draws the box in a window of its own until it is closed or goes. False when no window or drawing
+// could be made (said on standard error).
+bool ShowOwnBox(LauncherDisplay& display, const std::string& text) {
     const OptionsBoxLayout layout = LayOutOptionsBox(text);
     SdlPointer<SDL_Window> window(SDL_CreateWindow(launcherTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                    layout.width, layout.height, 0));
@@ -110,6 +111,7 @@ bool ShowOwnBox(const std::string& text) {
         ReportLauncherFailure(std::string("the options box has no window: ") + SDL_GetError());
         return false;
     }
+    display.Watch(window.get());
     SdlPointer<SDL_Renderer> renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     SdlPointer<SDL_Texture> font(renderer ? MakeOptionsFontTexture(renderer.get()) : nullptr);
     if (!font || !PaintOptionsBox(renderer.get(), font.get(), layout, false)) {
@@ -118,9 +120,13 @@ bool ShowOwnBox(const std::string& text) {
     }
     const SDL_Rect button = {layout.buttonX, layout.buttonY, layout.buttonWidth, layout.buttonHeight};
     bool pressed = false;
-    for (;;) {
+    while (!display.WatchedWindowFailed()) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) break;
+        if (SDL_WaitEventTimeout(&event, 250) == 0) {
+            // A window can go away unannounced; drawing into it finds out.
+            PaintOptionsBox(renderer.get(), font.get(), layout, pressed);
+            continue;
+        }
         if (event.type == SDL_QUIT) break;
         if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) break;
@@ -213,31 +219,18 @@ bool PaintOptionsBox(SDL_Renderer* renderer, SDL_Texture* fontTexture, const Opt
     return ok;
 }
 
-void ShowOptionsBox(WindowHandle, const char* selfPath) {
+void ShowOptionsBox(LauncherDisplay& display, WindowHandle, const char* selfPath) {
     const std::string failure = CheckGame(selfPath);
     if (!failure.empty()) ReportLauncherFailure(failure);
-    const std::string text = OptionsBoxText(failure);
-    bool shown = false;
-    // The software renderer draws into the window as it is: a GL-backed window surface would make
-    // the box's window anew, so that it shows, goes and shows again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        ReportLauncherFailure(std::string("no display for the options box (") + SDL_GetError() +
-                              "); its text goes to standard output");
-    } else {
+    if (display.IsHeadless()) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-            ReportLauncherFailure(std::string("no display for the options box (the video driver is ") +
-                                  (driver ? driver : "none") + "); its text goes to standard output");
-        } else {
-            shown = ShowOwnBox(text);
-        }
-        SDL_Quit();
+        ReportLauncherFailure(std::string("no display for the options box (the video driver is ") +
+                              (driver ? driver : "none") + "); its text goes to standard output");
+    } else if (ShowOwnBox(display, OptionsBoxText(failure))) {
+        return;
     }
-    if (!shown) {
-        std::printf("%s: %s\n", launcherTitle, optionsText);
-        std::fflush(stdout);
-    }
+    std::printf("%s: %s\n", launcherTitle, optionsText);
+    std::fflush(stdout);
 }
 
 }  // namespace screensaver

@@ -13,6 +13,8 @@ struct SDL_Texture;
 
 namespace screensaver {
 
+class LauncherDisplay;
+
 extern const char* const optionsText;
 
 // The box's text: the options sentence, then the game's failure (from CheckGame) when there is one.
@@ -40,8 +42,9 @@ SDL_Texture* MakeOptionsFontTexture(SDL_Renderer* renderer);
 bool PaintOptionsBox(SDL_Renderer* renderer, SDL_Texture* font, const OptionsBoxLayout& layout, bool pressed);
 
 // Returns when the box is closed (its OK, Enter, Escape, Space or the window's close). The parent
-// window is not used: a box of its own is shown. selfPath is the launcher's own path, by which the
-// game beside it is checked.
-void ShowOptionsBox(WindowHandle parent, const char* selfPath);
+// window is not used: a box of its own is shown; on a display that shows nothing (a headless run)
+// its text goes to standard output. selfPath is the launcher's own path, by which the game beside
+// it is checked.
+void ShowOptionsBox(LauncherDisplay& display, WindowHandle parent, const char* selfPath);
 
 }  // namespace screensaver

@@ -9,6 +9,8 @@ struct SDL_Texture;
 
 namespace screensaver {
 
+class LauncherDisplay;
+
 // The picture built into the program; the caller frees it. Null when it cannot be read.
 SDL_Surface* LoadPreviewPicture();
 
@@ -17,8 +19,8 @@ SDL_Surface* LoadPreviewPicture();
 bool PaintPreview(SDL_Renderer* renderer, SDL_Texture* picture);
 
 // With the X11 video driver and a parent window id, draws into that window; otherwise into a window
-// of its own. Returns when the window closes, the program is asked to quit or painting fails; any
-// failure before that returns at once, quietly.
-void ShowPreview(WindowHandle parent);
+// of its own. Returns when the window closes or goes, the program is asked to quit or painting
+// fails; a failure is one line on standard error.
+void ShowPreview(LauncherDisplay& display, WindowHandle parent);
 
 }  // namespace screensaver

@@ -119,6 +119,11 @@ void WriteText(const std::string& path, const std::string& text) {
     std::fclose(f);
 }
 
+// The display went away in the middle of the game: what a close would save is saved.
+void SaveOnLostDisplay() {
+    if (PermanentStorage::IsLoaded() && !Values::SCREENSAVER_MODE.GetOrDef()) PermanentStorage::Save();
+}
+
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char buffer[4096];
@@ -172,6 +177,11 @@ int EntryMain(int argc, const char* const* argv) {
     if (!instance.Acquire(folder + "Marivel.lock")) return 0;
     // 2. Drawing must be possible. The desktop is reached from here on only: --help, --version and
     // a refused command line start none of it.
+    Desktop::CatchXErrors(&SaveOnLostDisplay);
+    if (!Desktop::OpenDisplay(error)) {
+        std::fprintf(stderr, "Marivel: no display could be opened: %s\n", error.c_str());
+        return 1;
+    }
     if (!Desktop::CanMakeGlContext()) {
         Desktop::ShowErrorBox("DirectX Version:", "Required DirectX 8.0 or latest");
         return 0;
@@ -258,6 +268,9 @@ int EntryMain(int argc, const char* const* argv) {
     }
 
     RunShutdown(ReadShutdownValues(), SystemShutdownPorts());
+    if (Desktop::IsWindowLost()) {
+        std::fprintf(stderr, "Marivel: another program destroyed the game's window; the game ended as on its close\n");
+    }
     // The log lies out of sight in the data folder: its first error and its place go to the
     // terminal as well.
     if (!startFailure.empty()) {

@@ -54,7 +54,7 @@ std::string HelpText() {
            "positions in window pixels from the top left; each event before its frame:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
-           "  activate | deactivate | paint | close | size W H | maximize\n"
+           "  activate | deactivate | paint | close | size W H | place X Y | maximize\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -180,6 +180,14 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
                 return false;
             }
             m.type = WindowMessage::ASK_SIZE;
+            m.x = static_cast<int>(a);
+            m.y = static_cast<int>(b);
+        } else if (name == "place") {
+            if (!number(0, -100000, 100000, a) || !number(1, -100000, 100000, b)) {
+                error = where + "place X Y";
+                return false;
+            }
+            m.type = WindowMessage::ASK_PLACE;
             m.x = static_cast<int>(a);
             m.y = static_cast<int>(b);
         } else if (name == "maximize") {

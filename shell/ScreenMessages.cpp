@@ -4,7 +4,7 @@
 // one place that lays out a box's buttons, for the drawing and the input alike, so that a click
 // lands on the button that is seen.
 //
-// Sections: sizes, colours and fonts; drawing helpers; notices; boxes; drawing on the device.
+// Sections: sizes, colours and fonts; drawing helpers; text; notices; boxes; drawing on the device.
 
 #include "shell/ScreenMessages.h"
 
@@ -20,6 +20,7 @@
 #include "shell/BuiltInFont.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/TextureDevice.h"
 #include "shell/WindowInput.h"
 #include "shell/WindowMessage.h"
 
@@ -103,43 +104,6 @@ int LineHeight(const char* font, float scale) {
     return static_cast<int>(Render::fonts.GetFontHeight(font) * scale) + LINE_GAP;
 }
 
-// Lines of whole words within the width (a word longer than a line is cut); a line feed in the text
-// begins a new line.
-std::vector<std::string> WrapLines(const std::string& text, const char* font, float scale, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find_first_of(" \n", at);
-        if (end == std::string::npos) end = text.size();
-        const bool breaks = end < text.size() && text[end] == '\n';
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (breaks) {
-            const std::vector<std::string> rest = WrapLines(line.empty() ? word : line + " " + word, font, scale, width);
-            lines.insert(lines.end(), rest.begin(), rest.end());
-            if (rest.empty()) lines.push_back(std::string());
-            line.clear();
-            continue;
-        }
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (Render::fonts.GetStringWidth(joined, font) * scale <= width) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        while (Render::fonts.GetStringWidth(word, font) * scale > width && word.size() > 1) {
-            std::size_t fit = word.size() - 1;
-            while (fit > 1 && Render::fonts.GetStringWidth(word.substr(0, fit), font) * scale > width) --fit;
-            lines.push_back(word.substr(0, fit));
-            word = word.substr(fit);
-        }
-        line = word;
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 // A plain rectangle of one colour (logical coordinates), drawn without a texture.
 void FillRect(int x, int y, int width, int height, const Color& color, float alpha) {
     RenderDevice& device = Render::device;
@@ -152,7 +116,90 @@ void FillRect(int x, int y, int width, int height, const Color& color, float alp
     if (device._d3dDevice) device._d3dDevice->SetTexture(0, device._currentTexture);
 }
 
+// The end of a word cut short: the code page's ellipsis, or three dots where the text is drawn
+// as UTF-8 (whose ellipsis no font of ours holds).
+const char* CutMark() { return TextureDevice::UseUtf8() ? "..." : "\x85"; }
+
+// Whether a line may end before text[at]: not inside a character of several bytes.
+bool IsCharacterStart(const std::string& text, std::size_t at) {
+    return at >= text.size() || !TextureDevice::UseUtf8() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
 }  // namespace
+
+// ---- text
+
+std::string ScreenMessages::ShownText(const std::string& text) {
+    std::string shown;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t wordEnd = std::min(text.find_first_of(" \n", at), text.size());
+        std::size_t keep = wordEnd - at;
+        if (keep > MAX_SHOWN_WORD) {
+            keep = MAX_SHOWN_WORD;
+            while (keep > 0 && !IsCharacterStart(text, at + keep)) --keep;
+            shown.append(text, at, keep).append(CutMark());
+        } else {
+            shown.append(text, at, keep);
+        }
+        if (wordEnd < text.size()) shown.push_back(text[wordEnd]);
+        at = wordEnd + 1;
+    }
+    return shown;
+}
+
+std::vector<std::string> ScreenMessages::WrapLines(const std::string& text, const char* font, float scale, int width,
+                                                   std::size_t maxLines) {
+    // Every width is the difference of two widths of leading parts, measured once.
+    std::vector<int> widths;
+    Render::fonts.GetPrefixWidths(text, font, widths);
+    const auto fits = [&](std::size_t from, std::size_t to) {
+        return static_cast<float>(widths[to] - widths[from]) * scale <= static_cast<float>(width);
+    };
+    std::vector<std::string> lines;
+    const auto add = [&](std::size_t from, std::size_t to) {
+        if (to > from && lines.size() < maxLines) lines.push_back(text.substr(from, to - from));
+    };
+    std::size_t paragraph = 0;
+    while (paragraph < text.size() && lines.size() < maxLines) {
+        const std::size_t end = std::min(text.find('\n', paragraph), text.size());
+        const std::size_t before = lines.size();
+        // The line is [lineStart, lineEnd): whole words and the blanks between them.
+        std::size_t lineStart = paragraph;
+        std::size_t lineEnd = paragraph;
+        std::size_t at = paragraph;
+        while (at < end && lines.size() < maxLines) {
+            // Within the paragraph only: a search past its end would go over the text again.
+            std::size_t wordEnd = at;
+            while (wordEnd < end && text[wordEnd] != ' ') ++wordEnd;
+            if (!fits(lineStart, wordEnd)) {
+                if (at > lineStart) {
+                    add(lineStart, lineEnd);
+                    lineStart = at;
+                }
+                // A word wider than a line: as much of it on each line as fits, a character at least.
+                while (!fits(lineStart, wordEnd) && lines.size() < maxLines) {
+                    std::size_t cut = lineStart + 1;
+                    while (!IsCharacterStart(text, cut)) ++cut;
+                    for (std::size_t next = cut + 1; next < wordEnd; ++next) {
+                        if (!fits(lineStart, next)) break;
+                        if (IsCharacterStart(text, next)) cut = next;
+                    }
+                    if (cut >= wordEnd) break;
+                    add(lineStart, cut);
+                    lineStart = cut;
+                }
+            }
+            lineEnd = wordEnd;
+            at = wordEnd + 1;
+        }
+        add(lineStart, lineEnd);
+        // An empty paragraph before a line feed is an empty line.
+        if (lines.size() == before && end < text.size() && lines.size() < maxLines) lines.push_back(std::string());
+        paragraph = end + 1;
+    }
+    return lines;
+}
 
 // ---- notices
 
@@ -281,7 +328,7 @@ bool ScreenMessages::DrawNoticeOnDevice(const std::string& text, float alpha) {
     if (font == nullptr) return false;
     const float scale = TextScale(font);
     const int textX = NOTICE_MARGIN + NOTICE_PADDING_X;
-    const std::vector<std::string> lines = WrapLines(text, font, scale, SCREEN_WIDTH - 2 * textX);
+    const std::vector<std::string> lines = WrapLines(ShownText(text), font, scale, SCREEN_WIDTH - 2 * textX);
     const int lineHeight = LineHeight(font, scale);
     const int height = lineHeight * static_cast<int>(lines.size()) + 2 * NOTICE_PADDING_Y;
     // Below the screens' top bar, so that what it shows (the money, Done) stays in sight.
@@ -304,7 +351,6 @@ bool ScreenMessages::DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered) 
     const char* font = BoxFont();
     if (font == nullptr) return false;
     const float scale = TextScale(font);
-    std::vector<std::string> lines = WrapLines(box.text, font, scale, BOX_WIDTH - 2 * BOX_PADDING);
     const int lineHeight = LineHeight(font, scale);
     const int count = static_cast<int>(box.buttons.size());
     const ButtonRect first = BoxButtonRect(count, 0);
@@ -312,6 +358,7 @@ bool ScreenMessages::DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered) 
     const int room = SCREEN_HEIGHT - BOX_BORDER - BOX_CAPTION_TOP - lineHeight - BOX_CAPTION_GAP -
                      (first.y + first.height + BOX_PADDING);
     const std::size_t fits = static_cast<std::size_t>(std::max(1, room / lineHeight));
+    std::vector<std::string> lines = WrapLines(ShownText(box.text), font, scale, BOX_WIDTH - 2 * BOX_PADDING, fits + 1);
     if (lines.size() > fits) {
         lines.resize(fits);
         lines.back() += " ...";

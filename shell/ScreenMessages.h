@@ -3,7 +3,10 @@
 // the boxes that wait for an answer, with the input a box takes while it is up, and how the running
 // program draws them and the pause overlay. Application owns one and forwards to it.
 
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "core/PlayerNotice.h"
 
@@ -44,6 +47,18 @@ public:
     // the content's text font or, while it has none, the font built into the program; false when
     // there is no device to draw it on.
     static bool DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered);
+
+    // The text as a notice or a box shows it: a word (a run without a blank or a line feed) longer
+    // than MAX_SHOWN_WORD bytes cut there and ended with an ellipsis (a path or a value read from
+    // a file can be a megabyte; the standard error stream says it whole).
+    static constexpr std::size_t MAX_SHOWN_WORD = 256;
+    static std::string ShownText(const std::string& text);
+    // The text's lines in the font within the width: whole words, a word wider than a line cut
+    // into pieces that fit (a character at least); a line feed begins a new line. The first
+    // maxLines lines only. Linear in the text's length: the widths of its leading parts are
+    // measured once, whatever the words.
+    static std::vector<std::string> WrapLines(const std::string& text, const char* font, float scale, int width,
+                                              std::size_t maxLines = std::numeric_limits<std::size_t>::max());
 
 private:
     void AnswerBox(int button);

@@ -92,10 +92,9 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     Assert(_window != NULL);
     if (_window == nullptr) return;
     SDL_SetWindowData(_window, "class", const_cast<char*>(WINDOW_CLASS_NAME));
+    Desktop::WatchWindow(_window);
     SetIcon();
-    // The player may resize and maximise the window; the picture keeps its shape inside it.
-    SDL_SetWindowMinimumSize(_window, MINIMUM_WIDTH, MINIMUM_HEIGHT);
-    SDL_SetWindowResizable(_window, SDL_TRUE);
+    AllowResizing();
     SDL_ShowWindow(_window);
     if (!fullScreen) {
         CenterWindow();
@@ -109,6 +108,7 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
         Render::device.CreateDevice(_window, fullScreen, buffer.width, buffer.height);
     } catch (...) {
         render_layer::DriverLeakScope driver;
+        Desktop::ForgetWindow();
         SDL_DestroyWindow(_window);
         _window = nullptr;
         throw;
@@ -126,9 +126,20 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
 
 Window::~Window() {
     render_layer::DriverLeakScope driver;
+    // A window destroyed by another program: SDL must take in its unmapping first, or it hides the
+    // window before destroying it and waits for an unmapping that never comes.
+    if (Desktop::IsWindowLost()) SDL_PumpEvents();
+    Desktop::ForgetWindow();
     if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::AllowResizing() {
+    // The player may resize and maximise the window; the picture keeps its shape inside it. SDL
+    // ignores both while the window is full screen.
+    SDL_SetWindowMinimumSize(_window, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+    SDL_SetWindowResizable(_window, SDL_TRUE);
 }
 
 void Window::UpdateWorkArea() {
@@ -212,8 +223,14 @@ void Window::FollowFrame() {
     int bottom = 0;
     int right = 0;
     if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) return;
+    if (_placeAfterFrame && left + right + top + bottom > 0 && !_isFullscreen) {
+        SDL_SetWindowPosition(_window, _placeAfterFrame->x, _placeAfterFrame->y);
+        _placeAfterFrame.reset();
+    }
     if (left + right == _frameWidth && top + bottom == _frameHeight) return;
-    const bool first = _frameWidth == 0 && _frameHeight == 0;
+    // The first frame the desktop tells; a full-screen window has none, and gets its own back.
+    const bool first = !_isFrameTold && left + right + top + bottom > 0;
+    _isFrameTold = _isFrameTold || first;
     _frameWidth = left + right;
     _frameHeight = top + bottom;
     if (_isFullscreen || (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0) return;
@@ -246,17 +263,22 @@ void Window::OnSize(int width, int height) {
     Values::WINDOW_HEIGHT.Set(h);
 }
 
-void Window::AwaitSize(int oldWidth, int oldHeight) {
+void Window::AwaitDesktop() {
     // A window manager answers within milliseconds; without one (or a request it refuses) the
     // replay goes on after a few seconds.
     constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
+    const auto place = [this] {
+        SDL_Rect rect{0, 0, 0, 0};
+        SDL_GetWindowPosition(_window, &rect.x, &rect.y);
+        SDL_GetWindowSize(_window, &rect.w, &rect.h);
+        return rect;
+    };
+    const SDL_Rect old = place();
     const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
     while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
         SDL_PumpEvents();
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(_window, &w, &h);
-        if (w != oldWidth || h != oldHeight) return;
+        const SDL_Rect now = place();
+        if (now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h) return;
         SDL_Delay(10);
     }
 }
@@ -277,6 +299,12 @@ bool Window::IsCursorInClient() const {
 void Window::SwitchToFullscreen() {
     if (_isFullscreen || _window == nullptr) return;
     _isFullscreen = true;
+    // The window's place, to come back to.
+    _windowed = WindowedPlace();
+    _windowed.isKnown = true;
+    _windowed.isMaximized = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0;
+    SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
     // The size first: a desktop without a window manager does not size a full-screen window.
     const Rect size = GetWindowSize(true);
     SDL_SetWindowSize(_window, size.width, size.height);
@@ -287,17 +315,53 @@ void Window::SwitchToFullscreen() {
 
 void Window::SwitchToWindowed() {
     if (!_isFullscreen || _window == nullptr) return;
+    LeaveFullScreen();
+}
+
+void Window::LeaveFullScreen() {
     _isFullscreen = false;
-    const Rect size = GetWindowSize(false);
+    const WindowedPlace was = _windowed;
+    _windowed = WindowedPlace();
     {
         render_layer::DriverLeakScope driver;
         SDL_SetWindowFullscreen(_window, 0);
     }
-    SDL_SetWindowSize(_window, size.width, size.height);
+    AllowResizing();
     SDL_ShowWindow(_window);
     SDL_RaiseWindow(_window);
+    if (was.isDesktopFullScreen) {
+        // The window manager that made the window full screen puts it back where it was itself.
+        ResetDevice(1, GetClientSize());
+        return;
+    }
+    const bool maximize =
+        was.isKnown ? was.isMaximized : PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek();
+    const Rect size = was.isKnown && !maximize ? Rect(0, 0, was.width, was.height) : GetWindowSize(false);
+    SDL_SetWindowSize(_window, size.width, size.height);
     ResetDevice(1, size);
-    CenterWindow();
+    if (was.isKnown && !maximize) {
+        // Once more when the frame is back: SDL places the window's own pixels inside the frame it
+        // knows, and knows none while the window is full screen.
+        SDL_SetWindowPosition(_window, was.x, was.y);
+        _placeAfterFrame = Point(was.x, was.y);
+    } else {
+        CenterWindow();
+    }
+    if (maximize) SDL_MaximizeWindow(_window);
+}
+
+void Window::FollowDesktopFullScreen(bool fullScreen) {
+    if (fullScreen == _isFullscreen || _window == nullptr) return;
+    if (fullScreen) {
+        // SDL is told too, so that leaving full screen later asks the window manager.
+        _windowed = WindowedPlace();
+        _windowed.isDesktopFullScreen = true;
+        _isFullscreen = true;
+        ResetDevice(0, GetWindowSize(true));
+    } else {
+        LeaveFullScreen();
+    }
+    KeepFullScreenValue(_isFullscreen);
 }
 
 void Window::ResetDevice(int mode, const Rect& client) {
@@ -318,15 +382,16 @@ void ToggleFullScreen() {
     } else {
         window->SwitchToFullscreen();
     }
+    KeepFullScreenValue(window->IsFullscreen());
+}
+
+void KeepFullScreenValue(bool fullScreen) {
     // Both scopes, as the options keep them: the next start reads the global one.
-    Values::IS_FULL_SCREEN.Set<Local>(window->IsFullscreen());
-    Values::IS_FULL_SCREEN.Set<Global>(window->IsFullscreen());
+    Values::IS_FULL_SCREEN.Set<Local>(fullScreen);
+    Values::IS_FULL_SCREEN.Set<Global>(fullScreen);
 }
 
 int Window::HandleMessage(const WindowMessage& message) {
-    int w = 0;
-    int h = 0;
-    if (_window) SDL_GetWindowSize(_window, &w, &h);
     switch (message.type) {
         case WindowMessage::SETTINGCHANGE:
             UpdateWorkArea();
@@ -334,15 +399,17 @@ int Window::HandleMessage(const WindowMessage& message) {
         case WindowMessage::SIZE:
             OnSize(message.x, message.y);
             return 0;
-        case WindowMessage::ASK_SIZE:
-            if (_window == nullptr) return 0;
-            SDL_SetWindowSize(_window, message.x, message.y);
-            AwaitSize(w, h);
+        case WindowMessage::FULLSCREEN:
+            FollowDesktopFullScreen(message.code != 0);
             return 0;
+        case WindowMessage::ASK_SIZE:
+        case WindowMessage::ASK_PLACE:
         case WindowMessage::ASK_MAXIMIZE:
             if (_window == nullptr) return 0;
-            SDL_MaximizeWindow(_window);
-            AwaitSize(w, h);
+            if (message.type == WindowMessage::ASK_SIZE) SDL_SetWindowSize(_window, message.x, message.y);
+            if (message.type == WindowMessage::ASK_PLACE) SDL_SetWindowPosition(_window, message.x, message.y);
+            if (message.type == WindowMessage::ASK_MAXIMIZE) SDL_MaximizeWindow(_window);
+            AwaitDesktop();
             return 0;
         default:
             return HandleWindowMessage(message);
@@ -476,12 +543,24 @@ void Window::TranslateEvents(bool wait) {
         Translate(&event);
     }
     while (_queue.empty() && SDL_PollEvent(&event)) Translate(&event);
+    if (Desktop::IsWindowLost()) {
+        // Destroyed by another program: what the desktop told before goes first (the player's last
+        // size), then the loop ends as on the system's quit request.
+        if (_isStopQueued) return;
+        while (SDL_PollEvent(&event)) Translate(&event);
+        _isStopQueued = true;
+        WindowMessage quit;
+        quit.type = WindowMessage::QUIT;
+        _queue.push_back(quit);
+        return;
+    }
     if (_window) FollowFrame();
 }
 
 void Window::Translate(const void* data) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(data);
     WindowMessage m;
+    Desktop::NoteWindowEvent(event);
     const Uint32 ownId = _window ? SDL_GetWindowID(_window) : 0;
     auto toPixels = [this](int& x, int& y) {
         int w = 0;
@@ -500,6 +579,13 @@ void Window::Translate(const void* data) {
         case SDL_DISPLAYEVENT:
             m.type = WindowMessage::SETTINGCHANGE;
             break;
+        case SDL_SYSWMEVENT: {
+            bool fullScreen = false;
+            if (!Desktop::TakeFullScreenChange(event, fullScreen) || fullScreen == _isFullscreen) return;
+            m.type = WindowMessage::FULLSCREEN;
+            m.code = fullScreen ? 1 : 0;
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.windowID != ownId) return;
             switch (event.window.event) {

@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "core/Object.h"
+#include "core/Point.h"
 #include "core/Rect.h"
 #include "platform/render/D3D8.h"
 #include "shell/WindowMessage.h"
@@ -23,6 +25,8 @@ public:
     ~Window() override;
 
     bool IsFullscreen() const { return _isFullscreen; }
+    // Full screen and back: the window comes back to its place and size, or maximised, as it was,
+    // resizable as ever.
     void SwitchToFullscreen();
     void SwitchToWindowed();
     bool IsCursorInClient() const;
@@ -68,8 +72,18 @@ private:
     // The desktop resized the window: the device follows; a normal window's size and whether it is
     // maximised are kept for the next start.
     void OnSize(int width, int height);
-    // A replayed request: waits until the desktop has resized the window (or a moment has passed).
-    void AwaitSize(int oldWidth, int oldHeight);
+    // A replayed request: waits until the desktop has resized or moved the window (or a moment has
+    // passed).
+    void AwaitDesktop();
+    // The window manager put the window to full screen or took it out of it: the device, SDL and
+    // the player's full-screen value follow.
+    void FollowDesktopFullScreen(bool fullScreen);
+    // The window's minimum size and its frame's resizing (after full screen too).
+    void AllowResizing();
+    // Out of full screen to the window's place before it, else the size the player left it at in
+    // the middle of the work area (or maximised as it was); where the window manager made it full
+    // screen, the window manager puts it back.
+    void LeaveFullScreen();
 
     HWND _window = nullptr;
     bool _isFullscreen = false;
@@ -77,6 +91,21 @@ private:
     // What the desktop's frame adds to the window; 0 until the desktop tells it.
     int _frameWidth = 0;
     int _frameHeight = 0;
+    bool _isFrameTold = false;
+    // Where the window was before full screen: its place and size, or maximised; nothing known
+    // when it started full screen. A window manager that made it full screen keeps that itself.
+    struct WindowedPlace {
+        bool isKnown = false;
+        bool isMaximized = false;
+        bool isDesktopFullScreen = false;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    WindowedPlace _windowed;
+    // Where the window goes (desktop pixels) once the desktop tells its frame again.
+    std::optional<Point> _placeAfterFrame;
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;
@@ -101,6 +130,8 @@ float GetDpiScale();
 // full-screen value (Values::IS_FULL_SCREEN, both scopes) to what the window became. Without a
 // window only the value flips.
 void ToggleFullScreen();
+// The player's full-screen value (both scopes) as the window is.
+void KeepFullScreenValue(bool fullScreen);
 
 // The mouse-move rule of screensaver mode: true when the move ends the screensaver (a remembered
 // position exists and x or y moved more than 5 pixels); otherwise the position is remembered.

@@ -23,9 +23,12 @@ struct WindowMessage {
         RBUTTONDBLCLK,
         MOUSEWHEEL,     // code: signed delta (120 a step); shiftOrControl
         SIZE,           // x, y: the window's new size in pixels (the desktop resized it)
+        FULLSCREEN,     // code: 1 when the desktop put the window to full screen, 0 when it took it out
         // Replayed requests to the desktop, as a player makes them with the window's frame: the
-        // window's size x, y in pixels; maximised. Each waits a moment for the desktop's answer.
+        // window's size x, y in pixels; its place x, y (its own top-left on the desktop);
+        // maximised. Each waits a moment for the desktop's answer.
         ASK_SIZE,
+        ASK_PLACE,
         ASK_MAXIMIZE,
     };
     Type type = NONE;

@@ -25,6 +25,20 @@ std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// The drivers SDL falls back on when no display opens: nothing they draw is seen.
+bool IsHeadlessDriver(const char* driver) {
+    if (driver == nullptr) return true;
+    for (const char* headless : {"offscreen", "dummy", "evdev"}) {
+        if (std::strcmp(driver, headless) == 0) return true;
+    }
+    return false;
+}
 }  // namespace
 
 std::string UserDataFolder() {
@@ -57,9 +71,31 @@ std::string ProgramFolder() {
     return slash == 0 ? std::string("/") : program.substr(0, slash);
 }
 
+bool OpenDisplay(std::string& failure) {
+    const bool asked = !Variable("SDL_VIDEODRIVER").empty();
+    const std::string x11 = Variable("DISPLAY");
+    const std::string wayland = Variable("WAYLAND_DISPLAY");
+    // Without a display's name there is nothing to try (and the tries of SDL's drivers only print
+    // lines of their own).
+    if (!asked && x11.empty() && wayland.empty()) {
+        failure = "DISPLAY is not set";
+        return false;
+    }
+    render_layer::DriverLeakScope driver;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure = SDL_GetError();
+        return false;
+    }
+    if (asked || !IsHeadlessDriver(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    failure = x11.empty() ? "the Wayland display " + wayland + " (WAYLAND_DISPLAY) does not answer"
+                          : "the X display " + x11 + " (DISPLAY) does not answer";
+    return false;
+}
+
 bool CanMakeGlContext() {
     render_layer::DriverLeakScope driver;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     // The video subsystem and the GL library stay for the window that follows: loading the
     // driver anew takes a few hundred milliseconds of the start.
     SDL_GL_LoadLibrary(nullptr);

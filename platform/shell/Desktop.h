@@ -4,6 +4,9 @@
 
 #include <string>
 
+struct SDL_Window;
+union SDL_Event;
+
 namespace Desktop {
 
 // $XDG_DATA_HOME, else ~/.local/share; without a trailing '/'. Empty when neither is known.
@@ -11,8 +14,14 @@ std::string UserDataFolder();
 // $XDG_DOCUMENTS_DIR, else ~/Documents; without a trailing '/'.
 std::string DocumentsFolder();
 
-// Whether an OpenGL 2.1 context can be made (a hidden window is made and destroyed again; the
-// video subsystem and the GL library stay loaded for the game's window).
+// Starts SDL's video on the desktop's display; false, with the reason in failure, when there is
+// none. SDL falls back on a driver that shows nothing when no display opens; such a driver is
+// taken only when SDL_VIDEODRIVER asks for it (headless runs).
+bool OpenDisplay(std::string& failure);
+
+// Whether an OpenGL 2.1 context can be made on the display OpenDisplay opened (a hidden window is
+// made and destroyed again; the video subsystem and the GL library stay loaded for the game's
+// window).
 bool CanMakeGlContext();
 
 // Whether the video driver shows nothing to a person (offscreen or dummy).
@@ -22,6 +31,22 @@ bool IsHeadless();
 // (96 for a scale of 1, 192 for 2): GNOME, KDE Plasma, Xfce and most others set it from their
 // scaling setting. 0 when SDL's video driver is not X11 or the resource is not set.
 float XftDpi();
+
+// X errors noted instead of ending the process (Xlib's own handlers call exit() in the middle of
+// whatever call met the error); before SDL opens the display, so that SDL passes errors on to it.
+// When the connection to the display breaks, onDisplayLost runs and the process ends with 1.
+void CatchXErrors(void (*onDisplayLost)());
+// The window whose loss is watched for: an X error about it, or its destruction, tells that
+// another program destroyed it. ForgetWindow before the program destroys it itself.
+void WatchWindow(SDL_Window* window);
+void ForgetWindow();
+// An event of the window system: the watched window's destruction is noted.
+void NoteWindowEvent(const SDL_Event& event);
+// Whether the watched window has been destroyed from outside.
+bool IsWindowLost();
+// Whether the event tells that the window manager put the watched window to full screen or took it
+// out of it (whoever asked: the program's own requests are told too); fullScreen is the new state.
+bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen);
 
 // The folder of the running program's file (symbolic links followed), without a trailing '/';
 // empty when it cannot be told.

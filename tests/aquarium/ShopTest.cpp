@@ -607,7 +607,7 @@ TEST_F(ItemIconTest, PurchaseRoadSendsAndStoresInOrder) {
     EXPECT_EQ(Texts({"Money effect < - 40,100,250", "Fern icon < show", "beauty flash < flash"}),
               Join({TraceOf("Money effect"), TraceOf("Fern icon"), TraceOf("beauty flash")}));
     EXPECT_EQ(60, Values::MONEY.Get());
-    EXPECT_EQ(1, PermanentStorage::GetLocalInt("Fern amount"));
+    EXPECT_EQ(1, PermanentStorage::GetLocalInt("1 Fern amount"));
     EXPECT_EQ(8, PermanentStorage::GetLocalInt("1 beauty level"));
     EXPECT_EQ("beauty bar < no hint", TraceOf("beauty bar").back());
     // A repeated "placed" charges nothing.
@@ -648,7 +648,7 @@ TEST_F(ItemIconTest, APlantThatCannotBeMadeInTheHandChargesNothing) {
         EXPECT_EQ(Texts({"Fern icon < hide", "Fern icon < show"}), TraceOf("Fern icon")) << c.name;
         EXPECT_EQ(Texts({"purchase failed < show"}), TraceOf("purchase failed")) << c.name;
         EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
-        EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("Fern amount", 0)) << c.name;
+        EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("1 Fern amount", 0)) << c.name;
     }
 }
 
@@ -682,7 +682,7 @@ TEST_F(ItemIconTest, NotEnoughMoneyStillStartsTheTutorial) {
 }
 
 TEST_F(ItemIconTest, SellDialogTemplateFollowsTheFallingQuestion) {
-    PermanentStorage::SetLocalInt("Fern amount", 2);
+    PermanentStorage::SetLocalInt("1 Fern amount", 2);
     for (const auto& c : {std::make_pair(14, "FernSellDialogTemplate"), std::make_pair(12, "FernSellDialogMinusTemplate")}) {
         PermanentStorage::SetLocalInt("1 beauty level", c.first);
         PermanentStorage::SetLocalString("1 Cup", "Bronze");
@@ -696,22 +696,22 @@ TEST_F(ItemIconTest, SellDialogTemplateFollowsTheFallingQuestion) {
 }
 
 TEST_F(ItemIconTest, SaleRefundsOnceAndNothingToSellIsIgnored) {
-    PermanentStorage::SetLocalInt("Fern amount", 1);
+    PermanentStorage::SetLocalInt("1 Fern amount", 1);
     PermanentStorage::SetLocalInt("1 beauty level", 8);
     Icon("basket sell ok");
     EXPECT_EQ(Texts({"Money effect < + 20,750,110"}), TraceOf("Money effect"));
     Icon("sell animation played");
     EXPECT_EQ(120, Values::MONEY.Get());
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Fern amount"));
+    EXPECT_EQ(0, PermanentStorage::GetLocalInt("1 Fern amount"));
     EXPECT_EQ(0, PermanentStorage::GetLocalInt("1 beauty level"));
     LogCapture log;
     Icon("show sell dialog on right click");
     Icon("right click sell ok");
     EXPECT_EQ(120, Values::MONEY.Get());
-    EXPECT_EQ(0, PermanentStorage::GetLocalInt("Fern amount"));
+    EXPECT_EQ(0, PermanentStorage::GetLocalInt("1 Fern amount"));
     EXPECT_EQ(2, log.ErrorCount());
     container = nullptr;
-    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("Fern amount"));
+    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined("1 Fern amount"));
 }
 
 // The catalogue.

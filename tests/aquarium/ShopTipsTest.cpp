@@ -135,16 +135,19 @@ TEST_F(ShopTipsTest, TheOrderGoesOnWhereItStoodAndDoesNotStartAgain) {
     EXPECT_EQ(Lines{}, Again());
 }
 
-// A tip about plants waits until the player owns one, so it never talks of a plant the tank lacks.
+// A tip about plants waits until the tank on show holds one, so it never talks of a plant the tank
+// lacks (one in another tank does not count).
 TEST_F(ShopTipsTest, ATipAboutGoodsWaitsUntilOneIsOwned) {
     testing_support::WriteFile(dir + "tips.xml", "<Tips><Order><moving ownsAny=\"Weed Fern\">Move it</moving>"
                                                  "<gold>Gold pays</gold></Order><Special/></Tips>");
     EXPECT_EQ(Lines{}, Build());
     EXPECT_EQ(Lines{}, Again()) << "nor the tips after it";
-    PermanentStorage::SetLocalInt("Fern amount", 1);
+    PermanentStorage::SetLocalInt("2 Fern amount", 1);
+    EXPECT_EQ(Lines{}, Again()) << "a fern of the second tank";
+    PermanentStorage::SetLocalInt("1 Fern amount", 1);
     EXPECT_EQ(Lines{"Move it"}, Again());
     for (int i = 0; i < 4; ++i) Frame(0.7f);
-    PermanentStorage::SetLocalInt("Fern amount", 0);
+    PermanentStorage::SetLocalInt("1 Fern amount", 0);
     EXPECT_EQ(Lines{"Gold pays"}, Again());
 }
 

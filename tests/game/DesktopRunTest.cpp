@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -263,6 +264,32 @@ public:
         p.found = true;
         return p;
     }
+    // What other programs do to the game's window: the window manager's full screen asked for (its
+    // key or menu) or taken back, the window manager's close, another size, and the window destroyed
+    // by another client (xdotool windowclose). False while the game has no window.
+    bool AskFullScreen(bool on) {
+        return SendToGameWindow("_NET_WM_STATE", on ? 1 : 0, "_NET_WM_STATE_FULLSCREEN", true);
+    }
+    bool AskToClose() { return SendToGameWindow("WM_PROTOCOLS", 0, "WM_DELETE_WINDOW", false); }
+    // Asks for another size of the game's window, as a program may: the window manager grants it
+    // within the window's size hints.
+    bool ResizeGameWindow(int width, int height) {
+        Display* x = Connection();
+        const ::Window game = x == nullptr ? 0 : FindGameWindow(x, DefaultRootWindow(x));
+        if (game == 0) return false;
+        XResizeWindow(x, game, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(x, False);
+        return true;
+    }
+    bool DestroyGameWindow() {
+        Display* x = Connection();
+        const ::Window game = x == nullptr ? 0 : FindGameWindow(x, DefaultRootWindow(x));
+        if (game == 0) return false;
+        XDestroyWindow(x, game);
+        XSync(x, False);
+        return true;
+    }
+
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
@@ -273,6 +300,30 @@ public:
     std::string failure;  // why the server (or its window manager) is not there to use, or nothing
 
 private:
+    // A client message about the game's window: to the window manager (through the root window)
+    // or to the window itself, with the first value and an atom.
+    bool SendToGameWindow(const char* type, long first, const char* atom, bool toWindowManager) {
+        Display* x = Connection();
+        const ::Window game = x == nullptr ? 0 : FindGameWindow(x, DefaultRootWindow(x));
+        if (game == 0) return false;
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = game;
+        event.xclient.message_type = XInternAtom(x, type, False);
+        event.xclient.format = 32;
+        if (toWindowManager) {
+            event.xclient.data.l[0] = first;
+            event.xclient.data.l[1] = static_cast<long>(XInternAtom(x, atom, False));
+            event.xclient.data.l[3] = 1;
+            XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        } else {
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, atom, False));
+            XSendEvent(x, game, False, NoEventMask, &event);
+        }
+        XSync(x, False);
+        return true;
+    }
+
     Display* Connection() {
         if (_display == nullptr && !display.empty()) {
             XSetErrorHandler(IgnoreXError);
@@ -305,11 +356,18 @@ protected:
         ProgramRun run(game->data, home.empty() ? Home(name) : home, args, game->root + name + ".err", env);
         if (!run.Started()) return -1;
         placement = Placement();
+        placements.clear();
         if (watched != nullptr) {
             run.WaitUntil(
                 [&] {
                     const Placement now = watched->GameWindow();
-                    if (now.found) placement = now;
+                    if (!now.found) return false;
+                    placement = now;
+                    const Placement* last = placements.empty() ? nullptr : &placements.back();
+                    if (last == nullptr || last->x != now.x || last->y != now.y || last->width != now.width ||
+                        last->height != now.height) {
+                        placements.push_back(now);
+                    }
                     return false;
                 },
                 180);
@@ -340,6 +398,8 @@ protected:
 
     std::unique_ptr<GameFolder> game;
     Placement placement;
+    // Every place and size the window had in the run, in turn.
+    std::vector<Placement> placements;
 
 private:
     int _quits = 0;
@@ -480,4 +540,98 @@ TEST_F(DesktopRunTest, AResizedAndAMaximisedWindowShowThePictureBetweenBarsAndTa
     EXPECT_EQ(900, placement.width) << placement;
     EXPECT_EQ(500, placement.height) << placement;
     EXPECT_EQ("900", StoredValue(game->Stored(Home("sized")), Values::WINDOW_WIDTH.Name()));
+}
+
+// Another program destroys the game's window (as xdotool windowclose does): the game ends as on its
+// close, with one line saying so and exit code 0, the profile saved with the window's last size; no
+// X error is left to Xlib's own handler (which ended the game in the middle of a frame, its objects
+// alive) and nothing is freed twice.
+TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes) {
+    XServer x("1024x768x24", "", true);
+    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const std::string home = Home("destroyed");
+    const std::string errors = game->root + "destroyed.err";
+    const std::vector<std::string> args = {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"),
+                                           "--fixed-step", "20", "--frames", "1000000"};
+    ProgramRun run(game->data, home, args, errors, x.Environment());
+    ASSERT_TRUE(run.Started());
+    // The name given, the window resized by the player: then it goes.
+    ASSERT_TRUE(run.WaitUntil([&] { return x.GameWindow().width == 700; }, 180));
+    ASSERT_TRUE(x.DestroyGameWindow());
+    EXPECT_EQ(0, run.Wait(180));
+    const std::string said = ReadFile(errors);
+    EXPECT_NE(std::string::npos, said.find("Marivel: another program destroyed the game's window")) << said;
+    EXPECT_EQ(std::string::npos, said.find("X Error")) << said;
+    const std::string stored = game->Stored(home);
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\">")) << stored;
+    EXPECT_EQ("700", StoredValue(stored, Values::WINDOW_WIDTH.Name()));
+    EXPECT_TRUE(game->LogIsClean(home));
+}
+
+// Full screen and back (Alt+Enter) under a window manager: a window the player had moved comes back
+// to its place, a maximised one maximised.
+TEST_F(DesktopRunTest, FullScreenAndBackKeepsTheWindowsPlaceAndItsMaximisedState) {
+    XServer x("1024x768x24", "", true);
+    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const std::string altEnter = " syskey " + std::to_string(VK_RETURN) + "\n";
+    const std::string events = NAME + "80 place 40 60\n" + "100" + altEnter + "130" + altEnter + "160 maximize\n" +
+                               "190" + altEnter + "220" + altEnter;
+    EXPECT_EQ(0, Run("full-and-back", events, 260, x.Environment(), &x));
+    // The places between the times the window was full screen (the whole 1024 x 768): after the
+    // first, the window at its place again; after the second, maximised again.
+    std::vector<std::vector<Placement>> between(1);
+    for (const Placement& p : placements) {
+        if (p.width == 1024 && p.height == 768) {
+            if (!between.back().empty()) between.emplace_back();
+        } else {
+            between.back().push_back(p);
+        }
+    }
+    ASSERT_EQ(3u, between.size());
+    bool placed = false;
+    for (const Placement& p : between[1]) placed = placed || (p.x == 40 && p.y == 60 && p.width == 800);
+    EXPECT_TRUE(placed) << between[1].front() << " ... " << between[1].back();
+    EXPECT_EQ(1024, between[2].back().width) << "maximised: " << between[2].back();
+    EXPECT_TRUE(between[2].back().Inside(1024, 768)) << between[2].back();
+    EXPECT_TRUE(game->LogIsClean(Home("full-and-back")));
+}
+
+// The window manager's own full screen (its key or menu) is the game's: the player's full-screen
+// value says so in both scopes, as the Options box shows it, and says so no more once the window
+// manager takes the window out of it again (the next start, begun full screen); out of it, the
+// window can be resized. The window manager is asked once the game's frames run (paced, so that
+// they wait for the test).
+TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
+    XServer x("1024x768x24", "", true);
+    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    const std::string home = Home("desktop-full");
+    const std::string log = testing_support::ProfileFolder(home) + "log.htm";
+    const std::string fullScreen = "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>";
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "to full screen" : "out of it");
+        std::filesystem::remove(log);
+        const std::vector<std::string> args = {"--events", game->Events("desktop-full", on ? NAME : ""),
+                                               "--fixed-step", "20", "--real-time"};
+        ProgramRun run(game->data, home, args, game->root + "desktop-full.err", x.Environment());
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(run.WaitForText(log, "Frames keep to the"));
+        const int before = on ? 800 : 1024;
+        ASSERT_TRUE(run.WaitUntil([&] { return x.GameWindow().width == before; }, 180)) << x.GameWindow();
+        ASSERT_TRUE(x.AskFullScreen(on));
+        const int after = on ? 1024 : 800;
+        ASSERT_TRUE(run.WaitUntil([&] { return x.GameWindow().width == after; }, 180)) << x.GameWindow();
+        if (!on) {
+            // Begun full screen, out of it the window can be resized as ever.
+            ASSERT_TRUE(x.ResizeGameWindow(700, 450));
+            EXPECT_TRUE(run.WaitUntil([&] { return x.GameWindow().width == 700; }, 30)) << x.GameWindow();
+        }
+        ASSERT_TRUE(x.AskToClose());
+        EXPECT_EQ(0, run.Wait(180));
+        const std::string stored = game->Stored(home);
+        EXPECT_EQ(on ? 2 : 0, testing_support::CountOf(stored, fullScreen)) << stored;
+        EXPECT_TRUE(game->LogIsClean(home));
+    }
 }

@@ -103,7 +103,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     stored = Stored();
     EXPECT_EQ("false", StoredValue(stored, Values::WANT_TUTORIAL.Name()));
     EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
-    EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
+    EXPECT_EQ(1, StoredInt(stored, "1 Weed amount"));
     EXPECT_EQ(20, StoredInt(stored, "1 beauty level"));
     EXPECT_EQ(1, StoredInt(stored, "1 Neon amount"));
     EXPECT_EQ(60, StoredInt(stored, "1 fish level"));
@@ -122,7 +122,7 @@ TEST_F(GameRunTest, FirstStartWinsLevelOneBuysAPlantAndAFishAndFindsItAllAgain) 
     stored = Stored();
     EXPECT_EQ(won - 80, StoredInt(stored, Values::MONEY.Name()));
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
-    EXPECT_EQ(1, StoredInt(stored, "Weed amount"));
+    EXPECT_EQ(1, StoredInt(stored, "1 Weed amount"));
     EXPECT_EQ(1, StoredInt(stored, "1 Neon amount"));
     TheGame().played = true;
 }
@@ -271,8 +271,8 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
             Carry(650, 346, PLANT_Y, 360, 285) + Carry(690, 438, PLANT_Y, 560, 290) + Click(730, 680, 25);
     ExpectLooksLike(RunOwn(game, shop, 830), "aquarium-goods.png");
     const std::string stored = game.Stored();
-    for (const char* kind : {"1 Guppy", "1 Clownfish", "1 Discus", "1 BlueTang", "Grass", "Red weed", "Cabomba",
-                             "Sword plant", "Amphora", "Castle", "Wheel"}) {
+    for (const char* kind : {"1 Guppy", "1 Clownfish", "1 Discus", "1 BlueTang", "1 Grass", "1 Red weed", "1 Cabomba",
+                             "1 Sword plant", "1 Amphora", "1 Castle", "1 Wheel"}) {
         EXPECT_EQ(1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
     }
     EXPECT_EQ(5000 - (40 + 150 + 250 + 350) - (30 + 55 + 70 + 90) - (60 + 150 + 110),
@@ -281,16 +281,50 @@ TEST_F(GameRunTest, ShopSellsEveryNewFishPlantAndDecorationIntoTheTank) {
 
 // Every fish kind the shop sells, in two rows where the stored tank puts them, beside the three
 // decorations, the plants bought with them and the scenery: each kind as the player sees it. The
-// profile is older than the second tank: its fish counts come under the first tank's number.
+// profile is older than the second tank: its counts of fish, plants and decorations come under the
+// first tank's number.
 TEST_F(GameRunTest, TheTankShowsEveryFishAndDecorationKind) {
     const GameFolder game =
         OwnGame("every-kind", ReadFile(MARIVEL_SOURCE_DIR "/tests/game/fixtures/every-kind-storage.xml"), false);
     ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 75), "aquarium-every-kind.png");
     const std::string stored = game.Stored();
-    for (const char* kind : {"Goldfish", "Neon", "SeaHorse", "BlueTang"}) {
+    for (const char* kind : {"Goldfish", "Neon", "SeaHorse", "BlueTang", "Grass", "Red weed", "Cabomba", "Sword plant",
+                             "Amphora", "Castle", "Wheel"}) {
         EXPECT_EQ(1, StoredInt(stored, Values::AMOUNT.For(std::string("1 ") + kind).Name())) << kind;
         EXPECT_EQ(-1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
     }
+}
+
+// The counts an older profile kept after the kind alone move once under the number of the tank
+// that sells the kind: the first tank's fish and goods, a good of the reef under 2. A count already
+// under the tank's number stays, and the equipment's state (always kept after the tank's number)
+// is left alone.
+TEST_F(GameRunTest, CountsWithoutTheTanksNumberMoveOnceToTheirTank) {
+    const GameFolder game = OwnGame("old-counts",
+                                    "<Storage><Globals/><Player name=\"Di\">"
+                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Money\" type=\"int\" value=\"500\"/>"
+                                    "<Variable name=\"Neon amount\" type=\"int\" value=\"2\"/>"
+                                    "<Variable name=\"Weed amount\" type=\"int\" value=\"3\"/>"
+                                    "<Variable name=\"Castle amount\" type=\"int\" value=\"1\"/>"
+                                    "<Variable name=\"Fan plant amount\" type=\"int\" value=\"4\"/>"
+                                    "<Variable name=\"1 Fan plant amount\" type=\"int\" value=\"1\"/>"
+                                    "<Variable name=\"Starfish amount\" type=\"int\" value=\"1\"/>"
+                                    "<Variable name=\"1 Compressor\" type=\"string\" value=\"Bought\"/>"
+                                    "</Player><ActivePlayer name=\"Di\"/></Storage>",
+                                    false);
+    RunOwn(game, "", 60);
+    const std::string stored = game.Stored();
+    const std::pair<const char*, int> moved[] = {
+        {"1 Neon", 2}, {"1 Weed", 3}, {"1 Castle", 1}, {"1 Fan plant", 1}, {"2 Starfish", 1}};
+    for (const auto& count : moved) EXPECT_EQ(count.second, StoredInt(stored, Values::AMOUNT.For(count.first).Name()));
+    for (const char* kind : {"Neon", "Weed", "Castle", "Fan plant", "Starfish"}) {
+        EXPECT_EQ(-1, StoredInt(stored, Values::AMOUNT.For(kind).Name())) << kind;
+    }
+    EXPECT_EQ("Bought", StoredValue(stored, "1 Compressor"));
+    // Once: the next start finds nothing more to move and changes nothing.
+    RunOwn(game, "", 60);
+    EXPECT_EQ(3, StoredInt(game.Stored(), Values::AMOUNT.For("1 Weed").Name()));
 }
 
 // A shop visit: three neons bought, one sold through its question, the compressor bought and

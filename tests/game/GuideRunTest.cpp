@@ -109,7 +109,7 @@ TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
                                         "Shop tutorial step: Press", "Shop tutorial step: Carry",
                                         "Shop tutorial step: Drop", "Shop tutorial done: the plant is placed"}),
               TutorialSteps(steps.Log()));
-    EXPECT_EQ(1, StoredInt(steps.Stored(), "Weed amount"));
+    EXPECT_EQ(1, StoredInt(steps.Stored(), "1 Weed amount"));
 }
 
 // Space pauses and Space again plays on; the pause's panel goes at once, so a drag begun three

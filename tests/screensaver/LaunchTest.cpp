@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 using screensaver_test::LauncherPath;
+using screensaver_test::LauncherRun;
 using screensaver_test::LauncherStart;
 using screensaver_test::RunLauncher;
 using testing_support::FileExists;
@@ -87,15 +89,20 @@ TEST_F(LaunchTest, RelativeSelfPathStartsTheGameByItsFullPath) {
     EXPECT_EQ(RealPath(root + "sub") + "\n", ReadFile(root + "folder.txt"));
 }
 
-// Each is told on standard error, with the exit code 0 all the same; "/a 12" is a request that
-// does nothing, and says so.
-TEST_F(LaunchTest, OtherLinesAndSelfPathsWithoutAFolderStartNothingAndSaySo) {
+// A line that is no request is refused as the game refuses an unknown argument: exit code 2 and one
+// line naming it with the requests there are. "/a 12" is a request that does nothing, and says so;
+// a self path without a folder is told, with 0.
+TEST_F(LaunchTest, OtherLinesAreRefusedWithTwoAndSelfPathsWithoutAFolderStartNothingAndSaySo) {
     WriteFakeGame(root);
-    const std::vector<std::vector<std::string>> lines = {
-        {"/s", ""}, {"/screensaver"}, {"/S:1"}, {"/a"}, {"/p", "04567"}, {"/c:"}, {"/cx"}, {"/x", "12"}};
+    const std::vector<std::vector<std::string>> lines = {{"--bogus"}, {"/s", ""},    {"/screensaver"},
+                                                         {"/S:1"},    {"/a"},        {"/p", "04567"},
+                                                         {"/c:"},     {"/cx"},       {"/x", "12"}};
     for (const auto& line : lines) {
-        EXPECT_EQ(0, RunLauncher(Start(root + "marivel-screensaver", line))) << line[0];
-        EXPECT_NE(std::string::npos, Errors().find("Marivel Screensaver: \"" + line[0])) << line[0] << ": " << Errors();
+        EXPECT_EQ(2, RunLauncher(Start(root + "marivel-screensaver", line))) << line[0];
+        const std::string errors = Errors();
+        EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: \"" + line[0])) << line[0] << ": " << errors;
+        EXPECT_NE(std::string::npos, errors.find("(/s runs it, /c shows its options")) << line[0] << ": " << errors;
+        EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << line[0] << ": " << errors;
     }
     EXPECT_EQ(0, RunLauncher(Start(root + "marivel-screensaver", {"/a", "12"})));
     EXPECT_EQ("Marivel Screensaver: \"/a 12\" asks to change the screensaver's password; it has none, so nothing is "
@@ -168,6 +175,26 @@ TEST_F(LaunchTest, MissingOrBrokenGameIsReportedAndTheExitCodeStaysZero) {
     WriteFakeGame(root);
     EXPECT_EQ("", screensaver::CheckGame(self.c_str()));
     EXPECT_EQ(screensaver::optionsText, screensaver::OptionsBoxText(""));
+}
+
+// Started where there is no display (DISPLAY unset, no headless driver asked for), the requests
+// that show something (the game included) say so in one line and end with 1; the game is not
+// started, the options text not written.
+TEST_F(LaunchTest, WithoutADisplayRunOptionsAndPreviewSaySoInOneLineAndEndWithOne) {
+    WriteFakeGame(root);
+    for (const std::vector<std::string>& line :
+         std::vector<std::vector<std::string>>{{"/s"}, {"/c"}, {}, {"/p", "0"}, {"/p", "0x1e00007"}}) {
+        const std::string what = line.empty() ? "(none)" : line[0];
+        LauncherStart start = Start(root + "marivel-screensaver", line);
+        start.env = {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="};
+        LauncherRun run(start);
+        ASSERT_TRUE(run.Started()) << what;
+        // Against a launcher that runs on unseen only.
+        EXPECT_EQ(1, run.Wait(60)) << what;
+        EXPECT_EQ("Marivel Screensaver: no display could be opened: DISPLAY is not set\n", Errors()) << what;
+        EXPECT_EQ("", ReadFile(root + "out.txt")) << what;
+    }
+    EXPECT_FALSE(FileExists(root + "args.txt")) << ReadFile(root + "args.txt");
 }
 
 TEST_F(LaunchTest, BuildPutsQztDatBesideTheLauncherAsALinkToTheGame) {

@@ -128,10 +128,10 @@ TEST_F(PreviewRunTest, PreviewShowsUntilTheLauncherIsAskedToQuit) {
     EXPECT_EQ(0, run.Wait());
 }
 
-// Without a display the options text goes to standard output, and every failure is one line on
-// standard error: the missing game and the missing display, a line that is no request, a password
-// request.
-TEST_F(PreviewRunTest, OptionsRequestWithoutADisplayWritesItsTextToStandardOutput) {
+// On the headless driver a test asks for, the options text goes to standard output, and every
+// failure is one line on standard error: the missing game and the display that shows nothing, a
+// line that is no request (refused with 2), a password request.
+TEST_F(PreviewRunTest, OptionsRequestOnAHeadlessDriverWritesItsTextToStandardOutput) {
     const std::string text = "Marivel Screensaver: This screen saver has no options that you can set.\n";
     const std::string noDisplay = "no display for the options box (the video driver is offscreen)";
     const struct {
@@ -139,17 +139,19 @@ TEST_F(PreviewRunTest, OptionsRequestWithoutADisplayWritesItsTextToStandardOutpu
         std::string output;
         std::string told;
         int lines;
-    } cases[] = {{{}, text, noDisplay, 2},
-                 {{"/c"}, text, noDisplay, 2},
-                 {{"-C:1234"}, text, noDisplay, 2},
-                 {{"/c", "1234"}, text, noDisplay, 2},
-                 {{"/c:"}, "", "\"/c:\" is no request of a screensaver", 1},
-                 {{"/a", "12"}, "", "\"/a 12\" asks to change the screensaver's password", 1}};
+        int code;
+    } cases[] = {{{}, text, noDisplay, 2, 0},
+                 {{"/c"}, text, noDisplay, 2, 0},
+                 {{"-C:1234"}, text, noDisplay, 2, 0},
+                 {{"/c", "1234"}, text, noDisplay, 2, 0},
+                 {{"/c", "0x1e00007"}, text, noDisplay, 2, 0},
+                 {{"/c:"}, "", "\"/c:\" is no request of a screensaver", 1, 2},
+                 {{"/a", "12"}, "", "\"/a 12\" asks to change the screensaver's password", 1, 0}};
     for (const auto& c : cases) {
         const std::string line = c.args.empty() ? "(none)" : c.args[0];
         LauncherStart start = Start(c.args);
         start.errors = root + "errors.txt";
-        EXPECT_EQ(0, screensaver_test::RunLauncher(start)) << line;
+        EXPECT_EQ(c.code, screensaver_test::RunLauncher(start)) << line;
         EXPECT_EQ(c.output, ReadFile(root + "out.txt")) << line;
         const std::string errors = ReadFile(root + "errors.txt");
         EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: " + c.told)) << line << ": " << errors;

@@ -7,6 +7,7 @@
 #include "core/CodePage.h"
 #include "shell/BitmapFont.h"
 #include "shell/RenderDeviceFonts.h"
+#include "shell/ScreenMessages.h"
 #include "tests/shell/RecordingDeviceFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -295,4 +296,51 @@ TEST_F(FontTest, DemoFontsLoadFromTheirPicturesAndHoldEveryCharacterOfTheCodePag
         // Cyrillic capitals differ in width, where the Latin ones with accents did not.
         EXPECT_NE(Render::fonts.GetStringWidth("\xC0", name), Render::fonts.GetStringWidth("\xC4", name));
     }
+}
+
+// The lines of a notice or a box: whole words within the width, a word wider than a line in pieces
+// that fit, a line feed a new line (an empty paragraph an empty line), the first lines only when
+// asked. A word of a megabyte wraps like any other: the widths are measured once, whatever the words.
+TEST_F(FontTest, BoxLinesAreWholeWordsAndAWordWiderThanALineIsCutIntoPiecesThatFit) {
+    AddTestFont("abc");
+    using Lines = std::vector<std::string>;
+    // Eight pixels a letter, six a blank: five letters a line of 40.
+    const struct {
+        std::string text;
+        std::size_t maxLines;
+        Lines lines;
+    } cases[] = {
+        {"ab ab ab", 10, {"ab ab", "ab"}},
+        {"abcabcabcabc", 10, {"abcab", "cabca", "bc"}},
+        {"ab abcabcabc c", 10, {"ab", "abcab", "cabc", "c"}},
+        {"a\n\nb", 10, {"a", "", "b"}},
+        {"ab\n", 10, {"ab"}},
+        {"abcabcabcabc", 2, {"abcab", "cabca"}},
+        {"", 10, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.lines, ScreenMessages::WrapLines(c.text, "test", 1.0f, 40, c.maxLines)) << c.text;
+    }
+    const std::string megabyte(1 << 20, 'a');
+    const Lines lines = ScreenMessages::WrapLines(megabyte, "test", 1.0f, 40);
+    ASSERT_EQ((megabyte.size() + 4) / 5, lines.size());
+    EXPECT_EQ("aaaaa", lines.front());
+    EXPECT_EQ(std::string(megabyte.size() % 5, 'a'), lines.back());
+}
+
+// A path or a value of a megabyte in a box: the box shows its first MAX_SHOWN_WORD bytes and the
+// ellipsis of the code page (three dots for UTF-8 text, never half a character); the rest of the
+// text as it is.
+TEST_F(FontTest, AWordOfMoreThanAFewHundredBytesIsShownCutWithAnEllipsis) {
+    const std::size_t most = ScreenMessages::MAX_SHOWN_WORD;
+    const std::string path = "\"" + std::string(1 << 20, 'a') + "\"";
+    EXPECT_EQ("the folder " + path.substr(0, most) + "\x85 cannot be entered.\nOK",
+              ScreenMessages::ShownText("the folder " + path + " cannot be entered.\nOK"));
+    const std::string fits(most, 'b');
+    EXPECT_EQ(fits + "\n" + fits, ScreenMessages::ShownText(fits + "\n" + fits));
+    Render::device._useUtf8 = true;
+    std::string euros;
+    for (int i = 0; i < 100; ++i) euros += "\xE2\x82\xAC";
+    const std::string shown = ScreenMessages::ShownText(euros);
+    EXPECT_EQ(euros.substr(0, most - most % 3) + "...", shown);
 }

@@ -118,6 +118,32 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
     }
 }
 
+// A settings line of a megabyte (a path) makes a fault box whose text holds it: the box shows it
+// cut, the frames go on, and a stop request ends the game at once, saved. The standard error stream
+// holds the line whole, the log its first kilobytes (as much of an entry as it keeps). The request
+// comes once the main loop's frames have begun (the first one draws the box).
+TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopRequestWaiting) {
+    const std::string data = ContentWithoutSplashes();
+    const std::string path(1 << 20, 'a');
+    std::string settings = ReadFile(data + "settings.ini");
+    settings.replace(0, settings.find("\r\n"), "path = " + path);
+    testing_support::WriteFile(data + "settings.ini", settings);
+    const std::string player = MakeTempDir("home");
+    const std::string profile = ProfileFolder(player);
+    ProgramRun run(data, player, {"--fixed-step", "20", "--real-time"}, player + "errors.txt");
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForText(profile + "log.htm", "Frames keep to the"));
+    // SIGINT as from a terminal (SIGTERM takes the same way).
+    run.Signal(SIGINT);
+    // Against a frozen frame only: the game ends within moments.
+    EXPECT_EQ(0, run.Wait(60));
+    const std::string log = ReadFile(profile + "log.htm");
+    EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
+    EXPECT_EQ(1, CountOf(log, "the folder \"" + path.substr(0, 2000)));
+    EXPECT_LE(1, CountOf(ReadFile(player + "errors.txt"), "\"" + path + "\""));
+    EXPECT_TRUE(FileExists(profile + "Storage.xml"));
+}
+
 TEST_F(MarivelRunTest, ScreensaverModeEndsOnAKeyAndSavesNothing) {
     const std::string events = home + "events.txt";
     testing_support::WriteFile(events, "# a key ends the screensaver\n3 key 32\n");
@@ -247,6 +273,24 @@ TEST_F(MarivelRunTest, HelpVersionAndAnUnknownArgumentEndAtOnceSayingOnlyTheirOw
             EXPECT_EQ("", output) << c.args[0];
         }
         EXPECT_EQ(c.error, ReadFile(err)) << c.args[0];
+    }
+    EXPECT_FALSE(FileExists(folder + "log.htm"));
+}
+
+// Started where there is no display (over ssh, DISPLAY unset, no headless driver asked for): one
+// line names the problem and the game ends with 1 at once, whatever the command line; it neither
+// runs on unseen nor opens its log.
+TEST_F(MarivelRunTest, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithOne) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"--frames", "30"}, {"/screensaver"}}) {
+        const std::string what = args.empty() ? "(none)" : args[0];
+        const std::string err = home + "err.txt";
+        ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, args, err,
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        ASSERT_TRUE(run.Started());
+        // Against a game that runs on unseen only.
+        EXPECT_EQ(1, run.Wait(60)) << what;
+        EXPECT_EQ("Marivel: no display could be opened: DISPLAY is not set\n", ReadFile(err)) << what;
     }
     EXPECT_FALSE(FileExists(folder + "log.htm"));
 }

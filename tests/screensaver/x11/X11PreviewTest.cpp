@@ -127,6 +127,23 @@ protected:
         close.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, w, False, NoEventMask, &close);
     }
+    // A run's window goes with its connection; the next run's may come back under the same id.
+    void AwaitGone(Window w) {
+        XWindowAttributes gone;
+        for (int tries = 0; tries < 40 && XGetWindowAttributes(display, w, &gone); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // Enter pressed in the window.
+    void PressEnter(Window w) {
+        XEvent key = {};
+        key.xkey.type = KeyPress;
+        key.xkey.window = w;
+        key.xkey.root = DefaultRootWindow(display);
+        key.xkey.same_screen = True;
+        key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+        XSendEvent(display, w, True, KeyPressMask, &key);
+    }
     // The window's pixel as 0xRRGGBB.
     unsigned long PixelAt(int x, int y) {
         XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -206,21 +223,14 @@ TEST_F(X11PreviewTest, OwnPreviewWindowClosedFromOutsideEndsWithExitCodeZero) {
 }
 
 // On a display the options box is the launcher's own window (no helper program), drawn with its
-// text and OK; the window's close, a key and a click on OK each end it with 0.
+// text and OK; the window's close, a key, a click on OK and its window destroyed by another
+// program each end it with 0.
 TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrOk) {
     const OptionsBoxLayout layout = screensaver::LayOutOptionsBox(screensaver::OptionsBoxText(
         screensaver::CheckGame("/marivel-screensaver")));
     const std::vector<std::pair<const char*, std::function<void(Window)>>> ways = {
         {"asked to close", [this](Window w) { AskToClose(w); }},
-        {"Enter", [this](Window w) {
-             XEvent key = {};
-             key.xkey.type = KeyPress;
-             key.xkey.window = w;
-             key.xkey.root = DefaultRootWindow(display);
-             key.xkey.same_screen = True;
-             key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
-             XSendEvent(display, w, True, KeyPressMask, &key);
-         }},
+        {"Enter", [this](Window w) { PressEnter(w); }},
         {"OK clicked", [this, &layout](Window w) {
              // SDL takes a button's place from the pointer's last move.
              XEvent move = {};
@@ -243,6 +253,7 @@ TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrO
                  XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
              }
          }},
+        {"destroyed by another client", [this](Window w) { XDestroyWindow(display, w); }},
     };
     for (const auto& way : ways) {
         LauncherRun run(Start({"/c"}));
@@ -274,14 +285,32 @@ TEST_F(X11PreviewTest, OptionsBoxIsTheLaunchersOwnWindowAndEndsOnItsCloseAKeyOrO
         way.second(own);
         XSync(display, False);
         EXPECT_EQ(0, run.Wait()) << way.first;
-        // Its window goes with its connection; the next run's may come back under the same id.
-        XWindowAttributes gone;
-        for (int tries = 0; tries < 40 && XGetWindowAttributes(display, own, &gone); ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        AwaitGone(own);
         // The missing game beside it is the one failure told.
         const std::string errors = Errors();
         EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << way.first << ": " << errors;
         EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: the game")) << way.first << ": " << errors;
+    }
+}
+
+// Closed as soon as it shows, by its close or a key, time after time: every run ends with 0 and no X
+// error reaches Xlib's own handler (SDL may wake the window that has just gone with an event sent
+// on its second connection, which fails).
+TEST_F(X11PreviewTest, OptionsBoxClosedAsItOpensEndsWithZeroEveryTime) {
+    for (int i = 0; i < 20; ++i) {
+        LauncherRun run(Start({"/c"}));
+        ASSERT_TRUE(run.Started());
+        const Window own = FindLauncherWindow(run);
+        ASSERT_NE(0u, own) << i << ": the options box does not show";
+        if (i % 2 == 0) {
+            AskToClose(own);
+        } else {
+            PressEnter(own);
+        }
+        XSync(display, False);
+        EXPECT_EQ(0, run.Wait()) << i;
+        const std::string errors = Errors();
+        EXPECT_EQ(std::string::npos, errors.find("X Error")) << i << ": " << errors;
+        AwaitGone(own);
     }
 }
