@@ -25,12 +25,15 @@ bool IsLocalDefinedTrue(const std::string& name) {
     return PermanentStorage::IsLocalNameDefined(name) && PermanentStorage::GetLocalBool(name);
 }
 
-// The tank on show holds one of the blank-separated shop item ids (its count above 0).
-bool OwnsAny(const std::string& ids) {
-    const std::string tank = Values::CURRENT_TANK.GetOrDef();
-    std::istringstream words(ids);
-    for (std::string id; words >> id;) {
-        if (Values::AMOUNT.For(tank + " " + id).GetOrDef() > 0) return true;
+// The player holds one of the comma-separated counts ("1 Weed, 2 Sea fan": a tank's number and a
+// kind), whichever tank is on show.
+bool OwnsAny(const std::string& counts) {
+    std::istringstream list(counts);
+    for (std::string name; std::getline(list, name, ',');) {
+        const auto first = name.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        name = name.substr(first, name.find_last_not_of(' ') + 1 - first);
+        if (Values::AMOUNT.For(name).GetOrDef() > 0) return true;
     }
     return false;
 }

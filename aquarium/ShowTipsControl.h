@@ -29,8 +29,8 @@ private:
     // The special tip's text, or false when none applies.
     bool ChooseSpecialTip(std::string& text);
     // The text of the order's tip after the current one, or false when the order is used up or
-    // that tip waits: one with the attribute "ownsAny" (shop item ids, blank separated) waits
-    // until the player owns one of those goods, so it never speaks of things the tank lacks.
+    // that tip waits: one with the attribute "ownsAny" (counts, a tank's number and a kind, comma
+    // separated) waits until the player owns one of those goods in any tank.
     bool NextOrderTip(std::string& name, std::string& text);
 
     std::string _messagesFile;

@@ -135,46 +135,42 @@ TEST_F(ShopTipsTest, TheOrderGoesOnWhereItStoodAndDoesNotStartAgain) {
     EXPECT_EQ(Lines{}, Again());
 }
 
-// A tip about plants waits until the tank on show holds one, so it never talks of a plant the tank
-// lacks (one in another tank does not count).
+// A tip about plants waits until the player holds one of the counts it names (a tank's number and
+// a kind, which may hold blanks); another tank's count of the kind is another count.
 TEST_F(ShopTipsTest, ATipAboutGoodsWaitsUntilOneIsOwned) {
-    testing_support::WriteFile(dir + "tips.xml", "<Tips><Order><moving ownsAny=\"Weed Fern\">Move it</moving>"
+    testing_support::WriteFile(dir + "tips.xml", "<Tips><Order><moving ownsAny=\"1 Weed, 2 Sea fern\">Move it</moving>"
                                                  "<gold>Gold pays</gold></Order><Special/></Tips>");
     EXPECT_EQ(Lines{}, Build());
     EXPECT_EQ(Lines{}, Again()) << "nor the tips after it";
-    PermanentStorage::SetLocalInt("2 Fern amount", 1);
-    EXPECT_EQ(Lines{}, Again()) << "a fern of the second tank";
-    PermanentStorage::SetLocalInt("1 Fern amount", 1);
+    PermanentStorage::SetLocalInt("1 Sea fern amount", 1);
+    EXPECT_EQ(Lines{}, Again()) << "a sea fern of the first tank";
+    PermanentStorage::SetLocalInt("2 Sea fern amount", 1);
     EXPECT_EQ(Lines{"Move it"}, Again());
     for (int i = 0; i < 4; ++i) Frame(0.7f);
-    PermanentStorage::SetLocalInt("1 Fern amount", 0);
+    PermanentStorage::SetLocalInt("2 Sea fern amount", 0);
     EXPECT_EQ(Lines{"Gold pays"}, Again());
 }
 
 // The game's own tips about moving and selling plants come to a player who owns a plant of any
-// tank, not only of the first.
+// tank, whichever tank is on show, counted as the shop counts it (the kind, not the shop's id).
 TEST_F(ShopTipsTest, TheGamesPlantTipsComeForAPlantOfEveryTank) {
     testing_support::WriteFile(dir + "tips.xml",
                                testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/tips.xml"));
-    struct Case {
-        const char* tank;
-        const char* plant;
-    };
-    for (const Case& c : {Case{"1", "Weed"}, Case{"2", "SeaFan"}, Case{"3", "Kelp"}}) {
-        SCOPED_TRACE(std::string("tank ") + c.tank + ", " + c.plant);
-        Values::CURRENT_TANK.Set(c.tank);
-        for (const auto* meter : {&Values::FISH_INDICATOR, &Values::BEAUTY_INDICATOR, &Values::COMFORT_INDICATOR}) {
-            meter->For(c.tank).Set(0.5f);
-        }
+    Values::CURRENT_TANK.Set("1");
+    for (const auto* meter : {&Values::FISH_INDICATOR, &Values::BEAUTY_INDICATOR, &Values::COMFORT_INDICATOR}) {
+        meter->For("1").Set(0.5f);
+    }
+    for (const char* count : {"1 Fan plant", "2 Sea fan", "3 Glow weed"}) {
+        SCOPED_TRACE(count);
         Values::CURRENT_TIP.Set("meters");
-        Values::AMOUNT.For(c.plant).Set(1);
-        EXPECT_FALSE(Again().empty()) << "the tip on moving plants waits for a plant other than " << c.plant;
+        Values::AMOUNT.For(count).Set(1);
+        EXPECT_FALSE(Again().empty()) << "the tip on moving plants waits for a plant other than " << count;
         for (int i = 0; i < 4; ++i) Frame(0.7f);
         EXPECT_EQ("moving", Values::CURRENT_TIP.Get());
-        EXPECT_FALSE(Again().empty()) << "the tip on selling plants waits for a plant other than " << c.plant;
+        EXPECT_FALSE(Again().empty()) << "the tip on selling plants waits for a plant other than " << count;
         for (int i = 0; i < 4; ++i) Frame(0.7f);
         EXPECT_EQ("selling", Values::CURRENT_TIP.Get());
-        Values::AMOUNT.For(c.plant).Set(0);
+        Values::AMOUNT.For(count).Set(0);
     }
 }
 

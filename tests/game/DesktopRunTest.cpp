@@ -548,7 +548,7 @@ TEST_F(DesktopRunTest, AResizedAndAMaximisedWindowShowThePictureBetweenBarsAndTa
 // alive) and nothing is freed twice.
 TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes) {
     XServer x("1024x768x24", "", true);
-    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_EQ("", x.failure);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string home = Home("destroyed");
     const std::string errors = game->root + "destroyed.err";
@@ -573,7 +573,7 @@ TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes
 // to its place, a maximised one maximised.
 TEST_F(DesktopRunTest, FullScreenAndBackKeepsTheWindowsPlaceAndItsMaximisedState) {
     XServer x("1024x768x24", "", true);
-    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_EQ("", x.failure);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string altEnter = " syskey " + std::to_string(VK_RETURN) + "\n";
     const std::string events = NAME + "80 place 40 60\n" + "100" + altEnter + "130" + altEnter + "160 maximize\n" +
@@ -605,7 +605,7 @@ TEST_F(DesktopRunTest, FullScreenAndBackKeepsTheWindowsPlaceAndItsMaximisedState
 // they wait for the test).
 TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
     XServer x("1024x768x24", "", true);
-    if (x.missing) GTEST_SKIP() << "no Xvfb or openbox (tools/install-deps.sh installs them)";
+    ASSERT_EQ("", x.failure);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string home = Home("desktop-full");
     const std::string log = testing_support::ProfileFolder(home) + "log.htm";
