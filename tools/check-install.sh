@@ -85,7 +85,9 @@ if command -v dpkg-deb >/dev/null; then
   (cd "$build" && cpack -G DEB -B "$stage/package" >"$stage/cpack.txt" 2>&1) ||
     fail "cpack could not make the package: $(tail -5 "$stage/cpack.txt")"
   deb=$(ls "$stage"/package/marivel_*.deb)
-  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$stage/lintian.txt" 2>&1 ||
+  # lintian leaves its ELF cache file behind in the temporary folder: give it one of the stage's.
+  mkdir "$stage/lintian-tmp"
+  TMPDIR="$stage/lintian-tmp" lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$stage/lintian.txt" 2>&1 ||
     fail "lintian on $(basename "$deb"): $(grep -v '^running with root' "$stage/lintian.txt")"
 fi
 echo "check-install: the installed game starts from / and draws its first screen; $version; the package passes lintian"
