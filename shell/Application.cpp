@@ -2,8 +2,6 @@
 
 #include "core/Random.h"
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +13,9 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
+#include "platform/shell/HeapSettings.h"
 #include "shell/ApplicationRoot.h"
 #include "shell/Image.h"
 #include "shell/RenderDevice.h"
@@ -316,7 +314,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         _loading = false;
         // The loading and the driver's first compiles leave several MB free in the middle of the
         // heap, which the frames after it do not take up again: those pages go back now.
-        malloc_trim(0);
+        GiveBackFreeHeap();
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
         // A loading the player ended by closing the window did not fail.
         if (!_isRunning) _startFailure.clear();
@@ -371,9 +369,7 @@ void Application::Run() {
     _ports->MergeControllers();
     _ports->AddEffectObserver();
     _pacing = _options.realTime && _options.fixedStep > 0.0f;
-    Pool::MakeAhead(true);
     while (_isRunning) Tick(false, false);
-    Pool::MakeAhead(false);
     if (_pacing && _paceBySound) _ports->HoldSoundOutput(false);
     _mainWindow = ObjectSmartPointer<Window>();
     Cursor::ShowSystemCursor();
@@ -496,7 +492,6 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
-    Pool::EndFrame();
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 

@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "platform/render/DriverLeaks.h"
-#include "platform/shell/HeapSettings.h"
 
 namespace render_layer {
 namespace gl {
@@ -331,7 +330,6 @@ void GlDevice::DoPresent() {
     if (_backBuffer.framebuffer != 0) StretchToWindow();
     SDL_GL_SwapWindow(_context->window);
     BoundFramesInFlight();
-    GiveBackDriverHeap();
 }
 
 void GlDevice::BoundFramesInFlight() {
@@ -346,10 +344,6 @@ void GlDevice::BoundFramesInFlight() {
         glDeleteSync(slot);
     }
     slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-void GlDevice::GiveBackDriverHeap() {
-    if (_presents % GIVE_BACK_PRESENTS == 0) GiveBackHeapGrowth(GIVE_BACK_SLACK);
 }
 
 void GlDevice::DeleteFences() {

@@ -94,12 +94,6 @@ protected:
 
     void DeleteFences();
 
-    // The driver bins every frame's drawing in blocks it takes from the heap and frees once the
-    // frame is drawn; as their mix varies, the heap creeps upward with free room scattered in it.
-    // Every GIVE_BACK_PRESENTS presents, a heap grown by more than GIVE_BACK_SLACK since the last
-    // look gives its free pages back.
-    void GiveBackDriverHeap();
-
     void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride, UINT vertexCount) override;
 
     void Submit(const DrawKey& key) override;
@@ -232,8 +226,6 @@ private:
     // about 2 MB; the queue grows to what the frames need.
     static constexpr size_t MAX_QUEUED_VERTICES = 1u << 16;
     static constexpr GLuint64 FENCE_TIMEOUT_NS = 1000000000ull;
-    static constexpr unsigned GIVE_BACK_PRESENTS = 600;
-    static constexpr unsigned long GIVE_BACK_SLACK = 1024ul * 1024ul;
 
     std::shared_ptr<GlContext> _context;
     int _swapInterval = 0;
