@@ -45,7 +45,7 @@ public:
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
-    bool PrepareDrawing(double seconds) override;
+    void PrepareDrawing() override;
 
 protected:
     ~GlDevice() override;
@@ -216,7 +216,8 @@ private:
         DWORD planes = 0;
     };
 
-    void PlanPreparation();
+    // The preparation's draws; `textures` receives the pictures they draw with.
+    std::vector<PrepareDraw> PlanPreparation(IDirect3DTexture8* (&textures)[3]);
 
     // One frame is drawn by the driver while the next is built. A second queued frame kept the
     // driver's binned triangles of three frames alive at once: about 2.5 MB more at the peak of
@@ -234,10 +235,7 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
-    // The preparation's draws, the next one (SIZE_MAX once all are done) and its pictures.
-    std::vector<PrepareDraw> _prepareDraws;
-    size_t _prepareNext = 0;
-    IDirect3DTexture8* _prepareTextures[3] = {};
+    bool _drawingPrepared = false;
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;
     // A whole clear of the depth buffer to 1.0 not yet given to GL.
