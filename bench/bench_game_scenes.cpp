@@ -9,7 +9,8 @@
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
-// frame) with entry_faults (the main thread's page faults in those frames), over_50 (frames after
+// frame) with entry_total_ms (the main thread's CPU over those frames) and entry_faults (its page
+// faults in them), over_50 (frames after
 // the first menu frame over 50 ms), peak_mb (largest resident size). The end prints the medians over
 // ROUNDS (3) rounds with their spread and the ratios: draws and CPU against the older build, peaks
 // against LÖVE idle and the gl-limit program's 10k quads, CPU per added fish (60 against 10 fish),
@@ -128,6 +129,7 @@ struct Result {
     int over = 0;
     double peakMb = 0.0;
     double cpuMs = 0.0;        // process CPU (all threads) a measured frame
+    double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
     long entryFaults = 0;      // the main thread's page faults in the entry's frames
     double firstMenuMs = 0.0;  // wall, from the start of the process
     std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
@@ -227,6 +229,7 @@ Result RunScene(const Build& build, const Scene& scene) {
         if (frame.ms > LIMIT_MS) ++result.over;
         if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
             result.entryMs = std::max(result.entryMs, frame.ms);
+            result.entryTotalMs += frame.ms;
             result.entryFaults += frame.faults;
             if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
                 result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
@@ -399,14 +402,17 @@ int main() {
                 f["cpu_ms"].push_back(r.cpuMs);
                 f["worst_ms"].push_back(r.worstMs);
                 f["entry_ms"].push_back(r.entryMs);
+                f["entry_total_ms"].push_back(r.entryTotalMs);
                 f["entry_faults"].push_back(static_cast<double>(r.entryFaults));
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
                 std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
-                            "entry_ms=%.1f entry_faults=%ld over_50=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
+                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d peak_mb=%.1f "
+                            "first_menu_frame_ms=%.1f load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
-                            r.entryMs, r.entryFaults, r.over, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                            r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.peakMb, r.firstMenuMs,
+                            swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
             }
@@ -444,10 +450,11 @@ int main() {
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
             std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%s cpu_ms=%s worst_ms=%s entry_ms=%s "
-                        "entry_faults=%.0f over_50=%.0f peak_mb=%s x_love_idle=%.2f x_gl_limit=%.2f",
+                        "entry_total_ms=%s entry_faults=%.0f over_50=%.0f peak_mb=%s x_love_idle=%.2f x_gl_limit=%.2f",
                         s.c_str(), b.c_str(), median(s, b, "draws"), spread(s, b, "main_ms", "%.3f").c_str(),
                         spread(s, b, "cpu_ms", "%.2f").c_str(), spread(s, b, "worst_ms", "%.1f").c_str(),
-                        spread(s, b, "entry_ms", "%.1f").c_str(), median(s, b, "entry_faults"),
+                        spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, b, "entry_total_ms", "%.1f").c_str(),
+                        median(s, b, "entry_faults"),
                         median(s, b, "over_50"), spread(s, b, "peak_mb", "%.1f").c_str(),
                         ratio(median(s, b, "peak_mb"), idle), ratio(median(s, b, "peak_mb"), gl));
             if (b != "old" && !old.empty()) {
@@ -525,10 +532,11 @@ int main() {
             const std::string& s = scene.name;
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
-            std::printf("summary mechanism=%s scene=\"%s\" entry_ms on=%s off=%s entry_faults on=%.0f off=%.0f "
-                        "peak_mb on=%s off=%s cpu_ms on=%s off=%s\n",
+            std::printf("summary mechanism=%s scene=\"%s\" entry_ms on=%s off=%s entry_total_ms on=%s off=%s "
+                        "entry_faults on=%.0f off=%.0f peak_mb on=%s off=%s cpu_ms on=%s off=%s\n",
                         b.substr(3).c_str(), s.c_str(), spread(s, "new", "entry_ms", "%.1f").c_str(),
-                        spread(s, b, "entry_ms", "%.1f").c_str(), median(s, "new", "entry_faults"),
+                        spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, "new", "entry_total_ms", "%.1f").c_str(),
+                        spread(s, b, "entry_total_ms", "%.1f").c_str(), median(s, "new", "entry_faults"),
                         median(s, b, "entry_faults"), spread(s, "new", "peak_mb", "%.1f").c_str(),
                         spread(s, b, "peak_mb", "%.1f").c_str(), spread(s, "new", "cpu_ms", "%.2f").c_str(),
                         spread(s, b, "cpu_ms", "%.2f").c_str());
