@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +71,25 @@ TEST(Pool, TooSmallRequestIsReported) {
     EXPECT_TRUE(capture.Failed("size-from-sizeof-void"));
     Pool::Release(block, sizeof(void*));
 }
+
+#ifndef MARIVEL_NO_POOL
+TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
+    // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
+    const std::size_t size = 1000;
+    std::vector<void*> blocks;
+    const auto newRegion = [&] {
+        for (int i = 0; i < 40 * 64; ++i) blocks.push_back(Pool::Allocate(size));
+        return reinterpret_cast<std::uintptr_t>(blocks.back());
+    };
+    setenv("MARIVEL_OFF", "huge-pages", 1);
+    const std::uintptr_t plain = newRegion();
+    unsetenv("MARIVEL_OFF");
+    const std::uintptr_t huge = newRegion();
+    EXPECT_FALSE(testing_support::AdvisedHugePages(plain));
+    EXPECT_TRUE(testing_support::AdvisedHugePages(huge));
+    for (void* block : blocks) Pool::Release(block, size);
+}
+#endif
 
 // Runs in the optimised build: an unset member of a reused block reads 0.
 TEST(Pool, ObjectOnReusedBlockHasZeroedMembers) {

@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -24,25 +23,6 @@ public:
     SwitchedOff(const SwitchedOff&) = delete;
     SwitchedOff& operator=(const SwitchedOff&) = delete;
 };
-
-// Whether the mapping that holds the address is advised as huge pages ("hg" among its flags).
-bool AdvisedHuge(std::uintptr_t at) {
-    std::ifstream smaps("/proc/self/smaps");
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t begin = 0;
-        std::uintptr_t end = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(' ') != std::string::npos &&
-            line.find(':') > line.find(' ')) {
-            inside = at >= begin && at < end;
-        } else if (inside && line.compare(0, 8, "VmFlags:") == 0) {
-            return line.find(" hg") != std::string::npos;
-        }
-    }
-    return false;
-}
 
 long Faults() {
     struct rusage usage = {};
@@ -98,7 +78,7 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
         // and the next round finds the heap as this one did.
         const std::uintptr_t middle = reinterpret_cast<std::uintptr_t>(block) + bytes / 2;
         std::free(block);
-        EXPECT_EQ(AdvisedHuge(middle), !off) << (off ? "switched off" : "on");
+        EXPECT_EQ(testing_support::AdvisedHugePages(middle), !off) << (off ? "switched off" : "on");
     }
 }
 
