@@ -1,6 +1,9 @@
 // The memory policy of platform/shell/HeapSettings.h: each mechanism does what it is kept for, and
-// MARIVEL_OFF switches it off.
+// MARIVEL_OFF switches it off. Among the core tests, which also run in the optimised build: the
+// sanitised build's allocator takes no settings and places blocks its own way, so the cases on the
+// heap are built only without it.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,18 +26,6 @@ public:
     SwitchedOff(const SwitchedOff&) = delete;
     SwitchedOff& operator=(const SwitchedOff&) = delete;
 };
-
-long Faults() {
-    struct rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZER_HEAP = true;
-#else
-constexpr bool SANITIZER_HEAP = false;
-#endif
 
 }  // namespace
 
@@ -60,8 +51,18 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
     unsetenv("MARIVEL_OFF");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+long Faults() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+}  // namespace
+
 TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
-    if (SANITIZER_HEAP) GTEST_SKIP() << "the sanitizer's allocator places blocks its own way";
     {
         // Blocks this large from the heap, not mapped on their own.
         const SwitchedOff none("none");
@@ -80,11 +81,20 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
         std::free(block);
         EXPECT_EQ(testing_support::AdvisedHugePages(middle), !off) << (off ? "switched off" : "on");
     }
+    // The heap's range loses the advice again, so that the tests after this one (the pool's regions)
+    // find no advice they did not give.
+    const std::uintptr_t huge = 2u << 20;
+    char* block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_NE(block, nullptr);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes + 2 * huge) & ~(huge - 1);
+    std::free(block);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 }
 
 TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
     const SwitchedOff none("none");
-    if (!KeepHeapGrown()) GTEST_SKIP() << "the allocator takes no settings";
+    ASSERT_TRUE(KeepHeapGrown());
     // Larger than any block freed before in this process: the library's own threshold, which a
     // freed mapping raises, maps it on its own and gives it back.
     const std::size_t bytes = 30u << 20;
@@ -101,3 +111,4 @@ TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
     EXPECT_LT(Faults() - before, pages / 10);
     std::free(second);
 }
+#endif
