@@ -77,6 +77,7 @@ struct Frame {
     double ms = 0.0;
     bool running = false;
     int draws = 0;
+    long faults = 0;  // the main thread's page faults, where a benchmark reads them
 };
 
 inline std::vector<Frame> ReadFrameTimes(const std::string& path) {

@@ -1,18 +1,27 @@
 // The game program's scenes side by side with an older build of it, beside LÖVE and the gl-limit
 // program in the same run, headless (SDL_VIDEODRIVER=offscreen). Every run has the swap-times
-// library preloaded (GL draws and main-thread CPU of every presented frame, whatever the build) and
-// writes its --frame-times. Scenes (fixed step 16 ms, seed 5; FRAMES (300) frames measured):
+// library preloaded (GL draws, main-thread CPU and page faults of every presented frame, and the
+// process's CPU, whatever the build) and writes its --frame-times. Scenes (fixed step 16 ms, seed 5;
+// FRAMES (300) frames measured):
 //   menu, level 1, level 1 with its first hint box, a busy 15 x 13 level (developer key Q every 8
 //   frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the shop over a tank of 24
 //   plants, and the largest tank.
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
-// a frame), worst_ms (the worst measured frame), entry_ms (the worst frame from the click that opens
-// the scene to its first measured frame), over_50 (frames after the first menu frame over 50 ms),
-// peak_mb (largest resident size). The end prints the medians over ROUNDS (3) rounds and the ratios:
-// draws and CPU against the older build, peaks against LÖVE idle and the gl-limit program's 10k
-// quads, CPU per added fish (60 against 10 fish), the first menu frame against LÖVE's first frame.
+// a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
+// frame), entry_ms (the worst frame from the click that opens the scene to its first measured
+// frame) with entry_total_ms (the main thread's CPU over those frames) and entry_faults (its page
+// faults in them), over_50 (frames after
+// the first menu frame over 50 ms), peak_mb (largest resident size). The end prints the medians over
+// ROUNDS (3) rounds with their spread and the ratios: draws and CPU against the older build, peaks
+// against LÖVE idle and the gl-limit program's 10k quads, CPU per added fish (60 against 10 fish),
+// the first menu frame against LÖVE's first frame; then the flow (bench/GameFlow.h) and a summary
+// of what the program is asked for.
 // OLD_TREE: a checkout of the older build with its Release build in build-release (its program and
 // its own data run beside this build's, in turn); without it only this build runs.
+// VARIANTS: this build's variants (by default all, empty for none): "notank" (the level screens
+// without the fish behind the board) and each mechanism of platform/shell/MechanismSwitch.h left
+// out (MARIVEL_OFF), in the scenes of VARIANT_SCENES (menu, level 1, busy, aquarium 60).
+// FLOW_ROUNDS (1): rounds of the flow from an empty shader cache; 0 leaves it out.
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
@@ -37,13 +46,14 @@
 #include <vector>
 
 #include "bench/AnchorRun.h"
+#include "bench/GameFlow.h"
 #include "bench/GameProfile.h"
 #include "bench/SwapRun.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
 
-constexpr double LIMIT_MS = 50.0;
+using game_flow::LIMIT_MS;
 const std::string PLAY = "60 move 400 275\n61 move 401 275\n63 down\n64 up\n130 move 358 298\n131 move 359 298\n"
                          "133 down\n134 up\n";
 const std::string AQUARIUM = "60 move 400 335\n61 move 401 335\n63 down\n64 up\n";
@@ -59,6 +69,8 @@ struct Build {
     std::string name;
     std::string program;
     std::string data;
+    std::vector<std::string> env;  // added to the run's environment
+    bool noTank = false;           // the level screen without the fish behind the board
 };
 
 struct Scene {
@@ -116,6 +128,9 @@ struct Result {
     double entryMs = 0.0;
     int over = 0;
     double peakMb = 0.0;
+    double cpuMs = 0.0;        // process CPU (all threads) a measured frame
+    double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
+    long entryFaults = 0;      // the main thread's page faults in the entry's frames
     double firstMenuMs = 0.0;  // wall, from the start of the process
     std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
 };
@@ -131,6 +146,18 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
         for (int row = 1; row < 13; ++row) level += "<Line>ddddddddddddddd</Line>";
         swap_run::WriteText(game + "PlLevels.xml", level + "</Level></Levels>");
     }
+    if (build.noTank) {
+        const std::string path = game + "screens/game.xml";
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string xml = text.str();
+        const std::size_t begin = xml.find("<FixedChildrenListControl>", xml.find("Behind the board"));
+        const std::string close = "</FixedChildrenListControl>";
+        const std::size_t end = xml.find(close, begin);
+        if (begin != std::string::npos && end != std::string::npos) xml.erase(begin, end + close.size() - begin);
+        swap_run::WriteText(path, xml);
+    }
     swap_run::WriteText(home + "Tornvik Entertainment/Marivel/Storage.xml", scene.storage);
     swap_run::WriteText(home + "events.txt", scene.events);
     return game;
@@ -141,8 +168,11 @@ std::vector<std::string> Arguments(const std::string& home, int frames) {
             "--frame-times", home + "times.txt"};
 }
 
-std::vector<std::string> Preloaded(const std::string& home) {
-    return {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + home + "swaps.txt", "SWAP_FRAMES=" + home + "frames.txt"};
+std::vector<std::string> Preloaded(const std::string& home, const Build& build) {
+    std::vector<std::string> env = {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + home + "swaps.txt",
+                                    "SWAP_FRAMES=" + home + "frames.txt"};
+    env.insert(env.end(), build.env.begin(), build.env.end());
+    return env;
 }
 
 // The frames of a finished run: numbers and CPU from --frame-times, draws from the swap library
@@ -150,10 +180,17 @@ std::vector<std::string> Preloaded(const std::string& home) {
 std::vector<Frame> ReadFrames(const std::string& home) {
     std::vector<Frame> frames = swap_run::ReadFrameTimes(home + "times.txt");
     std::ifstream swaps(home + "frames.txt");
-    int draws = 0;
-    double ms = 0.0;
-    for (std::size_t line = 0; swaps >> draws >> ms; ++line) {
-        if (line > 0 && line - 1 < frames.size()) frames[line - 1].draws = draws;
+    std::size_t line = 0;
+    for (std::string text; std::getline(swaps, text); ++line) {
+        std::istringstream fields(text);
+        int draws = 0;
+        double ms = 0.0;
+        long faults = 0;
+        fields >> draws >> ms >> faults;
+        if (line > 0 && line - 1 < frames.size()) {
+            frames[line - 1].draws = draws;
+            frames[line - 1].faults = faults;
+        }
     }
     return frames;
 }
@@ -165,7 +202,7 @@ Result RunScene(const Build& build, const Scene& scene) {
     const std::string game = PrepareFolder(home, build, scene);
     const double start = swap_run::Now();
     const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, scene.reach + Frames()),
-                                                      std::string(), Preloaded(home));
+                                                      std::string(), Preloaded(home, build));
     int status = 0;
     struct rusage usage = {};
     if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -177,6 +214,9 @@ Result RunScene(const Build& build, const Scene& scene) {
     std::vector<double> draws;
     std::vector<double> ms;
     bool first = true;
+    // The process's CPU at the present before the first measured frame and at the last one.
+    double cpuFrom = -1.0;
+    double cpuTo = 0.0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& frame = frames[i];
         if (!frame.running) continue;
@@ -189,11 +229,16 @@ Result RunScene(const Build& build, const Scene& scene) {
         if (frame.ms > LIMIT_MS) ++result.over;
         if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
             result.entryMs = std::max(result.entryMs, frame.ms);
+            result.entryTotalMs += frame.ms;
+            result.entryFaults += frame.faults;
             if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
                 result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
             }
         }
         if (frame.number >= scene.reach) {
+            // Frame line i is presented by swap i + 1.
+            if (cpuFrom < 0.0 && i < swaps.size()) cpuFrom = swaps[i].cpu;
+            if (i + 1 < swaps.size()) cpuTo = swaps[i + 1].cpu;
             draws.push_back(frame.draws);
             ms.push_back(frame.ms);
             result.worstMs = std::max(result.worstMs, frame.ms);
@@ -201,6 +246,7 @@ Result RunScene(const Build& build, const Scene& scene) {
     }
     result.draws = swap_run::Median(draws);
     result.mainMs = swap_run::Median(ms);
+    if (cpuFrom >= 0.0 && !ms.empty()) result.cpuMs = 1000.0 * (cpuTo - cpuFrom) / static_cast<double>(ms.size());
     result.ok = !ms.empty();
     return result;
 }
@@ -215,7 +261,7 @@ void LongRun(const Build& build, int frames) {
     for (int frame = 160; frame < frames; frame += 8) scene.events += std::to_string(frame) + " key 81\n";
     const std::string game = PrepareFolder(home, build, scene);
     const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, frames), std::string(),
-                                                      Preloaded(home));
+                                                      Preloaded(home, build));
     if (pid <= 0) return;
     std::vector<std::pair<long, long>> samples;  // presents so far, resident kB
     int status = 0;
@@ -285,23 +331,52 @@ Anchors MeasureAnchors(int round) {
     return anchors;
 }
 
+// Whether the name holds one of the words of the list (separated by commas); an empty list holds all.
+bool Chosen(const std::string& name, const std::string& list) {
+    if (list.empty()) return true;
+    std::stringstream words(list);
+    for (std::string word; std::getline(words, word, ',');) {
+        if (!word.empty() && name.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string Environment(const char* name, const char* fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? text : fallback;
+}
+
+// The mechanisms a run can go without (MARIVEL_OFF, platform/shell/HeapSettings.h).
+const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,decode-ahead,picture-buffers";
+
 }  // namespace
 
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const int rounds = EnvironmentInt("ROUNDS", 3);
-    std::vector<Build> builds = {{"new", testing_support::ProgramPath(), MARIVEL_SOURCE_DIR "/data"}};
-    const char* old = std::getenv("OLD_TREE");
-    if (old != nullptr && *old != '\0') builds.push_back({"old", std::string(old) + "/build-release/Marivel", std::string(old) + "/data"});
+    std::vector<Build> builds = {{"new", testing_support::ProgramPath(), MARIVEL_SOURCE_DIR "/data", {}, false}};
+    const std::string old = Environment("OLD_TREE", "");
+    if (!old.empty()) builds.push_back({"old", old + "/build-release/Marivel", old + "/data", {}, false});
+    // This build without the fish behind the board, and without each mechanism in turn.
+    const std::string variantScenes = Environment("VARIANT_SCENES", "menu,level 1,busy,aquarium 60");
+    std::stringstream variantWords(Environment("VARIANTS", (std::string("notank,") + MECHANISMS).c_str()));
+    for (std::string word; std::getline(variantWords, word, ',');) {
+        if (word.empty()) continue;
+        Build variant = builds.front();
+        variant.name = word == "notank" ? word : "no-" + word;
+        variant.noTank = word == "notank";
+        if (!variant.noTank) variant.env.push_back("MARIVEL_OFF=" + word);
+        builds.push_back(variant);
+    }
+    // Which build runs which scene: the fish behind the board are on the level screen only.
+    auto runs = [&variantScenes](const Build& build, const Scene& scene) {
+        if (build.name == "new" || build.name == "old") return true;
+        if (build.noTank) return scene.name.find("level") != std::string::npos;
+        return Chosen(scene.name, variantScenes);
+    };
     std::vector<Scene> scenes;
-    const char* wanted = std::getenv("SCENES");
     for (const Scene& scene : Scenes()) {
-        bool chosen = wanted == nullptr || *wanted == '\0';
-        std::stringstream words(wanted != nullptr ? wanted : "");
-        for (std::string word; std::getline(words, word, ',');) {
-            chosen = chosen || (!word.empty() && scene.name.find(word) != std::string::npos);
-        }
-        if (chosen) scenes.push_back(scene);
+        if (Chosen(scene.name, Environment("SCENES", ""))) scenes.push_back(scene);
     }
     // Figures by scene, build and measure, one value a round.
     std::map<std::string, std::map<std::string, std::vector<double>>> figures;
@@ -314,6 +389,7 @@ int main() {
         for (const Scene& scene : scenes) {
             for (std::size_t turn = 0; turn < builds.size(); ++turn) {
                 const Build& build = builds[(turn + static_cast<std::size_t>(round)) % builds.size()];
+                if (!runs(build, scene)) continue;
                 const Result r = RunScene(build, scene);
                 if (!r.ok) {
                     std::printf("round=%d scene=\"%s\" build=%s error: the game program failed\n", round,
@@ -323,15 +399,20 @@ int main() {
                 std::map<std::string, std::vector<double>>& f = figures[scene.name + "|" + build.name];
                 f["draws"].push_back(r.draws);
                 f["main_ms"].push_back(r.mainMs);
+                f["cpu_ms"].push_back(r.cpuMs);
                 f["worst_ms"].push_back(r.worstMs);
                 f["entry_ms"].push_back(r.entryMs);
+                f["entry_total_ms"].push_back(r.entryTotalMs);
+                f["entry_faults"].push_back(static_cast<double>(r.entryFaults));
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
-                std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f worst_ms=%.1f entry_ms=%.1f "
-                            "over_50=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
-                            round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.worstMs, r.entryMs,
-                            r.over, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
+                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d peak_mb=%.1f "
+                            "first_menu_frame_ms=%.1f load=%s\n",
+                            round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
+                            r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.peakMb, r.firstMenuMs,
+                            swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
             }
@@ -340,43 +421,133 @@ int main() {
     const double idle = swap_run::Median(loveIdle);
     const double gl = swap_run::Median(glPeak);
     const double loveFirstMs = swap_run::Median(loveFirst);
-    auto median = [&figures](const std::string& scene, const std::string& build, const char* measure) {
+    auto values = [&figures](const std::string& scene, const std::string& build, const char* measure) {
+        static const std::vector<double> none;
         const auto found = figures.find(scene + "|" + build);
-        if (found == figures.end()) return 0.0;
-        const auto values = found->second.find(measure);
-        return values == found->second.end() ? 0.0 : swap_run::Median(values->second);
+        if (found == figures.end()) return none;
+        const auto measured = found->second.find(measure);
+        return measured == found->second.end() ? none : measured->second;
+    };
+    auto median = [&values](const std::string& scene, const std::string& build, const char* measure) {
+        return swap_run::Median(values(scene, build, measure));
+    };
+    // The median with the smallest and the largest of the rounds.
+    auto spread = [&values](const std::string& scene, const std::string& build, const char* measure, const char* format) {
+        const std::vector<double> v = values(scene, build, measure);
+        if (v.empty()) return std::string("-");
+        char text[96];
+        const std::string f = std::string(format) + " [" + format + ".." + format + "]";
+        std::snprintf(text, sizeof text, f.c_str(), swap_run::Median(v), *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(text);
     };
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("medians love_idle_peak_mb=%.1f love_first_frame_ms=%.1f gl_limit_10k_peak_mb=%.1f\n", idle,
                 loveFirstMs, gl);
     for (const Scene& scene : scenes) {
         for (const Build& build : builds) {
-            const char* s = scene.name.c_str();
-            std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%.3f worst_ms=%.1f entry_ms=%.1f over_50=%.0f "
-                        "peak_mb=%.1f x_love_idle=%.2f x_gl_limit=%.2f",
-                        s, build.name.c_str(), median(s, build.name, "draws"), median(s, build.name, "main_ms"),
-                        median(s, build.name, "worst_ms"), median(s, build.name, "entry_ms"),
-                        median(s, build.name, "over_50"), median(s, build.name, "peak_mb"),
-                        ratio(median(s, build.name, "peak_mb"), idle), ratio(median(s, build.name, "peak_mb"), gl));
-            if (build.name != "old" && builds.size() > 1) {
-                std::printf(" draws_x_old=%.2f main_x_old=%.2f", ratio(median(s, "new", "draws"), median(s, "old", "draws")),
-                            ratio(median(s, "new", "main_ms"), median(s, "old", "main_ms")));
+            const std::string& s = scene.name;
+            const std::string& b = build.name;
+            if (values(s, b, "main_ms").empty()) continue;
+            std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%s cpu_ms=%s worst_ms=%s entry_ms=%s "
+                        "entry_total_ms=%s entry_faults=%.0f over_50=%.0f peak_mb=%s x_love_idle=%.2f x_gl_limit=%.2f",
+                        s.c_str(), b.c_str(), median(s, b, "draws"), spread(s, b, "main_ms", "%.3f").c_str(),
+                        spread(s, b, "cpu_ms", "%.2f").c_str(), spread(s, b, "worst_ms", "%.1f").c_str(),
+                        spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, b, "entry_total_ms", "%.1f").c_str(),
+                        median(s, b, "entry_faults"),
+                        median(s, b, "over_50"), spread(s, b, "peak_mb", "%.1f").c_str(),
+                        ratio(median(s, b, "peak_mb"), idle), ratio(median(s, b, "peak_mb"), gl));
+            if (b != "old" && !old.empty()) {
+                std::printf(" draws_x_old=%.2f main_x_old=%.2f cpu_x_old=%.2f entry_x_old=%.2f",
+                            ratio(median(s, b, "draws"), median(s, "old", "draws")),
+                            ratio(median(s, b, "main_ms"), median(s, "old", "main_ms")),
+                            ratio(median(s, b, "cpu_ms"), median(s, "old", "cpu_ms")),
+                            ratio(median(s, b, "entry_ms"), median(s, "old", "entry_ms")));
             }
             std::printf("\n");
         }
     }
     for (const Build& build : builds) {
         const std::string& b = build.name;
+        if (values("aquarium 60 fish", b, "main_ms").empty() && values("menu", b, "main_ms").empty()) continue;
         const double perFish = (median("aquarium 60 fish", b, "main_ms") - median("aquarium 10 fish", b, "main_ms")) / 50.0;
         std::printf("build=%s main_us_per_added_fish=%.2f aquarium_60_entry_ms=%.1f first_menu_frame_ms=%.1f "
                     "x_love_first_frame=%.2f\n",
                     b.c_str(), 1000.0 * perFish, median("aquarium 60 fish", b, "entry_ms"), median("menu", b, "first_menu_ms"),
                     ratio(median("menu", b, "first_menu_ms"), loveFirstMs));
     }
+    // The flow from an empty shader cache: frames after each run's first menu frame over 50 ms.
+    const int flowRounds = EnvironmentInt("FLOW_ROUNDS", 1);
+    std::vector<double> flowOver;
+    for (int round = 1; round <= flowRounds && Environment("FLOW_ROUNDS", "1") != "0"; ++round) {
+        const game_flow::Figures flow = game_flow::Round([](const game_flow::Run&, const std::vector<Frame>&) {});
+        if (!flow.ok) continue;
+        flowOver.push_back(flow.over);
+        std::printf("flow round=%d over_50=%d worst_ms=%.1f (%s) load=%s\n", round, flow.over, flow.worstMs,
+                    flow.worstAt.c_str(), swap_run::Load().c_str());
+        std::fflush(stdout);
+    }
+    // What the task asks of this build, each against its goal.
+    std::printf("summary level_1_entry_ms new=%s old=%s x_old=%.2f (asked <= 1.5)\n",
+                spread("level 1", "new", "entry_ms", "%.1f").c_str(), spread("level 1", "old", "entry_ms", "%.1f").c_str(),
+                ratio(median("level 1", "new", "entry_ms"), median("level 1", "old", "entry_ms")));
+    if (!flowOver.empty()) {
+        std::printf("summary flow_over_50 rounds=%zu most=%.0f (asked 0)\n", flowOver.size(),
+                    *std::max_element(flowOver.begin(), flowOver.end()));
+    }
+    const struct {
+        const char* scene;
+        double asked;
+    } peaks[] = {{"menu", 1.1}, {"aquarium 60 fish", 1.2}, {"busy 15x13 level", 1.5}};
+    for (const auto& peak : peaks) {
+        if (values(peak.scene, "new", "peak_mb").empty()) continue;
+        std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f (asked <= %.1f)\n", peak.scene,
+                    spread(peak.scene, "new", "peak_mb", "%.1f").c_str(), ratio(median(peak.scene, "new", "peak_mb"), idle),
+                    peak.asked);
+    }
+    if (!values("menu", "new", "first_menu_ms").empty()) {
+        std::printf("summary first_menu_frame_ms=%s x_love_first_frame=%.2f (asked <= 1.5)\n",
+                    spread("menu", "new", "first_menu_ms", "%.0f").c_str(),
+                    ratio(median("menu", "new", "first_menu_ms"), loveFirstMs));
+    }
+    for (const Scene& scene : scenes) {
+        const std::string& s = scene.name;
+        std::printf("summary cpu scene=\"%s\" new_ms=%s", s.c_str(), spread(s, "new", "cpu_ms", "%.2f").c_str());
+        if (!values(s, "notank", "cpu_ms").empty()) {
+            std::printf(" notank_ms=%s", spread(s, "notank", "cpu_ms", "%.2f").c_str());
+        }
+        if (!old.empty()) {
+            std::printf(" old_ms=%s x_old=%.2f", spread(s, "old", "cpu_ms", "%.2f").c_str(),
+                        ratio(median(s, "new", "cpu_ms"), median(s, "old", "cpu_ms")));
+            if (!values(s, "notank", "cpu_ms").empty()) {
+                std::printf(" notank_x_old=%.2f", ratio(median(s, "notank", "cpu_ms"), median(s, "old", "cpu_ms")));
+            }
+        }
+        std::printf("\n");
+    }
+    // Each mechanism: this build with it (new) and without it, scene by scene.
+    for (const Build& build : builds) {
+        if (build.env.empty()) continue;
+        for (const Scene& scene : scenes) {
+            const std::string& s = scene.name;
+            const std::string& b = build.name;
+            if (values(s, b, "main_ms").empty()) continue;
+            std::printf("summary mechanism=%s scene=\"%s\" entry_ms on=%s off=%s entry_total_ms on=%s off=%s "
+                        "entry_faults on=%.0f off=%.0f peak_mb on=%s off=%s cpu_ms on=%s off=%s\n",
+                        b.substr(3).c_str(), s.c_str(), spread(s, "new", "entry_ms", "%.1f").c_str(),
+                        spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, "new", "entry_total_ms", "%.1f").c_str(),
+                        spread(s, b, "entry_total_ms", "%.1f").c_str(), median(s, "new", "entry_faults"),
+                        median(s, b, "entry_faults"), spread(s, "new", "peak_mb", "%.1f").c_str(),
+                        spread(s, b, "peak_mb", "%.1f").c_str(), spread(s, "new", "cpu_ms", "%.2f").c_str(),
+                        spread(s, b, "cpu_ms", "%.2f").c_str());
+        }
+    }
     std::fflush(stdout);
     const int longFrames = EnvironmentInt("LONG_FRAMES", 0);
     if (longFrames > 0) {
-        for (const Build& build : builds) LongRun(build, longFrames);
+        for (const Build& build : builds) {
+            if (build.name == "new" || build.name == "old") LongRun(build, longFrames);
+        }
     }
     return 0;
 }

@@ -2,13 +2,15 @@
 // appends one line to the file named by SWAP_TIMES, "<wall s> <cpu s>", the monotonic clock and
 // the process's CPU time (all threads) right before the swap. The benchmarks start the game and
 // LÖVE with it and take the time of their first frames from the clock reading before the start.
-// With SWAP_FRAMES set, every swap also appends "<draws> <main ms>" to that file: the GL draw
-// calls since the last swap and the CPU time of the swapping thread since then (the game's main
-// thread), for any build of the game, old or new.
+// With SWAP_FRAMES set, every swap also appends "<draws> <main ms> <faults>" to that file: the GL
+// draw calls since the last swap, the CPU time of the swapping thread since then (the game's main
+// thread) and its page faults since then (memory it touched for the first time), for any build of
+// the game, old or new.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 typedef struct SDL_Window SDL_Window;
@@ -36,6 +38,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static FILE* frames = NULL;
     static int opened = 0;
     static double lastThread = -1.0;
+    static long lastFaults = 0;
     if (next == NULL) next = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (!opened) {
         opened = 1;
@@ -48,7 +51,11 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     }
     if (frames != NULL) {
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
-        fprintf(frames, "%lu %.3f\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread));
+        struct rusage usage;
+        getrusage(RUSAGE_THREAD, &usage);
+        fprintf(frames, "%lu %.3f %ld\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
+                lastThread < 0.0 ? 0L : usage.ru_minflt - lastFaults);
+        lastFaults = usage.ru_minflt;
         fflush(frames);
         lastThread = now;
     }

@@ -33,20 +33,10 @@ void* TakeFromNewChunk(std::size_t size);
 void* AllocateOther(std::size_t size);
 void ReleaseOther(void* block, std::size_t size);
 
-// For tests: waits until the region made ahead (if asked for) is ready; that region, or nullptr.
-char* SettleSpare();
-
 }  // namespace Detail
 
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
-
-// Whether regions are made ahead (by a thread of their own) for frames that build a screen: on
-// while the game's frames run, off while it loads or closes, which build nothing a frame needs.
-void MakeAhead(bool on);
-// The end of a frame: a region made ahead for it and not taken goes back (the second region waits
-// for the first screen built).
-void EndFrame();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {

@@ -2,8 +2,6 @@
 
 #include "core/Random.h"
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +13,9 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
+#include "platform/shell/HeapSettings.h"
 #include "shell/ApplicationRoot.h"
 #include "shell/Image.h"
 #include "shell/RenderDevice.h"
@@ -161,27 +159,14 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
-    // the frame was long (a screen built in it), a few milliseconds of the driver's preparation.
-    void AfterFrame() override {
-        const auto now = std::chrono::steady_clock::now();
-        const bool longFrame = _lastAfterFrame.time_since_epoch().count() != 0 && now - _lastAfterFrame > LONG_FRAME;
-        const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
-        if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
-            _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
-        }
-        _lastAfterFrame = std::chrono::steady_clock::now();
-    }
+    // After every frame a few of the pictures that groups uploaded in steps wait for.
+    void AfterFrame() override { Texture::GiveGroupUses(GROUP_USE_PIXELS); }
 
     std::function<void()> _beforePresent;
 
 private:
     // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
-    static constexpr double PREPARE_SECONDS = 0.004;
-    static constexpr std::chrono::milliseconds LONG_FRAME{12};
-    bool _drawingPrepared = false;
-    std::chrono::steady_clock::time_point _lastAfterFrame;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -202,9 +187,7 @@ void ConnectScriptServices() {
     services.isScreensaverEnabled = &IsScreensaverEnabled;
     services.installScreensaver = &InstallScreensaver;
     services.uninstallScreensaver = &UninstallScreensaver;
-    services.prepareDrawing = [] {
-        if (Core::appInstance) Core::appInstance->AllowDrawingPreparation();
-    };
+    services.prepareDrawing = [] { Render::device.PrepareDrawing(); };
 }
 
 // Loads of pictures deferred for the span of a message's handling (Texture::BeginDeferredLoads).
@@ -316,7 +299,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         _loading = false;
         // The loading and the driver's first compiles leave several MB free in the middle of the
         // heap, which the frames after it do not take up again: those pages go back now.
-        malloc_trim(0);
+        GiveBackFreeHeap();
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
         // A loading the player ended by closing the window did not fail.
         if (!_isRunning) _startFailure.clear();
@@ -371,9 +354,7 @@ void Application::Run() {
     _ports->MergeControllers();
     _ports->AddEffectObserver();
     _pacing = _options.realTime && _options.fixedStep > 0.0f;
-    Pool::MakeAhead(true);
     while (_isRunning) Tick(false, false);
-    Pool::MakeAhead(false);
     if (_pacing && _paceBySound) _ports->HoldSoundOutput(false);
     _mainWindow = ObjectSmartPointer<Window>();
     Cursor::ShowSystemCursor();
@@ -496,7 +477,6 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
-    Pool::EndFrame();
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 

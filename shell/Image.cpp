@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/Assert.h"
+#include "platform/shell/MechanismSwitch.h"
 
 namespace {
 alignas(4096) unsigned char pictureBuffer[static_cast<std::size_t>(MAX_SQUARE) * 4];
@@ -44,7 +45,7 @@ unsigned char* Scratch() {
 unsigned char** PngRows() { return pngRowTable; }
 unsigned char** JpegRows() { return jpegRowTable; }
 void GiveBack() {
-    if (!buffersUsed) return;
+    if (!buffersUsed || MechanismOff("picture-buffers")) return;
     GiveBackPages(pictureBuffer, sizeof pictureBuffer);
     GiveBackPages(scratchBuffer, sizeof scratchBuffer);
     buffersUsed = false;

@@ -37,6 +37,7 @@ unsigned char** PngRows();
 unsigned char** JpegRows();
 // Gives the pages of the picture and decoder buffers back to the system once pictures have passed
 // through them; the next picture touches them afresh. Between loads they hold nothing, and kept
-// they would hold the largest picture's size of memory for good.
+// they would hold the largest picture's size of memory for good. Not with MARIVEL_OFF
+// "picture-buffers" (platform/shell/MechanismSwitch.h).
 void GiveBack();
 }  // namespace ImageBuffers

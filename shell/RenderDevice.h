@@ -128,9 +128,9 @@ public:
     // Frame.
     void BeginFrame();
     void EndFrame();
-    // Between frames: makes, for about the given seconds, what the driver would make on the
-    // first draw of the next kinds this device draws; true once all are made (or no device).
-    bool PrepareDrawing(double seconds);
+    // Between frames: makes what the driver would make on the first draw of each kind this
+    // device draws (once).
+    void PrepareDrawing();
 
     // States.
     void SetBlendMode(int mode);

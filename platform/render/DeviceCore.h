@@ -169,10 +169,7 @@ public:
                             UINT stride) override;
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
     unsigned long long SubmittedDraws() override { return _submittedDraws; }
-    bool PrepareDrawing(double seconds) override {
-        (void)seconds;
-        return true;
-    }
+    void PrepareDrawing() override {}
     void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) override;
 
     // Current state, for backends and tests.

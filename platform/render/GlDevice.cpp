@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "platform/render/DriverLeaks.h"
-#include "platform/shell/HeapSettings.h"
 
 namespace render_layer {
 namespace gl {
@@ -76,9 +75,6 @@ GlDevice::~GlDevice() {
     _context->flush = nullptr;
     _queue.clear();
     _indices.clear();
-    for (IDirect3DTexture8* texture : _prepareTextures) {
-        if (texture != nullptr) texture->Release();
-    }
     if (_white != nullptr) _white->Release();
     // Textures bound here are released by the base; the context goes once nothing draws.
     MakeCurrent(_context.get());
@@ -331,7 +327,6 @@ void GlDevice::DoPresent() {
     if (_backBuffer.framebuffer != 0) StretchToWindow();
     SDL_GL_SwapWindow(_context->window);
     BoundFramesInFlight();
-    GiveBackDriverHeap();
 }
 
 void GlDevice::BoundFramesInFlight() {
@@ -346,10 +341,6 @@ void GlDevice::BoundFramesInFlight() {
         glDeleteSync(slot);
     }
     slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-void GlDevice::GiveBackDriverHeap() {
-    if (_presents % GIVE_BACK_PRESENTS == 0) GiveBackHeapGrowth(GIVE_BACK_SLACK);
 }
 
 void GlDevice::DeleteFences() {
@@ -463,10 +454,11 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UIN
 
 // ---- the driver's preparation
 
-bool GlDevice::PrepareDrawing(double seconds) {
-    if (_prepareNext == SIZE_MAX) return true;
-    const auto start = std::chrono::steady_clock::now();
-    if (_prepareDraws.empty()) PlanPreparation();
+void GlDevice::PrepareDrawing() {
+    if (_drawingPrepared) return;
+    _drawingPrepared = true;
+    IDirect3DTexture8* textures[3] = {};
+    const std::vector<PrepareDraw> draws = PlanPreparation(textures);
     SavedState saved;
     SaveState(&saved);
     const bool pristine = _depthPristine;
@@ -508,10 +500,9 @@ bool GlDevice::PrepareDrawing(double seconds) {
     BeginScene();
     // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
     _depthPristine = true;
-    while (_prepareNext < _prepareDraws.size()) {
-        const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+    for (const PrepareDraw& draw : draws) {
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
-        SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
+        SetTexture(0, draw.texture < 0 ? nullptr : textures[draw.texture]);
         SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
         SetTextureStageState(0, D3DTSS_ADDRESSV, draw.address);
         SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
@@ -523,37 +514,32 @@ bool GlDevice::PrepareDrawing(double seconds) {
         DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
         // Drawn now: the driver makes what it needs for this kind within this call.
         SubmitBatch();
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
     }
     EndScene();
     _depthPristine = pristine;
     RestoreState(&saved);
-    if (_prepareNext < _prepareDraws.size()) return false;
-    for (IDirect3DTexture8*& texture : _prepareTextures) {
+    for (IDirect3DTexture8* texture : textures) {
         if (texture != nullptr) texture->Release();
-        texture = nullptr;
     }
-    _prepareDraws.clear();
-    _prepareNext = SIZE_MAX;
-    return true;
 }
 
-void GlDevice::PlanPreparation() {
+std::vector<GlDevice::PrepareDraw> GlDevice::PlanPreparation(IDirect3DTexture8* (&textures)[3]) {
     // A picture in a page and pictures of their own (as those larger than a page takes:
     // sides not powers of two) with and without alpha; small, the driver makes the same.
-    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
-    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
-    _prepareTextures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
+    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[0]);
+    textures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    textures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
+    std::vector<PrepareDraw> draws;
     // What the game's screens draw: 2D frames (depth cleared to the far value and never
     // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
     const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
     const DWORD mask[3] = {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE};
     PrepareDraw draw;
-    const auto add = [this, &draw](const DWORD (&setup)[3]) {
+    const auto add = [&draws, &draw](const DWORD (&setup)[3]) {
         draw.colorOp = setup[0];
         draw.colorArg1 = setup[1];
         draw.alphaOp = setup[2];
-        _prepareDraws.push_back(draw);
+        draws.push_back(draw);
     };
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
@@ -578,7 +564,7 @@ void GlDevice::PlanPreparation() {
         add(normal);
         add(mask);
     }
-    _prepareNext = 0;
+    return draws;
 }
 
 }  // namespace gl

@@ -45,7 +45,7 @@ public:
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
-    bool PrepareDrawing(double seconds) override;
+    void PrepareDrawing() override;
 
 protected:
     ~GlDevice() override;
@@ -93,12 +93,6 @@ protected:
     void BoundFramesInFlight();
 
     void DeleteFences();
-
-    // The driver bins every frame's drawing in blocks it takes from the heap and frees once the
-    // frame is drawn; as their mix varies, the heap creeps upward with free room scattered in it.
-    // Every GIVE_BACK_PRESENTS presents, a heap grown by more than GIVE_BACK_SLACK since the last
-    // look gives its free pages back.
-    void GiveBackDriverHeap();
 
     void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride, UINT vertexCount) override;
 
@@ -222,7 +216,8 @@ private:
         DWORD planes = 0;
     };
 
-    void PlanPreparation();
+    // The preparation's draws; `textures` receives the pictures they draw with.
+    std::vector<PrepareDraw> PlanPreparation(IDirect3DTexture8* (&textures)[3]);
 
     // One frame is drawn by the driver while the next is built. A second queued frame kept the
     // driver's binned triangles of three frames alive at once: about 2.5 MB more at the peak of
@@ -232,8 +227,6 @@ private:
     // about 2 MB; the queue grows to what the frames need.
     static constexpr size_t MAX_QUEUED_VERTICES = 1u << 16;
     static constexpr GLuint64 FENCE_TIMEOUT_NS = 1000000000ull;
-    static constexpr unsigned GIVE_BACK_PRESENTS = 600;
-    static constexpr unsigned long GIVE_BACK_SLACK = 1024ul * 1024ul;
 
     std::shared_ptr<GlContext> _context;
     int _swapInterval = 0;
@@ -242,10 +235,7 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
-    // The preparation's draws, the next one (SIZE_MAX once all are done) and its pictures.
-    std::vector<PrepareDraw> _prepareDraws;
-    size_t _prepareNext = 0;
-    IDirect3DTexture8* _prepareTextures[3] = {};
+    bool _drawingPrepared = false;
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;
     // A whole clear of the depth buffer to 1.0 not yet given to GL.

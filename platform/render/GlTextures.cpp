@@ -11,8 +11,6 @@
 #include "platform/render/GlBackend.h"
 #include "platform/shell/HeapSettings.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -46,9 +44,9 @@ bool Pageable(UINT width, UINT height) {
 int PageHeight(int rows) { return std::min(PAGE_WIDTH, (rows + PAGE_STEP - 1) / PAGE_STEP * PAGE_STEP); }
 
 // Makes the page's texture of the given size with what the old one held copied in (by the driver,
-// through a framebuffer), the binding restored. The old texture's memory goes back to the system
-// at once: the heap would keep it, and a page grown a few times would hold every old size besides
-// the new.
+// through a framebuffer), the binding restored. The old texture's memory stays with the heap for the
+// pictures that come next: giving it back here cost the frame that builds a screen more than the
+// growth itself.
 void SizePage(GlPage& page, int width, int height) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -72,8 +70,6 @@ void SizePage(GlPage& page, int width, int height) {
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteTextures(1, &page.id);
         page.packer.Grow(height);
-        glFinish();
-        malloc_trim(0);
     } else {
         page.packer = PagePacker(width, height);
     }

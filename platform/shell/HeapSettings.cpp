@@ -1,5 +1,7 @@
 #include "platform/shell/HeapSettings.h"
 
+#include "platform/shell/MechanismSwitch.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -15,23 +17,26 @@ constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
 
 constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 
-// The heap's size (all arenas) after the last give-back; 0 before the first call.
-unsigned long heapAfterGiveBack = 0;
-
 }  // namespace
 
-void KeepHeapGrown() {
+bool KeepHeapGrown() {
+    if (MechanismOff("heap-kept")) return false;
     // Either may be refused (a sanitizer's allocator has no such settings): the defaults then stay.
-    mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD);
-    mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD);
+    const bool mapping = mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD) == 1;
+    const bool trim = mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD) == 1;
+    return mapping || trim;
 }
 
-void GiveBackHeapGrowth(unsigned long slack) {
-    const unsigned long heap = mallinfo2().arena;
-    if (heapAfterGiveBack == 0) heapAfterGiveBack = heap;
-    if (heap <= heapAfterGiveBack + slack) return;
-    malloc_trim(0);
-    heapAfterGiveBack = mallinfo2().arena;
+void OfferHugePages(void* block, std::size_t bytes) {
+    if (MechanismOff("huge-pages")) return;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t begin = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t end = (at + bytes) & ~(HUGE_PAGE - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void GiveBackFreeHeap() {
+    if (!MechanismOff("heap-trim")) malloc_trim(0);
 }
 
 void OfferHugePagesFor(std::size_t bytes) {
@@ -40,9 +45,6 @@ void OfferHugePagesFor(std::size_t bytes) {
     // room inside takes it): the advice stays with the addresses.
     void* block = std::malloc(bytes + HUGE_PAGE);
     if (block == nullptr) return;
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t begin = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const std::uintptr_t end = (at + bytes + HUGE_PAGE) & ~(HUGE_PAGE - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    OfferHugePages(block, bytes + HUGE_PAGE);
     std::free(block);
 }

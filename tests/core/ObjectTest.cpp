@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,75 +73,20 @@ TEST(Pool, TooSmallRequestIsReported) {
 }
 
 #ifndef MARIVEL_NO_POOL
-namespace {
-
-constexpr std::size_t REGION = 2 * 1024 * 1024;
-
-// Whether every page of the region is resident (false when it is not mapped).
-bool Resident(const char* region) {
-    std::vector<unsigned char> pages(REGION / 4096);
-    if (mincore(const_cast<char*>(region), REGION, pages.data()) != 0) return false;
-    for (unsigned char page : pages) {
-        if ((page & 1) == 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-TEST(Pool, AFrameThatBuildsMuchHasItsNextRegionMadeAheadAndAnUntakenOneGoesBack) {
-    // Blocks of 1000 bytes come in chunks of 64 (64,000 bytes): each new chunk is a cut.
+TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
+    // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
     const std::size_t size = 1000;
     std::vector<void*> blocks;
-    const auto cut = [&] {
-        for (int i = 0; i < 64; ++i) blocks.push_back(Pool::Allocate(size));
+    const auto newRegion = [&] {
+        for (int i = 0; i < 40 * 64; ++i) blocks.push_back(Pool::Allocate(size));
+        return reinterpret_cast<std::uintptr_t>(blocks.back());
     };
-    const auto in = [](const void* block, const char* region) {
-        return static_cast<const char*>(block) >= region && static_cast<const char*>(block) < region + REGION;
-    };
-
-    // Off (loading, closing): however much a frame cuts, nothing is made ahead.
-    Pool::MakeAhead(false);
-    for (int i = 0; i < 40; ++i) cut();
-    EXPECT_EQ(Pool::Detail::SettleSpare(), nullptr);
-
-    Pool::MakeAhead(true);
-    Pool::EndFrame();
-    char* spare = nullptr;
-    for (int i = 0; i < 40 && spare == nullptr; ++i) {
-        cut();
-        spare = Pool::Detail::SettleSpare();
-    }
-    ASSERT_NE(spare, nullptr);
-    EXPECT_TRUE(Resident(spare));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % REGION, 0u);
-    // The pool's next region is the spare.
-    bool taken = false;
-    for (int i = 0; i < 40 && !taken; ++i) {
-        cut();
-        taken = in(blocks.back(), spare);
-    }
-    EXPECT_TRUE(taken);
-
-    // A frame that cuts a chunk now and then makes none.
-    Pool::EndFrame();
-    EXPECT_EQ(Pool::Detail::SettleSpare(), nullptr);
-    for (int i = 0; i < 3; ++i) cut();
-    EXPECT_EQ(Pool::Detail::SettleSpare(), nullptr);
-
-    // One made and not taken by the end of the frame is unmapped.
-    char* untaken = nullptr;
-    for (int i = 0; i < 40 && untaken == nullptr; ++i) {
-        cut();
-        untaken = Pool::Detail::SettleSpare();
-    }
-    ASSERT_NE(untaken, nullptr);
-    Pool::EndFrame();
-    EXPECT_EQ(Pool::Detail::SettleSpare(), nullptr);
-    // Unmapped (another mapping may take its place at once, but not resident whole).
-    EXPECT_FALSE(Resident(untaken));
-
-    Pool::MakeAhead(false);
+    setenv("MARIVEL_OFF", "huge-pages", 1);
+    const std::uintptr_t plain = newRegion();
+    unsetenv("MARIVEL_OFF");
+    const std::uintptr_t huge = newRegion();
+    EXPECT_FALSE(testing_support::AdvisedHugePages(plain));
+    EXPECT_TRUE(testing_support::AdvisedHugePages(huge));
     for (void* block : blocks) Pool::Release(block, size);
 }
 #endif

@@ -120,6 +120,24 @@ void RecordFailure(const FailureReport& report) {
 
 }  // namespace
 
+bool AdvisedHugePages(std::uintptr_t address) {
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t begin = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        // A mapping's first line: "begin-end perms offset device inode path".
+        if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = address >= begin && address < end;
+        } else if (inside && line.compare(0, 8, "VmFlags:") == 0) {
+            return line.find(" hg") != std::string::npos;
+        }
+    }
+    return false;
+}
+
 LogCapture::LogCapture() : _firstFailure(FailedCheckIds().size()) {
     SetFailureListener(&RecordFailure);
     ForgetReportedFailures();

@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace testing_support {
@@ -32,6 +33,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // Folder of the source tree's test fixtures for a subsystem ("core", "shell", ...).
 std::string FixturePath(const std::string& relative);
+
+// Whether the mapping of this process that holds the address is advised as huge pages ("hg"
+// among its flags in /proc/self/smaps).
+bool AdvisedHugePages(std::uintptr_t address);
 
 // Empties the log and returns what is written to it from now on.
 class LogCapture {
