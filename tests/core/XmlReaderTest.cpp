@@ -12,10 +12,6 @@ using namespace xml_test;
 
 namespace {
 
-ObjectSmartPointer<XmlDocument> ReadFileDocument(const std::string& path) {
-    return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(path));
-}
-
 std::string Normalised(const ObjectSmartPointer<XmlDocument>& document) {
     ObjectSmartPointer<XmlDocument> copy(new XmlDocument(ObjectWeakPointer<XmlDocument>(document)));
     return WrittenDocument(copy);

@@ -36,6 +36,11 @@ inline ObjectSmartPointer<XmlDocument> ReadText(const std::string& text) {
     return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(text.data(), text.data() + text.size()));
 }
 
+// The document read from a file.
+inline ObjectSmartPointer<XmlDocument> ReadFileDocument(const std::string& path) {
+    return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(path));
+}
+
 // The bytes an XmlOutText puts on the disk for what `write` puts into it.
 template <class F>
 std::string Written(F write) {

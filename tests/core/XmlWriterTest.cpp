@@ -53,10 +53,6 @@ ObjectSmartPointer<XmlDocument> StorageExample() {
     return ObjectSmartPointer<XmlDocument>(new XmlDocument(storage));
 }
 
-ObjectSmartPointer<XmlDocument> ReadFileDocument(const std::string& path) {
-    return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(path));
-}
-
 std::string Value(const ObjectSmartPointer<XmlDocument>& d) { return d->GetRoot()->GetStringAttribute("v"); }
 
 ObjectSmartPointer<XmlDocument> Saved(const std::string& value) {

@@ -16,10 +16,6 @@
 namespace field_test {
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 // Level files.
 
 TEST_F(FieldTest, TheThreeByTwoExampleLevel) {

@@ -14,10 +14,6 @@
 namespace field_test {
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 // One swap on it: (2, 0) with (2, 1) makes a row of three 1s.
 const std::vector<std::string> ONE_SWAP = {"113213", "231231", "312312", "123123", "231231", "312312"};
 

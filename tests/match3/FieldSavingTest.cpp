@@ -19,10 +19,6 @@ namespace {
 
 using testing_support::LogCapture;
 
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 struct CellState {
     int color = 0;
     bool born = false;

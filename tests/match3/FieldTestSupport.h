@@ -3,6 +3,7 @@
 // content files in the scratch folder, receivers that record what the field sends, and helpers
 // that place pieces and drive the mouse.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "tests/match3/EffectTestSupport.h"
 
 namespace field_test {
+
+// Whether the list holds the text.
+inline bool Contains(const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
 
 // Records every message under its own name into a shared list: "receiver < text".
 class TraceReceiver : public MessageReceiver {

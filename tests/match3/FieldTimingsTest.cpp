@@ -14,10 +14,6 @@
 namespace field_test {
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-
 // A board of level "One" without a line, a row of five of colour 1 ready in row 1.
 const std::vector<std::string> FIVE_IN_ROW1 = {"231231", "111113", "312312", "123123", "231231", "312312"};
 

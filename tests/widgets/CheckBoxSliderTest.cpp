@@ -17,7 +17,6 @@ namespace {
 
 using testing_support::LogCapture;
 
-const std::uint32_t OPAQUE = 0xFF3080C0u;
 const std::uint32_t CLEAR = 0x00000000u;
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 namespace list_widgets_test {
 
+using value_widgets_test::OPAQUE;
 using value_widgets_test::Pos;
 
 class ListWidgetTest : public value_widgets_test::ValueWidgetTest {

@@ -16,7 +16,6 @@ namespace {
 using pictures_test::Listener;
 using testing_support::LogCapture;
 
-const std::uint32_t OPAQUE = 0xFF3080C0u;
 
 const char* const BUTTONS =
     "<MinScrollButtonControl><position x='300' y='0'/><textures normalId='n' activeId='a' pressedId='p' "

@@ -16,7 +16,6 @@ namespace {
 using testing_support::LogCapture;
 using State = ProgressBarControl::State;
 
-const std::uint32_t OPAQUE = 0xFF3080C0u;
 
 // Flash period 0.5 s; the hint front moves 0.2 of the bar a period; a removed hint stays 1 s
 // (two periods).

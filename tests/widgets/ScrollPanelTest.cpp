@@ -14,7 +14,6 @@ namespace {
 using pictures_test::Listener;
 using testing_support::LogCapture;
 
-const std::uint32_t OPAQUE = 0xFF3080C0u;
 
 std::string Panel(const std::string& kind, int base, int difference, int amount, const std::string& extra = "",
                   const std::string& children = "", int at = 0) {

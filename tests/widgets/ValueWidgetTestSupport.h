@@ -13,6 +13,9 @@
 
 namespace value_widgets_test {
 
+// The colour of the test pictures' opaque pixels.
+constexpr std::uint32_t OPAQUE = 0xFF3080C0u;
+
 // The element "position" of a control.
 inline std::string Pos(int x, int y) {
     return "<position x='" + std::to_string(x) + "' y='" + std::to_string(y) + "'/>";
