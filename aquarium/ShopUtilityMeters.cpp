@@ -229,7 +229,8 @@ void UtilityDispatcherDefinition::HintRemove(Meter& meter, const std::string& na
     const std::vector<std::string>::iterator i = std::find(meter.hintSet.begin(), meter.hintSet.end(), name);
     if (i == meter.hintSet.end()) return;  // not open: nothing to withdraw
     meter.hintSet.erase(i);
-    if (meter.hintSet.empty()) SendMessage(meter.indicatorName, "no hint");
+    // An icon carried as its screen closes withdraws its hint after the meter has gone.
+    if (meter.hintSet.empty() && IsReceiver(meter.indicatorName)) SendMessage(meter.indicatorName, "no hint");
 }
 
 std::string UtilityDispatcherDefinition::NewLevel(Meter& meter, const std::string& argument) {

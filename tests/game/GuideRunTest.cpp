@@ -157,4 +157,19 @@ TEST_F(GuideRunTest, ACupWonInTheShopTellsWhyTheMetersFell) {
     EXPECT_EQ("Bronze", StoredValue(game.Stored(), Values::CUP.For("1").Name()));
 }
 
+// The window closed while the weed's icon is carried over the shop's tank: the game ends with a
+// clean log (the meter's preview goes with the screen) and nothing bought.
+TEST_F(GuideRunTest, TheWindowClosedWhileAnIconIsCarriedEndsCleanly) {
+    const GameFolder game = OwnGame("carry-close",
+                                    OnePlayer("Dee", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                                         Variable(Values::MONEY.Name(), "int", "100")),
+                                    false);
+    std::string events = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    const std::string carry = Carry(150, WEED_X, WEED_Y, 300, WEED_SAND_Y);
+    events += carry.substr(0, carry.rfind('\n', carry.rfind("move")) + 1);  // held, never let go
+    events += "175 close\n";
+    RunOwn(game, events, 230);
+    EXPECT_EQ(100, StoredInt(game.Stored(), Values::MONEY.Name()));
+}
+
 }  // namespace
