@@ -50,10 +50,12 @@ endif()
 
 # Unity builds: a library's or a test program's sources compile in batches of eight, one compiler
 # run a batch, which parses the common headers and emits the shared inline code once instead of eight
-# times. Names in unnamed namespaces must then differ across a folder's sources, and a class outside
-# the unnamed namespace may not derive from one inside it (a test fixture's TEST_F cases go in its
-# namespace too), which gcc's -Wsubobject-linkage reports of an included source; a source that cannot
-# is listed ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone.
+# times. Names in unnamed namespaces must then differ across a folder's sources (in the sources after
+# it, such a name also hides a helper of the same name that they take from another namespace), and a
+# class outside the unnamed namespace may not derive from one inside it (a test fixture's TEST_F cases
+# go in its namespace too), which gcc's -Wsubobject-linkage reports of an included source. A library's
+# source that cannot join is listed ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF
+# compiles each source alone.
 option(MARIVEL_UNITY "Compile the libraries and the test programs in unity batches" ON)
 
 # marivel_unity(<target> [sources compiled alone...])
