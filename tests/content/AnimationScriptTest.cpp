@@ -15,6 +15,12 @@ class AnimationScriptTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ConnectAnimationScriptServices();
+        // The script API takes the services connected when the state opens: a state that another
+        // test opened before them is opened anew.
+        if (ScriptMap::state != nullptr) {
+            lua_close(ScriptMap::state);
+            ScriptMap::state = nullptr;
+        }
         script_test::State();
     }
 };

@@ -10,13 +10,13 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Writes its draws and updates to a shared trace; finished once its time is used up.
-class Probe : public EffectBase {
+class ProbeEffect : public EffectBase {
 public:
-    Probe(const std::string& name, float life, Texts& trace, int& alive)
+    ProbeEffect(const std::string& name, float life, Texts& trace, int& alive)
         : _name(name), _life(life), _trace(trace), _alive(alive) {
         ++_alive;
     }
-    ~Probe() override { --_alive; }
+    ~ProbeEffect() override { --_alive; }
 
     void Draw() override { _trace.push_back("draw " + _name); }
     void Update(float dt) override {
@@ -35,7 +35,7 @@ private:
 class EffectCollectionTest : public testing::Test {
 protected:
     ObjectSmartPointer<EffectBase> Make(const std::string& name, float life) {
-        return ObjectSmartPointer<EffectBase>(new Probe(name, life, trace, alive));
+        return ObjectSmartPointer<EffectBase>(new ProbeEffect(name, life, trace, alive));
     }
     Texts trace;
     int alive = 0;

@@ -10,11 +10,13 @@
 #include "controls/ButtonWithEffectControl.h"
 #include "controls/FixedChildrenListControl.h"
 #include "controls/MouseEvents.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/controls/PictureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
+using controls_test::ListXml;
 using pictures_test::Listener;
 using pictures_test::PictureTest;
 using pictures_test::Quad;
@@ -27,17 +29,12 @@ const int ACTIVE_WIDTH = 41;
 const int PRESSED_WIDTH = 42;
 const int DISABLED_WIDTH = 43;
 
-std::string Button(const std::string& message, int x, int y, const std::string& more = "",
+std::string ButtonXml(const std::string& message, int x, int y, const std::string& more = "",
                    const std::string& kind = "MessageButtonControl", const std::string& normal = "normal") {
     return "<" + kind + "><position x='" + std::to_string(x) + "' y='" + std::to_string(y) +
            "'/><textures normalId='" + normal +
            "' activeId='active' pressedId='pressed' disabledId='disabled'/><message value='" + message +
            "' receiver='tester'/>" + more + "</" + kind + ">";
-}
-
-std::string List(const std::string& children) {
-    return "<FixedChildrenListControl><position x='0' y='0'/><children>" + children +
-           "</children></FixedChildrenListControl>";
 }
 
 class ButtonTest : public PictureTest {
@@ -122,7 +119,7 @@ TEST_F(ButtonTest, ClickTable) {
          ButtonControl::ACTIVE_STATE, false},
     };
     for (const Case& c : cases) {
-        Build(List(Button("front", 100, 100) + Button("behind", 300, 300)));
+        Build(ListXml(ButtonXml("front", 100, 100) + ButtonXml("behind", 300, 300)));
         tester.messages.clear();
         LogCapture log;
         auto behind = ButtonAt(1);
@@ -139,9 +136,9 @@ TEST_F(ButtonTest, ClickTable) {
 TEST_F(ButtonTest, ADoubleClickIsTwoClicksUnlessTheButtonCountsItAsOne) {
     const std::string twice = "m 110 110 d 110 110 u 110 110 b 110 110 u 110 110";
     for (const bool once : {false, true}) {
-        std::string button = Button("front", 100, 100);
+        std::string button = ButtonXml("front", 100, 100);
         if (once) button.replace(button.find("receiver='tester'"), 17, "receiver='tester' doubleClick='false'");
-        Build(List(button));
+        Build(ListXml(button));
         tester.messages.clear();
         LogCapture log;
         Run(twice);
@@ -154,7 +151,7 @@ TEST_F(ButtonTest, ADoubleClickIsTwoClicksUnlessTheButtonCountsItAsOne) {
 }
 
 TEST_F(ButtonTest, HeldButtonLooksPressedOnlyWhileThePointerIsOverIt) {
-    Build(List(Button("front", 100, 100)));
+    Build(ListXml(ButtonXml("front", 100, 100)));
     auto button = ButtonAt(0);
     Run("m 110 110 d 110 110");
     EXPECT_EQ(ButtonControl::PRESSED_STATE, button->GetState());
@@ -167,7 +164,7 @@ TEST_F(ButtonTest, HeldButtonLooksPressedOnlyWhileThePointerIsOverIt) {
 }
 
 TEST_F(ButtonTest, SoundsOfAClick) {
-    Build(List(Button("front", 100, 100) + Button("quiet", 300, 300, "<sounds activeId='hover' pressedId='press'/>")));
+    Build(ListXml(ButtonXml("front", 100, 100) + ButtonXml("quiet", 300, 300, "<sounds activeId='hover' pressedId='press'/>")));
     Run("m 110 110 d 110 110 u 110 110");
     // The move after the release finds the pointer over a normal button: active again.
     EXPECT_EQ((Texts{"button_active", "button_pressed", "button_active"}), Played());
@@ -177,7 +174,7 @@ TEST_F(ButtonTest, SoundsOfAClick) {
 
 TEST_F(ButtonTest, DisabledButtonHidesThePointerAndSwallowsPresses) {
     // A disabled button in front of another at the same place.
-    Build(List(Button("front", 100, 100) + Button("behind", 100, 100)));
+    Build(ListXml(ButtonXml("front", 100, 100) + ButtonXml("behind", 100, 100)));
     auto front = ButtonAt(0);
     auto behind = ButtonAt(1);
     front->SetDisabledState();
@@ -201,7 +198,7 @@ TEST_F(ButtonTest, DisabledButtonHidesThePointerAndSwallowsPresses) {
 
 TEST_F(ButtonTest, ButtonWithAMissingTextureIsInvisibleAndLetsClicksThrough) {
     LogCapture log;
-    Build(List(Button("front", 100, 100, "", "MessageButtonControl", "nothing") + Button("behind", 100, 100)));
+    Build(ListXml(ButtonXml("front", 100, 100, "", "MessageButtonControl", "nothing") + ButtonXml("behind", 100, 100)));
     EXPECT_TRUE(log.Contains("Texture 'nothing' not found")) << log.Text();
     EXPECT_FALSE(ButtonAt(0)->IsComplete());
     Run("m 110 110 d 110 110 u 110 110");
@@ -211,7 +208,7 @@ TEST_F(ButtonTest, ButtonWithAMissingTextureIsInvisibleAndLetsClicksThrough) {
 }
 
 TEST_F(ButtonTest, LostCaptureReturnsTheButtonToNormal) {
-    Build(List(Button("front", 100, 100)));
+    Build(ListXml(ButtonXml("front", 100, 100)));
     auto button = ButtonAt(0);
     Run("m 110 110 d 110 110");
     ASSERT_TRUE(button->IsMouseCapturedByThis());
@@ -225,7 +222,7 @@ TEST_F(ButtonTest, LostCaptureReturnsTheButtonToNormal) {
 }
 
 TEST_F(ButtonTest, FlashingAlphaRepeatsOncePerPeriodAndHoverFadesWithoutAJump) {
-    Build(List(Button("front", 100, 100, "<flashing period='1.0' maxAlpha='0.5'/>")));
+    Build(ListXml(ButtonXml("front", 100, 100, "<flashing period='1.0' maxAlpha='0.5'/>")));
     LogCapture log;
     std::vector<int> alphas;  // the active look over the normal one, every 0.125 s from 1 s to 3 s
     for (int step = 1; step <= 24; ++step) {
@@ -270,9 +267,9 @@ TEST_F(ButtonTest, PictureWithAButtonChild) {
     LoadResources("<Textures upload='refcount' storage='memory-keeping'><texture id='panel' path='panel.png'/></Textures>");
     // The picture at (50, 50) holds a button at (60, 60); two buttons lie behind it: one under its
     // opaque half, one under its transparent half.
-    Build(List("<StaticTextureControl><position x='50' y='50'/><texture textureId='panel'/><children>" +
-               Button("child", 10, 10) + "</children></StaticTextureControl>" + Button("under", 120, 60) +
-               Button("through", 190, 60)));
+    Build(ListXml("<StaticTextureControl><position x='50' y='50'/><texture textureId='panel'/><children>" +
+               ButtonXml("child", 10, 10) + "</children></StaticTextureControl>" + ButtonXml("under", 120, 60) +
+               ButtonXml("through", 190, 60)));
     LogCapture log;
     Run("m 70 70 d 70 70 u 70 70");
     Run("m 130 70 d 130 70 u 130 70");
@@ -283,7 +280,7 @@ TEST_F(ButtonTest, PictureWithAButtonChild) {
 }
 
 TEST_F(ButtonTest, ButtonWithEffectSwingsIntoViewThenLiftsWhenHovered) {
-    Build(List(Button("front", 100, 100, "<show delay='0.5' speed='4.0'/><image id='icon' x='20' y='10' align='center'/>",
+    Build(ListXml(ButtonXml("front", 100, 100, "<show delay='0.5' speed='4.0'/><image id='icon' x='20' y='10' align='center'/>",
                       "ButtonWithEffectControl")));
     auto button = ButtonAt(0).Cast<ButtonWithEffectControl>();
     LogCapture log;

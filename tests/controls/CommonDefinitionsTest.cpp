@@ -23,9 +23,9 @@ using testing_support::LogCapture;
 using Journal = std::vector<std::string>;
 
 // Writes down every message it gets.
-class RecordingReceiver : public MessageReceiver {
+class JournalReceiver : public MessageReceiver {
 public:
-    RecordingReceiver(const std::string& name, Journal& journal) : MessageReceiver(name), _journal(journal) {}
+    JournalReceiver(const std::string& name, Journal& journal) : MessageReceiver(name), _journal(journal) {}
     void OnMessage(std::string message) override { _journal.push_back(GetReceiverName() + ": " + message); }
 
 private:
@@ -65,8 +65,8 @@ TEST(CommonDefinitionsTest, ControlTreeSendsConstructionAndDestructionMessagesIn
     RegisterClasses();
     LogCapture capture;
     Journal journal;
-    ObjectSmartPointer<RecordingReceiver> screen(new RecordingReceiver("screen", journal));
-    ObjectSmartPointer<RecordingReceiver> panel(new RecordingReceiver("panel", journal));
+    ObjectSmartPointer<JournalReceiver> screen(new JournalReceiver("screen", journal));
+    ObjectSmartPointer<JournalReceiver> panel(new JournalReceiver("panel", journal));
     {
         ObjectSmartPointer<XmlElement> xml = Parse(SCREEN);
         ObjectSmartPointer<Control> tree = ControlFactory::CreateControl(ObjectWeakPointer<Control>(), xml);
@@ -83,7 +83,7 @@ TEST(CommonDefinitionsTest, ControlTreeSendsConstructionAndDestructionMessagesIn
 TEST(CommonDefinitionsTest, ConstructionMessageGoesAfterBothChildrenAreRead) {
     LogCapture capture;
     Journal journal;
-    ObjectSmartPointer<RecordingReceiver> screen(new RecordingReceiver("screen", journal));
+    ObjectSmartPointer<JournalReceiver> screen(new JournalReceiver("screen", journal));
     // The destruction part is missing: reported while reading, before anything is sent.
     ObjectSmartPointer<XmlElement> xml =
         Parse(R"(<CreationMessageDefinition><construction receiver="screen" message="hello"/></CreationMessageDefinition>)");

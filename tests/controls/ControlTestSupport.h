@@ -150,8 +150,11 @@ class ControlsFixture : public testing::Test {
 protected:
     void SetUp() override {
         RegisterControlFrameworkClasses();
+        // Each on its own: the fixtures of other tests register "Recorder" alone.
         if (!ControlFactory::IsControlRegistered("Recorder")) {
             ControlFactory::RegisterControl("Recorder", ControlFactory::Make<Recorder>());
+        }
+        if (!ControlFactory::IsDefinitionRegistered("RecordingDefinition")) {
             ControlFactory::RegisterDefinition("RecordingDefinition",
                                                ControlFactory::MakeDefinition<RecordingDefinition>());
         }

@@ -10,11 +10,13 @@
 #include "controls/MouseHandledSensorControl.h"
 #include "controls/MovableTextureControl.h"
 #include "core/MessageServer.h"
+#include "tests/controls/ControlTestSupport.h"
 #include "tests/controls/PictureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
+using controls_test::ListXml;
 using pictures_test::Listener;
 using pictures_test::PictureTest;
 using pictures_test::Quad;
@@ -28,11 +30,6 @@ std::string Position(int x, int y) {
 std::string Picture(const std::string& kind, const std::string& texture, int x, int y,
                     const std::string& more = "") {
     return "<" + kind + ">" + Position(x, y) + "<texture textureId='" + texture + "'/>" + more + "</" + kind + ">";
-}
-
-std::string List(const std::string& children, int x = 0, int y = 0) {
-    return "<FixedChildrenListControl>" + Position(x, y) + "<children>" + children +
-           "</children></FixedChildrenListControl>";
 }
 
 class TextureControlsTest : public PictureTest {
@@ -56,7 +53,7 @@ protected:
 
 TEST_F(TextureControlsTest, StaticPictureIsSolidOnlyOverItsOpaquePixels) {
     // A half-opaque static picture in front of a movable picture at the same place.
-    Build(List(Picture("StaticTextureControl", "half", 100, 100) + Picture("MovableTextureControl", "full", 100, 100)));
+    Build(ListXml(Picture("StaticTextureControl", "half", 100, 100) + Picture("MovableTextureControl", "full", 100, 100)));
     LogCapture log;
     auto movable = Child<MovableTextureControl>(1);
 
@@ -80,7 +77,7 @@ TEST_F(TextureControlsTest, StaticPictureIsSolidOnlyOverItsOpaquePixels) {
 }
 
 TEST_F(TextureControlsTest, DraggedPictureKeepsItsGripOffset) {
-    Build(List(Picture("MovableTextureControl", "full", 100, 50), 0, 0));
+    Build(ListXml(Picture("MovableTextureControl", "full", 100, 50), 0, 0));
     auto movable = Child<MovableTextureControl>(0);
     Move(110, 60);
     Down(110, 60);
@@ -93,7 +90,7 @@ TEST_F(TextureControlsTest, DraggedPictureKeepsItsGripOffset) {
 }
 
 TEST_F(TextureControlsTest, ClickWithoutMovementPicksThePictureUpUntilAReleaseAfterMoving) {
-    Build(List(Picture("MovableTextureControl", "full", 100, 50)));
+    Build(ListXml(Picture("MovableTextureControl", "full", 100, 50)));
     LogCapture log;
     auto movable = Child<MovableTextureControl>(0);
     Click(110, 60);
@@ -113,7 +110,7 @@ class CarryTest : public TextureControlsTest {
 protected:
     void SetUp() override {
         TextureControlsTest::SetUp();
-        Build(List(Picture("McStaticTextureControl", "full", 380, 290,
+        Build(ListXml(Picture("McStaticTextureControl", "full", 380, 290,
                            "<messageReceiver name='null'/><message value='show carry' receiver='Shop dragger'/>") +
                    "<McMovableTextureControl>" + Position(0, 0) +
                    "<messageReceiver name='Shop dragger'/></McMovableTextureControl>"));
@@ -183,7 +180,7 @@ TEST_F(CarryTest, MessagesWhileNothingIsShownAreReported) {
 }
 
 TEST_F(TextureControlsTest, ClickablePictureReactsOnlyOverOpaquePixelsWhileShown) {
-    Build(List(Picture("McStaticTextureControl", "half", 100, 100,
+    Build(ListXml(Picture("McStaticTextureControl", "half", 100, 100,
                        "<messageReceiver name='pic'/><message value='picked' receiver='tester'/>")));
     Listener tester("tester");
     LogCapture log;
@@ -206,7 +203,7 @@ TEST_F(TextureControlsTest, ClickablePictureReactsOnlyOverOpaquePixelsWhileShown
 }
 
 TEST_F(TextureControlsTest, ExpandingPictureTimeline) {
-    Build(List("<ExpandingTextureControl>" + Position(100, 100) +
+    Build(ListXml("<ExpandingTextureControl>" + Position(100, 100) +
                "<texture textureId='full'/><messageReceiver name='pop'/></ExpandingTextureControl>"));
     auto pop = Child<ExpandingTextureControl>(0);
     LogCapture log;
@@ -252,7 +249,7 @@ TEST_F(TextureControlsTest, ExpandingPictureTimeline) {
 }
 
 TEST_F(TextureControlsTest, ExpandingPictureShowAndPresses) {
-    Build(List("<ExpandingTextureControl>" + Position(100, 100) +
+    Build(ListXml("<ExpandingTextureControl>" + Position(100, 100) +
                "<texture textureId='full'/><messageReceiver name='pop'/></ExpandingTextureControl>"));
     auto pop = Child<ExpandingTextureControl>(0);
     struct Case {
@@ -286,7 +283,7 @@ TEST_F(TextureControlsTest, ExpandingPictureShowAndPresses) {
 
 // One that stays (a level's card) holds in full for as long as nobody presses, then shrinks away.
 TEST_F(TextureControlsTest, AnExpandingPictureThatStaysGoesOnlyAtAPress) {
-    Build(List("<ExpandingTextureControl stays='true'>" + Position(100, 100) +
+    Build(ListXml("<ExpandingTextureControl stays='true'>" + Position(100, 100) +
                "<texture textureId='full'/><messageReceiver name='pop'/></ExpandingTextureControl>"));
     auto pop = Child<ExpandingTextureControl>(0);
     EXPECT_TRUE(Frame(0.5f).empty());  // hidden until "show"
@@ -308,7 +305,7 @@ TEST_F(TextureControlsTest, AnExpandingPictureThatStaysGoesOnlyAtAPress) {
 }
 
 TEST_F(TextureControlsTest, SensorTellsWhenThePointerRestsOnAChild) {
-    Build(List("<MouseHandledSensorControl>" + Position(0, 0) +
+    Build(ListXml("<MouseHandledSensorControl>" + Position(0, 0) +
                "<message receiver='tester' active='on' normal='off'/><children>" +
                Picture("StaticTextureControl", "full", 100, 100) + "</children></MouseHandledSensorControl>"));
     Listener tester("tester");
@@ -326,7 +323,7 @@ TEST_F(TextureControlsTest, SensorTellsWhenThePointerRestsOnAChild) {
 // A screen-sized picture: at the screen's corner, or at its own place when a mover carries it.
 TEST_F(TextureControlsTest, StretchedBackgroundCoversTheScreenOrLiesAtItsPlace) {
     for (const bool atPosition : {false, true}) {
-        Build(List(std::string("<StretchBackgroundControl atPosition='") + (atPosition ? "true" : "false") + "'>" +
+        Build(ListXml(std::string("<StretchBackgroundControl atPosition='") + (atPosition ? "true" : "false") + "'>" +
                    Position(30, 40) + "<texture id='half'/><messageReceiver name='null'/></StretchBackgroundControl>"));
         const std::vector<Quad> quads = DrawOnly();
         ASSERT_EQ(1u, quads.size());
@@ -339,7 +336,7 @@ TEST_F(TextureControlsTest, StretchedBackgroundCoversTheScreenOrLiesAtItsPlace) 
 
 TEST_F(TextureControlsTest, MissingTextureIsReportedAndThePictureStaysEmpty) {
     LogCapture log;
-    Build(List(Picture("StaticTextureControl", "nothing", 0, 0)));
+    Build(ListXml(Picture("StaticTextureControl", "nothing", 0, 0)));
     EXPECT_TRUE(log.Contains("Texture 'nothing' not found")) << log.Text();
     Click(5, 5);
     EXPECT_FALSE(container->IsMouseCaptured());

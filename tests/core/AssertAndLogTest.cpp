@@ -31,8 +31,6 @@ protected:
     void TearDown() override { HtmlLog::SetClock(nullptr); }
 };
 
-}  // namespace
-
 TEST_F(LogTest, WholeLogMatchesGoldenFile) {
     LogCapture capture;
     HtmlLog::Open(true);
@@ -123,11 +121,9 @@ TEST(Failure, NestedGuardsUnwindToNearestHandler) {
     EXPECT_EQ(depthInHandler, 1);
 }
 
-namespace {
 struct FailsInDestructor {
     ~FailsInDestructor() { Assert(false); }
 };
-}  // namespace
 
 TEST(Failure, CheckDuringUnwindingIsSilent) {
     LogCapture capture;
@@ -190,3 +186,5 @@ TEST(HtmlLogFile, FloodsStayUnderTheLimitAndEachFaultIsWrittenOnce) {
     HtmlLog::WriteLine("after");
     EXPECT_TRUE(again.Contains("after"));
 }
+
+}  // namespace

@@ -16,8 +16,6 @@ const DeclaredValuePattern<Local, int> ANY_STOCK{"", " test stock", 0};
 
 class DeclaredValueTest : public StorageFixture {};
 
-}  // namespace
-
 TEST_F(DeclaredValueTest, ReadsAndWritesUnderItsNameInItsScope) {
     LoadEmpty();
     EXPECT_EQ(LAPS.Peek(), 3);
@@ -89,3 +87,5 @@ TEST(DeclaredValuesLookup, FindsANameOrThePatternWithTheMostFixedText) {
         EXPECT_EQ(found->defaultValue, c.defaultValue) << c.name;
     }
 }
+
+}  // namespace

@@ -47,8 +47,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(Message, IsComparesNameAndParameter) {
     const Message key("KeyPress", "27");
     EXPECT_TRUE(key.is("KeyPress"));
@@ -192,8 +190,6 @@ TEST_F(MessageServerTest, CheckNoReceiversReportsSurvivors) {
     EXPECT_TRUE(log.Failed("receivers-empty"));
 }
 
-namespace {
-
 struct ContentRecorder : public MessageReceiver {
     explicit ContentRecorder(const ObjectWeakPointer<XmlElement>& element) : MessageReceiver(element) {}
     void OnMessage(std::string message) override { trace.push_back(GetReceiverName() + "<" + message); }
@@ -206,8 +202,6 @@ ObjectSmartPointer<XmlElement> ControlElement(const std::string& receiverName) {
     control->AppendChild(receiver);
     return control;
 }
-
-}  // namespace
 
 TEST_F(MessageServerTest, ContentNamesTheReceiverAndItsEvents) {
     const ObjectSmartPointer<XmlElement> control = ControlElement("shop");
@@ -229,3 +223,5 @@ TEST_F(MessageServerTest, ContentNamesTheReceiverAndItsEvents) {
     { ObjectSmartPointer<ContentRecorder> silent(new ContentRecorder(silentControl)); }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
+
+}  // namespace

@@ -48,8 +48,6 @@ class PermanentStorageTest : public StorageFixture {};
 const DeclaredValue<Local, std::string> SHOWN_TANK{"Test tank on show", "1"};
 const DeclaredValue<Global, bool> TEST_SWITCH{"Test switch", true};
 
-}  // namespace
-
 TEST_F(PermanentStorageTest, EveryTypeSurvivesSaveAndLoadExactly) {
     LoadEmpty("p");
     const std::string text = "a<b&\"c\td\ne \xC0\xFF";
@@ -602,8 +600,6 @@ TEST_F(PermanentStorageTest, AFailedSaveIsToldOnceAndTheNextSaveKeepsEverything)
     EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 70);
 }
 
-namespace {
-
 // A profile as read, written out: the globals, each player and the active player, in one text.
 std::string Written(const PermanentStorageReader::Profile& profile) {
     ObjectSmartPointer<XmlElement> root(new XmlElement("Storage"));
@@ -634,8 +630,6 @@ public:
 private:
     int _taken = 0;
 };
-
-}  // namespace
 
 // Read as it streams from its file, a profile gives what the whole-document reader gives: the same
 // values and players, the same parts set aside. What only that reader judges (a declaration, a
@@ -747,3 +741,5 @@ TEST_F(PermanentStorageTest, ItemsPastTheirLimitAreSetAsideWhileReadingAndTheLos
     EXPECT_FALSE(PlayerNotice::Take(nullptr));
     PermanentStorageReader::SetItemFilter(nullptr);
 }
+
+}  // namespace

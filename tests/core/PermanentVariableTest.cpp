@@ -28,8 +28,6 @@ std::string Text(bool b) { return b ? "true" : "false"; }
 
 class PermanentVariableTest : public StorageFixture {};
 
-}  // namespace
-
 TEST_F(PermanentVariableTest, CacheTransitionsOfTwoVariablesOfOneNameAcrossAPlayerChange) {
     Seed("<Storage><Globals/>"
          "<Player name=\"Ann\"><Variable name=\"n\" type=\"int\" value=\"1\"/></Player>"
@@ -164,3 +162,5 @@ TEST_F(PermanentVariableTest, UnloadingMakesCachedVariablesStale) {
     EXPECT_FALSE(s->IsChanged());
     EXPECT_EQ(State(s), "Cached");
 }
+
+}  // namespace

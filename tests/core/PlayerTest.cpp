@@ -14,20 +14,20 @@ using testing_support::LogCapture;
 
 namespace {
 
-std::vector<std::string> trace;
+std::vector<std::string> changes;
 
 // Keeps a per-player counter like the game's objects: saves it before a change, reads it after.
-struct Recorder : public PlayerChangeListener {
-    explicit Recorder(std::string tag) : _tag(std::move(tag)) {}
-    ~Recorder() override { AllowDestructor(); }
+struct ScoreKeeper : public PlayerChangeListener {
+    explicit ScoreKeeper(std::string tag) : _tag(std::move(tag)) {}
+    ~ScoreKeeper() override { AllowDestructor(); }
 
     void BeforePlayerChange() override {
-        trace.push_back(_tag + " before " + PermanentStorage::GetActivePlayerName());
+        changes.push_back(_tag + " before " + PermanentStorage::GetActivePlayerName());
         if (PermanentStorage::IsLoaded()) PermanentStorage::SetLocalInt("score", score);
         if (onBefore) onBefore();
     }
     void AfterPlayerChange() override {
-        trace.push_back(_tag + " after " + PermanentStorage::GetActivePlayerName());
+        changes.push_back(_tag + " after " + PermanentStorage::GetActivePlayerName());
         score = PermanentStorage::GetLocalIntOrDef("score", 0);
     }
 
@@ -42,7 +42,7 @@ class PlayerTest : public StorageFixture {
 protected:
     void SetUp() override {
         StorageFixture::SetUp();
-        trace.clear();
+        changes.clear();
         Seed("<Storage><Globals/>"
              "<Player name=\"Ann\"><Variable name=\"score\" type=\"int\" value=\"10\"/>"
              "<Variable name=\"temp:hint\" type=\"bool\" value=\"true\"/></Player>"
@@ -52,54 +52,52 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PlayerTest, EachOperationNotifiesItsListeners) {
-    ObjectSmartPointer<Recorder> r(new Recorder("r"));
+    ObjectSmartPointer<ScoreKeeper> r(new ScoreKeeper("r"));
     r->score = 11;  // Ann's progress in memory
     LogCapture log;
 
     PermanentStorage::SetActivePlayer("Bob");
-    EXPECT_EQ(trace, (Trace{"r before Ann", "r after Bob"}));
+    EXPECT_EQ(changes, (Trace{"r before Ann", "r after Bob"}));
     EXPECT_EQ(r->score, 20);
-    trace.clear();
+    changes.clear();
 
     PermanentStorage::CreatePlayer("Cid");
-    EXPECT_EQ(trace, (Trace{"r before Bob", "r after Cid"}));
+    EXPECT_EQ(changes, (Trace{"r before Bob", "r after Cid"}));
     EXPECT_EQ(r->score, 0);  // defaults for the empty player
-    trace.clear();
+    changes.clear();
 
     PermanentStorage::RenamePlayer("Ann", "Anna");  // inactive: no notification
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(changes.empty());
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Cid");
     PermanentStorage::RenamePlayer("Cid", "Cyd");  // active: stays active under the new name
-    EXPECT_EQ(trace, (Trace{"r before Cid", "r after Cyd"}));
+    EXPECT_EQ(changes, (Trace{"r before Cid", "r after Cyd"}));
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Cyd");
-    trace.clear();
+    changes.clear();
 
     PermanentStorage::SetActivePlayer("Anna");
     EXPECT_EQ(r->score, 11);
-    trace.clear();
+    changes.clear();
     PermanentStorage::BackupActivePlayer("-copy");
-    EXPECT_EQ(trace, (Trace{"r before Anna", "r after Anna"}));
-    trace.clear();
+    EXPECT_EQ(changes, (Trace{"r before Anna", "r after Anna"}));
+    changes.clear();
 
     PermanentStorage::DeletePlayer("Bob");
     PermanentStorage::DeleteInactivePlayers();
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(changes.empty());
     EXPECT_EQ(PermanentStorage::GetPlayerNames(), (std::set<std::string>{"Anna"}));
     PermanentStorage::DeleteInactivePlayers();  // only the active one left: nothing to do
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 
     r = nullptr;  // the last save, through AllowDestructor
-    EXPECT_EQ(trace, (Trace{"r before Anna"}));
+    EXPECT_EQ(changes, (Trace{"r before Anna"}));
 }
 
 TEST_F(PlayerTest, CommitSavesWhatTheListenersHoldAndKeepsTheActivePlayer) {
-    ObjectSmartPointer<Recorder> r(new Recorder("r"));
+    ObjectSmartPointer<ScoreKeeper> r(new ScoreKeeper("r"));
     r->score = 15;  // in memory only so far
     PermanentStorage::Commit();
-    EXPECT_EQ(trace, (Trace{"r before Ann", "r after Ann"}));
+    EXPECT_EQ(changes, (Trace{"r before Ann", "r after Ann"}));
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
     EXPECT_NE(StorageText().find("<Variable name=\"score\" type=\"int\" value=\"15\"/>"), std::string::npos)
         << StorageText();
@@ -162,17 +160,17 @@ TEST_F(PlayerTest, SetActivePlayerOfAnUnknownNameGoesOnWithAnEmptySet) {
 }
 
 TEST_F(PlayerTest, ListenersRemovedOrAddedDuringANotification) {
-    ObjectSmartPointer<Recorder> a(new Recorder("a"));
-    ObjectSmartPointer<Recorder> b(new Recorder("b"));
-    ObjectSmartPointer<Recorder> late;
+    ObjectSmartPointer<ScoreKeeper> a(new ScoreKeeper("a"));
+    ObjectSmartPointer<ScoreKeeper> b(new ScoreKeeper("b"));
+    ObjectSmartPointer<ScoreKeeper> late;
     bool rebuilt = false;
     // Whichever comes first destroys the other and builds a new listener, as a rebuilt screen does.
-    auto rebuild = [&](ObjectSmartPointer<Recorder>& other) {
+    auto rebuild = [&](ObjectSmartPointer<ScoreKeeper>& other) {
         return [&rebuilt, &late, &other] {
             if (rebuilt) return;
             rebuilt = true;
             other = nullptr;
-            late = ObjectSmartPointer<Recorder>(new Recorder("late"));
+            late = ObjectSmartPointer<ScoreKeeper>(new ScoreKeeper("late"));
         };
     };
     a->onBefore = rebuild(b);
@@ -184,14 +182,14 @@ TEST_F(PlayerTest, ListenersRemovedOrAddedDuringANotification) {
     PermanentStorage::SetActivePlayer("Bob");
     // The destroyed listener saves once through AllowDestructor and is then skipped; the newcomer
     // was not there before the change, but hears its end.
-    ASSERT_EQ(trace.size(), 4u);
-    EXPECT_EQ(Trace(trace.begin(), trace.begin() + 2), (Trace{first + " before Ann", second + " before Ann"}));
-    const std::set<std::string> after(trace.begin() + 2, trace.end());
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(Trace(changes.begin(), changes.begin() + 2), (Trace{first + " before Ann", second + " before Ann"}));
+    const std::set<std::string> after(changes.begin() + 2, changes.end());
     EXPECT_EQ(after, (std::set<std::string>{first + " after Bob", "late after Bob"}));
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
-    trace.clear();
+    changes.clear();
     PermanentStorage::SetActivePlayer("Ann");
-    EXPECT_EQ(trace.size(), 4u);
+    EXPECT_EQ(changes.size(), 4u);
     a = nullptr;
     b = nullptr;
     late = nullptr;
@@ -206,7 +204,7 @@ TEST_F(PlayerTest, ListenerMisuseIsReported) {
     { ObjectSmartPointer<Careless> c(new Careless); }
     EXPECT_TRUE(log.Failed("is-destructor-allowed"));
 
-    ObjectSmartPointer<Recorder> r(new Recorder("r"));
+    ObjectSmartPointer<ScoreKeeper> r(new ScoreKeeper("r"));
     PermanentStorage::Unload();
     EXPECT_TRUE(log.Failed("listeners-size-is-0"));
     r = nullptr;
@@ -228,3 +226,5 @@ TEST_F(PlayerTest, ActivePlayerNameStringFollowsTheActivePlayer) {
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
     name = nullptr;
 }
+
+}  // namespace

@@ -129,8 +129,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(StorageToolTest, PlayerCommandsChangeTheFileAndRefusalsLeaveItAlone) {
     LoadEmpty("Ann");
     PermanentStorage::SetLocalInt("money", 120);
@@ -344,3 +342,5 @@ TEST_F(StorageToolTest, TermAndInterruptStopTheToolPromptlyBetweenSaves) {
         PermanentStorage::Discard();
     }
 }
+
+}  // namespace

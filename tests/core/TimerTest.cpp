@@ -60,8 +60,6 @@ protected:
     FakeMachine machine;
 };
 
-}  // namespace
-
 TEST_F(TimerTest, PausedTimeIsLeftOutOfTheStep) {
     Timer timer(Option(false));
     machine.counter = 500;
@@ -147,3 +145,5 @@ TEST_F(TimerTest, RealCounterAdvances) {
     EXPECT_GT(step, 0.0f);
     EXPECT_LT(step, 1.0f);
 }
+
+}  // namespace

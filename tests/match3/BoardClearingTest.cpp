@@ -42,8 +42,6 @@ struct ClearingTest : public ::testing::Test, public BoardFixture {
     }
 };
 
-}  // namespace
-
 TEST_F(ClearingTest, GoldThenSilverPaintPaysMoneyAndCounts) {
     board.SetMoneyAffixes("$", "!");
     Load({"ga", "aa"}, {"12", "34"});
@@ -334,3 +332,5 @@ TEST_F(ClearingTest, TheTextsOfAClearedCellStandOnThePiecesLowerEdge) {
         EXPECT_FLOAT_EQ(texts[0].rise, c.rise) << c.text;
     }
 }
+
+}  // namespace

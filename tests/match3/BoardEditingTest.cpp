@@ -13,34 +13,34 @@ namespace {
 using board_test::BoardFixture;
 using testing_support::LogCapture;
 
-struct Values {
+struct CellState {
     bool born;
     int color;
     int painted;
     int locks;
-    bool operator==(const Values& o) const {
+    bool operator==(const CellState& o) const {
         return born == o.born && color == o.color && painted == o.painted && locks == o.locks;
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Values& v) {
+std::ostream& operator<<(std::ostream& out, const CellState& v) {
     return out << "{" << v.born << ", " << v.color << ", " << v.painted << ", " << v.locks << "}";
 }
 
-Values Apply(int tool, bool erase, Values v, bool* applied = nullptr) {
+CellState Apply(int tool, bool erase, CellState v, bool* applied = nullptr) {
     const bool result = ApplyEditorTool(tool, erase, v.born, v.color, v.painted, v.locks);
     if (applied != nullptr) *applied = result;
     return v;
 }
 
 TEST(BoardEditingTest, ToolsPaintAndErase) {
-    const Values hole{false, NO_CELL, 0, 0};
-    const Values piece{false, 3, 1, 2};
+    const CellState hole{false, NO_CELL, 0, 0};
+    const CellState piece{false, 3, 1, 2};
     struct Case {
         int tool;
         bool erase;
-        Values before;
-        Values after;
+        CellState before;
+        CellState after;
     } cases[] = {
         // Painting makes a cell of the board without a piece and sets the tool's one property.
         {0, false, hole, {false, EMPTY_CELL, 0, 0}},
@@ -74,13 +74,13 @@ TEST(BoardEditingTest, ToolsPaintAndErase) {
 }
 
 TEST(BoardEditingTest, SilverOnAHoleThenErasedTwice) {
-    Values v{false, NO_CELL, 0, 0};
+    CellState v{false, NO_CELL, 0, 0};
     v = Apply(2, false, v);
-    EXPECT_EQ((Values{false, EMPTY_CELL, 1, 0}), v);
+    EXPECT_EQ((CellState{false, EMPTY_CELL, 1, 0}), v);
     v = Apply(2, true, v);
-    EXPECT_EQ((Values{false, EMPTY_CELL, 0, 0}), v);
+    EXPECT_EQ((CellState{false, EMPTY_CELL, 0, 0}), v);
     v = Apply(2, true, v);
-    EXPECT_EQ((Values{false, NO_CELL, 0, 0}), v);
+    EXPECT_EQ((CellState{false, NO_CELL, 0, 0}), v);
 }
 
 TEST(BoardEditingTest, ReshapeMovesCellsAndFillsHoles) {

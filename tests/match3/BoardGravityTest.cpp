@@ -23,8 +23,6 @@ std::vector<std::string> BornRows(const GameBoard& board) {
     return rows;
 }
 
-}  // namespace
-
 TEST_F(GravityTest, OneGapMovesTheColumnAboveDownOneCell) {
     Load({"aa", "aa", "aa"}, {"12", "34", ".5"});
     board.SetHasMove(true);
@@ -227,3 +225,5 @@ TEST_F(GravityTest, CellActions) {
     EXPECT_EQ(motion.animations.back(), (std::array<int, 5>{0, 0, 0, 0, 2}));
     EXPECT_FLOAT_EQ(board.Cell(0, 0)._speed, 250.0f);
 }
+
+}  // namespace

@@ -11,8 +11,6 @@ namespace {
 
 struct MatchingTest : public ::testing::Test, public BoardFixture {};
 
-}  // namespace
-
 TEST_F(MatchingTest, RowOfThreeIsClearedAndScored) {
     Load({"aaaa", "aaaa"}, {"1112", "2303"});
     EXPECT_TRUE(board.FindAndClearMatches());
@@ -227,3 +225,5 @@ TEST_F(MatchingTest, RunsStopAtTheTopEdge) {
     EXPECT_FALSE(board.FindAndClearMatches());
     EXPECT_EQ(Contents(), contents);
 }
+
+}  // namespace

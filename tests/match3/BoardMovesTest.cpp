@@ -29,8 +29,6 @@ bool HasLineOfThree(const GameBoard& board) {
     return false;
 }
 
-}  // namespace
-
 TEST_F(MovesTest, VerticalSwapCompletingARowIsFound) {
     Load({"aaa", "aaa"}, {"331", "453"});
     EXPECT_TRUE(board.FindAvailableMove());
@@ -223,3 +221,5 @@ TEST_F(MovesTest, LightningStaysDueWithoutACell) {
     EXPECT_EQ(board.GetLightningCount(), 0);
     EXPECT_TRUE(sink.events.empty());
 }
+
+}  // namespace

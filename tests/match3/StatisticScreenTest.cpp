@@ -373,8 +373,6 @@ TEST_F(StatisticScreenTest, AShortLayoutLosesOnlyTheLinesItHas) {
     EXPECT_FALSE(Line(4)._isVisible);
 }
 
-}  // namespace
-
 // The score money counts for a 3500th of a second per point of score, between 0.1 s and 2 s, after
 // a quarter second's wait; the Values::LEVEL_SCORE text drains over the same time and then goes blank.
 TEST_F(StatisticScreenTest, TheScoreCountTakesItsTimeFromTheScore) {
@@ -395,3 +393,5 @@ TEST_F(StatisticScreenTest, TheScoreCountTakesItsTimeFromTheScore) {
         EXPECT_NEAR(0.25f + c.seconds, elapsed, 0.025f) << c.score;
     }
 }
+
+}  // namespace

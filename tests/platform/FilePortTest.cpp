@@ -25,8 +25,6 @@ protected:
     std::string _dir;
 };
 
-}  // namespace
-
 TEST_F(FilePortTest, NormaliserFindsContentPathsInAnyCase) {
     EXPECT_EQ(FilePort::NormalizePath(_dir + "Textures\\Fish.PNG"), _dir + "textures/fish.png");
     EXPECT_EQ(FilePort::NormalizePath(_dir + "TEXTURES/Sub\\"), _dir + "textures/sub/");
@@ -106,3 +104,5 @@ TEST(FilePortDirectory, ReportsLengthThenCopies) {
     ASSERT_NE(getcwd(expected, sizeof expected), nullptr);
     EXPECT_STREQ(buffer.data(), expected);
 }
+
+}  // namespace

@@ -66,8 +66,6 @@ protected:
     std::string elsewhere;
 };
 
-}  // namespace
-
 TEST_F(LaunchTest, RunSwitchStartsQztDatBesideTheLauncherAndWaitsForItsEnd) {
     WriteFakeGame(root);
     for (const char* runSwitch : {"/s", "-S"}) {
@@ -224,3 +222,5 @@ TEST_F(LaunchTest, RunSwitchBesideTheGameStartsItInScreensaverMode) {
     EXPECT_EQ(ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), ReadFile(data + "Storage.xml"));
     EXPECT_FALSE(FileExists(data + "Storage.xml.bak"));
 }
+
+}  // namespace

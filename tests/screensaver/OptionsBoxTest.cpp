@@ -12,7 +12,7 @@ using screensaver::OptionsBoxLayout;
 using screensaver::SdlPointer;
 
 // The surface's pixel as 0xRRGGBB.
-Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
+Uint32 RgbAt(SDL_Surface* surface, int x, int y) {
     const Uint32 value = static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(value, surface->format, &r, &g, &b);
@@ -23,7 +23,7 @@ Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
 int InkIn(SDL_Surface* surface, int x, int y, int width, int height) {
     int ink = 0;
     for (int row = y; row < y + height; ++row) {
-        for (int col = x; col < x + width; ++col) ink += (PixelAt(surface, col, row) & 0xFF) < 128 ? 1 : 0;
+        for (int col = x; col < x + width; ++col) ink += (RgbAt(surface, col, row) & 0xFF) < 128 ? 1 : 0;
     }
     return ink;
 }
@@ -67,12 +67,12 @@ TEST(OptionsBoxTest, TheBoxIsDrawnWithItsTextAndItsButton) {
     // Above and below the text, left of it and between it and the button: the plain face.
     EXPECT_EQ(0, InkIn(surface.get(), 0, 0, layout.width, layout.textY));
     EXPECT_EQ(0, InkIn(surface.get(), 0, layout.textY + textHeight, layout.width, layout.buttonY - layout.textY - textHeight));
-    EXPECT_EQ(0xF0F0F0u, PixelAt(surface.get(), 5, layout.height - 5));
-    EXPECT_EQ(0x005499u, PixelAt(surface.get(), layout.buttonX, layout.buttonY));
+    EXPECT_EQ(0xF0F0F0u, RgbAt(surface.get(), 5, layout.height - 5));
+    EXPECT_EQ(0x005499u, RgbAt(surface.get(), layout.buttonX, layout.buttonY));
     const int labelInk = InkIn(surface.get(), layout.buttonX + 3, layout.buttonY + 3, layout.buttonWidth - 6,
                                layout.buttonHeight - 6);
     EXPECT_GT(labelInk, 20);
-    const Uint32 face = PixelAt(surface.get(), layout.buttonX + 4, layout.buttonY + 4);
+    const Uint32 face = RgbAt(surface.get(), layout.buttonX + 4, layout.buttonY + 4);
     ASSERT_TRUE(screensaver::PaintOptionsBox(renderer.get(), font.get(), layout, true));
-    EXPECT_NE(face, PixelAt(surface.get(), layout.buttonX + 4, layout.buttonY + 4));
+    EXPECT_NE(face, RgbAt(surface.get(), layout.buttonX + 4, layout.buttonY + 4));
 }

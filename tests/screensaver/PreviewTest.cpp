@@ -5,27 +5,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 
 #include "screensaver/Preview.h"
+#include "screensaver/SdlPointers.h"
 #include "tests/screensaver/LauncherRun.h"
 #include "tests/support/TestSupport.h"
 
 using screensaver_test::LauncherPath;
 using screensaver_test::LauncherRun;
 using screensaver_test::LauncherStart;
+using screensaver::SdlPointer;
 using testing_support::FileExists;
 using testing_support::ReadFile;
 
 namespace {
-
-struct SdlDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-template <class T>
-using SdlPointer = std::unique_ptr<T, SdlDeleter>;
 
 SdlPointer<SDL_Surface> Surface(int width, int height) {
     return SdlPointer<SDL_Surface>(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));

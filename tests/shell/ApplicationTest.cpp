@@ -132,8 +132,6 @@ protected:
     RecordingPorts* ports = nullptr;
 };
 
-}  // namespace
-
 TEST_F(ApplicationTest, FrameRunsItsStepsInOrderWithTheScaledStep) {
     Values::TIME_SCALE.Set(2.0f);
     auto app = Make(0.25f);
@@ -526,3 +524,5 @@ TEST_F(ApplicationTest, QuittingWhileSavesFailAsksFirst) {
     ::rmdir((PermanentStorage::GetFileName() + ".new").c_str());
     PlayerNotice::Clear();
 }
+
+}  // namespace

@@ -16,14 +16,14 @@
 
 namespace {
 
-struct Picture {
+struct CursorPicture {
     const char* file;
     unsigned width;
     unsigned height;
 };
 
 // Pictures of four different sizes, so that a picture drawn with another's offset shows.
-const Picture PICTURES[] = {
+const CursorPicture PICTURES[] = {
     {"cursor_normal.png", 12, 20}, {"cursor_active.png", 16, 24}, {"cursor_pressed.png", 18, 22},
     {"cursor_forbidden.png", 30, 28}};
 
@@ -36,7 +36,7 @@ protected:
         previous = std::filesystem::current_path();
         const std::string dir = testing_support::MakeTempDir("cursor");
         std::filesystem::create_directories(dir + "textures");
-        for (const Picture& p : PICTURES) {
+        for (const CursorPicture& p : PICTURES) {
             render_layer::PngPicture png;
             png.width = p.width;
             png.height = p.height;
@@ -71,13 +71,11 @@ Quad Bounds(const render_layer::RecordedDraw& draw) {
     return {left, bottom, right - left, top - bottom};
 }
 
-}  // namespace
-
 TEST_F(CursorTest, EachPictureLiesAtItsOwnOffsetFromTheMouse) {
     Cursor cursor;
     struct Case {
         RectangleTexture* picture;
-        const Picture& file;
+        const CursorPicture& file;
         int dx;
         int dy;
     } cases[] = {
@@ -127,3 +125,5 @@ TEST_F(CursorTest, DrawingHidesTheSystemCursorAndOneShowOrHideSettlesItsState) {
     EXPECT_EQ(SDL_ENABLE, SDL_ShowCursor(SDL_QUERY));
     cursor.ReleaseTextures();
 }
+
+}  // namespace

@@ -67,8 +67,6 @@ protected:
     std::string dir;
 };
 
-}  // namespace
-
 TEST_F(FontTest, MetricsParserAcceptsTheFormAndReportsCorruptions) {
     const std::string two = "numChars = 2\n";
     struct Case {
@@ -344,3 +342,5 @@ TEST_F(FontTest, AWordOfMoreThanAFewHundredBytesIsShownCutWithAnEllipsis) {
     const std::string shown = ScreenMessages::ShownText(euros);
     EXPECT_EQ(euros.substr(0, most - most % 3) + "...", shown);
 }
+
+}  // namespace

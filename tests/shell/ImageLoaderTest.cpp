@@ -40,7 +40,6 @@ const char* const EXPECTED_REFUSED =
     "s06n3p02 s07i3p02 s07n3p02 s08i3p02 s08n3p02 s09i3p02 s09n3p02 s32i3p04 s32n3p04 s33i3p04 "
     "s33n3p04 s34i3p04 s34n3p04 s35i3p04 s35n3p04 s36i3p04 s36n3p04 s37i3p04 s37n3p04 s38i3p04 "
     "s38n3p04 s39i3p04 s39n3p04 s40i3p04 s40n3p04 tp0n0g08 tp0n3p08 ";
-}  // namespace
 
 using image_test::Picture;
 using image_test::PictureBytes;
@@ -49,8 +48,6 @@ using testing_support::LogCapture;
 using testing_support::MakeTempDir;
 using testing_support::WriteFile;
 using Bytes = std::vector<std::uint8_t>;
-
-namespace {
 
 class ImageLoaderTest : public ::testing::Test {
 protected:
@@ -85,8 +82,6 @@ protected:
 };
 
 bool Near(int a, int b) { return a - b <= 2 && b - a <= 2; }
-
-}  // namespace
 
 TEST_F(ImageLoaderTest, PngDecodesToBlueGreenRedAlphaBottomRowFirst) {
     Picture picture(4, 2, 0xFF0000FF);          // top row red
@@ -573,3 +568,5 @@ TEST_F(ImageLoaderTest, PngSuiteFormsAcceptedAndRefused) {
     EXPECT_EQ(EXPECTED_ACCEPTED, accepted);
     EXPECT_EQ(EXPECTED_REFUSED, refused);
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ protected:
     std::string folder;
 };
 
-}  // namespace
-
 TEST_F(MarivelRunTest, StartsDrawsTheFirstScreenAndShutsDownCleanly) {
     const std::string shot = home + "shot.png";
     ProgramRun run(ContentWithoutSplashes(), home, {"--frames", "120", "--screenshot", shot});
@@ -396,3 +394,5 @@ TEST_F(MarivelRunTest, ThousandsOfFramesOnTheMenuKeepThePeakMemoryOfAFewHundred)
     // An unbounded queue grew by about 140 KB a frame: 240 MB over these frames.
     EXPECT_LE(late, early + early / 10) << early << " kB after 300 frames, " << late << " kB after 2000";
 }
+
+}  // namespace

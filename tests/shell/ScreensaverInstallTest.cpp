@@ -62,8 +62,6 @@ private:
 
 const char* const DESKTOP = "HKEY_CURRENT_USER\\Control Panel\\Desktop";
 
-}  // namespace
-
 TEST_F(ScreensaverTest, InstallPathFromTheRegistryComesFirst) {
     WriteFile(install + "Marivel Screensaver.scr", "scr");
     Registry("[HKEY_CURRENT_USER\\Software\\Tornvik Entertainment\\Marivel]\nInstallPath=" +
@@ -128,7 +126,6 @@ TEST_F(ScreensaverTest, EnabledOnlyWithTheSwitchOnAndTheSamePath) {
     EXPECT_FALSE(IsScreensaverEnabled());
 }
 
-namespace {
 class SpawnRecorder {
 public:
     SpawnRecorder() {
@@ -142,7 +139,6 @@ public:
     ~SpawnRecorder() { ShellCommands::SetSpawner(nullptr); }
     std::vector<std::string> calls;
 };
-}  // namespace
 
 TEST(ShellCommandsTest, OnlyExistingFilesAndWebAddressesAreHandedOn) {
     const std::string dir = MakeTempDir("shellcmd");
@@ -168,3 +164,5 @@ TEST(ShellCommandsTest, OnlyExistingFilesAndWebAddressesAreHandedOn) {
     EXPECT_EQ(expected, spawner.calls);
     EXPECT_EQ(0, log.ErrorCount());
 }
+
+}  // namespace

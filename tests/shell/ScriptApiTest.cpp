@@ -62,8 +62,6 @@ const char* const STORAGE_FUNCTIONS[] = {
     "SetGlobalString", "SetGlobalFloat", "SetGlobalBool", "SetGlobalInt",
 };
 
-}  // namespace
-
 TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
     for (const char* name : GLOBAL_FUNCTIONS) {
         EXPECT_EQ(KindOf(name), "function") << name;
@@ -262,3 +260,5 @@ TEST_F(ScriptApiTest, SoundIsTheProgramsSoundSystem) {
     Sound::soundSystem.SetMusicVolume(music);
     Sound::soundSystem.SetSoundVolume(sound);
 }
+
+}  // namespace

@@ -21,8 +21,6 @@ protected:
     void TearDown() override { GetScriptServices() = ScriptServices(); }
 };
 
-}  // namespace
-
 TEST_F(ScriptContentLoaderTest, ControlTreeRootGoesToTheContainerAndUnreadPartsAreReported) {
     std::vector<std::string> roots;
     GetScriptServices().setRootContainer = [&](const ObjectWeakPointer<XmlElement>& root) {
@@ -101,3 +99,5 @@ TEST_F(ScriptContentLoaderTest, ScriptErrorFromALoaderEndsTheScriptAndReleasesTh
     ASSERT_TRUE(seen.GetLinkInfo() != nullptr);
     EXPECT_LT(seen.GetLinkInfo()->_hardLinkCount, 0);
 }
+
+}  // namespace

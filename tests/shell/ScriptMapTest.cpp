@@ -47,8 +47,6 @@ protected:
     void SetUp() override { script_test::State(); }
 };
 
-}  // namespace
-
 TEST_F(ScriptMapTest, OpensOnlyTheAllowedLibraries) {
     for (const char* open : {"string", "math", "coroutine", "print", "pcall"}) {
         EXPECT_NE(Eval(open), "nil") << open;
@@ -302,3 +300,5 @@ TEST_F(ScriptMapTest, AGreedyScriptIsStoppedAtItsMemoryLimitAndTheNextCallRuns) 
     EXPECT_EQ(RunLua("greedy = nil collectgarbage()"), "");
     LuaSupport::SetMemoryLimit(LuaSupport::DEFAULT_MEMORY_LIMIT);
 }
+
+}  // namespace

@@ -72,8 +72,6 @@ protected:
     std::string _oldDataFolder;
 };
 
-}  // namespace
-
 TEST_F(ScriptStorageTest, ScriptUsesTheWholeTableAgainstARealStorageFile) {
     WriteStorageFile();
     ASSERT_TRUE(testing_support::FileExists(dataFolder + "Storage.xml"));
@@ -168,3 +166,5 @@ TEST_F(ScriptStorageTest, OneArgumentReadWithoutAFittingDeclarationIsReportedAnd
         EXPECT_FALSE(PermanentStorage::IsGlobalNameDefined(c.name)) << c.call;
     }
 }
+
+}  // namespace

@@ -80,8 +80,6 @@ protected:
     std::string dir;
 };
 
-}  // namespace
-
 TEST_F(TextureTest, PowerOfTwoLoaderPadsAndScalesTextureCoordinates) {
     UsePow2(true);
     ObjectSmartPointer<Texture> texture =
@@ -675,3 +673,5 @@ TEST_F(TextureTest, UsesDecideLoadingAndThePeakIsLogged) {
     EXPECT_TRUE(capture.Contains("Max video memory usage: 20000"));
     EXPECT_EQ(1, capture.ErrorCount());
 }
+
+}  // namespace
