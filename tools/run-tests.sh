@@ -43,23 +43,28 @@ skip() {
   done
 }
 
-# The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list). It runs beside the sanitised build, and is told
-# when that ends.
-(
-  start=$SECONDS
-  /usr/bin/python3 tools/check-sound.py
-  status=$?
-  echo "(it took $((SECONDS - start)) s beside the build)"
-  exit $status
-) >"$run/sound.txt" 2>&1 &
-sound=$!
-sound_content() {
-  wait "$sound"
-  local status=$?
-  cat "$run/sound.txt"
-  return $status
+# Steps run beside the ones that follow, for what those leave of the machine: each one's output is
+# told, and its result counted, when it is waited for at the end.
+besideNames=()
+besidePids=()
+beside() {
+  local name=$1
+  shift
+  (step "$name" "$@") >"$run/$name.txt" 2>&1 &
+  besideNames+=("$name")
+  besidePids+=($!)
 }
+wait_beside() {
+  local i
+  for i in "${!besidePids[@]}"; do
+    wait "${besidePids[$i]}" || failed+=("${besideNames[$i]}")
+    cat "$run/${besideNames[$i]}.txt"
+  done
+}
+
+# The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
+# python3, which has numpy from the install list), beside the sanitised build.
+beside "sound content" /usr/bin/python3 tools/check-sound.py
 
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
@@ -68,15 +73,13 @@ build_test() {
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
-step "sanitised build" build_test
-build=$?
-step "sound content" sound_content
-if [ "$build" -eq 0 ]; then
+if step "sanitised build" build_test; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
-  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails).
-  step "installed game" bash tools/check-install.sh build-test
+  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). Mostly
+  # one process at a time, it runs beside the fuzz targets and the release build.
+  beside "installed game" bash tools/check-install.sh build-test
 else
   skip "tests" "installed game"
 fi
@@ -97,6 +100,8 @@ if step "release build" build_release; then
 else
   skip "release core tests"
 fi
+
+wait_beside
 
 # What the tests and the other steps left in the temporary folder.
 left_behind() {
