@@ -48,18 +48,21 @@ if(MARIVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Unity builds: a library's sources compile in batches of eight, one compiler run a batch, which
-# parses the common headers and emits the shared inline code once instead of eight times. Names in
+# Unity builds: a library's sources compile in batches, one compiler run a batch, which parses the
+# common headers and emits the shared inline code once a batch instead of once a source. Names in
 # unnamed namespaces must then differ across a folder's sources; a source that cannot is listed
-# ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone.
+# ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone;
+# -DMARIVEL_UNITY_BATCH=0 makes a whole library one batch, the least work for a build from scratch
+# (CI's) and the most for a rebuild after a change.
 option(MARIVEL_UNITY "Compile the libraries in unity batches" ON)
+set(MARIVEL_UNITY_BATCH 8 CACHE STRING "Sources in a unity batch (0: a whole library)")
 
 # marivel_unity(<target> [sources compiled alone...])
 function(marivel_unity target)
   if(NOT MARIVEL_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MARIVEL_UNITY_BATCH})
   foreach(source ${ARGN})
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -66,11 +66,14 @@ wait_beside() {
 # python3, which has numpy from the install list), beside the sanitised build.
 beside "sound content" /usr/bin/python3 tools/check-sound.py
 
+# New build folders with Ninja, which compiles a program's sources while the libraries it links are
+# still being made.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
+# Precompiled test headers and a library a unity batch: CI has no ccache and builds from scratch.
 build_test() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
-    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
+    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
 if step "sanitised build" build_test; then
@@ -89,10 +92,11 @@ fuzz_targets() {
 }
 step "fuzz targets" fuzz_targets
 
-# The shipped configuration (pool on, optimised) for the core library's own tests (precompiled
-# test headers, as in the sanitised build).
+# The shipped configuration (pool on, optimised) for the core library's own tests (built as the
+# sanitised build is).
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON >/dev/null &&
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 \
+    >/dev/null &&
     cmake --build build-release -j"$jobs" --target test_core
 }
 if step "release build" build_release; then
