@@ -77,7 +77,8 @@ build_test() {
     cmake --build build-test -j"$jobs"
 }
 if step "sanitised build" build_test; then
-  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+  # One test more than cores: the recordings in real time and the waits on X servers leave some free.
+  step "tests" ctest --test-dir build-test -j"$((jobs + 1))" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
   # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). Mostly
