@@ -63,7 +63,11 @@ and a screensaver mode.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tornvik-entertainment.example/marivel/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends from the libraries the two programs link, told by dpkg-shlibdeps when cpack starts
+# (cmake/CPackDepends.cmake.in): cpack's own way runs `file` on each of the ~600 installed files to
+# find them, most of the package's time.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackDepends.cmake INPUT ${PROJECT_SOURCE_DIR}/cmake/CPackDepends.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackDepends.cmake)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 

@@ -18,12 +18,12 @@ GAME=(
   p7zip-full xdg-utils
 )
 TESTS=(
-  clang libclang-rt-dev lld
+  clang libclang-rt-dev lld ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   libfreetype-dev fonts-dejavu-core
   python3-numpy vorbis-tools
   xvfb xauth openbox
-  desktop-file-utils appstream lintian file
+  desktop-file-utils appstream lintian
 )
 BENCH=(love)
 PACKAGES=("${GAME[@]}")

@@ -43,40 +43,47 @@ skip() {
   done
 }
 
-# The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list). It runs beside the sanitised build, and is told
-# when that ends.
-(
-  start=$SECONDS
-  /usr/bin/python3 tools/check-sound.py
-  status=$?
-  echo "(it took $((SECONDS - start)) s beside the build)"
-  exit $status
-) >"$run/sound.txt" 2>&1 &
-sound=$!
-sound_content() {
-  wait "$sound"
-  local status=$?
-  cat "$run/sound.txt"
-  return $status
+# Steps run beside the ones that follow, for what those leave of the machine: each one's output is
+# told, and its result counted, when it is waited for at the end.
+besideNames=()
+besidePids=()
+beside() {
+  local name=$1
+  shift
+  (step "$name" "$@") >"$run/$name.txt" 2>&1 &
+  besideNames+=("$name")
+  besidePids+=($!)
+}
+wait_beside() {
+  local i
+  for i in "${!besidePids[@]}"; do
+    wait "${besidePids[$i]}" || failed+=("${besideNames[$i]}")
+    cat "$run/${besideNames[$i]}.txt"
+  done
 }
 
+# The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
+# python3, which has numpy from the install list), beside the sanitised build.
+beside "sound content" /usr/bin/python3 tools/check-sound.py
+
+# New build folders with Ninja, which compiles a program's sources while the libraries it links are
+# still being made.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# Precompiled test headers: CI has no ccache, so each test source is parsed once per program.
+# Precompiled test headers and a library a unity batch: CI has no ccache and builds from scratch.
 build_test() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
-    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON >/dev/null &&
+    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
-step "sanitised build" build_test
-build=$?
-step "sound content" sound_content
-if [ "$build" -eq 0 ]; then
-  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+if step "sanitised build" build_test; then
+  # One test more than cores: the recordings in real time and the waits on X servers leave some free.
+  step "tests" ctest --test-dir build-test -j"$((jobs + 1))" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
-  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails).
-  step "installed game" bash tools/check-install.sh build-test
+  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). Mostly
+  # one process at a time, it runs beside the fuzz targets and the release build.
+  beside "installed game" bash tools/check-install.sh build-test
 else
   skip "tests" "installed game"
 fi
@@ -86,10 +93,11 @@ fuzz_targets() {
 }
 step "fuzz targets" fuzz_targets
 
-# The shipped configuration (pool on, optimised) for the core library's own tests (precompiled
-# test headers, as in the sanitised build).
+# The shipped configuration (pool on, optimised) for the core library's own tests (built as the
+# sanitised build is).
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON >/dev/null &&
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 \
+    >/dev/null &&
     cmake --build build-release -j"$jobs" --target test_core
 }
 if step "release build" build_release; then
@@ -97,6 +105,8 @@ if step "release build" build_release; then
 else
   skip "release core tests"
 fi
+
+wait_beside
 
 # What the tests and the other steps left in the temporary folder.
 left_behind() {

@@ -106,6 +106,10 @@ struct Placement {
         return found && x - left >= 0 && y - top >= 0 && x + width + right <= screenWidth &&
                y + height + bottom <= screenHeight;
     }
+    bool operator==(const Placement& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height && left == o.left &&
+               right == o.right && top == o.top && bottom == o.bottom;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Placement& p) {
@@ -363,11 +367,9 @@ protected:
                     const Placement now = watched->GameWindow();
                     if (!now.found) return false;
                     placement = now;
-                    const Placement* last = placements.empty() ? nullptr : &placements.back();
-                    if (last == nullptr || last->x != now.x || last->y != now.y || last->width != now.width ||
-                        last->height != now.height) {
-                        placements.push_back(now);
-                    }
+                    // The frame's extents change after the window does: a look between the two is
+                    // followed by one of the settled placement.
+                    if (placements.empty() || !(placements.back() == now)) placements.push_back(now);
                     return false;
                 },
                 180);
