@@ -70,15 +70,14 @@ beside "sound content" /usr/bin/python3 tools/check-sound.py
 # still being made.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# Precompiled test headers and a library a unity batch: CI has no ccache and builds from scratch.
+# A library a unity batch: CI has no ccache and builds from scratch.
 build_test() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
-    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
+    -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     cmake --build build-test -j"$jobs"
 }
 if step "sanitised build" build_test; then
-  # One test more than cores: the recordings in real time and the waits on X servers leave some free.
-  step "tests" ctest --test-dir build-test -j"$((jobs + 1))" --output-on-failure --timeout 1800
+  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
   # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). Mostly
@@ -96,8 +95,7 @@ step "fuzz targets" fuzz_targets
 # The shipped configuration (pool on, optimised) for the core library's own tests (built as the
 # sanitised build is).
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_PCH=ON -DMARIVEL_UNITY_BATCH=0 \
-    >/dev/null &&
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     cmake --build build-release -j"$jobs" --target test_core
 }
 if step "release build" build_release; then
