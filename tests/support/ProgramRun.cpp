@@ -75,8 +75,11 @@ pid_t StartProgramOf(const std::string& program, const std::string& folder, cons
                      const std::vector<std::string>& args, const std::string& errorFile,
                      const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
+    // The OpenGL driver allocates and frees 1.4 MB a frame: with the sanitizer's default quarantine of
+    // 256 MB, each of a run's first two hundred frames would take fresh pages (a sixth of the time).
     for (const std::string& entry : {std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
-                                     "XDG_DATA_HOME=" + home, std::string("ASAN_OPTIONS=detect_leaks=0")}) {
+                                     "XDG_DATA_HOME=" + home,
+                                     std::string("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32")}) {
         env.push_back(entry);
     }
     std::vector<std::string> argv = {program};
