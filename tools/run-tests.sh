@@ -63,8 +63,9 @@ wait_beside() {
 }
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list), beside the sanitised build.
-beside "sound content" /usr/bin/python3 tools/check-sound.py
+# python3, which has numpy from the install list), beside the sanitised build. Its arrays of tens of
+# megabytes in huge pages: a first touch of each 4 KB page took half its time.
+beside "sound content" env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 /usr/bin/python3 tools/check-sound.py
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.
