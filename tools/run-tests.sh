@@ -11,6 +11,9 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Heaps in huge pages where the kernel gives them on request: where a page's first touch is dear (a
+# virtual machine), the sound check takes half the time and the compilers up to a tenth less.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}
 # Everything a test needs is here, so a skipped test fails its program.
 export MARIVEL_NO_SKIP=1
 # The tests' temporary folders in one of this run's own, further from / than /tmp: a test whose
@@ -63,9 +66,8 @@ wait_beside() {
 }
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list), beside the sanitised build. Its arrays of tens of
-# megabytes in huge pages: a first touch of each 4 KB page took half its time.
-beside "sound content" env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 /usr/bin/python3 tools/check-sound.py
+# python3, which has numpy from the install list), beside the sanitised build.
+beside "sound content" /usr/bin/python3 tools/check-sound.py
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.
