@@ -14,6 +14,7 @@
 namespace {
 
 using namespace decorators_test;
+using controls_test::RecorderXml;
 using pictures_test::Quad;
 using testing_support::LogCapture;
 using Texts = std::vector<std::string>;
@@ -41,7 +42,7 @@ int CountQuads(const std::vector<Quad>& quads, int x, int y, int w, int h) {
 
 TEST_F(DecoratorInputTest, ZoomScalesAboutItsPositionAndMapsThePointerBack) {
     LogCapture log;
-    Build(List(Zoom(Recorder("r", 10, 0, 40, 20), 100, 100, "2.0")));
+    Build(List(Zoom(RecorderXml("r", 10, 0, 40, 20), 100, 100, "2.0")));
     Move(120, 100);
     Move(121, 101);  // (110.5, 100.5) rounds away from zero
     Move(180, 130);
@@ -65,7 +66,7 @@ TEST_F(DecoratorInputTest, ZoomScalesAboutItsPositionAndMapsThePointerBack) {
 
 TEST_F(DecoratorInputTest, ZeroZoomIsReportedAndNeitherDrawsNorDividesByZero) {
     LogCapture log;
-    Build(List(Element("XYZoomControl", 100, 100, Recorder("r", 0, 0, 800, 600), "xZoom='0.0' yZoom='1.0'")));
+    Build(List(Element("XYZoomControl", 100, 100, RecorderXml("r", 0, 0, 800, 600), "xZoom='0.0' yZoom='1.0'")));
     EXPECT_TRUE(log.Failed("x-zoom-above-0-0"));
     EXPECT_TRUE(log.Failed("x-zoom-above-0"));
     const int reported = log.ErrorCount();
@@ -80,7 +81,7 @@ TEST_F(DecoratorInputTest, ZeroZoomIsReportedAndNeitherDrawsNorDividesByZero) {
 
 TEST_F(DecoratorInputTest, RotationTurnsAboutItsCenterAndMapsThePointerBack) {
     LogCapture log;
-    Build(List(Rotation(Recorder("r", 200, 100, 40, 20), 0, 0, 100, 100, "90.0")));
+    Build(List(Rotation(RecorderXml("r", 200, 100, 40, 20), 0, 0, 100, 100, "90.0")));
     Move(100, 200);
     EXPECT_EQ(Seen("r"), (Texts{"move 200,100 --"}));
 
@@ -109,8 +110,8 @@ TEST_F(DecoratorInputTest, RotationAngleUnits) {
 TEST_F(DecoratorInputTest, NestedDecoratorsComposeAndRestoreTheEvent) {
     LogCapture log;
     // A half-turn inside a zoom, and a recorder behind both that must see the original pointer.
-    Build(List(Zoom(Rotation(Recorder("inner", 0, 0, 10, 10), 0, 0, 50, 50, "180.0"), 100, 100, "2.0") +
-               Recorder("behind", 0, 0, 800, 600)));
+    Build(List(Zoom(Rotation(RecorderXml("inner", 0, 0, 10, 10), 0, 0, 50, 50, "180.0"), 100, 100, "2.0") +
+               RecorderXml("behind", 0, 0, 800, 600)));
     Move(120, 140);  // zoom: (110, 120); half-turn about (150, 150): (190, 180)
     EXPECT_EQ(Seen("inner"), (Texts{"move 190,180 --"}));
     EXPECT_EQ(Seen("behind"), (Texts{"move 120,140 --"}));  // the event restored after the decorators
@@ -132,7 +133,7 @@ TEST_F(DecoratorInputTest, ZeroAlphaChildrenAreInvisibleButTakeClicks) {
 TEST_F(DecoratorInputTest, GlassBlocksEverythingBehindIt) {
     LogCapture log;
     Build(List(Button("front", 0, 0) + "<ZGlassControl>" + Position(0, 0) + "</ZGlassControl>" +
-               Recorder("behind", 0, 0, 800, 600)));
+               RecorderXml("behind", 0, 0, 800, 600)));
     const auto glass = Child<ZGlassControl>(1);
     Move(300, 300);
     Down(300, 300);
@@ -165,7 +166,7 @@ TEST_F(DecoratorInputTest, MessageGlassSendsForPressesAndKeys) {
     LogCapture log;
     Build(List("<MessageZGlassControl>" + Position(0, 0) +
                "<message value='glass touched' receiver='tester'/></MessageZGlassControl>" +
-               Recorder("behind", 0, 0, 800, 600)));
+               RecorderXml("behind", 0, 0, 800, 600)));
     bool keyHandled = false;
     bool charHandled = false;
     Child<controls_test::Recorder>(1)->onMove = [&](ObjectWeakPointer<MouseMoveEvent> e) {
@@ -187,7 +188,7 @@ TEST_F(DecoratorInputTest, MaskGlassLetsInputThroughItsTransparentPixels) {
     LogCapture log;
     // "half" is opaque on its left 20 columns.
     Build(List("<MaskZGlassControl>" + Position(100, 100) + "<texture textureId='half'/></MaskZGlassControl>" +
-               Recorder("behind", 0, 0, 800, 600)));
+               RecorderXml("behind", 0, 0, 800, 600)));
     struct Case {
         int x, y;
         bool through;
@@ -205,7 +206,8 @@ TEST_F(DecoratorInputTest, MaskGlassLetsInputThroughItsTransparentPixels) {
 
 TEST_F(DecoratorInputTest, RectangleFrameClipsAndHidesThePointerOutside) {
     LogCapture log;
-    Build(List(Element("RectangleFrameControl", 100, 100, Recorder("r", 0, 0, 800, 600), "width='200' height='50'")));
+    Build(List(Element("RectangleFrameControl", 100, 100, RecorderXml("r", 0, 0, 800, 600),
+                       "width='200' height='50'")));
     struct Case {
         int x, y;
         bool inside;
@@ -237,9 +239,9 @@ TEST_F(DecoratorInputTest, RectangleFrameClipsAndHidesThePointerOutside) {
 TEST_F(DecoratorInputTest, TextureFrameIsSolidOnItsBorderAndOpenInItsWindow) {
     LogCapture log;
     // "frame" is 60 x 40 with an opaque border of 10 around a transparent middle.
-    Build(List(Element("TextureFrameControl", 100, 100, Recorder("r", 0, 0, 60, 40), "",
+    Build(List(Element("TextureFrameControl", 100, 100, RecorderXml("r", 0, 0, 60, 40), "",
                        "<texture textureId='frame'/>") +
-               Recorder("behind", 0, 0, 800, 600)));
+               RecorderXml("behind", 0, 0, 800, 600)));
     const auto frame = Child<TextureFrameControl>(0);
 
     Click(130, 120);  // the window
@@ -273,7 +275,7 @@ TEST_F(DecoratorInputTest, ColorRectangleDrawsUnderItsChildrenAndIsSolid) {
     LogCapture log;
     Build(List(Element("ColorRectangleControl", 100, 100, Button("on top", 10, 10), "",
                        "<rectangle width='200' height='100'/><color value='#00000080'/>") +
-               Recorder("behind", 0, 0, 800, 600)));
+               RecorderXml("behind", 0, 0, 800, 600)));
     const std::vector<Quad> quads = DrawOnly();
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(CountQuads({quads[0]}, 100, 100, 200, 100), 1);
@@ -312,7 +314,7 @@ TEST_F(DecoratorInputTest, ChildrenMaskHitTable) {
     const std::string masks[] = {"<mask x='10' y='10' width='50' height='20'/>", "<mask textureId='frame'/>"};
     const std::string kinds[] = {"RectangleChildrenMaskControl", "TextureChildrenMaskControl"};
     for (int m = 0; m < 2; ++m) {
-        Build(List(Element(kinds[m], 100, 100, Recorder("r", -100, -100, 800, 600), "", masks[m])));
+        Build(List(Element(kinds[m], 100, 100, RecorderXml("r", -100, -100, 800, 600), "", masks[m])));
         for (const Case& c : m == 0 ? rectangle : texture) {
             Click(c.x, c.y);
             EXPECT_EQ(Seen("r"), SeenClick(c.x, c.y, c.in)) << kinds[m] << " " << c.x << "," << c.y;
@@ -334,7 +336,7 @@ TEST_F(DecoratorInputTest, RaisingPictureLiftsWhileHovered) {
         return Element("RaisingTextureControl", 100, 100, children, "",
                        "<texture textureId='half'/><shift value='3'/><shadow alpha='0.5'/>");
     };
-    Build(List(raising(Recorder("child", 0, 0, 0, 0)) + Recorder("behind", 0, 0, 800, 600)));
+    Build(List(raising(RecorderXml("child", 0, 0, 0, 0)) + RecorderXml("behind", 0, 0, 800, 600)));
     const auto picture = Child<RaisingTextureControl>(0);
     RisingSounds();
     Move(105, 105);
@@ -371,7 +373,7 @@ TEST_F(DecoratorInputTest, RaisingPictureLiftsWhileHovered) {
     EXPECT_EQ(std::count(behind.begin(), behind.end(), "click"), 0);
 
     // A move already handled in front never lifts it.
-    Build(List(Recorder("front", 0, 0, 800, 600) + raising("")));
+    Build(List(RecorderXml("front", 0, 0, 800, 600) + raising("")));
     Move(105, 105);
     EXPECT_EQ(Child<RaisingTextureControl>(1)->GetShift(), 0);
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();

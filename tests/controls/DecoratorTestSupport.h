@@ -40,10 +40,6 @@ inline std::string Button(const std::string& message, int x, int y) {
            "' receiver='tester'/></MessageButtonControl>";
 }
 
-inline std::string Recorder(const std::string& name, int x, int y, int w, int h) {
-    return controls_test::RecorderXml(name, x, y, w, h);
-}
-
 class DecoratorTest : public pictures_test::PictureTest {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@
 #include "core/StaticArray.h"
 #include "core/StaticArray2D.h"
 #include "tests/core/CheckReports.h"
+#include "tests/core/Counted.h"
 
 using check_reports::Reported;
 using testing_support::LogCapture;
@@ -16,12 +17,6 @@ using testing_support::LogCapture;
 namespace {
 const char* const DYNAMIC_RANGE = "dynamic-array.0-upto-pos-and-pos-below-size";
 const char* const STATIC_RANGE = "static-array.0-upto-pos-and-pos-below-size";
-
-struct Counted : public Interface {
-    explicit Counted(int* alive) : _alive(alive) { ++*_alive; }
-    ~Counted() override { --*_alive; }
-    int* _alive = nullptr;
-};
 }  // namespace
 
 TEST(DynamicArrayTest, ResizeDiscardsOldContents) {

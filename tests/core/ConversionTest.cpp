@@ -14,23 +14,14 @@
 #include "core/Int.h"
 #include "core/String.h"
 #include "tests/core/CheckReports.h"
+#include "tests/core/FloatBits.h"
 
 using check_reports::Reported;
+using float_bits::Bits;
+using float_bits::FromBits;
 using testing_support::LogCapture;
 
 namespace {
-
-float FromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-std::uint32_t Bits(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 // A row: the text, the expected value, and the check it must report (none when accepted).
 struct IntCase {

@@ -8,6 +8,7 @@
 #include "core/Object.h"
 #include "core/ObjectSmartPointer.h"
 #include "core/Pool.h"
+#include "tests/core/Counted.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;
@@ -18,12 +19,6 @@ struct Probe : public Interface {
     int setByConstructor;
     int unset;  // deliberately without an initialiser: the allocator's zero fill must show
     Probe() : setByConstructor(5) {}
-};
-
-struct Counted : public Interface {
-    explicit Counted(int* destroyed) : _destroyed(destroyed) {}
-    ~Counted() override { ++*_destroyed; }
-    int* _destroyed = nullptr;
 };
 
 }  // namespace
@@ -135,8 +130,8 @@ TEST(ObjectRing, RootIsItsOwnNeighbourWhenEmpty) {
 }
 
 TEST(SmartPointer, CountsFollowCopiesAndLastReleaseDeletes) {
-    int destroyed = 0;
-    auto* p1 = new ObjectSmartPointer<Counted>(new Counted(&destroyed));
+    int alive = 0;
+    auto* p1 = new ObjectSmartPointer<Counted>(new Counted(&alive));
     LinkInfo* info = p1->GetLinkInfo();
     auto* p2 = new ObjectSmartPointer<Counted>(*p1);
     auto* p3 = new ObjectSmartPointer<Counted>(*p2);
@@ -145,31 +140,31 @@ TEST(SmartPointer, CountsFollowCopiesAndLastReleaseDeletes) {
     EXPECT_EQ(info->_hardLinkCount, 2);
     delete p2;
     EXPECT_EQ(info->_hardLinkCount, 1);
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(alive, 1);
     delete p3;
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST(SmartPointer, WeakPointerOutlivesObject) {
     LogCapture capture;
-    int destroyed = 0;
+    int alive = 0;
     ObjectWeakPointer<Counted> weak;
     LinkInfo* info = nullptr;
     {
-        ObjectSmartPointer<Counted> hard(new Counted(&destroyed));
+        ObjectSmartPointer<Counted> hard(new Counted(&alive));
         weak = hard;
         info = weak.GetLinkInfo();
         EXPECT_EQ(info->_hardLinkCount, 1);
         EXPECT_EQ(info->_weakLinkCount, 1);
     }
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(alive, 0);
     EXPECT_EQ(info->_hardLinkCount, -1);
     EXPECT_EQ(info->_weakLinkCount, 1);
     EXPECT_TRUE(weak != NULL);
     EXPECT_EQ(capture.ErrorCount(), 0);
 
     // A dead object is never reached: access is reported and refused, casts give empty pointers.
-    EXPECT_THROW(weak->_destroyed, AssertionFailedException);
+    EXPECT_THROW(weak->_alive, AssertionFailedException);
     EXPECT_TRUE(weak.Cast<Probe>() == NULL);
     EXPECT_FALSE(weak.InstanceOf<Counted>());
     EXPECT_TRUE(capture.Failed("info-hard-link-count-from-0"));
@@ -182,7 +177,7 @@ TEST(SmartPointer, WeakPointerOutlivesObject) {
 TEST(SmartPointer, EmptyAccessReportsAndDoesNotCrash) {
     LogCapture capture;
     ObjectSmartPointer<Counted> empty;
-    EXPECT_THROW(empty->_destroyed, AssertionFailedException);
+    EXPECT_THROW(empty->_alive, AssertionFailedException);
     EXPECT_TRUE(capture.Failed("pointer-not-empty"));
     EXPECT_TRUE(empty.InstanceOf<Probe>());
     EXPECT_TRUE(empty.Cast<Probe>() == NULL);
@@ -191,28 +186,28 @@ TEST(SmartPointer, EmptyAccessReportsAndDoesNotCrash) {
 
 TEST(SmartPointer, SecondAdoptionIsReported) {
     LogCapture capture;
-    int destroyed = 0;
-    Counted* raw = new Counted(&destroyed);
+    int alive = 0;
+    Counted* raw = new Counted(&alive);
     ObjectSmartPointer<Counted> first(raw);
     {
         ObjectSmartPointer<Counted> second(raw);
         EXPECT_TRUE(capture.Contains("_info->_hardLinkCount == 0"));
     }
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(alive, 1);
 }
 
 TEST(SmartPointer, AssignmentKeepsOrMovesCounts) {
-    int destroyedA = 0, destroyedB = 0;
-    ObjectSmartPointer<Counted> a(new Counted(&destroyedA));
+    int aliveA = 0, aliveB = 0;
+    ObjectSmartPointer<Counted> a(new Counted(&aliveA));
     ObjectSmartPointer<Counted> a2 = a;
     a = a2;  // same object: no change
     EXPECT_EQ(a.GetLinkInfo()->_hardLinkCount, 2);
-    ObjectSmartPointer<Counted> b(new Counted(&destroyedB));
+    ObjectSmartPointer<Counted> b(new Counted(&aliveB));
     b = ObjectSmartPointer<Counted>();
-    EXPECT_EQ(destroyedB, 1);
+    EXPECT_EQ(aliveB, 0);
     a = nullptr;
     a2 = nullptr;
-    EXPECT_EQ(destroyedA, 1);
+    EXPECT_EQ(aliveA, 0);
 }
 
 TEST(SmartPointer, AssigningFromObjectOwnedByOldTargetIsSafe) {
@@ -228,8 +223,8 @@ TEST(SmartPointer, AssigningFromObjectOwnedByOldTargetIsSafe) {
 
 TEST(SmartPointer, CastsAndTypeTests) {
     LogCapture capture;
-    int destroyed = 0;
-    ObjectSmartPointer<Interface> base(new Counted(&destroyed));
+    int alive = 0;
+    ObjectSmartPointer<Interface> base(new Counted(&alive));
     ObjectSmartPointer<Interface> base2 = base;
     ObjectSmartPointer<Counted> derived = base.Cast<Counted>();
     EXPECT_EQ(derived.GetLinkInfo()->_hardLinkCount, 3);

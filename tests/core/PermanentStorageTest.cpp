@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -22,25 +21,16 @@
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "tests/core/FloatBits.h"
 #include "tests/core/StorageFixture.h"
 
+using float_bits::Bits;
+using float_bits::FromBits;
 using testing_support::LogCapture;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 namespace {
-
-std::uint32_t Bits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float FromBits(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof bits);
-    return value;
-}
 
 class PermanentStorageTest : public StorageFixture {};
 

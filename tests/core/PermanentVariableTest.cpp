@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bool.h"
 #include "core/PermanentVariable.h"
 #include "tests/core/StorageFixture.h"
 
@@ -24,8 +25,6 @@ std::size_t RecordsOn(const PermanentVariableSet* set, const std::string& name) 
     return i == set->GetValues().end() ? 0 : i->second.GetListenerCount();
 }
 
-std::string Text(bool b) { return b ? "true" : "false"; }
-
 class PermanentVariableTest : public StorageFixture {};
 
 TEST_F(PermanentVariableTest, CacheTransitionsOfTwoVariablesOfOneNameAcrossAPlayerChange) {
@@ -45,26 +44,26 @@ TEST_F(PermanentVariableTest, CacheTransitionsOfTwoVariablesOfOneNameAcrossAPlay
         std::string result, stateA, stateB;
     };
     const std::vector<Step> steps = {
-        {"a polls while new", [&] { return Text(a->IsChanged()); }, "true", "New", "New"},
+        {"a polls while new", [&] { return Bool::ToString(a->IsChanged()); }, "true", "New", "New"},
         {"a reads", [&] { return number(a->GetValue()); }, "1", "Cached", "New"},
-        {"a polls", [&] { return Text(a->IsChanged()); }, "false", "Cached", "New"},
+        {"a polls", [&] { return Bool::ToString(a->IsChanged()); }, "false", "Cached", "New"},
         {"b reads", [&] { return number(b->GetValue()); }, "1", "Cached", "Cached"},
         {"a writes what it holds", [&] { a->SetValue(1); return std::string(); }, "", "Cached", "Cached"},
         {"a writes 5", [&] { a->SetValue(5); return std::string(); }, "", "Stale", "Stale"},
-        {"b polls", [&] { return Text(b->IsChanged()); }, "true", "Stale", "Stale"},
+        {"b polls", [&] { return Bool::ToString(b->IsChanged()); }, "true", "Stale", "Stale"},
         {"b reads", [&] { return number(b->GetValue()); }, "5", "Stale", "Cached"},
         {"a reads its own write", [&] { return number(a->GetValue()); }, "5", "Cached", "Cached"},
         {"the same value written from outside",
          [&] { PermanentStorage::SetLocalInt("n", 5); return std::string(); }, "", "Stale", "Stale"},
-        {"a polls and finds it equal", [&] { return Text(a->IsChanged()); }, "false", "Cached", "Stale"},
-        {"b polls and finds it equal", [&] { return Text(b->IsChanged()); }, "false", "Cached", "Cached"},
+        {"a polls and finds it equal", [&] { return Bool::ToString(a->IsChanged()); }, "false", "Cached", "Stale"},
+        {"b polls and finds it equal", [&] { return Bool::ToString(b->IsChanged()); }, "false", "Cached", "Cached"},
         {"player change", [&] { PermanentStorage::SetActivePlayer("Bob"); return std::string(); }, "", "Stale",
          "Stale"},
-        {"a polls: Bob's 2 against Ann's 5", [&] { return Text(a->IsChanged()); }, "true", "Stale", "Stale"},
+        {"a polls: Bob's 2 against Ann's 5", [&] { return Bool::ToString(a->IsChanged()); }, "true", "Stale", "Stale"},
         {"b reads Bob's value", [&] { return number(b->GetValue()); }, "2", "Stale", "Cached"},
         {"the name is undefined", [&] { PermanentStorage::UndefLocalName("n"); return std::string(); }, "",
          "Stale", "Stale"},
-        {"b polls: the default 7 is stored", [&] { return Text(b->IsChanged()); }, "true", "Stale", "Stale"},
+        {"b polls: the default 7 is stored", [&] { return Bool::ToString(b->IsChanged()); }, "true", "Stale", "Stale"},
         {"b reads", [&] { return number(b->GetValue()); }, "7", "Stale", "Cached"},
         {"a goes while stale", [&] { a = nullptr; return std::string(); }, "", "gone", "Cached"},
     };

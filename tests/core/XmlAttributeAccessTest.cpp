@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "core/MousePosRememberer.h"
 #include "core/XmlDocument.h"
+#include "tests/core/FloatBits.h"
 #include "tests/core/XmlTestSupport.h"
 
+using float_bits::Bits;
 using testing_support::LogCapture;
 using namespace xml_test;
 
@@ -15,12 +15,6 @@ std::string AttributeNames(const ObjectWeakPointer<XmlElement>& e) {
     std::string names;
     for (XmlAttribute* a = e->FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) names += a->NameRef() + ",";
     return names;
-}
-
-std::uint32_t Bits(float f) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof(bits));
-    return bits;
 }
 
 }  // namespace

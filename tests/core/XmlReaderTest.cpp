@@ -4,7 +4,6 @@
 #include "core/XmlRead.h"
 #include "tests/core/XmlTestSupport.h"
 
-using testing_support::FileExists;
 using testing_support::LogCapture;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -269,9 +268,9 @@ TEST(XmlReader, BackupMatrix) {
             ASSERT_TRUE(d->GetRoot() != NULL);
             EXPECT_EQ(d->GetRoot()->GetAttribute("v")->GetValue(), "bak");
             EXPECT_EQ(ReadFile(path), good);
-            EXPECT_FALSE(FileExists(path + ".bak"));
+            EXPECT_FALSE(testing_support::FileExists(path + ".bak"));
             // The broken file may hold what the backup lacks: it is kept, not deleted.
-            EXPECT_EQ(FileExists(path + ".unreadable-1"), !c.fileMissing);
+            EXPECT_EQ(testing_support::FileExists(path + ".unreadable-1"), !c.fileMissing);
             if (!c.fileMissing) {
                 EXPECT_EQ(ReadFile(path + ".unreadable-1"), broken);
             }
@@ -285,7 +284,7 @@ TEST(XmlReader, BackupMatrix) {
             EXPECT_TRUE(log.Contains(path + ".bak"));
             // Two per attempt (the check names the file it read) and the final report.
             EXPECT_EQ(log.ErrorCount(), 5);
-            EXPECT_EQ(FileExists(path), !c.fileMissing);
+            EXPECT_EQ(testing_support::FileExists(path), !c.fileMissing);
             EXPECT_EQ(ReadFile(path + ".bak"), broken);
         }
         if (c.fileMissing) {

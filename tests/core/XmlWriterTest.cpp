@@ -10,7 +10,6 @@
 #include "core/XmlRead.h"
 #include "tests/core/XmlTestSupport.h"
 
-using testing_support::FileExists;
 using testing_support::FixturePath;
 using testing_support::LogCapture;
 using testing_support::ReadFile;
@@ -170,11 +169,11 @@ TEST(XmlWriter, SaveKeepsThePreviousTextAsBackup) {
     const std::string path = dir + "Storage.xml";
     EXPECT_TRUE(Saved("first")->Save(path));
     EXPECT_EQ(ReadFile(path), "<s v=\"first\"/>");
-    EXPECT_FALSE(FileExists(path + ".bak"));
+    EXPECT_FALSE(testing_support::FileExists(path + ".bak"));
     EXPECT_TRUE(Saved("second")->Save(path));
     EXPECT_EQ(ReadFile(path), "<s v=\"second\"/>");
     EXPECT_EQ(ReadFile(path + ".bak"), "<s v=\"first\"/>");
-    EXPECT_FALSE(FileExists(path + ".new"));
+    EXPECT_FALSE(testing_support::FileExists(path + ".new"));
     EXPECT_TRUE(Saved("third")->Save(path));
     EXPECT_EQ(ReadFile(path + ".bak"), "<s v=\"second\"/>");
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -188,7 +187,7 @@ TEST(XmlWriter, InterruptedSaveStatesReadAsTheOldOrTheNewFile) {
     WriteFile(path + ".new", "<s v=\"ne");
     EXPECT_EQ(Value(ReadFileDocument(path)), "old");
     EXPECT_EQ(ReadFile(path), "<s v=\"old\"/>");
-    EXPECT_FALSE(FileExists(path + ".bak"));
+    EXPECT_FALSE(testing_support::FileExists(path + ".bak"));
 
     // The next save brings a stranded backup back first, so it becomes the backup again.
     ASSERT_EQ(rename(path.c_str(), (path + ".bak").c_str()), 0);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the application-shell tests: a fresh data folder with a loaded store, and a
-// root container that records what reaches it.
+// Shared pieces of the application-shell tests: window messages, a fresh data folder with a loaded
+// store, and a root container that records what reaches it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,25 @@
 #include "core/PermanentStorage.h"
 #include "shell/ApplicationRoot.h"
 #include "shell/StoredValues.h"
+#include "shell/WindowMessage.h"
 #include "tests/support/TestSupport.h"
+
+// A window message of a type, at a point of the window (pointer messages).
+inline WindowMessage Msg(WindowMessage::Type type, int x = 0, int y = 0) {
+    WindowMessage m;
+    m.type = type;
+    m.x = x;
+    m.y = y;
+    return m;
+}
+
+// A window message of a type with its code (a key, a character, a wheel's delta).
+inline WindowMessage CodeMsg(WindowMessage::Type type, int code) {
+    WindowMessage m;
+    m.type = type;
+    m.code = code;
+    return m;
+}
 
 class AppShellStore : public testing::Test {
 protected:

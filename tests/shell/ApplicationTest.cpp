@@ -99,21 +99,6 @@ private:
     std::vector<std::string>& _calls;
 };
 
-WindowMessage Msg(WindowMessage::Type type, int x = 0, int y = 0) {
-    WindowMessage m;
-    m.type = type;
-    m.x = x;
-    m.y = y;
-    return m;
-}
-
-WindowMessage Key(WindowMessage::Type type, int code) {
-    WindowMessage m;
-    m.type = type;
-    m.code = code;
-    return m;
-}
-
 class ApplicationTest : public AppShellStore {
 protected:
     void SetUp() override {
@@ -429,13 +414,13 @@ TEST_F(ApplicationTest, ABoxTakesTheInputUntilItIsAnswered) {
         {"a release of a press made before", 1, {Msg(WindowMessage::LBUTTONUP, 400, 300)}, -1},
         {"a click anywhere on one button", 1, {Msg(WindowMessage::LBUTTONDOWN, 10, 10), Msg(WindowMessage::LBUTTONUP, 10, 10)}, 0},
         {"a click on OK", 1, {Msg(WindowMessage::MOUSEMOVE, ok.x + 5, ok.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 0},
-        {"any key on one button", 1, {Key(WindowMessage::KEYDOWN, 'A'), Key(WindowMessage::CHAR, 'a'), Key(WindowMessage::KEYUP, 'A')}, 0},
+        {"any key on one button", 1, {CodeMsg(WindowMessage::KEYDOWN, 'A'), CodeMsg(WindowMessage::CHAR, 'a'), CodeMsg(WindowMessage::KEYUP, 'A')}, 0},
         {"a click on the second", 2, {Msg(WindowMessage::MOUSEMOVE, quit.x + 5, quit.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 1},
         {"a click on the first", 2, {Msg(WindowMessage::MOUSEMOVE, stay.x + 5, stay.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, 0},
         {"a click beside the buttons", 2, {Msg(WindowMessage::MOUSEMOVE, 20, 20), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::LBUTTONUP)}, -1},
         {"pressed on one, let go on the other", 2, {Msg(WindowMessage::MOUSEMOVE, stay.x + 5, stay.y + 5), Msg(WindowMessage::LBUTTONDOWN), Msg(WindowMessage::MOUSEMOVE, quit.x + 5, quit.y + 5), Msg(WindowMessage::LBUTTONUP)}, -1},
-        {"Escape", 2, {Key(WindowMessage::KEYDOWN, VK_ESCAPE), Key(WindowMessage::KEYUP, VK_ESCAPE)}, 0},
-        {"a letter", 2, {Key(WindowMessage::KEYDOWN, 'A'), Key(WindowMessage::KEYUP, 'A')}, -1},
+        {"Escape", 2, {CodeMsg(WindowMessage::KEYDOWN, VK_ESCAPE), CodeMsg(WindowMessage::KEYUP, VK_ESCAPE)}, 0},
+        {"a letter", 2, {CodeMsg(WindowMessage::KEYDOWN, 'A'), CodeMsg(WindowMessage::KEYUP, 'A')}, -1},
         {"the right button and the wheel", 1, {Msg(WindowMessage::RBUTTONDOWN), Msg(WindowMessage::RBUTTONUP), Msg(WindowMessage::MOUSEWHEEL)}, -1},
     };
     for (const auto& c : cases) {

@@ -60,7 +60,7 @@ struct Quad {
     float left, bottom, width, height;
 };
 
-Quad Bounds(const render_layer::RecordedDraw& draw) {
+Quad DrawnQuad(const render_layer::RecordedDraw& draw) {
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (const auto& v : draw.vertices) {
         left = std::min(left, v.x);
@@ -93,7 +93,7 @@ TEST_F(CursorTest, EachPictureLiesAtItsOwnOffsetFromTheMouse) {
             recording->draws.clear();
             cursor.Draw(x, y);
             ASSERT_EQ(1u, recording->draws.size());
-            const Quad q = Bounds(recording->draws[0]);
+            const Quad q = DrawnQuad(recording->draws[0]);
             // Bottom-left corner at (x + dx, y - height + dy), the picture at its own size.
             EXPECT_FLOAT_EQ(static_cast<float>(x + c.dx), q.left);
             EXPECT_FLOAT_EQ(static_cast<float>(y - static_cast<int>(c.file.height) + c.dy), q.bottom);

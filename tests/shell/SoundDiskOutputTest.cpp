@@ -70,11 +70,11 @@ std::vector<float> LeftChannel(const std::string& bytes) {
     return out;
 }
 
-struct Window {
+struct SampleSpan {
     std::size_t begin, end;
 };
 
-Window Seconds(const std::vector<float>& samples, double from, double to) {
+SampleSpan Seconds(const std::vector<float>& samples, double from, double to) {
     const auto clampIndex = [&](double s) {
         return std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, s) * RATE));
     };
@@ -82,7 +82,7 @@ Window Seconds(const std::vector<float>& samples, double from, double to) {
 }
 
 // Amplitude of one frequency in a window (Goertzel with a Hann window).
-double Amplitude(const std::vector<float>& samples, Window w, double frequency) {
+double Amplitude(const std::vector<float>& samples, SampleSpan w, double frequency) {
     const std::size_t n = w.end - w.begin;
     if (n < 64) return 0.0;
     const double k = 2.0 * std::cos(2.0 * M_PI * frequency / RATE);
@@ -98,7 +98,7 @@ double Amplitude(const std::vector<float>& samples, Window w, double frequency) 
     return 2.0 * std::sqrt(std::max(0.0, power)) / weight;
 }
 
-double Peak(const std::vector<float>& samples, Window w) {
+double Peak(const std::vector<float>& samples, SampleSpan w) {
     double peak = 0.0;
     for (std::size_t i = w.begin; i < w.end; ++i) peak = std::max(peak, std::fabs(double(samples[i])));
     return peak;
@@ -203,7 +203,7 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
     };
     for (const Expectation& e : expectations) {
         SCOPED_TRACE(std::string(e.what) + " from " + std::to_string(e.from) + " to " + std::to_string(e.to));
-        const Window w = Seconds(samples, e.from, e.to);
+        const SampleSpan w = Seconds(samples, e.from, e.to);
         ASSERT_GT(w.end, w.begin + 1000);
         if (!e.beep && !e.low && !e.high) {
             EXPECT_LT(Peak(samples, w), 0.001);
@@ -298,7 +298,7 @@ TEST(SoundDiskOutput, FourLoudCopiesInPhaseComeOutBelowTheCeilingUnbent) {
     const std::vector<float> samples = LeftChannel(testing_support::ReadFile(disk.output));
     // From a tenth of a second in, where the limiter's gain holds: 176 whole periods of the tone.
     const auto from = static_cast<std::size_t>((started + 0.1) * RATE);
-    const Window w{from, from + 17600};
+    const SampleSpan w{from, from + 17600};
     ASSERT_LE(w.end, samples.size());
     const double peak = Peak(samples, w);
     EXPECT_LE(peak, 0.631) << "above the ceiling";

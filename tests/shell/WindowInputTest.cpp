@@ -40,15 +40,6 @@ void ExpectMapping(int width, int height, bool fullScreen, const std::vector<Map
     Render::device.Release();
 }
 
-WindowMessage Msg(WindowMessage::Type type, int code = 0, int x = 0, int y = 0) {
-    WindowMessage m;
-    m.type = type;
-    m.code = code;
-    m.x = x;
-    m.y = y;
-    return m;
-}
-
 }  // namespace
 
 TEST(MouseMappingTest, Windowed800x600) {
@@ -249,38 +240,38 @@ protected:
 };
 
 TEST_F(WindowProcedureTest, KeysCharactersAndWheelOutsideScreensaverMode) {
-    EXPECT_EQ(0, HandleWindowMessage(Msg(WindowMessage::KEYDOWN, 27)));
-    EXPECT_EQ(0, HandleWindowMessage(Msg(WindowMessage::CHAR, 0xE1)));
-    EXPECT_EQ(0, HandleWindowMessage(Msg(WindowMessage::CHAR, 300)));
-    WindowMessage ctrlWheel = Msg(WindowMessage::MOUSEWHEEL, 120);
+    EXPECT_EQ(0, HandleWindowMessage(CodeMsg(WindowMessage::KEYDOWN, 27)));
+    EXPECT_EQ(0, HandleWindowMessage(CodeMsg(WindowMessage::CHAR, 0xE1)));
+    EXPECT_EQ(0, HandleWindowMessage(CodeMsg(WindowMessage::CHAR, 300)));
+    WindowMessage ctrlWheel = CodeMsg(WindowMessage::MOUSEWHEEL, 120);
     ctrlWheel.shiftOrControl = true;
     EXPECT_EQ(1, HandleWindowMessage(ctrlWheel));
-    EXPECT_EQ(0, HandleWindowMessage(Msg(WindowMessage::MOUSEWHEEL, 120)));
+    EXPECT_EQ(0, HandleWindowMessage(CodeMsg(WindowMessage::MOUSEWHEEL, 120)));
     EXPECT_EQ((std::vector<std::string>{"KeyPress -27", "KeyPress 225", "MouseWheel true"}), connected.root.calls);
     // Alt+Enter flips the player's full-screen value and nothing else.
-    HandleWindowMessage(Msg(WindowMessage::SYSKEYDOWN, 0x0D));
+    HandleWindowMessage(CodeMsg(WindowMessage::SYSKEYDOWN, 0x0D));
     EXPECT_TRUE(Values::IS_FULL_SCREEN.Get<Local>());
-    HandleWindowMessage(Msg(WindowMessage::SYSKEYDOWN, 0x0D));
+    HandleWindowMessage(CodeMsg(WindowMessage::SYSKEYDOWN, 0x0D));
     EXPECT_FALSE(Values::IS_FULL_SCREEN.Get<Local>());
     EXPECT_TRUE(Delivered().empty());
 }
 
 TEST_F(WindowProcedureTest, ScreensaverModeEndsOnKeysAndMovesOfMoreThanFivePixels) {
     Values::SCREENSAVER_MODE.Set(true);
-    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 100, 100));
-    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 105, 95));
-    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 110, 90));  // the reference follows
+    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 100, 100));
+    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 105, 95));
+    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 110, 90));  // the reference follows
     HandleWindowMessage(Msg(WindowMessage::LBUTTONDOWN));
-    HandleWindowMessage(Msg(WindowMessage::CHAR, 65));
+    HandleWindowMessage(CodeMsg(WindowMessage::CHAR, 65));
     EXPECT_TRUE(Delivered().empty());
     EXPECT_EQ((std::vector<std::string>{"move 100 499", "move 105 504", "move 110 509"}),
               std::vector<std::string>(connected.root.calls.begin(), connected.root.calls.begin() + 3));
     connected.root.calls.clear();
-    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 0, 116, 90));
+    HandleWindowMessage(Msg(WindowMessage::MOUSEMOVE, 116, 90));
     EXPECT_TRUE(connected.root.calls.empty());  // the move that ends it goes nowhere else
     EXPECT_EQ(std::vector<std::string>{"GameFunc(Screen saver done)"}, Delivered());
-    HandleWindowMessage(Msg(WindowMessage::KEYDOWN, 32));
-    HandleWindowMessage(Msg(WindowMessage::SYSKEYDOWN, 0x73));
+    HandleWindowMessage(CodeMsg(WindowMessage::KEYDOWN, 32));
+    HandleWindowMessage(CodeMsg(WindowMessage::SYSKEYDOWN, 0x73));
     EXPECT_EQ(3u, Delivered().size());
     EXPECT_TRUE(connected.root.calls.empty());
 }
