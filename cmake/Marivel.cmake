@@ -57,10 +57,9 @@ endif()
 # of an included source. A library's source that cannot join is listed ALONE in marivel_library (or
 # marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone; -DMARIVEL_UNITY_BATCH=0 makes each
 # library one batch, the least work for a build from scratch (CI's) and the most for a rebuild after
-# a change. A test program is one batch (MARIVEL_TEST_UNITY_BATCH), a quarter less work than batches
-# of eight from scratch, a whole program's compile after a change to one of its sources.
+# a change. The test programs' batches are of the same size (0: a whole program).
 option(MARIVEL_UNITY "Compile the libraries and the test programs in unity batches" ON)
-set(MARIVEL_UNITY_BATCH 8 CACHE STRING "Sources in a library's unity batch (0: a whole library)")
+set(MARIVEL_UNITY_BATCH 8 CACHE STRING "Sources in a unity batch (0: a whole library or test program)")
 
 # marivel_unity(<target> [sources compiled alone...])
 function(marivel_unity target)
@@ -75,10 +74,9 @@ function(marivel_unity target)
 endfunction()
 
 # marivel_unity_sources(<variable> <target> <sources...>): a test program's sources in unity batches
-# of MARIVEL_TEST_UNITY_BATCH (0: the whole program), written here rather than by cmake, whose batches
+# of MARIVEL_UNITY_BATCH (0: the whole program), written here rather than by cmake, whose batches
 # link last first: a program's test cases run, and its ctest parts share them out, in the order the
 # sources are linked, the same as without unity builds.
-set(MARIVEL_TEST_UNITY_BATCH 0)
 function(marivel_unity_sources variable target)
   if(NOT MARIVEL_UNITY)
     set(${variable} ${ARGN} PARENT_SCOPE)
@@ -88,7 +86,7 @@ function(marivel_unity_sources variable target)
   set(includes)
   set(count 0)
   list(LENGTH ARGN total)
-  set(size ${MARIVEL_TEST_UNITY_BATCH})
+  set(size ${MARIVEL_UNITY_BATCH})
   if(size EQUAL 0)
     set(size ${total})
   endif()

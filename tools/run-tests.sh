@@ -73,7 +73,7 @@ beside "sound content" /usr/bin/python3 tools/check-sound.py
 # still being made.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# A library a unity batch: CI has no ccache and builds from scratch.
+# A library or a test program a unity batch: CI has no ccache and builds from scratch.
 build_test() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
