@@ -20,7 +20,6 @@
 
 namespace {
 // The pan that keeps the sample's own.
-constexpr int OWN_PAN = -101;
 
 bool IsLocalTrue(const std::string& name) {
     return PermanentStorage::IsLocalNameDefined(name) && PermanentStorage::GetLocalBool(name);
@@ -65,7 +64,7 @@ void BasketControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
             _isActive = true;
         }
     }
-    if (_isActive && !was) Sound::soundSystem.PlaySampleEx("basket_open", OWN_PAN, false);
+    if (_isActive && !was) Sound::soundSystem.PlaySampleEx("basket_open", Sound::DEFAULT_PAN, false);
 }
 
 // Frames.

@@ -7,7 +7,6 @@
 namespace {
 
 const char* const WORK_SOUND = "compressor_work";
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 
 void Translate(const Point& at) {
     Render::device.MatrixTranslate(static_cast<float>(at.x), static_cast<float>(at.y), 0.0f);
@@ -38,7 +37,7 @@ void CompressorControl::PlayWork() {
     // A piece reset by the developer key and bought again is still working.
     if (_isWorking) return;
     _isWorking = true;
-    Sound::soundSystem.PlaySampleEx(WORK_SOUND, comfort::OWN_PAN, true);
+    Sound::soundSystem.PlaySampleEx(WORK_SOUND, Sound::DEFAULT_PAN, true);
 }
 
 void CompressorControl::StopWork() {
@@ -189,7 +188,7 @@ void ThermoregulatorControl::DrawSet(const std::vector<ComfortPicture>& pictures
             device.PushMatrix();
             device.MatrixTranslate(static_cast<float>(picture.at.x) + 0.5f, static_cast<float>(picture.at.y) + 0.5f,
                                    0.0f);
-            device.MatrixRotate(Z_AXIS, _sway.offsetY * 15.0f + 45.0f);
+            device.MatrixRotate(Render::Z_AXIS, _sway.offsetY * 15.0f + 45.0f);
             comfort::DrawAt(picture.texture, Point(-1, 0));
             device.PopMatrix();
         } else {

@@ -9,8 +9,7 @@
 
 namespace {
 
-const char* const WORK_SOUND = "filter_work";
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
+const char* const FILTER_SOUND = "filter_work";
 
 // Base at the offset, fan and layer at the offset plus their attribute pairs.
 std::vector<ComfortPicture> ReadSet(const ObjectWeakPointer<XmlElement>& xml, const Point& offset) {
@@ -50,13 +49,13 @@ void AquaFilterControl::StartWork() {
     if (_isWorking) return;
     _isWorking = true;
     _bubbles.StartEffect("FilterBubbles");
-    Sound::soundSystem.PlaySampleEx(WORK_SOUND, comfort::OWN_PAN, true);
+    Sound::soundSystem.PlaySampleEx(FILTER_SOUND, Sound::DEFAULT_PAN, true);
 }
 
 void AquaFilterControl::StopWork() {
     if (!_isWorking) return;
     _isWorking = false;
-    Sound::soundSystem.StopSample(WORK_SOUND);
+    Sound::soundSystem.StopSample(FILTER_SOUND);
     comfort::FinishNow(_bubbles);
 }
 
@@ -100,7 +99,7 @@ void AquaFilterControl::DrawBody(const std::vector<ComfortPicture>& pictures) {
         device.PushMatrix();
         device.MatrixTranslate(static_cast<float>(picture.at.x) + static_cast<float>(size.width) / 2.0f,
                                static_cast<float>(picture.at.y) + static_cast<float>(size.height) / 2.0f, 0.0f);
-        device.MatrixRotate(Z_AXIS, GetFanAngle());
+        device.MatrixRotate(Render::Z_AXIS, GetFanAngle());
         comfort::DrawAt(picture.texture, Point(size.width / -2, size.height / -2));
         device.PopMatrix();
     }

@@ -19,8 +19,6 @@ class XmlElement;
 namespace comfort {
 
 constexpr float PI = 3.1415925f;
-// The sample's own pan.
-constexpr int OWN_PAN = -101;
 
 // A one-shot flare of that life, flaring at once; none for a life of 0 or less.
 std::shared_ptr<FlarePosition> MakeFlare(float life);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 constexpr float DEGREES = comfort::PI / 180.0f;
 
 bool FitsAnInt(float value) {
@@ -158,9 +157,9 @@ void SunlightControl::DrawRay(Ray& ray) {
     const Rect raySize = comfort::Size(_ray);
     // The sine is taken of the angle in degrees, as the rays have always been drawn.
     device.MatrixTranslate(0.0f, 0.2f * std::fabs(std::sin(angle) * static_cast<float>(raySize.width)), 0.0f);
-    device.MatrixRotate(Z_AXIS, 180.0f);
+    device.MatrixRotate(Render::Z_AXIS, 180.0f);
     comfort::DrawAt(_hole, Point(comfort::Size(_hole).width / -2, 0));
-    device.MatrixRotate(Z_AXIS, -angle);
+    device.MatrixRotate(Render::Z_AXIS, -angle);
     comfort::DrawAt(_ray, Point(raySize.width / -2, 0));
     ray.effects.DrawAll();
     device.PopAlpha();

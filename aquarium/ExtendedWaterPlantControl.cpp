@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aquarium/ComfortFlare.h"
 #include "aquarium/TankRecords.h"
 #include "content/ResourceManager.h"
 #include "controls/MouseEvents.h"
 #include "core/Assert.h"
 #include "core/FPoint.h"
+#include "core/Math.h"
 #include "core/Random.h"
 #include "core/XmlElement.h"
 #include "platform/render/D3D8.h"
@@ -17,16 +19,9 @@
 
 namespace {
 
-constexpr float PI = 3.1415925f;
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
-
 void SetFog(bool on) {
     IDirect3DDevice8* device = Render::device._d3dDevice;
     if (device != nullptr) device->SetRenderState(D3DRS_FOGENABLE, on ? TRUE : FALSE);
-}
-
-Rect TextureRect(const UsingPointer<Texture>& texture) {
-    return texture != NULL ? texture->GetRectangle() : Rect();
 }
 
 const char* KindName(WaterPlantLayer::Kind kind) {
@@ -157,7 +152,7 @@ void ExtendedWaterPlantControl::ReadLayer(const ObjectWeakPointer<XmlElement>& l
     WaterPlantLayer layer;
     layer.textureId = layerXml->GetStringAttribute("textureId");
     const UsingPointer<Texture> texture = ResourceManager::GetTextureOrFrame(layer.textureId);
-    const Rect rect = TextureRect(texture);
+    const Rect rect = comfort::Size(texture);
     const float texH = static_cast<float>(rect.height);
     if (name == "mesh") {
         layer.bottomStaticLine = layerXml->GetIntAttribute("bottomStaticLine");
@@ -188,7 +183,7 @@ void ExtendedWaterPlantControl::ReadLayer(const ObjectWeakPointer<XmlElement>& l
                 // p.y > b implies h > b here, so the root has a positive divisor.
                 if (p._y > b) {
                     const float r = layer.maxShift * std::sqrt((p._y - b) / (h - b));
-                    motion = RandomCircleMotion(r, r, 0.0f, PI / 2.0f);
+                    motion = RandomCircleMotion(r, r, 0.0f, Math::PI / 2.0f);
                 }
                 layer.motions[i].push_back(motion);
                 grid.GetVertexOffset(i, j) = FPoint(p._x + motion.offsetX, p._y + motion.offsetY);
@@ -202,7 +197,8 @@ void ExtendedWaterPlantControl::ReadLayer(const ObjectWeakPointer<XmlElement>& l
         layer.cyclic = layerXml->GetBoolAttribute("cyclic");
         layer.angle = 0.0f;
         layer.motions.resize(1);
-        layer.motions[0].push_back(RandomCircleMotion(layer.cyclic ? 0.0f : layer.maxShift, 0.0f, PI / 6.0f, PI / 2.0f));
+        layer.motions[0].push_back(
+            RandomCircleMotion(layer.cyclic ? 0.0f : layer.maxShift, 0.0f, Math::PI / 6.0f, Math::PI / 2.0f));
     } else if (name == "flare") {
         layer.meshes.push_back(std::make_shared<TextureMesh>(texture.GetPointer(), 1, 1, 1.0f, 1.0f));
         layer.flare = std::make_shared<FlarePosition>(layerXml);
@@ -253,7 +249,7 @@ void ExtendedWaterPlantControl::Update(float dt) {
                 RandomCircleMotion& motion = layer.motions[0][0];
                 motion.Update(dt);
                 if (layer.cyclic) {
-                    layer.angle += RandomFloatRange(PI / 6.0f, PI / 2.0f) * layer.maxShift * dt;
+                    layer.angle += RandomFloatRange(Math::PI / 6.0f, Math::PI / 2.0f) * layer.maxShift * dt;
                     // Wrapped, so hours of turning keep their precision.
                     layer.angle = std::fmod(layer.angle, 360.0f);
                 } else {
@@ -307,14 +303,14 @@ void ExtendedWaterPlantControl::Draw() {
                 break;
             case WaterPlantLayer::ROTATION:
                 SetFog(true);
-                device.MatrixRotate(Z_AXIS, layer.angle);
+                device.MatrixRotate(Render::Z_AXIS, layer.angle);
                 device.MatrixTranslate(static_cast<float>(-layer.pivotX), static_cast<float>(-layer.pivotY), 0.0f);
                 layer.meshes[0]->Draw();
                 SetFog(false);
                 break;
             case WaterPlantLayer::FLARE:
                 device.SetBlendMode(2);
-                device.PushAlpha(std::sin(PI * layer.flare->GetProgress()));
+                device.PushAlpha(std::sin(Math::PI * layer.flare->GetProgress()));
                 layer.meshes[0]->Draw();
                 device.PopAlpha();
                 device.SetBlendMode(0);
@@ -372,7 +368,7 @@ ObjectSmartPointer<XmlElement> ExtendedWaterPlantControl::SaveToXml() {
     return element;
 }
 
-std::string ExtendedWaterPlantControl::GetKindName() { return "WaterPlant"; }
+std::string ExtendedWaterPlantControl::GetKindName() { return WATER_PLANT; }
 
 float ExtendedWaterPlantControl::GetX() { return static_cast<float>(_position.x); }
 
@@ -424,7 +420,7 @@ bool ExtendedWaterPlantControl::IsPointInside(int dx, int dy) {
         const float qx = static_cast<float>(dx - layer.x);
         const float qy = static_cast<float>(dy + _groundLine - layer.y);
         if (layer.GetKind() == WaterPlantLayer::ROTATION) {
-            const FPoint q = FPoint(qx, qy).Rotate(-layer.angle * PI / 180.0f);
+            const FPoint q = FPoint(qx, qy).Rotate(-layer.angle * Math::PI / 180.0f);
             if (texture->IsPointOpaque(Point(static_cast<int>(q._x) + layer.pivotX,
                                              static_cast<int>(q._y) + layer.pivotY))) {
                 return true;

@@ -14,19 +14,15 @@
 
 namespace {
 
-const float Y_AXIS[3] = {0.0f, 1.0f, 0.0f};
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 constexpr float RADIANS_TO_DEGREES = 180.0f / Math::PI;
 // Fish near the surface take this fog colour.
 const Color SURFACE_FOG(127, 200, 200, 255);
 constexpr float SHADOW_FADE_HEIGHT = 130.0f;
 constexpr float SOLD_BUBBLE_SCALE = 1.1f;
 
-float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+void Mirror() { Render::device.MatrixRotate(Render::Y_AXIS, 180.0f); }
 
-void Mirror() { Render::device.MatrixRotate(Y_AXIS, 180.0f); }
-
-void Tilt(float radians) { Render::device.MatrixRotate(Z_AXIS, radians * RADIANS_TO_DEGREES); }
+void Tilt(float radians) { Render::device.MatrixRotate(Render::Z_AXIS, radians * RADIANS_TO_DEGREES); }
 
 // The picture with its bottom centre on the origin.
 void DrawPicture(const UsingPointer<Texture>& picture) {
@@ -69,7 +65,7 @@ void FishControl::Draw() {
     device.EnableFog(true);
     const Color fog = device.GetFogColor();
     // Above maxY (a start may lie there) the fish keeps the surface colour.
-    const float height = maxY != minY ? Clamp01((_pos.y - minY) / (maxY - minY)) : 0.0f;
+    const float height = maxY != minY ? std::clamp((_pos.y - minY) / (maxY - minY), 0.0f, 1.0f) : 0.0f;
     device.SetFogColor(math::lerp(fog, SURFACE_FOG, height));
 
     const Point a = GetAbsolutePos();
@@ -190,7 +186,7 @@ void FishControl::DrawShadow(float z, float K, float u) {
     const float s = (z + 1.0f) / 2.0f;
     device.MatrixTranslate(_pos.x, minY + (1.0f - z) * 200.0f, 0.0f);
     device.MatrixScale(s, s, 0.0f);
-    device.PushAlpha(1.0f - Clamp01((_pos.y - minY) / SHADOW_FADE_HEIGHT));
+    device.PushAlpha(1.0f - std::clamp((_pos.y - minY) / SHADOW_FADE_HEIGHT, 0.0f, 1.0f));
     if (Is(TURN)) device.MatrixTranslate(K * std::sin(Math::PI * u) * TURN_SHIFT, 0.0f, 0.0f);
     if (_tank->IsShowShadow()) DrawPicture(_shadow);
     device.PopAlpha();

@@ -24,8 +24,6 @@ constexpr float STUDY_END_SPEED = 9.0f;
 constexpr float JUMP_RISE = 25.0f;
 constexpr float RACE_FIRST_TIME = 2.0f;
 
-float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
-
 // a / b, or 0 where b is 0.
 float Ratio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 
@@ -243,7 +241,7 @@ void FishControl::ApplyFollowerSpeed(float dt) {
             // Slows down within one width of its destination, to wait for the leader.
             const float w = GetWidth();
             const float gap = std::fabs(_pos.x - _currentDest.x);
-            const float share = w > 0.0f ? Clamp01((gap - w) / w) : (gap > 0.0f ? 1.0f : 0.0f);
+            const float share = w > 0.0f ? std::clamp((gap - w) / w, 0.0f, 1.0f) : (gap > 0.0f ? 1.0f : 0.0f);
             _speed = share * GetParent().Cast<FishControl>()->_speed;
         } else {
             _speed = std::min(_speed + dt * _acceleration, MAX_SPEED);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
-
 constexpr float CLOUD_DELAYS[3] = {0.0f, 0.15f, 0.25f};
 constexpr float VANISH_DELAYS[4] = {0.0f, 0.1f, 0.2f, 0.2f};
 // Offsets of clouds 1 to 3 facing left and facing right; the icon sits in cloud 3.
@@ -31,7 +29,7 @@ const KindTextures KIND_TEXTURES[] = {
 constexpr float SWAY_RADIUS = 2.5f;
 constexpr float SWAY_MIN_SPEED = Math::PI / 6.0f;
 constexpr float SWAY_MAX_SPEED = Math::PI / 2.0f;
-constexpr float LONGEST_STEP = 0.1f;
+constexpr float LONGEST_CLOUD_STEP = 0.1f;
 
 }  // namespace
 
@@ -69,7 +67,7 @@ void FishWishes::Cloud::Draw(float v) {
         device.PopMatrix();
         return;
     }
-    device.MatrixRotate(Z_AXIS, 3.0f * sway.offsetX);
+    device.MatrixRotate(Render::Z_AXIS, 3.0f * sway.offsetX);
     if (texture != NULL) {
         const Rect r = texture->GetRectangle();
         texture->Draw(FPoint(sway.offsetX - static_cast<float>(r.width) / 2.0f,
@@ -96,7 +94,7 @@ FishWishes::FishWishes(const UsingPointer<Texture>& icon, const std::string& kin
 }
 
 void FishWishes::Update(float dt) {
-    dt = std::min(dt, LONGEST_STEP);
+    dt = std::min(dt, LONGEST_CLOUD_STEP);
     _timeLeft -= dt;
     if (_timeLeft < 0.0f && !_isVanishing) {
         // Only the clouds there are: a bubble of an unknown kind holds the icon alone.

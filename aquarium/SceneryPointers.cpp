@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aquarium/ComfortFlare.h"
 #include "aquarium/SceneryDrawing.h"
 #include "aquarium/StoredValues.h"
 #include "content/ResourceManager.h"
@@ -12,12 +13,6 @@
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 #include "shell/Texture.h"
-
-namespace {
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
-
-Rect Size(const UsingPointer<Texture>& texture) { return texture != NULL ? texture->GetRectangle() : Rect(); }
-}  // namespace
 
 // Arrow.
 
@@ -75,7 +70,7 @@ FiveStarsControl::FiveStarsControl(const ObjectWeakPointer<Control>& parent, con
     Assert(1 <= _enabledStarsAmount && _enabledStarsAmount <= 5);
     _enabledStar = ResourceManager::GetTextureOrFrame("hint_star_enabled");
     _disabledStar = ResourceManager::GetTextureOrFrame("hint_star_disabled");
-    _offsetX = (std::max(Size(_enabledStar).width, Size(_disabledStar).width) + 4 * _starSpacing) / 2;
+    _offsetX = (std::max(comfort::Size(_enabledStar).width, comfort::Size(_disabledStar).width) + 4 * _starSpacing) / 2;
     _offsetY = 0;
 }
 

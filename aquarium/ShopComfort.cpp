@@ -10,10 +10,7 @@
 #include "core/XmlElement.h"
 #include "match3/StoredValues.h"
 #include "shell/StoredValues.h"
-
-namespace {
-constexpr int VK_F5 = 0x74;
-}  // namespace
+#include "shell/WindowInput.h"
 
 BaseComfortControl::BaseComfortControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml), MessageReceiver(xml) {

@@ -13,10 +13,6 @@
 #include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 
-namespace {
-constexpr int OWN_PAN = -101;
-}  // namespace
-
 FishIconDispatcherDefinition::FishIconDispatcherDefinition(const ObjectWeakPointer<XmlElement>& xml)
     : Definition(xml), MessageReceiver(xml) {
     _specialMessage =
@@ -117,7 +113,7 @@ void FishIconDispatcherDefinition::Sell() {
         SendMessage("Shop modal dialog", "hide");
         return;
     }
-    Sound::soundSystem.PlaySampleEx("fish_sell", OWN_PAN, false);
+    Sound::soundSystem.PlaySampleEx("fish_sell", Sound::DEFAULT_PAN, false);
     SendMessage("Money effect", Shop::MoneyText("+", _playerSellCost) + "," +
                                     SendMessageReply(_tankFishId + " icon position", "get screen pos"));
     SendMessage("Shop modal dialog", "hide");

@@ -18,10 +18,6 @@
 #include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 
-namespace {
-constexpr int OWN_PAN = -101;
-}  // namespace
-
 ItemIconDispatcherControl::ItemIconDispatcherControl(const ObjectWeakPointer<Control>& parent,
                                                      const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml), MessageReceiver(xml) {
@@ -223,13 +219,13 @@ void ItemIconDispatcherControl::OnMessage(std::string message) {
     } else if (message == "misplaced") {
         Assert(_isPlacing);
         EndPlacing();
-        Sound::soundSystem.PlaySampleEx("beauty_cancel", OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx("beauty_cancel", Sound::DEFAULT_PAN, false);
         SendMessage(_shopItemId + " icon", "show");
         Shop::TellPlantWentBack();
         Notify(_cancelled);
     } else if (message == "cancelled") {
         Assert(_isPlacing);
-        Sound::soundSystem.PlaySampleEx("beauty_cancel", OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx("beauty_cancel", Sound::DEFAULT_PAN, false);
         SendMessage("Screen", "template ZGlassTemplate");
         SendMessage("Screen", "create top instance");
         SendMessage("Buy cancel target", "play animation then " + GetReceiverName() + "/cancel animation played");
@@ -253,14 +249,14 @@ void ItemIconDispatcherControl::OnMessage(std::string message) {
             SendMessage("Shop modal dialog", "hide");
             return;
         }
-        Sound::soundSystem.PlaySampleEx("beauty_sell", OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx("beauty_sell", Sound::DEFAULT_PAN, false);
         SendMessage("Shop modal dialog", "hide");
         SendMessage("Screen", "template ZGlassTemplate");
         SendMessage("Screen", "create top instance");
         SendMessage("Money effect", Shop::MoneyText("+", _playerSellCost) + ",750,110");
         SendMessage("Sell target", "play animation then " + GetReceiverName() + "/sell animation played");
     } else if (message == "right click sell ok") {
-        Sound::soundSystem.PlaySampleEx("beauty_sell", OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx("beauty_sell", Sound::DEFAULT_PAN, false);
         SendMessage("Shop modal dialog", "hide");
         Remove();
     } else if (message == "sell animation played") {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int OWN_PAN = -101;
 enum { FISH = 0, BEAUTY = 1, COMFORT = 2 };
 
 bool IsCupName(const std::string& cup) {
@@ -192,7 +191,7 @@ void UtilityDispatcherDefinition::Add(Meter& meter, int n, const std::string& sa
     } else if (isNamedSample) {
         Sound::soundSystem.PlaySample(sample);
     } else {
-        Sound::soundSystem.PlaySampleEx(sample, OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx(sample, Sound::DEFAULT_PAN, false);
     }
     SendMessage(meter.flashName, "flash");
 }

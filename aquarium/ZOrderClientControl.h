@@ -13,6 +13,8 @@ struct TrajectoryPoint;
 
 class ZOrderClientControl : public Control {
 public:
+    static constexpr const char* WATER_PLANT = "WaterPlant";
+
     ZOrderClientControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~ZOrderClientControl() override;
 
@@ -22,7 +24,7 @@ public:
     virtual void OnSellingCancelled() = 0;
     // The item that went to the basket is sold; the tank erases it right after.
     virtual void OnSellingDone() = 0;
-    // "WaterPlant" for plants; a fish answers its kind, the key of its school.
+    // WATER_PLANT for plants; a fish answers its kind, the key of its school.
     virtual std::string GetKindName();
     // Depth fraction: greater is nearer and drawn later.
     virtual float GetZ() = 0;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const WATER_PLANT = "WaterPlant";
 // At most this many fish keep the tank in its safe x range.
 constexpr int SAFE_FISH_COUNT = 5;
 // A fish this high never wishes.
@@ -148,7 +147,7 @@ void ZOrderControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     for (const ObjectSmartPointer<ZOrderClientControl>& child : children) child->OnMouseDown(event);
     bool isPlantUnderMouse = false;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : children) {
-        if (child->GetKindName() == WATER_PLANT && child->IsUnderMouse()) {
+        if (child->GetKindName() == ZOrderClientControl::WATER_PLANT && child->IsUnderMouse()) {
             isPlantUnderMouse = true;
             break;
         }
@@ -244,7 +243,7 @@ void ZOrderControl::UpdateWishes(float dt) {
     ObjectSmartPointer<ZOrderClientControl> wisher;
     float best = NO_DISTANCE;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
-        if (child->GetKindName() == WATER_PLANT) continue;
+        if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
         const float d = FrontCentreDistance(child);
         if (d < best && child->GetY() < WISH_MAX_Y) {
             best = d;

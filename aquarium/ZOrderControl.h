@@ -116,6 +116,7 @@ private:
     // Distance from the front centre of the floor.
     float FrontCentreDistance(const ObjectSmartPointer<ZOrderClientControl>& child);
 
+    class LeftOut;
     struct Loading;
     // The records of the state still to be built.
     std::shared_ptr<Loading> _loading;

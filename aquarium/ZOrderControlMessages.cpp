@@ -13,7 +13,6 @@
 #include "core/XmlElement.h"
 
 namespace {
-const char* const WATER_PLANT = "WaterPlant";
 const char* const SHOW_HEARTS = "show harts";
 // Fish this close to the point show hearts; at least this many fish show them.
 constexpr float COMFORT_RADIUS = 250.0f;
@@ -84,7 +83,7 @@ bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
     }
     _children.push_back(child);
     const std::string kind = child->GetKindName();
-    if (kind != WATER_PLANT && kind != templateName) {
+    if (kind != ZOrderClientControl::WATER_PLANT && kind != templateName) {
         // A reload files the fish under its kind, so the school lists would part.
         ReportError("Fish template '" + templateName + "' makes a fish of kind '" + kind + "'");
     }
@@ -148,7 +147,7 @@ void ZOrderControl::ShowComfort(std::string point) {
     int count = 0;
     const ChildList children = _children;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : children) {
-        if (child->GetKindName() == WATER_PLANT) continue;
+        if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
         if (FVector3(child->GetX() - x, child->GetY() - y, 0.0f).Length() < COMFORT_RADIUS) {
             child->OnText(SHOW_HEARTS);
             ++count;
@@ -156,7 +155,7 @@ void ZOrderControl::ShowComfort(std::string point) {
     }
     for (const ObjectSmartPointer<ZOrderClientControl>& child : children) {
         if (count >= COMFORT_MIN_COUNT) break;
-        if (child->GetKindName() == WATER_PLANT) continue;
+        if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
         child->OnText(SHOW_HEARTS);
         ++count;
     }

@@ -22,7 +22,6 @@
 #include "shell/StoredValues.h"
 
 namespace {
-const char* const WATER_PLANT = "WaterPlant";
 const char* const STATE_ELEMENT = "ZOrderControlState";
 const char* const ASIDE_ELEMENT = "BrokenTankRecords";
 // Broken records named one by one in the log at one load; the rest are counted in one line.
@@ -47,8 +46,10 @@ std::string Counted(int fish, int plants) {
     return text;
 }
 
+}  // namespace
+
 // The records a load leaves out, reported together when it ends.
-class LeftOut {
+class ZOrderControl::LeftOut {
 public:
     LeftOut(const std::string& tankName, bool isKept) : _tankName(tankName), _isKept(isKept) {}
 
@@ -176,8 +177,6 @@ private:
     std::vector<std::string> _limits;
 };
 
-}  // namespace
-
 struct ZOrderControl::Loading {
     Loading(const std::string& tankName, bool isKept) : leftOut(tankName, isKept) {}
     ObjectWeakPointer<XmlElement> source;
@@ -220,7 +219,7 @@ ObjectSmartPointer<ZOrderClientControl> ZOrderControl::BuildChild(const ObjectWe
 int ZOrderControl::CountFish() const {
     int count = 0;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
-        if (child->GetKindName() == WATER_PLANT) continue;
+        if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
         count += 1;
         if (child.InstanceOf<FishControl>()) count += static_cast<int>(child.Cast<FishControl>()->GetMembers().size());
     }
@@ -229,7 +228,9 @@ int ZOrderControl::CountFish() const {
 
 int ZOrderControl::CountFloorItems() const {
     int count = 0;
-    for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) count += child->GetKindName() == WATER_PLANT;
+    for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
+        count += child->GetKindName() == ZOrderClientControl::WATER_PLANT;
+    }
     return count;
 }
 
@@ -245,7 +246,7 @@ std::string ZOrderControl::CheckRoomFor(const std::string& elementName) const {
 }
 
 std::string ZOrderControl::CheckRoomFor(const ObjectSmartPointer<ZOrderClientControl>& child) const {
-    if (child->GetKindName() == WATER_PLANT) {
+    if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) {
         if (CountFloorItems() + 1 > TankLimits::MAX_FLOOR_ITEMS) return std::to_string(TankLimits::MAX_FLOOR_ITEMS) + " floor items";
         return std::string();
     }
@@ -390,7 +391,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
         }
         _children.push_back(child);
         const std::string kind = child->GetKindName();
-        if (kind != WATER_PLANT) {
+        if (kind != ZOrderClientControl::WATER_PLANT) {
             _fishMap[kind].push_back(child);
             ++_fishCount;
         }
@@ -407,7 +408,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
 void ZOrderControl::RebuildPlantPoints() {
     _plantPoints.clear();
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
-        if (child->GetKindName() != WATER_PLANT) continue;
+        if (child->GetKindName() != ZOrderClientControl::WATER_PLANT) continue;
         _plantPoints.emplace_back(child->GetX() + child->GetWidth() / 2.0f, _minY, child->GetZ());
     }
     if (Values::FISH_FEEDER_BOUGHT.IsDefined() &&

@@ -44,8 +44,7 @@ void LoTexture::Draw() {
     RenderDevice& device = Render::device;
     device.PushMatrix();
     device.MatrixTranslate(_x + _rotX * s, _y + _rotY * s, 0.0f);
-    const float zAxis[3] = {0.0f, 0.0f, 1.0f};
-    device.MatrixRotate(zAxis, _angle);
+    device.MatrixRotate(Render::Z_AXIS, _angle);
     const float x0 = -w / 2.0f;
     const float y0 = -h / 2.0f;
     const D3DCOLOR color = device.GetCurrentColor();

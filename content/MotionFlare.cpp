@@ -8,7 +8,6 @@
 
 namespace {
 // The pan that keeps the sample's own.
-constexpr int OWN_PAN = -101;
 }
 
 FlarePosition::FlarePosition(float flareLife, bool flareOnce, float minFlarePause, float maxFlarePause,
@@ -43,7 +42,7 @@ void FlarePosition::Update(float dt) {
     const bool notBegun = _remaining >= _flareLife;
     _remaining -= dt;
     if (notBegun && _remaining < _flareLife && !_sound.empty()) {
-        Sound::soundSystem.PlaySampleEx(_sound, OWN_PAN, false);
+        Sound::soundSystem.PlaySampleEx(_sound, Sound::DEFAULT_PAN, false);
     }
     if (_remaining <= 0.0f) {
         _overshoot = _remaining;

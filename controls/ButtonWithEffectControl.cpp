@@ -140,10 +140,9 @@ void ButtonWithEffectControl::Draw() {
         const Rect rect = texture != NULL ? texture->GetRectangle() : Rect();
         const float cx = static_cast<float>(p.x) + static_cast<float>(rect.width) / 2.0f;
         const float cy = static_cast<float>(p.y) + static_cast<float>(rect.height) / 2.0f;
-        const float zAxis[3] = {0.0f, 0.0f, 1.0f};
         device.PushMatrix();
         device.MatrixTranslate(cx, cy, 0.0f);
-        device.MatrixRotate(zAxis, GetSwingAngle(_appearance));
+        device.MatrixRotate(Render::Z_AXIS, GetSwingAngle(_appearance));
         device.MatrixTranslate(-cx, -cy, 0.0f);
         device.PushAlpha(_appearance);
         DrawContent();

@@ -8,7 +8,6 @@
 
 namespace {
 // The pan that keeps the sample's own.
-constexpr int OWN_PAN = -101;
 }  // namespace
 
 void DrawEffectsAtParent(Control& control, EffectOwner& effects) {
@@ -54,7 +53,7 @@ void FireWorkControl::Update(float dt) {
     effect->y = static_cast<float>(_position.y + RandomIntRange(0, _height));
     effect->Reset();
     _timer = RandomFloatRange(_minPause, _maxPause);
-    if (!_sound.empty()) Sound::soundSystem.PlaySampleEx(_sound, OWN_PAN, false);
+    if (!_sound.empty()) Sound::soundSystem.PlaySampleEx(_sound, Sound::DEFAULT_PAN, false);
 }
 
 void RegisterEffectControls() {

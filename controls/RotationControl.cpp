@@ -43,10 +43,9 @@ FPoint RotationControl::GetAbsoluteCenter() {
 void RotationControl::Draw() {
     RenderDevice& device = Render::device;
     const FPoint c = GetAbsoluteCenter();
-    const float axis[3] = {0.0f, 0.0f, 1.0f};
     device.PushMatrix();
     device.MatrixTranslate(c._x, c._y, 0.0f);
-    device.MatrixRotate(axis, _angle * RADIANS_TO_DEGREES);
+    device.MatrixRotate(Render::Z_AXIS, _angle * RADIANS_TO_DEGREES);
     device.MatrixTranslate(-c._x, -c._y, 0.0f);
     FixedChildrenListControl::Draw();
     device.PopMatrix();

@@ -256,7 +256,7 @@ std::size_t TagEnd(const std::string& text, std::size_t at, std::size_t to) {
     return std::string::npos;
 }
 
-bool StartsWith(const std::string& text, std::size_t at, const char* head) {
+bool HasAt(const std::string& text, std::size_t at, const char* head) {
     return text.compare(at, std::strlen(head), head) == 0;
 }
 
@@ -269,13 +269,13 @@ bool NextElement(const std::string& text, std::size_t from, std::size_t to, Span
         const std::size_t lt = text.find('<', p);
         if (lt == std::string::npos || lt >= to) break;
         std::size_t after = std::string::npos;
-        if (StartsWith(text, lt, "<!--")) {
+        if (HasAt(text, lt, "<!--")) {
             const std::size_t e = text.find("-->", lt + 4);
             after = e == std::string::npos || e + 3 > to ? std::string::npos : e + 3;
-        } else if (StartsWith(text, lt, "<?") || StartsWith(text, lt, "<!")) {
+        } else if (HasAt(text, lt, "<?") || HasAt(text, lt, "<!")) {
             const std::size_t e = text.find('>', lt);
             after = e == std::string::npos || e >= to ? std::string::npos : e + 1;
-        } else if (StartsWith(text, lt, "</")) {
+        } else if (HasAt(text, lt, "</")) {
             const std::size_t e = TagEnd(text, lt, to);
             after = e == std::string::npos ? std::string::npos : e + 1;
             if (after != std::string::npos && depth > 0 && --depth == 0) {

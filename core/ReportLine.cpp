@@ -1,6 +1,7 @@
 #include "core/ReportLine.h"
 
 #include "core/CodePage.h"
+#include "core/String.h"
 #include "core/XmlMessages.h"
 
 namespace {
@@ -20,8 +21,6 @@ std::string Flatten(const std::string& part) {
 
 const std::string FAILED = "Assertion failed: ";
 const std::string ERROR_TITLE = "Error: ";
-
-bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 // "core/X.cpp, line 12": where in the source a report was made.
 bool IsSourcePlace(const std::string& line) {

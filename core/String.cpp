@@ -44,6 +44,8 @@ std::string String::ReadLine(std::FILE* f, bool quiet) {
     return line;
 }
 
+bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
 std::string ToLower(const std::string& text) {
     std::string result = text;
     for (char& c : result) {

@@ -15,5 +15,7 @@ public:
     static std::string ReadLine(std::FILE* f, bool quiet = false);
 };
 
+// Whether text begins with head.
+bool StartsWith(const std::string& text, const std::string& head);
 // A copy with A to Z made a to z; every other byte is kept.
 std::string ToLower(const std::string& text);

@@ -8,6 +8,7 @@
 #include "core/FileWrapper.h"
 #include "core/ObjectSmartPointer.h"
 #include "core/XmlMessages.h"
+#include "core/XmlUtil.h"
 
 namespace {
 
@@ -106,7 +107,6 @@ namespace {
 // The last text's storage, kept for the next reader: a large text read again and again (the
 // profile) then neither asks the heap for its room nor touches fresh pages.
 thread_local std::string spareText;
-constexpr std::size_t MAX_SPARE = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ XmlInText::XmlInText(const char* begin, const char* end) : _fileName("std::strin
 }
 
 XmlInText::~XmlInText() {
-    if (_text.capacity() > spareText.capacity() && _text.capacity() <= MAX_SPARE) _text.swap(spareText);
+    if (_text.capacity() > spareText.capacity() && _text.capacity() <= XmlUtil::MAX_SPARE_TEXT) _text.swap(spareText);
 }
 
 void XmlInText::Normalise() {

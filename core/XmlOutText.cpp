@@ -25,7 +25,6 @@ struct Spare {
     ~Spare() { std::free(data); }
 };
 thread_local Spare spare;
-constexpr std::size_t MAX_SPARE = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -46,7 +45,7 @@ XmlOutText::~XmlOutText() {
     XmlDestructorCheck(_tabNumber == 0);
     XmlDestructorCheck(!_isInComment);
     if (!_isClosed) WriteAndClose(true);
-    if (_capacity > spare.capacity && _capacity <= MAX_SPARE) {
+    if (_capacity > spare.capacity && _capacity <= XmlUtil::MAX_SPARE_TEXT) {
         std::swap(_data, spare.data);
         std::swap(_capacity, spare.capacity);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Character classes and name rules shared by the XML model, reader and writer.
 
+#include <cstddef>
 #include <string>
 
 #include "core/Assert.h"
@@ -64,6 +65,9 @@ void LogFailure(const std::string& title, const std::string& text, const char* p
 
 // A check made in a destructor: logged like a failed check, never thrown, silent while unwinding.
 void CheckInDestructor(bool condition, const char* expression, const char* path, int line);
+
+// The largest text storage a reader or writer keeps for the next one.
+constexpr std::size_t MAX_SPARE_TEXT = 16 * 1024 * 1024;
 
 }  // namespace XmlUtil
 

@@ -199,7 +199,7 @@ void DrawFieldDecor(const std::vector<FieldDecor>& decor) {
         if (piece.picture == NULL) continue;
         device.PushMatrix();
         device.MatrixTranslate(static_cast<float>(piece.x), static_cast<float>(piece.y), 0.0f);
-        if (piece.mirrored) device.MatrixRotate(effect_drawing::Y_AXIS, 180.0f);
+        if (piece.mirrored) device.MatrixRotate(Render::Y_AXIS, 180.0f);
         piece.picture->Draw(Point(piece.picture->GetRectangle().width / -2, 0));
         device.PopMatrix();
     }

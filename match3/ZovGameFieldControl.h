@@ -60,6 +60,7 @@ class ZovGameFieldControl : public Control,
                             public FieldHintMessage,
                             public BoardEventSink {
 public:
+    static constexpr const char* LEVELS_FILE = "PlLevels.xml";
     static constexpr float MAX_DT = 0.1f;
     static constexpr float TIMER_RISE_TIME = 1.2f;
     static constexpr float HURRY_SHARE = 0.2f;

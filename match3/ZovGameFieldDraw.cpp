@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr float PI_F = 3.1415925f;
-constexpr float TWO_PI = 2.0f * PI_F;
+// A full turn in radians.
+constexpr float TURN_RADIANS = 2.0f * Math::PI;
 // The glow around a painted cell reaches this far beyond the cell on every side.
 constexpr float GLOW_MARGIN = 11.0f;
 // The square over the selected cell.
@@ -47,7 +47,7 @@ void ZovGameFieldControl::AddBoardEffect(const BoardEvent& e) {
                                         e.sizeFactor);
     } else if (e.name == "BreakingUpEffect") {
         effect = new BreakingUpEffect(e.pos.x, e.pos.y, 700.0f, 700.0f, ResourceManager::GetTextureOrFrame(e.resource),
-                                      32, _lockPieces, PI_F / 6.0f, e.value != 0);
+                                      32, _lockPieces, Math::PI / 6.0f, e.value != 0);
     } else if (e.name == "ClearPieceEffect") {
         effect = new ClearPieceEffect(e.pos.x, e.pos.y, ResourceManager::GetTextureOrFrame(e.resource),
                                       ResourceManager::GetTextureOrFrame(e.text), e.duration);
@@ -254,12 +254,12 @@ void ZovGameFieldControl::DrawGlows(const Point& a) {
             float alpha = 0.0f;
             if (_fewPaintsFlare.Get() != nullptr) {
                 // A double wave runs over the painted cells from the top left.
-                const float phase = _fewPaintsFlare->GetProgress() * 2.0f * TWO_PI;
-                const float d = phase - TWO_PI * static_cast<float>(x) / spanX * static_cast<float>(y) / spanY;
-                if (d < 0.0f || d >= TWO_PI) continue;
+                const float phase = _fewPaintsFlare->GetProgress() * 2.0f * TURN_RADIANS;
+                const float d = phase - TURN_RADIANS * static_cast<float>(x) / spanX * static_cast<float>(y) / spanY;
+                if (d < 0.0f || d >= TURN_RADIANS) continue;
                 alpha = (1.0f - std::cos(d)) * 0.4f;
             } else {
-                alpha = std::sin(PI_F * _hintFlare->GetProgress());
+                alpha = std::sin(Math::PI * _hintFlare->GetProgress());
             }
             device.SetBlendMode(ADDITIVE_BLEND);
             device.PushAlpha(Unit(alpha));
@@ -343,7 +343,7 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
     const float size = static_cast<float>(_board.GetCellSize());
     // Both cells of the swap glow with the arrows' breath, so the pair reads at a glance.
     RenderDevice& device = Render::device;
-    const float breath = std::fabs(std::sin(PI_F * _hintAnimTime));
+    const float breath = std::fabs(std::sin(Math::PI * _hintAnimTime));
     device.SetBlendMode(ADDITIVE_BLEND);
     device.PushAlpha(Unit(alpha * (0.35f + 0.45f * breath)));
     for (const BoardPoint& cell : {p0, p1}) {
@@ -353,7 +353,7 @@ void ZovGameFieldControl::DrawMoveHint(int x, int y) {
     device.PopAlpha();
     device.SetBlendMode(NORMAL_BLEND);
     // The arrows breathe between 10 units apart and a third of a cell more, once a second.
-    const float g = (1.0f - std::fabs(std::sin(PI_F * _hintAnimTime))) * (size * (1.0f / 3.0f)) + 10.0f;
+    const float g = (1.0f - std::fabs(std::sin(Math::PI * _hintAnimTime))) * (size * (1.0f / 3.0f)) + 10.0f;
     device.PushMatrix();
     device.PushAlpha(Unit(alpha));
     device.MatrixTranslate(static_cast<float>(x) + static_cast<float>(p0.x) * size,

@@ -17,13 +17,10 @@
 #include "match3/board/BoardEditing.h"
 #include "shell/RenderDevice.h"
 #include "shell/StoredValues.h"
+#include "shell/WindowInput.h"
 
 namespace {
 
-constexpr int KEY_F2 = 0x71;
-constexpr int KEY_F3 = 0x72;
-constexpr int KEY_F5 = 0x74;
-const char* const LEVELS_FILE = "PlLevels.xml";
 const char* const DIALOG = "Game field modal dialog";
 const char* const OVERWRITE_DIALOG = "Overwrite confirmation modal dialog";
 const char* const PANEL_MOVER = "Game field panel mover";
@@ -173,13 +170,13 @@ void ZovGameFieldControl::EditorInput(ObjectWeakPointer<MouseMoveEvent> event, i
     if (!event.InstanceOf<KeyDownEvent>()) return;
     const ObjectWeakPointer<KeyDownEvent> key = event.Cast<KeyDownEvent>();
     if (key->IsKeyHandled()) return;
-    if (key->GetKey() == KEY_F5) {
+    if (key->GetKey() == VK_F5) {
         LeaveEditor();
         key->SetKeyHandled();
-    } else if (key->GetKey() == KEY_F2) {
+    } else if (key->GetKey() == VK_F2) {
         OnMessage("Editor save level");
         key->SetKeyHandled();
-    } else if (key->GetKey() == KEY_F3) {
+    } else if (key->GetKey() == VK_F3) {
         ShowLevelList(_levelName);
         key->SetKeyHandled();
     }

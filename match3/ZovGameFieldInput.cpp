@@ -17,15 +17,10 @@
 #include "shell/SoundSystem.h"
 #include "shell/StoredValues.h"
 #include "shell/Window.h"
+#include "shell/WindowInput.h"
 
 namespace {
 
-constexpr int KEY_F1 = 0x70;
-constexpr int KEY_F2 = 0x71;
-constexpr int KEY_F3 = 0x72;
-constexpr int KEY_F4 = 0x73;
-constexpr int KEY_F5 = 0x74;
-constexpr int KEY_F6 = 0x75;
 constexpr int KEY_C = 0x43;
 constexpr int KEY_H = 0x48;
 constexpr int KEY_Q = 0x51;
@@ -267,13 +262,13 @@ void ZovGameFieldControl::DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, 
         _effects.Add(1, ObjectSmartPointer<EffectBase>(new CreateBombEffect(c.x, c.y)));
         Sound::soundSystem.PlaySample("create_bonus");
     };
-    if (code == KEY_F4) {
+    if (code == VK_F4) {
         ToggleFullScreen();
         key->SetKeyHandled();
-    } else if (code == KEY_F1) {
+    } else if (code == VK_F1) {
         if (inField) makeBonus(LIGHTNING, true);
         key->SetKeyHandled();
-    } else if (code == KEY_F2) {
+    } else if (code == VK_F2) {
         if (inField) makeBonus(BLACK_BOMB, false);
         key->SetKeyHandled();
     } else if (code == KEY_T) {
@@ -314,13 +309,13 @@ void ZovGameFieldControl::DeveloperKey(ObjectWeakPointer<MouseMoveEvent> event, 
         if (!points.empty()) _effects.Add(2, ObjectSmartPointer<EffectBase>(new SplashEffect(0.4f, points, times)));
     } else if (code == KEY_R) {
         _board.NoMovesReshuffle(true, false);
-    } else if (code == KEY_F3) {
+    } else if (code == VK_F3) {
         ShowLevelList(_levelName);
         key->SetKeyHandled();
-    } else if (code == KEY_F5 && _editor.Get() != nullptr) {
+    } else if (code == VK_F5 && _editor.Get() != nullptr) {
         EnterEditor();
         key->SetKeyHandled();
-    } else if (code == KEY_F6 && _editor.Get() != nullptr) {
+    } else if (code == VK_F6 && _editor.Get() != nullptr) {
         _levelTime = 30;
         _fieldShown = true;
         StartShine();

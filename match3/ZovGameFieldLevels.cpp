@@ -21,7 +21,6 @@
 
 namespace {
 
-const char* const LEVELS_FILE = "PlLevels.xml";
 const char* const CHIP_SETS_FILE = "ChipSets.xml";
 const char* const LEVELS_CAPTION = "File PlLevels.xml error!";
 const char* const CHIP_SETS_CAPTION = "File ChipSets.xml error!";
@@ -30,7 +29,8 @@ constexpr double MAX_LEVEL_TIME = 1000000.0;
 
 // Read afresh every time; the editor's "chips" and anything else unread are content, not faults.
 ObjectSmartPointer<XmlDocumentRead> ReadLevels() {
-    ObjectSmartPointer<XmlDocumentRead> doc(new XmlDocumentRead(LEVELS_FILE, XmlDocumentRead::Telling::CALLER));
+    ObjectSmartPointer<XmlDocumentRead> doc(
+        new XmlDocumentRead(ZovGameFieldControl::LEVELS_FILE, XmlDocumentRead::Telling::CALLER));
     if (doc->GetRoot() != NULL) doc->GetRoot()->MarkVisitedTree();
     return doc;
 }
@@ -51,8 +51,8 @@ ObjectWeakPointer<XmlElement> FindLevel(const ObjectWeakPointer<XmlDocument>& do
 std::string LevelPlace(int order, int line) {
     std::vector<std::pair<std::string, int>> path{{"Level", order - 1}};
     if (line >= 0) path.emplace_back("Line", line);
-    const int at = ContentLine(LEVELS_FILE, path);
-    return std::string(LEVELS_FILE) + (at > 0 ? ", line " + std::to_string(at) : std::string());
+    const int at = ContentLine(ZovGameFieldControl::LEVELS_FILE, path);
+    return std::string(ZovGameFieldControl::LEVELS_FILE) + (at > 0 ? ", line " + std::to_string(at) : std::string());
 }
 
 // The level's "time" in seconds: a number past the longest level time is held there and told once.

@@ -62,7 +62,7 @@ void RunShutdown(const ShutdownValues& values, ShutdownPorts& ports) {
 
 namespace {
 
-class SystemPorts : public ShutdownPorts {
+class SystemShutdown : public ShutdownPorts {
 public:
     void UnloadStorage() override {
         if (!PermanentStorage::Unload()) {
@@ -90,6 +90,6 @@ public:
 }  // namespace
 
 ShutdownPorts& SystemShutdownPorts() {
-    static SystemPorts ports;
+    static SystemShutdown ports;
     return ports;
 }

@@ -35,6 +35,10 @@ struct Vertex {
 constexpr DWORD VERTEX_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 static_assert(sizeof(Vertex) == 24, "the vertex format is 24 bytes");
 
+// Axes for RenderDevice::MatrixRotate.
+inline constexpr float Y_AXIS[3] = {0.0f, 1.0f, 0.0f};
+inline constexpr float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
+
 }  // namespace Render
 
 // Which edges of a clip rectangle clip.

@@ -20,6 +20,10 @@
 
 namespace {
 
+// What the scripts call by these names, kept apart from the program's own functions of the same
+// names (Application.h, ShellCommands.h, ScreensaverInstall.h).
+namespace for_scripts {
+
 // Global functions that reach other parts of the program through the connected services.
 void RunExecutable(const std::string& fileName) {
     const auto& run = GetScriptServices().runExecutable;
@@ -145,6 +149,8 @@ void Commit() {
     }
 }
 
+}  // namespace for_scripts
+
 void RegisterSplineStandIn(lua_State* L) {
     using ScriptStandIn::Spline;
     luabind::module(L)[luabind::class_<Spline>("Spline")
@@ -220,31 +226,31 @@ void RegisterScriptApi() {
     RegisterWith(services.registerControllers, &RegisterControllersStandIn, L);
 
     // Global functions.
-    module(L)[def("RunExecutable", &RunExecutable),
-              def("ShellExecuteOpen", &ShellExecuteOpen),
+    module(L)[def("RunExecutable", &for_scripts::RunExecutable),
+              def("ShellExecuteOpen", &for_scripts::ShellExecuteOpen),
               def("WriteToLogColor", &ScriptMap::WriteToLogColor),
               def("WriteToLog", &ScriptMap::WriteToLog),
               def("IsReceiver", &IsReceiver),
               def("SendMessageReply", &SendMessageReply),
               def("SendMessage", &SendMessage),
-              def("Pause", &Pause),
-              def("ReleaseResourceGroup", &ReleaseResourceGroup),
-              def("UploadResourceGroup", &UploadResourceGroup),
-              def("UploadResourceGroupInSteps", &UploadResourceGroupInSteps),
-              def("PrepareDrawing", &PrepareDrawing),
-              def("IsScreensaverEnabled", &IsScreensaverEnabled),
-              def("UninstallScreensaver", &UninstallScreensaver),
-              def("InstallScreensaver", &InstallScreensaver),
+              def("Pause", &for_scripts::Pause),
+              def("ReleaseResourceGroup", &for_scripts::ReleaseResourceGroup),
+              def("UploadResourceGroup", &for_scripts::UploadResourceGroup),
+              def("UploadResourceGroupInSteps", &for_scripts::UploadResourceGroupInSteps),
+              def("PrepareDrawing", &for_scripts::PrepareDrawing),
+              def("IsScreensaverEnabled", &for_scripts::IsScreensaverEnabled),
+              def("UninstallScreensaver", &for_scripts::UninstallScreensaver),
+              def("InstallScreensaver", &for_scripts::InstallScreensaver),
               def("getPeriod", &ScriptMap::getPeriod),
-              def("ease", &Ease),
+              def("ease", &for_scripts::Ease),
               def("lerp", &ScriptMap::lerp),
               def("LoadEffects", &ScriptMap::LoadEffects),
               def("LoadParticles", &ScriptMap::LoadParticles),
-              def("CloseApplication", &CloseApplication),
+              def("CloseApplication", &for_scripts::CloseApplication),
               def("LoadTemplate", &ScriptMap::LoadTemplate),
               def("LoadResource", &ScriptMap::LoadResource),
               def("LoadControlTree", &ScriptMap::LoadControlTree),
-              def("ReadRecords", &ReadRecords)];
+              def("ReadRecords", &for_scripts::ReadRecords)];
 
     // The table "PermanentStorage".
     {
@@ -253,7 +259,7 @@ void RegisterScriptApi() {
             def("DeleteInactivePlayers", &Storage::DeleteInactivePlayers),
             def("RenamePlayer", &Storage::RenamePlayer),
             def("CreatePlayer", &Storage::CreatePlayer),
-            def("Commit", &Commit),
+            def("Commit", &for_scripts::Commit),
             def("BackupActivePlayer", &Storage::BackupActivePlayer),
             def("SetActivePlayer", &Storage::SetActivePlayer),
             def("DoesPlayerExist", &Storage::DoesPlayerExist),
@@ -261,13 +267,13 @@ void RegisterScriptApi() {
             def("UndefLocalName", &Storage::UndefLocalName),
             def("IsLocalNameDefined", &Storage::IsLocalNameDefined),
             def("GetLocalStringOrDef", &Storage::GetLocalStringOrDef),
-            def("GetLocalStringOrDef", &GetDeclaredOrDef<Local, std::string>),
+            def("GetLocalStringOrDef", &for_scripts::GetDeclaredOrDef<Local, std::string>),
             def("GetLocalFloatOrDef", &Storage::GetLocalFloatOrDef),
-            def("GetLocalFloatOrDef", &GetDeclaredOrDef<Local, float>),
+            def("GetLocalFloatOrDef", &for_scripts::GetDeclaredOrDef<Local, float>),
             def("GetLocalBoolOrDef", &Storage::GetLocalBoolOrDef),
-            def("GetLocalBoolOrDef", &GetDeclaredOrDef<Local, bool>),
+            def("GetLocalBoolOrDef", &for_scripts::GetDeclaredOrDef<Local, bool>),
             def("GetLocalIntOrDef", &Storage::GetLocalIntOrDef),
-            def("GetLocalIntOrDef", &GetDeclaredOrDef<Local, int>),
+            def("GetLocalIntOrDef", &for_scripts::GetDeclaredOrDef<Local, int>),
             def("GetLocalString", &Storage::GetLocalString),
             def("GetLocalFloat", &Storage::GetLocalFloat),
             def("GetLocalBool", &Storage::GetLocalBool),
@@ -279,13 +285,13 @@ void RegisterScriptApi() {
             def("UndefGlobalName", &Storage::UndefGlobalName),
             def("IsGlobalNameDefined", &Storage::IsGlobalNameDefined),
             def("GetGlobalStringOrDef", &Storage::GetGlobalStringOrDef),
-            def("GetGlobalStringOrDef", &GetDeclaredOrDef<Global, std::string>),
+            def("GetGlobalStringOrDef", &for_scripts::GetDeclaredOrDef<Global, std::string>),
             def("GetGlobalFloatOrDef", &Storage::GetGlobalFloatOrDef),
-            def("GetGlobalFloatOrDef", &GetDeclaredOrDef<Global, float>),
+            def("GetGlobalFloatOrDef", &for_scripts::GetDeclaredOrDef<Global, float>),
             def("GetGlobalBoolOrDef", &Storage::GetGlobalBoolOrDef),
-            def("GetGlobalBoolOrDef", &GetDeclaredOrDef<Global, bool>),
+            def("GetGlobalBoolOrDef", &for_scripts::GetDeclaredOrDef<Global, bool>),
             def("GetGlobalIntOrDef", &Storage::GetGlobalIntOrDef),
-            def("GetGlobalIntOrDef", &GetDeclaredOrDef<Global, int>),
+            def("GetGlobalIntOrDef", &for_scripts::GetDeclaredOrDef<Global, int>),
             def("GetGlobalString", &Storage::GetGlobalString),
             def("GetGlobalFloat", &Storage::GetGlobalFloat),
             def("GetGlobalBool", &Storage::GetGlobalBool),

@@ -60,6 +60,13 @@ constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+// F1 to F12 are VK_F1 + 0 to 11.
+constexpr int VK_F1 = 0x70;
+constexpr int VK_F2 = 0x71;
+constexpr int VK_F3 = 0x72;
+constexpr int VK_F4 = 0x73;
+constexpr int VK_F5 = 0x74;
+constexpr int VK_F6 = 0x75;
 
 // The character messages of typed UTF-8 text: one Windows-1251 byte each (core/CodePage.h).
 std::vector<WindowMessage> CharMessagesFromUtf8(const std::string& text);

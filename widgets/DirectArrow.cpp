@@ -4,13 +4,12 @@
 
 #include "content/ResourceManager.h"
 #include "core/ContentValues.h"
+#include "core/Math.h"
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 
 namespace {
-constexpr float PI = 3.1415925f;
 constexpr float PULSE_LIFE = 1.0f;
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 }  // namespace
 
 DirectArrow::DirectArrow(const ObjectWeakPointer<XmlElement>& xml) {
@@ -31,7 +30,7 @@ void DirectArrow::Update(float dt) {
 }
 
 void DirectArrow::DrawPicture(const UsingPointer<Texture>& picture, float b, float s) {
-    Render::device.MatrixRotate(Z_AXIS, _angle);
+    Render::device.MatrixRotate(Render::Z_AXIS, _angle);
     Render::device.MatrixScale(s, 2.0f - s, 1.0f);
     if (picture == NULL) return;
     const float h = static_cast<float>(picture->GetRectangle().height);
@@ -39,7 +38,7 @@ void DirectArrow::DrawPicture(const UsingPointer<Texture>& picture, float b, flo
 }
 
 void DirectArrow::Draw() {
-    const float b = std::sin(PI * _pulse);
+    const float b = std::sin(Math::PI * _pulse);
     const float s = 0.9f + 0.2f * b;
     Render::device.PushMatrix();
     Render::device.MatrixTranslate(static_cast<float>(_x), static_cast<float>(_y), 0.0f);

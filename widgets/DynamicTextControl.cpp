@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float MAX_STEP = 0.1f;
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 
 template <class T>
 ObjectSmartPointer<T> OptionalCurve(const ObjectWeakPointer<XmlElement>& xml, const char* name) {
@@ -127,7 +126,7 @@ void DynamicTextControl::DrawTurned(float p, const ScaleChanger* scale, const An
     const float a = angle == NULL ? 0.0f : angle->GetAngle(p);
     const float c = static_cast<float>(static_cast<int>(_lines.size()) - 1) * _fontHeight * s * 0.5f;
     Render::device.MatrixTranslate(0.0f, -c, 0.0f);
-    Render::device.MatrixRotate(Z_AXIS, a);
+    Render::device.MatrixRotate(Render::Z_AXIS, a);
     Render::device.MatrixTranslate(0.0f, c, 0.0f);
     Render::device.MatrixScaleUniform(s);
     DrawLines();

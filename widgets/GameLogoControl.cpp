@@ -6,15 +6,12 @@
 #include "content/ResourceManager.h"
 #include "core/ContentValues.h"
 #include "core/Assert.h"
+#include "core/Math.h"
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 #include "shell/SoundSystem.h"
 
 namespace {
-
-constexpr float PI = 3.1415925f;
-constexpr int OWN_PAN = -101;
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
 
 UsingPointer<Texture> OptionalTexture(const ObjectWeakPointer<XmlElement>& xml, const char* name) {
     const std::string id = xml->GetStringAttributeOrDef(name, "");
@@ -27,7 +24,7 @@ UsingPointer<Texture> OptionalTexture(const ObjectWeakPointer<XmlElement>& xml, 
 GameLogoControl::Bubble::Bubble(int x, int y, const UsingPointer<Texture>& bottom, float radius, int letterX,
                                 int letterY, const UsingPointer<Texture>& letter, const UsingPointer<Texture>& up)
     : _center(x, y), _bottom(bottom), _letter(letter), _letterPos(0, 0), _up(up) {
-    const RandomCircleMotion sway(radius, radius, PI * 0.16666667f, PI * 0.5f);
+    const RandomCircleMotion sway(radius, radius, Math::PI * 0.16666667f, Math::PI * 0.5f);
     for (auto& column : _vertexSways) {
         for (RandomCircleMotion& vertex : column) vertex = sway;
     }
@@ -44,7 +41,7 @@ GameLogoControl::Bubble::Bubble(int x, int y, const UsingPointer<Texture>& botto
         const Rect rect = _letter->GetRectangle();
         _letterPos = Point(_letterPos.x + letterX - rect.width / 2, _letterPos.y + letterY - rect.height / 2);
     }
-    _sway = RandomCircleMotion(radius, radius, PI * 0.16666667f, PI * 0.5f);
+    _sway = RandomCircleMotion(radius, radius, Math::PI * 0.16666667f, Math::PI * 0.5f);
 }
 
 void GameLogoControl::Bubble::Update(float dt) {
@@ -77,7 +74,7 @@ void GameLogoControl::Bubble::Draw(float t) {
     if (_letter != NULL) {
         Render::device.PushMatrix();
         Render::device.MatrixTranslate(static_cast<float>(_halfWidth), static_cast<float>(_halfHeight), 0.0f);
-        Render::device.MatrixRotate(Z_AXIS, _sway.offsetX);
+        Render::device.MatrixRotate(Render::Z_AXIS, _sway.offsetX);
         Render::device.MatrixTranslate(static_cast<float>(-_halfWidth), static_cast<float>(-_halfHeight), 0.0f);
         _letter->Draw(FPoint(static_cast<float>(_letterPos.x), static_cast<float>(_letterPos.y) + _sway.offsetY));
         Render::device.PopMatrix();
@@ -92,7 +89,7 @@ void GameLogoControl::Bubble::Draw(float t) {
 
 GameLogoControl::GameLogoControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml) {
-    Sound::soundSystem.PlaySampleEx("marivel_sound", OWN_PAN, false);
+    Sound::soundSystem.PlaySampleEx("marivel_sound", Sound::DEFAULT_PAN, false);
     Sound::soundSystem.SetLowVolumeTime(3.0f, 0.4f);
     const ObjectWeakPointer<XmlElement> options = xml->GetFirstChildElement("options");
     Assert(options != NULL);

@@ -9,6 +9,7 @@
 #include "core/Float.h"
 #include "core/Math.h"
 #include "core/PermanentVariable.h"
+#include "core/String.h"
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
 
@@ -19,8 +20,6 @@ namespace {
 const int MAX_STEPS_PER_UPDATE = 64;
 
 float ToUnit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.length(), prefix) == 0; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "content/TemplateLib.h"
 #include "controls/MouseEvents.h"
 #include "core/Float.h"
+#include "core/String.h"
 #include "core/XmlElement.h"
 #include "shell/CheckText.h"
 
@@ -21,8 +22,6 @@ ObjectSmartPointer<TextFormat> Override(const ObjectWeakPointer<XmlElement>& xml
     if (xml->HasAttribute("heightScale")) format = format->CopyWithHeightScale(xml->GetFloatAttribute("heightScale"));
     return format;
 }
-
-bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float GRAVITY = 1200.0f;
+constexpr float SHARD_GRAVITY = 1200.0f;
 constexpr float FULL_TURN = 360.0f;
 constexpr float WOBBLE_RATE = 1.6666666f;
 constexpr float VISIBLE_ALPHA = 0.001f;
@@ -46,10 +46,10 @@ void WaterTransporter::Update(float dt) {
     _age += dt;
     if (IsFinished()) return;
     const float dy = _drag * _vy * _vy * dt;
-    if (std::fabs(_vy + GRAVITY * dt) - dy < 0.0f) {
+    if (std::fabs(_vy + SHARD_GRAVITY * dt) - dy < 0.0f) {
         _vy = 0.0f;
     } else {
-        _vy = static_cast<float>(Math::sign(_vy)) * (std::fabs(_vy) - dy) + GRAVITY * dt;
+        _vy = static_cast<float>(Math::sign(_vy)) * (std::fabs(_vy) - dy) + SHARD_GRAVITY * dt;
     }
     const float dx = _drag * _vx * _vx * dt;
     if (std::fabs(_vx) - dx < 0.0f) {
@@ -118,9 +118,9 @@ void BreakingUpEffect::Draw() {
             device.PushMatrix();
             device.PushAlpha(effect_drawing::Unit(shard->_alpha));
             device.MatrixTranslate(_centreX, _centreY, 0.0f);
-            if (_mirrored) device.MatrixRotate(effect_drawing::Y_AXIS, 180.0f);
+            if (_mirrored) device.MatrixRotate(Render::Y_AXIS, 180.0f);
             device.MatrixTranslate(shard->_x - _centreX, shard->_y - _centreY, 0.0f);
-            device.MatrixRotate(effect_drawing::Z_AXIS, shard->_spinAngle + shard->_wobbleAngle);
+            device.MatrixRotate(Render::Z_AXIS, shard->_spinAngle + shard->_wobbleAngle);
             _picture->Draw(Rect(_tileSize / -2, _tileSize / -2, _tileSize, _tileSize), FRect(u, u + du, v - dv, v));
             device.PopAlpha();
             device.PopMatrix();

@@ -6,9 +6,6 @@
 
 namespace effect_drawing {
 
-const float Z_AXIS[3] = {0.0f, 0.0f, 1.0f};
-const float Y_AXIS[3] = {0.0f, 1.0f, 0.0f};
-
 float Unit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 void DrawCentred(const UsingPointer<Texture>& picture) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small drawing steps the match-three effects share: axes, blend modes, alpha limits and drawing
+// Small drawing steps the match-three effects share: blend modes, alpha limits and drawing
 // a picture or a piece's current frame.
 
 #include "content/AnimationService.h"
@@ -8,8 +8,6 @@
 
 namespace effect_drawing {
 
-extern const float Z_AXIS[3];
-extern const float Y_AXIS[3];
 // RenderDevice::SetBlendMode: source alpha onto the destination, added or blended.
 constexpr int ADDITIVE_BLEND = 2;
 constexpr int NORMAL_BLEND = 0;

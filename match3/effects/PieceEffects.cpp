@@ -75,7 +75,7 @@ void ReplacePieceEffect::Draw() {
     if (_switch->IsFlaring()) {
         const float p = _switch->GetProgress();
         device.MatrixTranslate(_x.getValueAt(p), _y.getValueAt(p), 0.0f);
-        device.MatrixRotate(effect_drawing::Z_AXIS, _angle.getValueAt(p));
+        device.MatrixRotate(Render::Z_AXIS, _angle.getValueAt(p));
         device.MatrixScale(1.0f, _scale.getValueAt(p), 1.0f);
         device.MatrixTranslate(-PIECE_HALF, -PIECE_HALF, 0.0f);
         if (_from != NULL) effect_drawing::DrawFrameAt(*_from, Point(0, 0), 1.0f - p);

@@ -14,7 +14,6 @@
 namespace {
 
 const char* const RUN_SAMPLE = "lighting_run";
-constexpr int OWN_PAN = -101;
 // Segments shorter than this are never drawn but count in the path.
 constexpr float SHORTEST_SEGMENT = 1.0f;
 
@@ -63,7 +62,7 @@ void SplashEffect::Start(const std::vector<BoardFPoint>& path, float totalTime) 
     _phase = RandomFloatRange(0.0f, 1.0f);
     _head = 0.0f;
     _flickerLeft = _flickerPeriod;
-    Sound::soundSystem.PlaySampleEx(RUN_SAMPLE, OWN_PAN, true);
+    Sound::soundSystem.PlaySampleEx(RUN_SAMPLE, Sound::DEFAULT_PAN, true);
 }
 
 void SplashEffect::Update(float dt) {
@@ -99,7 +98,7 @@ void SplashEffect::DrawSegment(std::size_t i, float a, float length, float w, fl
     const FPoint& from = _path[i];
     device.PushMatrix();
     device.MatrixTranslate(from._x, from._y, 0.0f);
-    device.MatrixRotate(effect_drawing::Z_AXIS, (_path[i + 1] - from).GetAngle() / Math::PI * 180.0f);
+    device.MatrixRotate(Render::Z_AXIS, (_path[i + 1] - from).GetAngle() / Math::PI * 180.0f);
     device.MatrixTranslate(0.0f, static_cast<float>(-(strip.height / 2)), 0.0f);
     device.SetBlendMode(effect_drawing::ADDITIVE_BLEND);
     const float k = strip.width > 0 ? length / static_cast<float>(strip.width) : 0.0f;

@@ -67,7 +67,7 @@ void TimerBonusEffect::Draw() {
     }
     const FPoint at = _from + p * (_to - _from);
     device.MatrixTranslate(at._x, at._y, 0.0f);
-    device.MatrixRotate(effect_drawing::Z_AXIS, std::sin(Math::PI * p * ROCK_TURNS) * ROCK_DEGREES);
+    device.MatrixRotate(Render::Z_AXIS, std::sin(Math::PI * p * ROCK_TURNS) * ROCK_DEGREES);
     Render::fonts.SetFont(_font);
     Render::fonts.DrawString(0, 0, GetText(), NUMBER_SCALE, CENTRED, true);
     device.PopMatrix();
@@ -92,7 +92,7 @@ void RotateInEffect::Draw() {
     RenderDevice& device = Render::device;
     device.PushMatrix();
     device.MatrixTranslate(_position._x, _position._y, 0.0f);
-    device.MatrixRotate(effect_drawing::Z_AXIS, (1.0f - p) * (1.0f - p) * SPIN_DEGREES);
+    device.MatrixRotate(Render::Z_AXIS, (1.0f - p) * (1.0f - p) * SPIN_DEGREES);
     device.PushAlpha(effect_drawing::Unit(Ratio(_elapsed, _fadeTime)));
     Render::fonts.SetFont(_font);
     Render::fonts.DrawString(0, 0, _text, _startScale + (1.0f - _startScale) * p, CENTRED, true);
@@ -168,7 +168,7 @@ void FlyTextEffect::Draw() {
     RenderDevice& device = Render::device;
     device.PushMatrix();
     device.MatrixTranslate(at._x, at._y, 0.0f);
-    device.MatrixRotate(effect_drawing::Z_AXIS, _angle.getValueAt(t));
+    device.MatrixRotate(Render::Z_AXIS, _angle.getValueAt(t));
     device.PushAlpha(effect_drawing::Unit(_alpha.getValueAt(t)));
     Render::fonts.SetFont(_font);
     Render::fonts.DrawString(0, 0, _text, _scale.getValueAt(t), CENTRED, true);
