@@ -11,9 +11,12 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Heaps in huge pages where the kernel gives them on request: where a page's first touch is dear (a
-# virtual machine), the sound check takes half the time and the compilers up to a tenth less.
-export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}
+# The builds and the sound check with their heaps in huge pages where the kernel gives them on
+# request: where a page's first touch is dear (a virtual machine), the sound check takes half the
+# time and the compilers up to a tenth less. Not the tests: the heap's own huge pages are tested.
+huge_heaps() {
+  GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$@"
+}
 # Everything a test needs is here, so a skipped test fails its program.
 export MARIVEL_NO_SKIP=1
 # The tests' temporary folders in one of this run's own, further from / than /tmp: a test whose
@@ -67,7 +70,7 @@ wait_beside() {
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
 # python3, which has numpy from the install list), beside the sanitised build.
-beside "sound content" /usr/bin/python3 tools/check-sound.py
+beside "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.
@@ -77,7 +80,7 @@ export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 build_test() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON \
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
-    cmake --build build-test -j"$jobs"
+    huge_heaps cmake --build build-test -j"$jobs"
 }
 if step "sanitised build" build_test; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
@@ -93,13 +96,13 @@ fi
 fuzz_targets() {
   bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
 }
-step "fuzz targets" fuzz_targets
+step "fuzz targets" huge_heaps fuzz_targets
 
 # The shipped configuration (pool on, optimised) for the core library's own tests (built as the
 # sanitised build is).
 build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
-    cmake --build build-release -j"$jobs" --target test_core
+    huge_heaps cmake --build build-release -j"$jobs" --target test_core
 }
 if step "release build" build_release; then
   step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
