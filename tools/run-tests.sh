@@ -49,28 +49,36 @@ skip() {
   done
 }
 
-# Steps run beside the ones that follow, for what those leave of the machine: each one's output is
-# told, and its result counted, when it is waited for at the end.
-besideNames=()
+# Steps run beside the ones that follow, for what those leave of the machine: what they tell, and
+# which of them failed or were not run, are counted when they are waited for at the end.
 besidePids=()
 beside() {
-  local name=$1
-  shift
-  (step "$name" "$@") >"$run/$name.txt" 2>&1 &
-  besideNames+=("$name")
+  local out=$run/beside-${#besidePids[@]}
+  (
+    failed=()
+    notRun=()
+    "$@"
+    [ ${#failed[@]} -eq 0 ] || printf '%s\n' "${failed[@]}" >"$out.failed"
+    [ ${#notRun[@]} -eq 0 ] || printf '%s\n' "${notRun[@]}" >"$out.not-run"
+    touch "$out.done"
+  ) >"$out.txt" 2>&1 &
   besidePids+=($!)
 }
 wait_beside() {
-  local i
+  local i out lines
   for i in "${!besidePids[@]}"; do
-    wait "${besidePids[$i]}" || failed+=("${besideNames[$i]}")
-    cat "$run/${besideNames[$i]}.txt"
+    out=$run/beside-$i
+    wait "${besidePids[$i]}"
+    cat "$out.txt"
+    [ -f "$out.done" ] || failed+=("cut off: $(head -1 "$out.txt")")
+    [ ! -f "$out.failed" ] || { mapfile -t lines <"$out.failed" && failed+=("${lines[@]}"); }
+    [ ! -f "$out.not-run" ] || { mapfile -t lines <"$out.not-run" && notRun+=("${lines[@]}"); }
   done
 }
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
 # python3, which has numpy from the install list), beside the sanitised build.
-beside "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
+beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.
@@ -82,32 +90,39 @@ build_test() {
     -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     huge_heaps cmake --build build-test -j"$jobs"
 }
-if step "sanitised build" build_test; then
-  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
-  # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
-  # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
-  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). Mostly
-  # one process at a time, it runs beside the fuzz targets and the release build.
-  beside "installed game" bash tools/check-install.sh build-test
-else
-  skip "tests" "installed game"
-fi
 # Every fuzz target built (clang, build-fuzz/) and run for a few seconds; run each script for minutes.
 fuzz_targets() {
   bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
 }
-step "fuzz targets" huge_heaps fuzz_targets
-
 # The shipped configuration (pool on, optimised) for the core library's own tests (built as the
 # sanitised build is).
 build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     huge_heaps cmake --build build-release -j"$jobs" --target test_core
 }
-if step "release build" build_release; then
-  step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+# Both at the lowest priority beside the tests: they take what the tests leave of the processors
+# (a test that waits for a real-time clock or for another process) and do not slow them.
+fuzz_and_release() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  step "fuzz targets" huge_heaps fuzz_targets
+  if step "release build" build_release; then
+    step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+  else
+    skip "release core tests"
+  fi
+}
+
+if step "sanitised build" build_test; then
+  beside fuzz_and_release
+  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+  # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
+  # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
+  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). It takes
+  # the build folder's settings.ini away for its runs, so it waits for the tests.
+  beside step "installed game" bash tools/check-install.sh build-test
 else
-  skip "release core tests"
+  beside fuzz_and_release
+  skip "tests" "installed game"
 fi
 
 wait_beside
