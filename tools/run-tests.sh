@@ -100,10 +100,11 @@ build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     huge_heaps cmake --build build-release -j"$jobs" --target test_core
 }
-# Both at the lowest priority beside the tests: they take what the tests leave of the processors
-# (a test that waits for a real-time clock or for another process) and do not slow them.
+# Both beside the installed game and the tests, in the scheduler's idle class: they take what those
+# leave of the processors (one process at a time, a test that keeps to a real-time clock or waits
+# for another process), and give it back at once when those want it.
 fuzz_and_release() {
-  renice -n 19 -p "$BASHPID" >/dev/null
+  chrt --idle -p 0 "$BASHPID" >/dev/null
   step "fuzz targets" huge_heaps fuzz_targets
   if step "release build" build_release; then
     step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
@@ -112,17 +113,18 @@ fuzz_and_release() {
   fi
 }
 
-if step "sanitised build" build_test; then
-  beside fuzz_and_release
-  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+step "sanitised build" build_test
+built=$?
+beside fuzz_and_release
+if [ $built -eq 0 ]; then
   # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
   # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
   # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). It takes
-  # the build folder's settings.ini away for its runs, so it waits for the tests.
-  beside step "installed game" bash tools/check-install.sh build-test
+  # the build folder's settings.ini away for its runs, so it comes before the tests.
+  step "installed game" bash tools/check-install.sh build-test
+  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
 else
-  beside fuzz_and_release
-  skip "tests" "installed game"
+  skip "installed game" "tests"
 fi
 
 wait_beside
