@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,17 @@ void DrawableSize(SDL_Window* window, int& width, int& height) {
     height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
 }
+
+// Whether the key's texture is sampled between texels.
+bool Filtered(const DrawKey& key) {
+    const auto filtered = [](DWORD filter) { return filter != D3DTEXF_POINT && filter != D3DTEXF_NONE; };
+    return filtered(key.stage0[D3DTSS_MINFILTER]) || filtered(key.stage0[D3DTSS_MAGFILTER]);
+}
+
+// Texel coordinates off a texel's centre by less than this sample that texel alone.
+constexpr float TEXEL_CENTRE_TOLERANCE = 1.0f / 512.0f;
+
+bool NearTexelCentre(float t) { return std::fabs(t - std::floor(t) - 0.5f) <= TEXEL_CENTRE_TOLERANCE; }
 
 std::uint32_t Rgba(D3DCOLOR c) { return (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16); }
 
@@ -232,12 +244,77 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data
             }
             break;
     }
+    // A draw without a picture samples the middle of the white one, whatever the filter.
+    if (_queueOnTexelCentres && !white && BatchKey().texture != nullptr && Filtered(BatchKey())) {
+        const bool inPage = paged != nullptr;
+        _queueOnTexelCentres =
+            OnTexelCentres(type, first, static_cast<float>(inPage ? paged->Page()->packer.Width() : drawn->Width()),
+                           static_cast<float>(inPage ? paged->Page()->packer.Height() : drawn->Height()));
+    }
+}
+
+bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const {
+    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) return false;
+    const DrawKey& key = BatchKey();
+    D3DXMATRIX m;
+    D3DXMatrixMultiply(&m, &key.view, &key.projection);
+    const D3DVIEWPORT8& vp = key.viewport;
+    for (size_t at = first; at + 2 < _indices.size(); at += 3) {
+        // Screen positions (pixel centres on integers) and texel positions (centres on halves).
+        float sx[3], sy[3], tx[3], ty[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            const QueuedVertex& q = _queue[_indices[at + i]];
+            w[i] = q.x * m._14 + q.y * m._24 + q.z * m._34 + m._44;
+            if (!(w[i] > 0.0f)) return false;
+            sx[i] = static_cast<float>(vp.X) +
+                    ((q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41) / w[i] + 1.0f) * 0.5f * static_cast<float>(vp.Width);
+            sy[i] = static_cast<float>(vp.Y) + (1.0f - (q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42) / w[i]) *
+                                                   0.5f * static_cast<float>(vp.Height);
+            tx[i] = q.u * width;
+            ty[i] = q.v * height;
+        }
+        // Without perspective the texel position is an affine map of the screen position.
+        if (w[1] != w[0] || w[2] != w[0]) return false;
+        const float ax = sx[1] - sx[0], ay = sy[1] - sy[0], bx = sx[2] - sx[0], by = sy[2] - sy[0];
+        const float det = ax * by - ay * bx;
+        if (det == 0.0f) continue;
+        const float dxu = tx[1] - tx[0], dxv = tx[2] - tx[0], dyu = ty[1] - ty[0], dyv = ty[2] - ty[0];
+        // The map's steps per pixel, rounded: one texel a pixel, turned by right angles at most.
+        const float a11 = std::nearbyint((dxu * by - dxv * ay) / det);
+        const float a12 = std::nearbyint((dxv * ax - dxu * bx) / det);
+        const float a21 = std::nearbyint((dyu * by - dyv * ay) / det);
+        const float a22 = std::nearbyint((dyv * ax - dyu * bx) / det);
+        if (std::fabs(a11) + std::fabs(a12) != 1.0f || std::fabs(a21) + std::fabs(a22) != 1.0f ||
+            std::fabs(a11 * a22 - a12 * a21) != 1.0f) {
+            return false;
+        }
+        // The rounded map must be the map, and take pixel centres onto texel centres.
+        const float bu = tx[0] - a11 * sx[0] - a12 * sy[0];
+        const float bv = ty[0] - a21 * sx[0] - a22 * sy[0];
+        if (!NearTexelCentre(bu) || !NearTexelCentre(bv)) return false;
+        for (int i = 1; i < 3; ++i) {
+            if (std::fabs(a11 * sx[i] + a12 * sy[i] + bu - tx[i]) > TEXEL_CENTRE_TOLERANCE ||
+                std::fabs(a21 * sx[i] + a22 * sy[i] + bv - ty[i]) > TEXEL_CENTRE_TOLERANCE) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void GlDevice::Submit(const DrawKey& key) {
     if (_queue.empty()) return;
     MakeCurrent(_context.get());
-    ApplyState(key);
+    // Where every pixel samples a texel's centre, nearest sampling draws what linear filtering
+    // would, at a fraction of a software rasteriser's work.
+    if (_queueOnTexelCentres && key.texture != nullptr && Filtered(key)) {
+        DrawKey nearest = key;
+        nearest.stage0[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        nearest.stage0[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        ApplyState(nearest);
+    } else {
+        ApplyState(key);
+    }
     const QueuedVertex* base = _queue.data();
     glVertexPointer(3, GL_FLOAT, sizeof(QueuedVertex), &base->x);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(QueuedVertex), &base->rgba);
@@ -257,6 +334,7 @@ void GlDevice::Submit(const DrawKey& key) {
     if (depthWrites) _depthPristine = false;
     _queue.clear();
     _indices.clear();
+    _queueOnTexelCentres = true;
 }
 
 // ---- clears and presents

@@ -99,6 +99,10 @@ protected:
     void Submit(const DrawKey& key) override;
 
 private:
+    // Whether the triangles of the indices from first on, on a texture of width x height texels,
+    // sample every pixel at a texel's centre.
+    bool OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
+
     // State last given to GL, to skip repeated calls.
     struct Applied {
         bool valid = false;
@@ -235,6 +239,8 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
+    // Every draw in the queue samples texels at their centres.
+    bool _queueOnTexelCentres = true;
     bool _drawingPrepared = false;
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;

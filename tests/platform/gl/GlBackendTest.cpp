@@ -179,6 +179,74 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
     opaque->Release();
 }
 
+TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre) {
+    // A checkerboard of 128 x 128 texels, filtered linearly: drawn texel for pixel, straight,
+    // mirrored or cut by the window's edge, every pixel is one texel; half a pixel aside or twice
+    // as large, pixels mix two, also in one draw with a part drawn texel for pixel.
+    constexpr int SIDE = 128;
+    IDirect3DTexture8* board = nullptr;
+    ASSERT_EQ(device->CreateTexture(SIDE, SIDE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &board), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(board->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < SIDE; ++y) {
+        auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < SIDE; ++x) row[x] = (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    board->UnlockRect(0);
+    device->SetTexture(0, board);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    ClampAddresses();
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    struct Case {
+        float x, y, side;
+        int texels;     // across the quad, from the board's corner
+        bool mirrored;
+        bool withNext;  // in one batch with the next case
+        bool oneTexel;  // every pixel one texel
+    };
+    const Case cases[] = {
+        {0, 0, 8, 8, false, false, true},          {10, 0, 8, 8, true, false, true},
+        {20.5f, 0, 8, 8, false, false, false},     {30, 0, 16, 8, false, false, false},
+        {40, 0, 8, 8, false, true, true},          {50, 0.5f, 8, 8, false, false, false},
+        {-120, 16, 128, 128, false, false, true},  {10, 16.5f, 8, 8, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const float u0 = c.mirrored ? static_cast<float>(c.texels) / SIDE : 0.0f;
+        const float u1 = c.mirrored ? 0.0f : static_cast<float>(c.texels) / SIDE;
+        const float v1 = static_cast<float>(c.texels) / SIDE;
+        const V v[4] = {{c.x, c.y, 0, 0xFFFFFFFF, u0, 0},
+                        {c.x + c.side, c.y, 0, 0xFFFFFFFF, u1, 0},
+                        {c.x, c.y + c.side, 0, 0xFFFFFFFF, u0, v1},
+                        {c.x + c.side, c.y + c.side, 0, 0xFFFFFFFF, u1, v1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
+        if (c.withNext) continue;
+        device->EndScene();
+        device->BeginScene();
+    }
+    device->EndScene();
+    for (const Case& c : cases) {
+        const int left = std::max(0, static_cast<int>(c.x));
+        int mixed = 0;
+        for (int y = static_cast<int>(c.y) + 1; y < static_cast<int>(c.y) + 7; ++y) {
+            for (int x = left + 1; x < left + 7; ++x) {
+                const int level = static_cast<int>(At(x, y) & 0xFF);
+                if (level != 0 && level != 255) ++mixed;
+                if (c.oneTexel) {
+                    const int across = x - static_cast<int>(c.x);
+                    const int texel = (c.mirrored ? c.texels - 1 - across : across) + y - static_cast<int>(c.y);
+                    EXPECT_EQ(level, texel % 2 == 0 ? 255 : 0) << "quad at " << c.x << ", " << c.y << " pixel " << x
+                                                               << ", " << y;
+                }
+            }
+        }
+        if (!c.oneTexel) {
+            EXPECT_GT(mixed, 0) << "quad at " << c.x << ", " << c.y;
+        }
+    }
+    board->Release();
+}
+
 TEST_F(GlBackend, TexturesChangedOrReplacedWhileInUse) {
     IDirect3DTexture8* texture = Solid(0xFFFF0000);
     device->SetTexture(0, texture);
