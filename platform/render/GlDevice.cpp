@@ -266,10 +266,10 @@ bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, 
             const QueuedVertex& q = _queue[_indices[at + i]];
             w[i] = q.x * m._14 + q.y * m._24 + q.z * m._34 + m._44;
             if (!(w[i] > 0.0f)) return false;
-            sx[i] = static_cast<float>(vp.X) +
-                    ((q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41) / w[i] + 1.0f) * 0.5f * static_cast<float>(vp.Width);
-            sy[i] = static_cast<float>(vp.Y) + (1.0f - (q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42) / w[i]) *
-                                                   0.5f * static_cast<float>(vp.Height);
+            const float nx = (q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41) / w[i];
+            const float ny = (q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42) / w[i];
+            sx[i] = static_cast<float>(vp.X) + (nx + 1.0f) * 0.5f * static_cast<float>(vp.Width);
+            sy[i] = static_cast<float>(vp.Y) + (1.0f - ny) * 0.5f * static_cast<float>(vp.Height);
             tx[i] = q.u * width;
             ty[i] = q.v * height;
         }
