@@ -72,6 +72,9 @@ struct GlContext {
 // The context last made current; null once its device is gone.
 extern GlContext* currentContext;
 
+// Whether a texture filter samples between texels (GL's linear filtering).
+inline bool SamplesBetweenTexels(DWORD filter) { return filter != D3DTEXF_POINT && filter != D3DTEXF_NONE; }
+
 inline void MakeCurrent(GlContext* context) {
     if (currentContext != context && context->alive) {
         SDL_GL_MakeCurrent(context->window, context->context);

@@ -42,8 +42,7 @@ void DrawableSize(SDL_Window* window, int& width, int& height) {
 
 // Whether the key's texture is sampled between texels.
 bool Filtered(const DrawKey& key) {
-    const auto filtered = [](DWORD filter) { return filter != D3DTEXF_POINT && filter != D3DTEXF_NONE; };
-    return filtered(key.stage0[D3DTSS_MINFILTER]) || filtered(key.stage0[D3DTSS_MAGFILTER]);
+    return SamplesBetweenTexels(key.stage0[D3DTSS_MINFILTER]) || SamplesBetweenTexels(key.stage0[D3DTSS_MAGFILTER]);
 }
 
 // Texel coordinates off a texel's centre by less than this sample that texel alone.

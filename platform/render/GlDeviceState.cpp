@@ -70,7 +70,7 @@ GLint AddressMode(DWORD mode) {
     return GL_REPEAT;
 }
 
-GLint Filter(DWORD filter) { return filter == D3DTEXF_POINT || filter == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR; }
+GLint Filter(DWORD filter) { return SamplesBetweenTexels(filter) ? GL_LINEAR : GL_NEAREST; }
 
 // ---- the fixed-function combiner
 
