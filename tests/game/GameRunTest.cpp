@@ -210,6 +210,28 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
     EXPECT_EQ(30, StoredInt(stored, Values::MONEY.Name()));
 }
 
+// A plant carried down over the sand in front of the shop's floor, from where letting go plants it
+// on the floor's front line, shows no "not here" sign (the mouse is still held at the last frame).
+TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
+    const std::string player = OnePlayer(
+        "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
+    const GameFolder game = OwnGame("front", player, false);
+    const auto move = [](int frame, int x, int y) {
+        return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    // The weed's icon pressed and carried up onto the sand, then down in front of the floor.
+    std::string events = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) +
+                         move(150, WEED_X, WEED_Y) + move(151, WEED_X + 1, WEED_Y) + "153 down\n";
+    for (int step = 1; step <= 6; ++step) {
+        events += move(153 + 2 * step, WEED_X + (300 - WEED_X) * step / 6, WEED_Y + (300 - WEED_Y) * step / 6);
+    }
+    events += move(175, 300, 380) + move(180, 300, 460) + move(182, 301, 460);
+    const std::string shot = RunOwn(game, events, 200);
+    ExpectLooksLike(shot, "shop-carried-in-front.png");
+    const testing_support::PixelRegion plant = {260, 330, 80, 160};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
+}
+
 // The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
 TEST_F(GameRunTest, TheShopHelpButtonTellsHowEachShelfSells) {
     const GameFolder game = OwnGame("shop-help", ED_AT_LEVEL_TWO, false);
