@@ -232,6 +232,29 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
 }
 
+// The guide's tip points at what it speaks of: the meters' tip at the meters from above, a tip
+// of the board ("Out of time?") at nothing; neither at the sand above the panel.
+TEST_F(GameRunTest, TheShopTipPointsAtWhatItSpeaksOf) {
+    const struct {
+        std::string variable;  // besides the level and the tip asked for
+        const char* reference;
+    } cases[] = {{Variable(Values::CURRENT_TIP.Name(), "string", "plants"), "shop-tip-meters.png"},
+                 {Variable(Values::LEVELS_LOST.Name(), "int", "1"), "shop-tip-out-of-time.png"}};
+    const testing_support::PixelRegion sand = {300, 300, 60, 90};
+    const testing_support::PixelRegion meters = {630, 340, 70, 80};
+    for (const auto& c : cases) {
+        const std::string variables = Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                      Variable(Values::SHOW_NEXT_SHOP_TIP.Name(), "bool", "true") + c.variable;
+        const GameFolder game = OwnGame("tip-arrow", OnePlayer("Cy", variables), false);
+        const std::string shot =
+            RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y), 160);
+        ExpectLooksLike(shot, c.reference);
+        for (const testing_support::PixelRegion& region : {sand, meters}) {
+            EXPECT_TRUE(LooksLike(shot, FixturePath(std::string("game/fixtures/") + c.reference), 8, 20, region));
+        }
+    }
+}
+
 // The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
 TEST_F(GameRunTest, TheShopHelpButtonTellsHowEachShelfSells) {
     const GameFolder game = OwnGame("shop-help", ED_AT_LEVEL_TWO, false);
