@@ -239,7 +239,10 @@ void BottomControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
     }
 }
 
-Point BottomControl::OnFloor(const Point& p) { return Point(p.x, std::max(p.y, static_cast<int>(FLOOR_MIN_Y))); }
+std::optional<Point> BottomControl::FloorPlace(const Point& p) {
+    if (p.y > FLOOR_MAX_Y) return std::nullopt;
+    return Point(p.x, std::max(p.y, static_cast<int>(FLOOR_MIN_Y)));
+}
 
 void BottomControl::DropNewItem(const Point& p) {
     const std::string target = GetDropTargetName(true);
@@ -251,8 +254,8 @@ void BottomControl::DropNewItem(const Point& p) {
         SendMessage(target, "freeze");
         SendMessage(_replyTo, "cancelled");
         _isIconShowing = true;
-    } else if (p.y <= FLOOR_MAX_Y) {
-        _home = OnFloor(p);
+    } else if (const std::optional<Point> place = FloorPlace(p)) {
+        _home = *place;
         // Owned from here: the purchase saves the tank with the item in it.
         const std::string replyTo = _replyTo;
         _replyTo.clear();
@@ -285,7 +288,7 @@ void BottomControl::DropOwnedItem(const Point& p) {
         _isIconShowing = true;
         return;
     }
-    if (p.y <= FLOOR_MAX_Y) _home = OnFloor(p);
+    if (const std::optional<Point> place = FloorPlace(p)) _home = *place;
     ReportDragEnd(false);
 }
 

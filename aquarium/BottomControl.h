@@ -3,6 +3,7 @@
 // drops it on the floor, the buy-cancel target or the sell basket; a refused drop glides home.
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "aquarium/ZOrderClientControl.h"
@@ -15,14 +16,14 @@ class BottomControl : public ZOrderClientControl, public MousePosRememberer {
 public:
     // The depth scale at the back of the floor.
     static constexpr float MIN_SCALE = 0.5f;
-    // The floor band of in-parent y where an item may stand. An item let go on the sand in front
-    // of the floor (below FLOOR_MIN_Y) stands on the front line; one let go above the floor, over
-    // the water, is refused.
+    // The floor band of in-parent y where an item may stand.
     static constexpr int FLOOR_MIN_Y = 20;
     static constexpr int FLOOR_MAX_Y = 200;
 
-    // The point moved up onto the floor's front line when it lies in front of the floor.
-    static Point OnFloor(const Point& p);
+    // Where an item let go at the in-parent point stands: there on the floor band, on the front
+    // line from the sand in front of the floor, nowhere above the floor, over the water. The drop
+    // places by it and the carried plant's "not here" marker asks it.
+    static std::optional<Point> FloorPlace(const Point& p);
 
     // Reads "shopItem" (tankItemId), "ground" (groundLine), "fog" (enabled), "icon" (textureId).
     BottomControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
@@ -59,6 +60,8 @@ public:
 
     Point GetHome() const { return _home; }
     bool IsInDragging() const { return _isInDragging; }
+    // Letting go now places the item nowhere: carried, over no drop target and no floor place.
+    bool IsDropRefused() const { return _isInDragging && !_isOverTarget && !FloorPlace(_position); }
 
 protected:
     Point _home;

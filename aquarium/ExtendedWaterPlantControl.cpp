@@ -319,8 +319,7 @@ void ExtendedWaterPlantControl::Draw() {
         device.PopMatrix();
     }
     device.PopMatrix();
-    if (_isInDragging && !_isOverTarget && (_position.y < FLOOR_MIN_Y || _position.y > FLOOR_MAX_Y) &&
-        _placementDisallowedTexture != NULL) {
+    if (IsDropRefused() && _placementDisallowedTexture != NULL) {
         const Rect marker = _placementDisallowedTexture->GetRectangle();
         const int x = a.x + static_cast<int>(s * static_cast<float>(_disallowedCenterX) - marker.width / 2.0f);
         const int y = a.y + static_cast<int>(s * static_cast<float>(_disallowedCenterY) - marker.height / 2.0f);

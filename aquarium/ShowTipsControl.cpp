@@ -67,17 +67,19 @@ ShowTipsControl::ShowTipsControl(const ObjectWeakPointer<Control>& parent, const
         _x = options->GetIntAttribute("x");
         _y = options->GetIntAttribute("y");
         _textWidth = options->GetIntAttribute("textWidth");
-        std::string text;
-        if (ChooseSpecialTip(text)) {
-            TextCuter::CutText(_textWidth, TIP_FONT, text, _lines);
+        TipMessages::Tip tip;
+        if (ChooseSpecialTip(tip)) {
+            TextCuter::CutText(_textWidth, TIP_FONT, tip.text, _lines);
+            _arrow = tip.arrow;
             Values::SPECIAL_TIPS.Set("none");
         } else {
             std::string name;
-            if (!NextOrderTip(name, text)) {
+            if (!NextOrderTip(name, tip)) {
                 _pauseBeforeShow = 0.0f;  // the order is used up
             } else if (_pauseBeforeShow != 0.0f) {
                 _currentTip = name;
-                TextCuter::CutText(_textWidth, TIP_FONT, text, _lines);
+                TextCuter::CutText(_textWidth, TIP_FONT, tip.text, _lines);
+                _arrow = tip.arrow;
             }
         }
     }
@@ -87,7 +89,7 @@ ShowTipsControl::ShowTipsControl(const ObjectWeakPointer<Control>& parent, const
 
 bool ShowTipsControl::IsBelowHalfOfBoth(float x, float a, float b) { return x < 0.5f * a && x < 0.5f * b; }
 
-bool ShowTipsControl::ChooseSpecialTip(std::string& text) {
+bool ShowTipsControl::ChooseSpecialTip(TipMessages::Tip& tip) {
     const std::string tank = Values::CURRENT_TANK.GetOrDef();
     const float fish = Values::FISH_INDICATOR.For(tank).Get();
     const float beauty = Values::BEAUTY_INDICATOR.For(tank).Get();
@@ -124,10 +126,10 @@ bool ShowTipsControl::ChooseSpecialTip(std::string& text) {
         Values::TIP_TWO_CUP.Set(true);
     }
     if (key.empty()) return false;
-    return TipMessages::GetSpecial(_messagesFile, key, text);
+    return TipMessages::GetSpecial(_messagesFile, key, tip);
 }
 
-bool ShowTipsControl::NextOrderTip(std::string& name, std::string& text) {
+bool ShowTipsControl::NextOrderTip(std::string& name, TipMessages::Tip& tip) {
     XmlDocumentRead document(_messagesFile);
     const ObjectWeakPointer<XmlElement> root = document.GetRoot();
     Assert(root != NULL);
@@ -136,19 +138,19 @@ bool ShowTipsControl::NextOrderTip(std::string& name, std::string& text) {
     const ObjectWeakPointer<XmlElement> order = root->GetFirstChildElement("Order");
     Assert(order != NULL);
     if (order == NULL) return false;
-    ObjectWeakPointer<XmlElement> tip = order->GetFirstChildElement();
+    ObjectWeakPointer<XmlElement> next = order->GetFirstChildElement();
     if (!_currentTip.empty()) {
         const ObjectWeakPointer<XmlElement> current = order->GetFirstChildElement(_currentTip);
         if (current == NULL) {
             ReportError("The current tip \"" + _currentTip + "\" is not in " + _messagesFile);
             return false;
         }
-        tip = current->GetNextElement();
+        next = current->GetNextElement();
     }
-    if (tip == NULL) return false;
-    if (tip->HasAttribute("ownsAny") && !OwnsAny(tip->GetStringAttribute("ownsAny"))) return false;
-    name = tip->GetName();
-    text = tip->GetText();
+    if (next == NULL) return false;
+    if (next->HasAttribute("ownsAny") && !OwnsAny(next->GetStringAttribute("ownsAny"))) return false;
+    name = next->GetName();
+    tip = TipMessages::Read(next);
     return true;
 }
 
@@ -162,6 +164,7 @@ void ShowTipsControl::Update(float dt) {
     panel.receiver = "ShopTipsScreen";
     panel.parentText = "ShopTipsScreen";
     panel.lines = _lines;
+    panel.arrow = _arrow;
     panel.isTip = true;
     panel.x = _x;
     panel.y = _y;

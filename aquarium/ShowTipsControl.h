@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aquarium/SpecialMessageSettings.h"
 #include "controls/Control.h"
 #include "core/MessageReceiver.h"
 
@@ -26,12 +27,12 @@ public:
     const std::string& GetCurrentTip() const { return _currentTip; }
 
 private:
-    // The special tip's text, or false when none applies.
-    bool ChooseSpecialTip(std::string& text);
-    // The text of the order's tip after the current one, or false when the order is used up or
-    // that tip waits: one with the attribute "ownsAny" (counts, a tank's number and a kind, comma
+    // The special tip, or false when none applies.
+    bool ChooseSpecialTip(TipMessages::Tip& tip);
+    // The order's tip after the current one, or false when the order is used up or that tip
+    // waits: one with the attribute "ownsAny" (counts, a tank's number and a kind, comma
     // separated) waits until the player owns one of those goods in any tank.
-    bool NextOrderTip(std::string& name, std::string& text);
+    bool NextOrderTip(std::string& name, TipMessages::Tip& tip);
 
     std::string _messagesFile;
     std::string _showTipsName;
@@ -42,6 +43,7 @@ private:
     float _visibleTime = 0.0f;
     int _textWidth = 0;
     std::vector<std::string> _lines;
+    std::string _arrow;
     std::string _currentTip;
     bool _isPaused = false;
 };

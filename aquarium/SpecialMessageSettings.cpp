@@ -46,7 +46,14 @@ ObjectSmartPointer<XmlElement> Parse(const std::string& text) {
 }
 }  // namespace
 
-bool TipMessages::GetSpecial(const std::string& fileName, const std::string& key, std::string& text) {
+TipMessages::Tip TipMessages::Read(const ObjectWeakPointer<XmlElement>& element) {
+    Tip tip;
+    tip.text = element->GetText();
+    tip.arrow = element->GetStringAttributeOrDef("arrow", "");
+    return tip;
+}
+
+bool TipMessages::GetSpecial(const std::string& fileName, const std::string& key, Tip& tip) {
     XmlDocumentRead document(fileName);
     const ObjectWeakPointer<XmlElement> root = document.GetRoot();
     Assert(root != NULL);
@@ -59,7 +66,7 @@ bool TipMessages::GetSpecial(const std::string& fileName, const std::string& key
         ReportError("No special message \"" + key + "\" in " + fileName);
         return false;
     }
-    text = element->GetText();
+    tip = Read(element);
     root->MarkVisitedTree();
     return true;
 }
@@ -97,9 +104,14 @@ bool TipPanel::Show() const {
     } else {
         div = "<div>" + LinesXml(lines) + "\t</div>";
     }
+    // A tip without an arrow, or whose arrow no template holds (told), points at nothing.
+    const std::string arrowChange =
+        !arrow.empty() && TemplateLib::GetTemplate(arrow) != NULL
+            ? "<defineElement template=\"_arrow_\" instanceTemplateName=\"" + Escaped(arrow) + "\"/>"
+            : "<defineElement template=\"_arrow_\" remove=\"true\"/>";
     const std::string changesText = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\t<changes textX=\"123\" textY=\"" +
                                     Int::ToString(h + 85) + "\">\t<defineElement template=\"_text_\">\t" + div +
-                                    "\t</defineElement>\t</changes>";
+                                    "\t</defineElement>\t" + arrowChange + "\t</changes>";
     const ObjectSmartPointer<XmlElement> changes = Parse(changesText);
     Assert(changes != NULL);
     if (changes != NULL) {
@@ -130,8 +142,8 @@ SpecialMessageSettings::SpecialMessageSettings(const ObjectWeakPointer<XmlElemen
 
 void SpecialMessageSettings::Show(const std::string& key, int yOffset) const {
     if (IsReceiver("SpecialMessage")) return;  // one is on screen
-    std::string text;
-    if (!TipMessages::GetSpecial(messagesFileName, key, text)) return;
+    TipMessages::Tip tip;
+    if (!TipMessages::GetSpecial(messagesFileName, key, tip)) return;
     TipPanel panel;
     panel.templateName = "SpecialMessageTemplate";
     panel.receiver = "ShopTipsScreen2";
@@ -140,8 +152,9 @@ void SpecialMessageSettings::Show(const std::string& key, int yOffset) const {
     panel.x = x;
     panel.y = y + yOffset;
     panel.visibleTime = visibleTime;
+    panel.arrow = tip.arrow;
     const std::string font = TipPanel::GetTemplateFont(panel.templateName);
-    if (!font.empty()) TextCuter::CutText(textWidth, font, text, panel.lines);
+    if (!font.empty()) TextCuter::CutText(textWidth, font, tip.text, panel.lines);
     if (!panel.Show()) return;
     SendMessage("SpecialMessage", "show");
     Sound::soundSystem.PlaySample("tip_show");

@@ -11,17 +11,26 @@ class ObjectWeakPointer;
 
 // The texts of a messages file: the tips of the fixed order and the special texts by key.
 namespace TipMessages {
-// The text of Special/key; false (reported) when the file or the key is missing.
-bool GetSpecial(const std::string& fileName, const std::string& key, std::string& text);
+// A tip's text and the template of the arrow that points at what it speaks of (the attribute
+// "arrow"; empty: the tip has no arrow).
+struct Tip {
+    std::string text;
+    std::string arrow;
+};
+Tip Read(const ObjectWeakPointer<XmlElement>& element);
+// The tip of Special/key; false (reported) when the file or the key is missing.
+bool GetSpecial(const std::string& fileName, const std::string& key, Tip& tip);
 }  // namespace TipMessages
 
-// One panel build: the template is copied, the lines go in as text and the copy is instantiated
-// by the panel receiver. isTip selects the tip form (text as its own template) over the special.
+// One panel build: the template is copied, the lines go in as text, the arrow's template (or
+// nothing) in place of its element "_arrow_", and the copy is instantiated by the panel receiver.
+// isTip selects the tip form (text as its own template) over the special.
 struct TipPanel {
     std::string templateName;
     std::string receiver;
     std::string parentText;
     std::vector<std::string> lines;
+    std::string arrow;
     bool isTip = true;
     int x = 0;
     int y = 0;

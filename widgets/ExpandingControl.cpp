@@ -90,7 +90,8 @@ ExpandingControl::ExpandingControl(const ObjectWeakPointer<Control>& parent, con
         _waitTime = CHECKED_FLOAT(times->GetFloatAttribute("waitTime"), -MAX_CONTENT_SECONDS, MAX_CONTENT_SECONDS,
                                   1.333f, "waitTime <= 3600.0f");
     }
-    _arrow = ObjectSmartPointer<DirectArrow>(new DirectArrow(Needed(xml, "directArrow")));
+    const ObjectWeakPointer<XmlElement> arrow = xml->GetFirstChildElement("directArrow");
+    if (arrow != NULL) _arrow = ObjectSmartPointer<DirectArrow>(new DirectArrow(arrow));
     const ObjectWeakPointer<XmlElement> onClose = Needed(xml, "onClose");
     if (onClose != NULL) {
         _closeReceiver = onClose->GetStringAttribute("receiver");
@@ -146,7 +147,7 @@ void ExpandingControl::Update(float dt) {
         _state = INVISIBLE_STATE;
     }
     FixedChildrenListControl::Update(dt);
-    _arrow->Update(dt);
+    if (_arrow != NULL) _arrow->Update(dt);
     if (_visibleTime > 0.0f) {
         _visibleTime -= dt;
         // At exactly 0 too: the count stops there and would never hide.
@@ -186,7 +187,7 @@ void ExpandingControl::Draw() {
         Render::device.MatrixTranslate(offset._x, offset._y, 0.0f);
     }
     Render::device.PushAlpha(alpha);
-    _arrow->Draw();
+    if (_arrow != NULL) _arrow->Draw();
     const Rect panel = GetPanelRect();
     const float cx = panel.x + panel.width / 2.0f;
     const float cy = panel.y + panel.height / 2.0f;

@@ -44,8 +44,9 @@ public:
     // Attributes "movable" (default true) and "visibleTime" (default 0); children
     // "TextureContainer", "PathMover", "AlphaChanger", "ScaleChanger", "resizeable"
     // ("textureTopId", "textureBottomId", "height"), "actionsTime" (optional: "showTime",
-    // "hideTime", "waitTime"), "directArrow", "onClose" ("receiver", "message"), "pause" ("name",
-    // optional), besides "position", "messageReceiver" and "children".
+    // "hideTime", "waitTime"), "directArrow" (optional: a panel without one points at nothing),
+    // "onClose" ("receiver", "message"), "pause" ("name", optional), besides "position",
+    // "messageReceiver" and "children".
     ExpandingControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
     ~ExpandingControl() override;
 

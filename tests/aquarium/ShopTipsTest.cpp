@@ -35,7 +35,20 @@ const char* const MESSAGES =
 
 const char* const PANEL_TEMPLATE =
     "<Panel><children><StaticTextControl><position x=\"[textX]\" y=\"[textY]\"/>"
-    "<div fontName=\"tip14\"/><_text_/></StaticTextControl></children></Panel>";
+    "<div fontName=\"tip14\"/><_text_/></StaticTextControl></children><_arrow_/></Panel>";
+
+// Where the panel's arrow points ("x y angle"), "none", or "_arrow_ left" when nothing took its
+// place.
+std::string ArrowOf(const std::string& templateName) {
+    if (!TemplateLib::HasTemplate(templateName)) return std::string();
+    const ObjectSmartPointer<XmlElement> copy = TemplateLib::CopyTemplate(templateName);
+    copy->MarkVisitedTree();
+    if (copy->GetFirstChildElement("_arrow_") != NULL) return "_arrow_ left";
+    const ObjectWeakPointer<XmlElement> arrow = copy->GetFirstChildElement("directArrow");
+    if (arrow == NULL) return "none";
+    return arrow->GetStringAttribute("x") + " " + arrow->GetStringAttribute("y") + " " +
+           arrow->GetStringAttribute("angle");
+}
 
 class ShopTipsTest : public AquariumTest {
 protected:
@@ -49,11 +62,15 @@ protected:
         AddReceiver("ShopTips");
         // The special panel's instance answers as "SpecialMessage".
         AddReceiver("ShopTipsScreen2").onMessage = [this](const std::string& message) {
-            if (message == "create top instance") AddReceiver("SpecialMessage");
+            if (message != "create top instance") return;
+            AddReceiver("SpecialMessage");
+            arrow = ArrowOf("nemb-template");
         };
         // The panel's instance as it stood when the screen was asked to create it.
         AddReceiver("ShopTipsScreen").onMessage = [this](const std::string& message) {
-            if (message == "create top instance") panel = Copy("nemb-template");
+            if (message != "create top instance") return;
+            panel = Copy("nemb-template");
+            arrow = ArrowOf("nemb-template");
         };
         // A player who may get tips: past level 2, a tip due, indicators all fine.
         Values::LEVEL_NUMBER.Set(3);
@@ -96,6 +113,7 @@ protected:
 
     ObjectWeakPointer<ShowTipsControl> tips;
     std::string panel;
+    std::string arrow;
 };
 
 using Lines = std::vector<std::string>;
@@ -156,6 +174,8 @@ TEST_F(ShopTipsTest, ATipAboutGoodsWaitsUntilOneIsOwned) {
 TEST_F(ShopTipsTest, TheGamesPlantTipsComeForAPlantOfEveryTank) {
     testing_support::WriteFile(dir + "tips.xml",
                                testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/tips.xml"));
+    // The arrow these tips point with.
+    AddTemplate("ShopTipArrowSand", "<directArrow x=\"330\" y=\"225\" angle=\"-90.0\"/>");
     Values::CURRENT_TANK.Set("1");
     for (const auto* meter : {&Values::FISH_INDICATOR, &Values::BEAUTY_INDICATOR, &Values::COMFORT_INDICATOR}) {
         meter->For("1").Set(0.5f);
@@ -282,6 +302,44 @@ TEST_F(ShopTipsTest, ASpecialMessageIsShownUnlessOneIsOnScreen) {
     settings.Show("money", 5);
     EXPECT_EQ(1u, TraceOf("ShopTipsScreen2 < create").size());
     EXPECT_EQ(1u, TraceOf("SpecialMessage <").size());
+}
+
+// The panel's arrow is the one its tip names, the tips of the order and the special ones alike;
+// a tip that names none, or one no template holds (told once), has no arrow.
+TEST_F(ShopTipsTest, ThePanelPointsWhereItsTipSaysOrNowhere) {
+    const struct {
+        const char* name;
+        const char* attributes;  // of the tip
+        bool isSpecial;
+        const char* arrow;
+        int errors;
+    } cases[] = {
+        {"a tip with an arrow", " arrow=\"ArrowAtTheMeters\"", false, "700 190 -90.0", 0},
+        {"a tip without", "", false, "none", 0},
+        {"a tip whose arrow is missing", " arrow=\"ArrowAtNothing\"", false, "none", 1},
+        {"a special message with an arrow", " arrow=\"ArrowAtTheMeters\"", true, "700 190 -90.0", 0},
+        {"a special message without", "", true, "none", 0},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        AddTemplate("ArrowAtTheMeters", "<directArrow x=\"700\" y=\"190\" angle=\"-90.0\"/>");
+        testing_support::WriteFile(dir + "tips.xml", std::string("<Tips><Order><first") + c.attributes +
+                                                         ">A tip</first></Order><Special><same" + c.attributes +
+                                                         ">Something else</same></Special></Tips>");
+        testing_support::LogCapture log;
+        if (c.isSpecial) {
+            const char* xml = "<SpecialMessage messagesFileName=\"tips.xml\" textWidth=\"400\" x=\"10\" y=\"20\" "
+                              "visibleTime=\"3.0\"/>";
+            ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(xml, xml + strlen(xml)));
+            SpecialMessageSettings(document->GetRoot()).Show("same", 0);
+        } else {
+            Build();
+            for (int i = 0; i < 4; ++i) Frame(0.7f);
+        }
+        EXPECT_EQ(c.arrow, arrow) << c.name;
+        EXPECT_EQ(c.errors, log.ErrorCount()) << c.name << log.Text();
+    }
 }
 
 }  // namespace

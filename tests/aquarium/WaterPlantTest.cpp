@@ -1,8 +1,10 @@
 // Water plants: the saved element rebuilt and saved again, the pixel hit test of every layer kind
-// with mirroring, the sway of grids and rotating layers, fixed plants, the mirror request, and a
-// plant dragged out of the shop that holds the mouse until it is placed.
+// with mirroring, the sway of grids and rotating layers, fixed plants, the mirror request, a
+// plant dragged out of the shop that holds the mouse until it is placed, and the "not here"
+// marker of a carried plant against what letting go does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -105,10 +107,12 @@ protected:
             "<Textures upload=\"refcount\" storage=\"memory-keeping\"><texture id=\"weed\" path=\"weed.png\"/><texture id=\"stem\" path=\"stem.png\"/>"
             "<texture id=\"placement_disallowed\" path=\"marker.png\"/></Textures>");
     }
-    void BuildTank(const std::string& layout) {
+    // The shop's icon stands in front of the tank and takes every press unless left out.
+    void BuildTank(const std::string& layout, bool withShopIcon = true) {
         AddScreenReceivers(true);
         AddReceiver("Shop icon");
-        BuildScreen(DispatcherXml("<ShopIconStandIn><position x=\"0\" y=\"0\"/></ShopIconStandIn>" +
+        const std::string icon = withShopIcon ? "<ShopIconStandIn><position x=\"0\" y=\"0\"/></ShopIconStandIn>" : "";
+        BuildScreen(DispatcherXml(icon +
                                   TankXml("useStorage=\"false\"", "<defaultLayout>" + layout + "</defaultLayout>")));
         ASSERT_TRUE(tank != NULL);
     }
@@ -357,6 +361,72 @@ TEST_F(WaterPlantTest, PlantDraggedFromTheShopHoldsTheMouseUntilPlaced) {
     ASSERT_TRUE(saved != NULL);
     saved->MarkVisitedTree();
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+}
+
+// The carried plant's "not here" marker (the 16 x 16 picture) shows just where letting go places
+// nothing: over the water above the floor. On the floor band, and on the sand in front of it,
+// from where the plant stands on the front line, the drop places it, bought or owned.
+TEST_F(WaterPlantTest, TheNotHereMarkerShowsJustWhereLettingGoPlacesNothing) {
+    const struct {
+        int height;  // in the tank, where the plant is let go
+        bool placed;
+        int stands;  // the height it stands at when placed
+    } cases[] = {{-40, true, 20}, {0, true, 20}, {19, true, 20}, {20, true, 20},
+                 {200, true, 200}, {201, false, 0}, {300, false, 0}};
+    for (const bool isNew : {true, false}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(isNew ? "bought" : "owned") + " at " + std::to_string(c.height);
+            LogCapture log;
+            BuildTank(isNew ? "" : PlantXml(STATIC_LAYER, 100, 50), isNew);
+            AddReceiver("Plant buyer");
+            if (isNew) {
+                AddTemplate("NewFern", PlantXml(STATIC_LAYER, 0, 0,
+                                                "<createInDragging x=\"300\" y=\"250\" replyTo=\"Plant buyer\"/>"));
+                Move(300, 250);
+                ShopIconStandIn::Holding() = true;
+                Down(300, 250);
+                Send("add NewFern");
+                ShopIconStandIn::Holding() = false;
+                ShopIconStandIn::ExtraMoves() = 1;
+                Move(300, 250);  // the icon holds this one
+            } else {
+                Move(110, 160);
+                Down(110, 160);
+            }
+            const ObjectWeakPointer<ExtendedWaterPlantControl> plant = Plant();
+            ASSERT_TRUE(plant != NULL) << name;
+            // Carried until it stands at the height (without fog a mouse step moves it by one unit).
+            int y = 0;
+            for (; y <= 600; ++y) {
+                Move(300, y);
+                if (plant->GetInParentPos().y == c.height) break;
+            }
+            ASSERT_EQ(c.height, plant->GetInParentPos().y) << name;
+            const std::vector<pictures_test::Quad> drawn = DrawOnly();
+            const bool marked = std::any_of(drawn.begin(), drawn.end(), [](const pictures_test::Quad& q) {
+                return q.width == 16 && q.height == 16;
+            });
+            Up(300, y);
+            EXPECT_EQ(!c.placed, marked) << name;
+            if (isNew) {
+                EXPECT_EQ(TraceOf("Plant buyer <"),
+                          std::vector<std::string>{c.placed ? "Plant buyer < placed" : "Plant buyer < misplaced"})
+                    << name;
+            }
+            if (c.placed) {
+                ASSERT_TRUE(Plant() != NULL) << name;
+                EXPECT_EQ(c.stands, Plant()->GetHome().y) << name;
+            } else if (!isNew) {
+                EXPECT_EQ(Point(100, 50), Plant()->GetHome()) << name;
+            }
+            EXPECT_EQ(log.ErrorCount(), 0) << name << log.Text();
+            tank = nullptr;
+            container = nullptr;
+            receivers.clear();
+            TemplateLib::RemoveAllTemplates();
+            Trace().clear();
+        }
+    }
 }
 
 }  // namespace

@@ -210,6 +210,51 @@ TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
     EXPECT_EQ(30, StoredInt(stored, Values::MONEY.Name()));
 }
 
+// A plant carried down over the sand in front of the shop's floor, from where letting go plants it
+// on the floor's front line, shows no "not here" sign (the mouse is still held at the last frame).
+TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
+    const std::string player = OnePlayer(
+        "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
+    const GameFolder game = OwnGame("front", player, false);
+    const auto move = [](int frame, int x, int y) {
+        return std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    // The weed's icon pressed and carried up onto the sand, then down in front of the floor.
+    std::string events = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) +
+                         move(150, WEED_X, WEED_Y) + move(151, WEED_X + 1, WEED_Y) + "153 down\n";
+    for (int step = 1; step <= 6; ++step) {
+        events += move(153 + 2 * step, WEED_X + (300 - WEED_X) * step / 6, WEED_Y + (300 - WEED_Y) * step / 6);
+    }
+    events += move(175, 300, 380) + move(180, 300, 460) + move(182, 301, 460);
+    const std::string shot = RunOwn(game, events, 200);
+    ExpectLooksLike(shot, "shop-carried-in-front.png");
+    const testing_support::PixelRegion plant = {260, 330, 80, 160};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
+}
+
+// The guide's tip points at what it speaks of: the meters' tip at the meters from above, a tip
+// of the board ("Out of time?") at nothing; neither at the sand above the panel.
+TEST_F(GameRunTest, TheShopTipPointsAtWhatItSpeaksOf) {
+    const struct {
+        std::string variable;  // besides the level and the tip asked for
+        const char* reference;
+    } cases[] = {{Variable(Values::CURRENT_TIP.Name(), "string", "plants"), "shop-tip-meters.png"},
+                 {Variable(Values::LEVELS_LOST.Name(), "int", "1"), "shop-tip-out-of-time.png"}};
+    const testing_support::PixelRegion sand = {300, 300, 60, 90};
+    const testing_support::PixelRegion meters = {630, 340, 70, 80};
+    for (const auto& c : cases) {
+        const std::string variables = Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                      Variable(Values::SHOW_NEXT_SHOP_TIP.Name(), "bool", "true") + c.variable;
+        const GameFolder game = OwnGame("tip-arrow", OnePlayer("Cy", variables), false);
+        const std::string shot =
+            RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y), 160);
+        ExpectLooksLike(shot, c.reference);
+        for (const testing_support::PixelRegion& region : {sand, meters}) {
+            EXPECT_TRUE(LooksLike(shot, FixturePath(std::string("game/fixtures/") + c.reference), 8, 20, region));
+        }
+    }
+}
+
 // The mouse resting on the shop's "?" button shows the help that tells how each shelf sells.
 TEST_F(GameRunTest, TheShopHelpButtonTellsHowEachShelfSells) {
     const GameFolder game = OwnGame("shop-help", ED_AT_LEVEL_TWO, false);

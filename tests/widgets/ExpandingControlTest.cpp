@@ -16,7 +16,10 @@ using Strings = std::vector<std::string>;
 
 constexpr float STEP = 0.125f;  // exact in binary
 
-std::string Panel(const std::string& attributes, const std::string& times = "<actionsTime showTime='0.5' hideTime='1.0' waitTime='2.0'/>") {
+const char* const TIMES = "<actionsTime showTime='0.5' hideTime='1.0' waitTime='2.0'/>";
+
+std::string Panel(const std::string& attributes, const std::string& times = TIMES,
+                  const std::string& arrow = "<directArrow x='50' y='50' angle='45.0'/>") {
     return "<ExpandingControl " + attributes + ">" + Pos(100, 100) +
            "<messageReceiver name='hint'/><children/>"
            "<TextureContainer><texture textureId='star' x='10' y='30'/></TextureContainer>"
@@ -24,8 +27,7 @@ std::string Panel(const std::string& attributes, const std::string& times = "<ac
            "<AlphaChanger><k value='0.0'/><k value='1.0'/></AlphaChanger>"
            "<ScaleChanger><k value='0.5'/><k value='1.0'/></ScaleChanger>"
            "<resizeable textureTopId='top' textureBottomId='bottom' height='100'/>" +
-           times +
-           "<directArrow x='50' y='50' angle='45.0'/>"
+           times + arrow +
            "<onClose receiver='game' message='closed'/><pause name='game'/></ExpandingControl>";
 }
 
@@ -208,6 +210,21 @@ TEST_F(ExpandingControlTest, TheFrameStretchesTheTopAndTheAnimationFadesAlongThe
     const widgets_test::Box bottom = DrawBox(4);
     EXPECT_NEAR(100.0f, bottom.bottom, 0.01f);
     EXPECT_NEAR(120.0f, bottom.top, 0.01f);
+}
+
+// A panel that speaks of nothing on the screen has no arrow: its frame is drawn alone.
+TEST_F(ExpandingControlTest, APanelWithoutAnArrowDrawsItsFrameAloneAndTellsNoFault) {
+    LogCapture log;
+    BuildOne(Panel("", TIMES, ""));
+    SendMessage("hint", "show");
+    Run(4, STEP);
+    DrawOnly();
+    // Two cells of the top, the bottom, the star.
+    ASSERT_EQ(4u, recording->draws.size());
+    const widgets_test::Box bottom = DrawBox(2);
+    EXPECT_NEAR(100.0f, bottom.bottom, 0.01f);
+    EXPECT_NEAR(120.0f, bottom.top, 0.01f);
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 }  // namespace
