@@ -82,6 +82,14 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "{folder}settings.ini, line 1: the file ends before this line (path); path, " + settingsLacking},
         {"a settings.ini of one line", [](const GameFolder& g) { g.Write("settings.ini", "path=.\r\n"); }, "",
          "{folder}settings.ini, line 2: the file ends before this line (useAppData); " + settingsLacking},
+        {"a settings line of 16 KiB",
+         [](const GameFolder& g) {
+             const std::string settings = ReadFile(g.data + "settings.ini");
+             g.Write("settings.ini", "path=" + std::string(16 << 10, 'a') + settings.substr(settings.find("\r\n")));
+         },
+         "",
+         "{folder}settings.ini, line 1: the folder \"" + std::string(255, 'a') +
+             "... of the key \"path\" cannot be entered; the game stays in "},
         {"a settings.ini of binary bytes",
          [](const GameFolder& g) { g.Write("settings.ini", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16)); }, "",
          "{folder}settings.ini, line 1: \"?PNG\" is no \"path=...\" line; it is ignored and the game stays in "},
@@ -156,8 +164,12 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
         const std::string told = ReadFile(errors);
-        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << told;
-        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << told;
+        // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
+        const std::string shown = told.substr(0, 4096);
+        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
+        EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+        EXPECT_GT(4096u, told.size()) << shown;
+        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
         // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
         EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
         EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
