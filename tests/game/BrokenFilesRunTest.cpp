@@ -181,3 +181,50 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
         }
     }
 }
+
+// A tanks.xml that cannot be read, lists no tank or lists one without its catalogue: the game
+// cannot start without its tanks. One box names the fault and the file, and a click on it ends
+// the game with 1; no script stops on a tank that is not there (the menu's Aquarium, clicked, would
+// show a black tank). The fault is told once on the standard error stream, and Ann's profile stays
+// as it was.
+TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultToldOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const GameFolder&)> breakIt;
+        std::string told;
+    } cases[] = {
+        {"missing", [](const GameFolder& g) { std::filesystem::remove(g.data + "tanks.xml"); },
+         "tanks.xml: the file does not exist"},
+        {"empty", [](const GameFolder& g) { g.Write("tanks.xml", ""); },
+         "tanks.xml, line 1: the file cannot be read as XML: found the end of the text where \"<\" is expected"},
+        {"without a tank", [](const GameFolder& g) { g.Write("tanks.xml", "<Tanks>\r\n</Tanks>\r\n"); },
+         "tanks.xml: the file lists nothing (its Tanks is empty)"},
+        {"a tank without its catalogue",
+         [](const GameFolder& g) {
+             g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));
+         },
+         "tanks.xml: entry 1 (tank) has no \"catalogue\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameFolder game("tanks");
+        std::filesystem::create_directories(game.Profile());
+        WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
+        c.breakIt(game);
+        const std::string errors = game.root + "stderr.txt";
+        // The menu's Aquarium twice: a box up takes the first click.
+        const RunOptions options = RunOptions().Step(20).Seed(5).Frames(150).Events(
+            game.Events("events", Click(30, 400, 335) + Click(70, 400, 335)));
+        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        const int code = run.Wait();
+        const std::string told = ReadFile(errors);
+        EXPECT_EQ(std::string::npos, told.find("the script stopped")) << told;
+        EXPECT_EQ(1, code);
+        const std::string folder = game.data.substr(0, game.data.size() - 1);
+        EXPECT_NE(std::string::npos, told.find("Marivel: the game cannot start in " + folder + ": " + c.told + "\n"))
+            << told;
+        EXPECT_EQ(1, testing_support::CountOf(told, c.told)) << told;
+        EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
+    }
+}
