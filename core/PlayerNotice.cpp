@@ -1,9 +1,12 @@
 #include "core/PlayerNotice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <set>
+#include <unordered_set>
 
 namespace PlayerNotice {
 
@@ -42,8 +45,17 @@ std::string FaultBoxText(const std::vector<std::string>& faults) {
 }
 bool isEchoed = true;
 
+// Hashes of the texts said on the standard error stream.
+std::unordered_set<std::size_t>& Echoed() {
+    static std::unordered_set<std::size_t> echoed;
+    return echoed;
+}
+
+// Cut as a box cuts it: a terminal takes UTF-8.
 void Echo(const std::string& text) {
-    if (isEchoed) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    if (!isEchoed) return;
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, ShownText(text, true).c_str());
+    Echoed().insert(std::hash<std::string>()(text));
 }
 }  // namespace
 
@@ -56,6 +68,31 @@ void SetEchoed(bool echoed) { isEchoed = echoed; }
 void Tell(const std::string& text) {
     Post(text);
     Echo(text);
+}
+
+bool IsEchoed(const std::string& text) { return Echoed().count(std::hash<std::string>()(text)) != 0; }
+
+bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8) {
+    return at >= text.size() || !utf8 || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+std::string ShownText(const std::string& text, bool utf8) {
+    std::string shown;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t wordEnd = std::min(text.find_first_of(" \n", at), text.size());
+        std::size_t keep = wordEnd - at;
+        if (keep > MAX_SHOWN_WORD) {
+            keep = MAX_SHOWN_WORD;
+            while (keep > 0 && !IsCharacterStart(text, at + keep, utf8)) --keep;
+            shown.append(text, at, keep).append(utf8 ? "..." : "\x85");
+        } else {
+            shown.append(text, at, keep);
+        }
+        if (wordEnd < text.size()) shown.push_back(text[wordEnd]);
+        at = wordEnd + 1;
+    }
+    return shown;
 }
 
 bool Take(std::string* text) {

@@ -4,6 +4,7 @@
 // player must answer (broken content, a quit that would lose play): each waits over the picture
 // until a click or a key closes it.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@ void Post(const std::string& text);
 void SetEchoed(bool echoed);
 // Posts it and says it on the standard error stream as well (the log may be as full as the disk).
 void Tell(const std::string& text);
+// Whether the text was said on the standard error stream as something the player is told.
+bool IsEchoed(const std::string& text);
+
+// A word (a run without a blank or a line feed) longer than MAX_SHOWN_WORD bytes is shown cut
+// there, ending in an ellipsis, in a notice, a box and on the standard error stream alike: a path
+// or a value read from a file can be a megabyte.
+constexpr std::size_t MAX_SHOWN_WORD = 256;
+// The text so; the ellipsis is three dots in UTF-8 text (whose ellipsis no font of ours holds),
+// else the code page's.
+std::string ShownText(const std::string& text, bool utf8);
+// Whether text may be cut before text[at]: not inside a character of several bytes of UTF-8 text.
+bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8);
 // The oldest notice not yet taken, removed; false when there is none.
 bool Take(std::string* text);
 void Clear();

@@ -566,10 +566,21 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling) {
                 " nor its backup " + backup + " could be read)");
 }
 
-void XmlDocumentRead::TellPlayer(const std::string& fileName) const {
-    const std::string place = fileName + (_failedLine > 0 ? ", line " + Int::ToString(_failedLine) : std::string());
+std::string XmlDocumentRead::FaultPlace(const std::string& fileName) const {
+    return fileName + (_failedLine > 0 ? ", line " + Int::ToString(_failedLine) : std::string());
+}
+
+std::string XmlDocumentRead::FaultWords() const {
     const bool isMissing = _failure == "the file does not exist" || _failure == "the file cannot be read";
-    PlayerNotice::TellFileFault(place, isMissing ? _failure : "the file cannot be read as XML: " + _failure);
+    return isMissing ? _failure : "the file cannot be read as XML: " + _failure;
+}
+
+std::string XmlDocumentRead::GetFaultText(const std::string& fileName) const {
+    return FaultPlace(fileName) + ": " + FaultWords();
+}
+
+void XmlDocumentRead::TellPlayer(const std::string& fileName) const {
+    PlayerNotice::TellFileFault(FaultPlace(fileName), FaultWords());
 }
 
 XmlDocumentRead::XmlDocumentRead(const char* begin, const char* end) {

@@ -147,6 +147,9 @@ public:
     // Why the file itself was refused, in plain English ("found "<" where a quote is expected", or
     // why it could not be read); empty when it was read.
     const std::string& GetFailure() const { return _failure; }
+    // The fault as the player is told it: the file, with ", line N" when there is one, then what is
+    // wrong ("tanks.xml: the file does not exist").
+    std::string GetFaultText(const std::string& fileName) const;
 
 private:
     int _failedLine = 0;
@@ -156,4 +159,6 @@ private:
     void Discard();
     // Tells the player the file and line at which it was found broken, and why.
     void TellPlayer(const std::string& fileName) const;
+    std::string FaultPlace(const std::string& fileName) const;
+    std::string FaultWords() const;
 };

@@ -37,16 +37,18 @@ int LauncherMain(int argc, const char* const* argv) {
     }
     // Each of the others shows something, the game included.
     std::string failure;
+    bool shown = true;
     {
         LauncherDisplay display;
         failure = display.Failure();
         if (failure.empty() && options) ShowOptionsBox(display, handle, self);
-        if (failure.empty() && preview) ShowPreview(display, handle);
+        if (failure.empty() && preview) shown = ShowPreview(display, handle);
     }
     if (!failure.empty()) {
         ReportLauncherFailure("no display could be opened: " + failure);
         return 1;
     }
+    if (!shown) return 1;
     if (run) {
         failure = LaunchGame(self);
         if (!failure.empty()) ReportLauncherFailure(failure);

@@ -77,7 +77,7 @@ bool PaintPreview(SDL_Renderer* renderer, SDL_Texture* picture) {
     return true;
 }
 
-void ShowPreview(LauncherDisplay& display, WindowHandle parent) {
+bool ShowPreview(LauncherDisplay& display, WindowHandle parent) {
     const bool intoParent = parent != 0 && display.IsX11();
     if (intoParent) display.Watch(static_cast<unsigned long>(parent));
     const std::string windowName = intoParent ? "the window " + std::to_string(parent) : "its own window";
@@ -85,15 +85,19 @@ void ShowPreview(LauncherDisplay& display, WindowHandle parent) {
         intoParent ? SDL_CreateWindowFrom(reinterpret_cast<void*>(parent))
                    : SDL_CreateWindow(launcherTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth,
                                       pictureHeight, SDL_WINDOW_RESIZABLE));
+    if (window) display.Watch(window.get());
     std::string failure;
-    if (!window) {
+    if (intoParent && display.WatchedWindowFailed()) {
+        failure = windowName + " does not exist";
+    } else if (!window) {
         failure = SdlFailure("the preview cannot use " + windowName);
     } else {
-        display.Watch(window.get());
         failure = RunPreview(display, window.get(), windowName);
     }
     window.reset();
-    if (!failure.empty()) ReportLauncherFailure(failure);
+    if (failure.empty()) return true;
+    ReportLauncherFailure(failure);
+    return false;
 }
 
 }  // namespace screensaver

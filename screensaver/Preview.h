@@ -20,7 +20,8 @@ bool PaintPreview(SDL_Renderer* renderer, SDL_Texture* picture);
 
 // With the X11 video driver and a parent window id, draws into that window; otherwise into a window
 // of its own. Returns when the window closes or goes, the program is asked to quit or painting
-// fails; a failure is one line on standard error.
-void ShowPreview(LauncherDisplay& display, WindowHandle parent);
+// fails: false, with one line on standard error, when the preview could not be shown at all (a
+// window that does not exist, or cannot be drawn into).
+bool ShowPreview(LauncherDisplay& display, WindowHandle parent);
 
 }  // namespace screensaver

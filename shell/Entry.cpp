@@ -11,6 +11,7 @@
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "core/ReportLine.h"
 #include "platform/FilePort.h"
 #include "platform/render/PngFile.h"
@@ -272,15 +273,19 @@ int EntryMain(int argc, const char* const* argv) {
         std::fprintf(stderr, "Marivel: another program destroyed the game's window; the game ended as on its close\n");
     }
     // The log lies out of sight in the data folder: its first error and its place go to the
-    // terminal as well.
+    // terminal as well, cut as a box cuts them. An error said there already in the same words (the
+    // start's failure, or a fault the player was told of) is not said again.
     if (!startFailure.empty()) {
         std::fprintf(stderr, "Marivel: the game cannot start in %s: %s\n", AbsolutePath(".").c_str(),
-                     startFailure.c_str());
+                     PlayerNotice::ShownText(startFailure, true).c_str());
     }
     std::string firstError;
     if (HtmlLog::FirstError(&firstError)) {
-        std::fprintf(stderr, "Marivel: %s\nMarivel: see the log %s\n", ReportLine(firstError).c_str(),
-                     AbsolutePath(HtmlLog::FileName()).c_str());
+        const std::string words = ReportWords(firstError);
+        if (words != startFailure && !PlayerNotice::IsEchoed(words)) {
+            std::fprintf(stderr, "Marivel: %s\n", PlayerNotice::ShownText(ReportLine(firstError), true).c_str());
+        }
+        std::fprintf(stderr, "Marivel: see the log %s\n", AbsolutePath(HtmlLog::FileName()).c_str());
     }
     return startFailure.empty() ? 0 : 1;
 }

@@ -116,13 +116,9 @@ void FillRect(int x, int y, int width, int height, const Color& color, float alp
     if (device._d3dDevice) device._d3dDevice->SetTexture(0, device._currentTexture);
 }
 
-// The end of a word cut short: the code page's ellipsis, or three dots where the text is drawn
-// as UTF-8 (whose ellipsis no font of ours holds).
-const char* CutMark() { return TextureDevice::UseUtf8() ? "..." : "\x85"; }
-
 // Whether a line may end before text[at]: not inside a character of several bytes.
 bool IsCharacterStart(const std::string& text, std::size_t at) {
-    return at >= text.size() || !TextureDevice::UseUtf8() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    return PlayerNotice::IsCharacterStart(text, at, TextureDevice::UseUtf8());
 }
 
 }  // namespace
@@ -130,22 +126,7 @@ bool IsCharacterStart(const std::string& text, std::size_t at) {
 // ---- text
 
 std::string ScreenMessages::ShownText(const std::string& text) {
-    std::string shown;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t wordEnd = std::min(text.find_first_of(" \n", at), text.size());
-        std::size_t keep = wordEnd - at;
-        if (keep > MAX_SHOWN_WORD) {
-            keep = MAX_SHOWN_WORD;
-            while (keep > 0 && !IsCharacterStart(text, at + keep)) --keep;
-            shown.append(text, at, keep).append(CutMark());
-        } else {
-            shown.append(text, at, keep);
-        }
-        if (wordEnd < text.size()) shown.push_back(text[wordEnd]);
-        at = wordEnd + 1;
-    }
-    return shown;
+    return PlayerNotice::ShownText(text, TextureDevice::UseUtf8());
 }
 
 std::vector<std::string> ScreenMessages::WrapLines(const std::string& text, const char* font, float scale, int width,

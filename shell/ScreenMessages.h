@@ -48,10 +48,8 @@ public:
     // there is no device to draw it on.
     static bool DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered);
 
-    // The text as a notice or a box shows it: a word (a run without a blank or a line feed) longer
-    // than MAX_SHOWN_WORD bytes cut there and ended with an ellipsis (a path or a value read from
-    // a file can be a megabyte; the standard error stream says it whole).
-    static constexpr std::size_t MAX_SHOWN_WORD = 256;
+    // The text as a notice or a box shows it in the device's characters (PlayerNotice::ShownText).
+    static constexpr std::size_t MAX_SHOWN_WORD = PlayerNotice::MAX_SHOWN_WORD;
     static std::string ShownText(const std::string& text);
     // The text's lines in the font within the width: whole words, a word wider than a line cut
     // into pieces that fit (a character at least); a line feed begins a new line. The first

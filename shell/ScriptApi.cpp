@@ -54,14 +54,15 @@ T GetDeclaredOrDef(const std::string& name) {
 }
 
 // Our own addition: a list of records, one a child element of the file's root, each a table of
-// its attributes' texts ("tanks.xml": the tanks). A file that cannot be read is reported and gives
-// an empty list.
-luabind::object ReadRecords(lua_State* L, const std::string& fileName) {
-    luabind::object records = luabind::newtable(L);
-    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
+// its attributes' texts ("tanks.xml": the tanks), every one with the attributes that fields names.
+// A file that cannot be read, lists no record or one without such an attribute stops the script
+// with the fault's words: what the scripts build on the list cannot be built without it.
+luabind::object ReadRecords(lua_State* L, const std::string& fileName, const luabind::object& fields) {
+    ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
-    if (root == NULL) return records;
+    if (root == NULL) throw ScriptError(document->GetFaultText(fileName));
     root->MarkVisitedTree();
+    luabind::object records = luabind::newtable(L);
     int n = 0;
     for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
          child = child->GetNextElement()) {
@@ -70,7 +71,15 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName) {
             record[a->NameRef()] = a->ValueRef();
         }
         records[++n] = record;
+        for (luabind::iterator field(fields), end; field != end; ++field) {
+            const std::string name = luabind::object_cast<std::string>(*field);
+            if (luabind::type(record[name]) == LUA_TNIL) {
+                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + child->GetName() + ") has no \"" +
+                                  name + "\"");
+            }
+        }
     }
+    if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + root->GetName() + " is empty)");
     return records;
 }
 

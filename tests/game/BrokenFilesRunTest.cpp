@@ -82,6 +82,14 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "{folder}settings.ini, line 1: the file ends before this line (path); path, " + settingsLacking},
         {"a settings.ini of one line", [](const GameFolder& g) { g.Write("settings.ini", "path=.\r\n"); }, "",
          "{folder}settings.ini, line 2: the file ends before this line (useAppData); " + settingsLacking},
+        {"a settings line of 16 KiB",
+         [](const GameFolder& g) {
+             const std::string settings = ReadFile(g.data + "settings.ini");
+             g.Write("settings.ini", "path=" + std::string(16 << 10, 'a') + settings.substr(settings.find("\r\n")));
+         },
+         "",
+         "{folder}settings.ini, line 1: the folder \"" + std::string(255, 'a') +
+             "... of the key \"path\" cannot be entered; the game stays in "},
         {"a settings.ini of binary bytes",
          [](const GameFolder& g) { g.Write("settings.ini", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16)); }, "",
          "{folder}settings.ini, line 1: \"?PNG\" is no \"path=...\" line; it is ignored and the game stays in "},
@@ -156,8 +164,12 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
         const std::string told = ReadFile(errors);
-        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << told;
-        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << told;
+        // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
+        const std::string shown = told.substr(0, 4096);
+        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
+        EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+        EXPECT_GT(4096u, told.size()) << shown;
+        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
         // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
         EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
         EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
@@ -167,5 +179,52 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
             EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
                                                    16, 300));
         }
+    }
+}
+
+// A tanks.xml that cannot be read, lists no tank or lists one without its catalogue: the game
+// cannot start without its tanks. One box names the fault and the file, and a click on it ends
+// the game with 1; no script stops on a tank that is not there (the menu's Aquarium, clicked, would
+// show a black tank). The fault is told once on the standard error stream, and Ann's profile stays
+// as it was.
+TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultToldOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const GameFolder&)> breakIt;
+        std::string told;
+    } cases[] = {
+        {"missing", [](const GameFolder& g) { std::filesystem::remove(g.data + "tanks.xml"); },
+         "tanks.xml: the file does not exist"},
+        {"empty", [](const GameFolder& g) { g.Write("tanks.xml", ""); },
+         "tanks.xml, line 1: the file cannot be read as XML: found the end of the text where \"<\" is expected"},
+        {"without a tank", [](const GameFolder& g) { g.Write("tanks.xml", "<Tanks>\r\n</Tanks>\r\n"); },
+         "tanks.xml: the file lists nothing (its Tanks is empty)"},
+        {"a tank without its catalogue",
+         [](const GameFolder& g) {
+             g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));
+         },
+         "tanks.xml: entry 1 (tank) has no \"catalogue\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameFolder game("tanks");
+        std::filesystem::create_directories(game.Profile());
+        WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
+        c.breakIt(game);
+        const std::string errors = game.root + "stderr.txt";
+        // The menu's Aquarium twice: a box up takes the first click.
+        const RunOptions options = RunOptions().Step(20).Seed(5).Frames(150).Events(
+            game.Events("events", Click(30, 400, 335) + Click(70, 400, 335)));
+        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        const int code = run.Wait();
+        const std::string told = ReadFile(errors);
+        EXPECT_EQ(std::string::npos, told.find("the script stopped")) << told;
+        EXPECT_EQ(1, code);
+        const std::string folder = game.data.substr(0, game.data.size() - 1);
+        EXPECT_NE(std::string::npos, told.find("Marivel: the game cannot start in " + folder + ": " + c.told + "\n"))
+            << told;
+        EXPECT_EQ(1, testing_support::CountOf(told, c.told)) << told;
+        EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
     }
 }

@@ -118,8 +118,8 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
 
 // A settings line of a megabyte (a path) makes a fault box whose text holds it: the box shows it
 // cut, the frames go on, and a stop request ends the game at once, saved. The standard error stream
-// holds the line whole, the log its first kilobytes (as much of an entry as it keeps). The request
-// comes once the main loop's frames have begun (the first one draws the box).
+// says it cut as the box does, the log its first kilobytes (as much of an entry as it keeps). The
+// request comes once the main loop's frames have begun (the first one draws the box).
 TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopRequestWaiting) {
     const std::string data = ContentWithoutSplashes();
     const std::string path(1 << 20, 'a');
@@ -138,7 +138,7 @@ TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopReq
     const std::string log = ReadFile(profile + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(1, CountOf(log, "the folder \"" + path.substr(0, 2000)));
-    EXPECT_LE(1, CountOf(ReadFile(player + "errors.txt"), "\"" + path + "\""));
+    EXPECT_EQ(1, CountOf(ReadFile(player + "errors.txt"), "\"" + path.substr(0, 255) + "... of the key"));
     EXPECT_TRUE(FileExists(profile + "Storage.xml"));
 }
 

@@ -85,19 +85,23 @@ TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
     EXPECT_EQ(Eval("type(Sound.PlaySample)"), "function");
 }
 
-// Our own addition: a file's records as a list of tables of their attributes; a file that cannot
-// be read is reported and gives an empty list.
+// Our own addition: a file's records as a list of tables of their attributes, each with the
+// attributes asked for; a file that cannot be read, lists nothing or a record without one of those
+// stops the script with the fault's words.
 TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes) {
     const std::string dir = testing_support::MakeTempDir("records");
     testing_support::WriteFile(dir + "tanks.xml",
                                "<Tanks><tank name=\"Home\" picture=\"home_bg\"/><tank name=\"Reef\"/></Tanks>");
-    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "tanks.xml')"), "");
+    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "tanks.xml', {'name'})"), "");
     EXPECT_EQ(Eval("#records"), "2");
     EXPECT_EQ(Eval("records[1].name .. ' ' .. records[1].picture .. ' ' .. records[2].name"), "Home home_bg Reef");
     EXPECT_EQ(Eval("records[2].picture"), "nil");
+    testing_support::WriteFile(dir + "empty.xml", "<Tanks/>");
     LogCapture log;
-    EXPECT_EQ(Eval("#ReadRecords('" + dir + "missing.xml')"), "0");
-    EXPECT_GT(log.ErrorCount(), 0);
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "tanks.xml', {'name', 'picture'})"),
+              dir + "tanks.xml: entry 2 (tank) has no \"picture\"");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "empty.xml', {})"), dir + "empty.xml: the file lists nothing (its Tanks is empty)");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "missing.xml', {})"), dir + "missing.xml: the file does not exist");
 }
 
 TEST_F(ScriptApiTest, PauseReturnsNothing) {

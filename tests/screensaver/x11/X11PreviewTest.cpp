@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -188,16 +189,20 @@ TEST_F(X11PreviewTest, PreviewFillsTheGivenWindowAndEndsWhenItGoesAway) {
     EXPECT_EQ("", Errors());
 }
 
-TEST_F(X11PreviewTest, WindowThatDoesNotExistEndsThePreviewWithAReportAndExitCodeZero) {
+// A window that does not exist (by its id in decimal or in hexadecimal) has no preview: one line
+// says so, and the exit code is 1.
+TEST_F(X11PreviewTest, WindowThatDoesNotExistEndsThePreviewWithOneLineAndExitCodeOne) {
     XDestroyWindow(display, window);
     XSync(display, False);
     const std::string gone = std::to_string(window);
+    char hexadecimal[32];
+    std::snprintf(hexadecimal, sizeof hexadecimal, "0x%lx", static_cast<unsigned long>(window));
     window = 0;
-    EXPECT_EQ(0, screensaver_test::RunLauncher(Start({"/p", gone})));
-    const std::string errors = Errors();
-    EXPECT_NE(std::string::npos, errors.find("Marivel Screensaver: ")) << errors;
-    EXPECT_NE(std::string::npos, errors.find("the window " + gone)) << errors;
-    EXPECT_EQ(std::string::npos, errors.find("X Error")) << errors;
+    for (const std::string& id : {gone, std::string(hexadecimal)}) {
+        EXPECT_EQ(1, screensaver_test::RunLauncher(Start({"/p", id}))) << id;
+        const std::string errors = Errors();
+        EXPECT_EQ("Marivel Screensaver: the window " + gone + " does not exist\n", errors) << id;
+    }
 }
 
 // However its own window goes, the preview of "/p 0" ends with 0 and no X error reaches Xlib's own
