@@ -34,10 +34,29 @@ inline const DeclaredValuePattern<Local, int> AMOUNT{"", " amount", 0};
 // The last purchase of a tank and how often in a row, after the tank's number.
 inline const DeclaredValuePattern<Local, std::string> LAST_BUYING{"", " LastBuying", ""};
 inline const DeclaredValuePattern<Local, int> SAME_BUYING{"", " SameBuying", 0};
-// A tank's meters, after the tank's number.
+// A tank's meters, after the tank's number (the content names them): the level each has reached,
+// its bar's fill, and the percent of the cup's range with that percent's colour.
+inline const DeclaredValuePattern<Local, int> FISH_LEVEL{"", " fish level", 0};
+inline const DeclaredValuePattern<Local, int> BEAUTY_LEVEL{"", " beauty level", 0};
+inline const DeclaredValuePattern<Local, int> COMFORT_LEVEL{"", " comfort level", 0};
 inline const DeclaredValuePattern<Local, float> FISH_INDICATOR{"", " Fish indicator value", 0.0f};
 inline const DeclaredValuePattern<Local, float> BEAUTY_INDICATOR{"", " Beauty indicator value", 0.0f};
 inline const DeclaredValuePattern<Local, float> COMFORT_INDICATOR{"", " Comfort indicator value", 0.0f};
+inline const DeclaredValuePattern<Local, int> FISH_PERCENT{"", " fish percent", 0};
+inline const DeclaredValuePattern<Local, int> BEAUTY_PERCENT{"", " beauty percent", 0};
+inline const DeclaredValuePattern<Local, int> COMFORT_PERCENT{"", " comfort percent", 0};
+inline const DeclaredValuePattern<Local, std::string> FISH_COLOR{"", " fish color", "white"};
+inline const DeclaredValuePattern<Local, std::string> BEAUTY_COLOR{"", " beauty color", "white"};
+inline const DeclaredValuePattern<Local, std::string> COMFORT_COLOR{"", " comfort color", "white"};
+// A cup the player has not yet seen lit, after the tank's number and the cup: "1 Bronze cup dark".
+inline const DeclaredValuePattern<Local, bool> CUP_DARK{"", " cup dark", true};
+// A tank's equipment, after the tank's number (the piece's receiver name): "None", "Bought" or
+// "Upgraded".
+inline const DeclaredValuePattern<Local, std::string> COMPRESSOR{"", " Compressor", "None"};
+inline const DeclaredValuePattern<Local, std::string> THERMOREGULATOR{"", " Thermoregulator", "None"};
+inline const DeclaredValuePattern<Local, std::string> AQUA_FILTER{"", " Aqua filter", "None"};
+inline const DeclaredValuePattern<Local, std::string> SUNLIGHT{"", " Sunlight", "None"};
+inline const DeclaredValuePattern<Local, std::string> FISH_FEEDER{"", " Fish feeder", "None"};
 // Help given once, after the receiver name of the control that gives it.
 inline const DeclaredValuePattern<Local, bool> HELP_SHOWN{"", " help shown", false};
 inline const DeclaredValuePattern<Local, bool> POINTER_SHOWN{"", " shown", false};

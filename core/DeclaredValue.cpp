@@ -23,24 +23,20 @@ std::vector<Pattern>& Patterns() {
 
 std::size_t FixedSize(const Pattern& p) { return p.prefix.size() + p.suffix.size(); }
 
-bool Fits(const Pattern& p, const std::string& name) {
-    return name.size() > p.prefix.size() + p.suffix.size() && name.compare(0, p.prefix.size(), p.prefix) == 0 &&
-           name.compare(name.size() - p.suffix.size(), p.suffix.size(), p.suffix) == 0;
-}
-
 }  // namespace
 
-const ValueDeclaration* DeclaredValues::FindName(const std::string& name) {
-    const auto i = Names().find(name);
-    return i == Names().end() ? nullptr : &i->second;
+bool DeclaredValues::Fits(const std::string& prefix, const std::string& suffix, const std::string& name) {
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 const ValueDeclaration* DeclaredValues::Find(const std::string& name) {
-    if (const ValueDeclaration* declared = FindName(name)) return declared;
+    const auto declared = Names().find(name);
+    if (declared != Names().end()) return &declared->second;
     // The pattern with the most fixed text wins.
     const Pattern* best = nullptr;
     for (const Pattern& p : Patterns()) {
-        if (Fits(p, name) && (best == nullptr || FixedSize(p) > FixedSize(*best))) best = &p;
+        if (Fits(p.prefix, p.suffix, name) && (best == nullptr || FixedSize(p) > FixedSize(*best))) best = &p;
     }
     return best == nullptr ? nullptr : &best->declaration;
 }

@@ -23,8 +23,8 @@ struct ValueDeclaration {
 namespace DeclaredValues {
 // The declaration of a stored name, or of the pattern it is built from; nullptr when undeclared.
 const ValueDeclaration* Find(const std::string& name);
-// The declaration of the name itself, not of a pattern; nullptr when there is none.
-const ValueDeclaration* FindName(const std::string& name);
+// Whether the name is built from the prefix and the suffix around a part that is not empty.
+bool Fits(const std::string& prefix, const std::string& suffix, const std::string& name);
 void AddName(const std::string& name, const ValueDeclaration& declaration);
 void AddPattern(const std::string& prefix, const std::string& suffix, const ValueDeclaration& declaration);
 
@@ -114,6 +114,7 @@ public:
     DeclaredValue<Scope, T> For(const std::string& part) const {
         return DeclaredValue<Scope, T>(_prefix + part + _suffix, _default, typename DeclaredValue<Scope, T>::Built());
     }
+    bool Fits(const std::string& name) const { return DeclaredValues::Fits(_prefix, _suffix, name); }
     const T& Default() const { return _default; }
 
 private:

@@ -312,6 +312,9 @@ const char* KindOf(PermanentValue::Type type) {
     }
 }
 
+// Past this many, the values of the wrong kind are counted, not named (in the log and to the player).
+constexpr int NAMED_VALUES = 10;
+
 PermanentValue::Type DeclaredType(const ValueDeclaration& declaration) {
     const PermanentValue::Type types[] = {PermanentValue::INT_TYPE, PermanentValue::BOOL_TYPE,
                                           PermanentValue::FLOAT_TYPE, PermanentValue::STRING_TYPE};
@@ -322,30 +325,43 @@ PermanentValue::Type DeclaredType(const ValueDeclaration& declaration) {
 
 void PermanentStorage::SetAsideValuesOfOtherTypes() {
     std::string told;
-    const auto setAside = [&told](PermanentVariableSet& values, bool global, const std::string& owner) {
-        std::vector<std::pair<std::string, PermanentValue::Type>> wrong;
+    int count = 0;
+    const auto setAside = [&told, &count](PermanentVariableSet& values, bool global, const std::string& owner) {
+        struct Wrong {
+            std::string name;
+            PermanentValue::Type stored = PermanentValue::INVALID_TYPE;
+            PermanentValue::Type declared = PermanentValue::INVALID_TYPE;
+        };
+        std::vector<Wrong> wrong;
         for (const auto& entry : values.GetValues()) {
-            const ValueDeclaration* declaration = DeclaredValues::FindName(entry.first);
+            // What was kept aside stays as it was read.
+            if (Values::SET_ASIDE.Fits(entry.first)) continue;
+            const ValueDeclaration* declaration = DeclaredValues::Find(entry.first);
             if (declaration == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) continue;
-            if (entry.second.GetType() != DeclaredType(*declaration)) wrong.emplace_back(entry.first, entry.second.GetType());
+            const PermanentValue::Type declared = DeclaredType(*declaration);
+            if (entry.second.GetType() != declared) wrong.push_back({entry.first, entry.second.GetType(), declared});
         }
-        for (const auto& value : wrong) {
-            const std::string& name = value.first;
-            const std::string aside = Values::SET_ASIDE.For(name).Name();
-            const std::string kind = KindOf(DeclaredType(*DeclaredValues::FindName(name)));
+        for (const Wrong& value : wrong) {
+            const std::string aside = Values::SET_ASIDE.For(value.name).Name();
             // A value kept aside before stays; this one then gives way to the default.
-            const bool kept = values.Rename(name, aside);
-            if (!kept) values.Undef(name);
-            ReportError("Stored value '" + name + "' of " + owner + " is " + KindOf(value.second) + " where " + kind +
-                        " belongs: " + (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
+            const bool kept = values.Rename(value.name, aside);
+            if (!kept) values.Undef(value.name);
+            if (++count > NAMED_VALUES) continue;
+            const std::string kinds = std::string(KindOf(value.stored)) + " where " + KindOf(value.declared) + " belongs";
+            ReportError("Stored value '" + value.name + "' of " + owner + " is " + kinds + ": " +
+                        (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
                         ", its default applies");
-            told += std::string(told.empty() ? "" : "; ") + "'" + name + "' holds " + KindOf(value.second) + " where " +
-                    kind + " belongs";
+            told += std::string(told.empty() ? "" : "; ") + "'" + value.name + "' holds " + kinds;
         }
     };
     setAside(_globals, true, "the game");
     for (auto& player : _players) setAside(player.second, false, "player " + player.first);
-    if (told.empty()) return;
+    if (count == 0) return;
+    if (count > NAMED_VALUES) {
+        const std::string more = std::to_string(count - NAMED_VALUES) + " more";
+        ReportError(more + " stored values of the wrong kind, each kept aside in the same way; their defaults apply");
+        told += "; and " + more;
+    }
     Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
          ". Each is kept in the profile under its name followed by \" broken\", and the game goes on with its usual "
          "value.");

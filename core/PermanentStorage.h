@@ -139,9 +139,10 @@ private:
     // The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
     static void MendLoadedValues();
-    // A value stored under a declared name in another type than the declared one moves to that
-    // name and "broken" (Values::SET_ASIDE), so the declared default applies; reported, and the
-    // player is told once. Nothing moves in a read-only look.
+    // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
+    // another type than the declared one moves to that name and "broken" (Values::SET_ASIDE), so
+    // the declared default applies; reported, and the player is told once. What was kept aside
+    // so stays as it is. Nothing moves in a read-only look.
     static void SetAsideValuesOfOtherTypes();
     static void TellSaveFailed(const std::string& why);
 

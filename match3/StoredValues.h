@@ -29,6 +29,7 @@ inline const DeclaredValue<Local, int> BOMB_COUNTER{"BombCounter", 0};
 inline const DeclaredValue<Local, int> MULTIPLE_BOMB{"MultipleBomb", 0};
 inline const DeclaredValue<Local, std::string> GOLDEN_COUNT{"goldenCount", ""};
 inline const DeclaredValue<Local, std::string> SILVER_COUNT{"silverCount", ""};
+inline const DeclaredValue<Local, std::string> FIELD_LEVEL{"FieldLevel", ""};
 // Bomb hints: -1 never seen, 0 seen in the level in play, 1 seen in a level left won.
 inline const DeclaredValue<Local, int> HAVE_CRACKER_LAST_LEVEL{"haveCrakerLastLevelFallIn", -1};
 inline const DeclaredValue<Local, int> HAVE_BLACK_BOMB_LAST_LEVEL{"haveBlackBombLastLevelDone", -1};

@@ -475,6 +475,132 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldIn
     EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
 }
 
+// Patterns the test declares, as a layer declares the names it builds from a tank's number or a
+// kind. " help test seen" has more fixed text than " test seen", so its names are its own.
+const DeclaredValuePattern<Local, std::string> TEST_MEDAL{"", " test medal", "None"};
+const DeclaredValuePattern<Local, int> TEST_COUNT{"", " test count", 0};
+const DeclaredValuePattern<Local, bool> TEST_MEDAL_DIM{"", " test medal dim", true};
+const DeclaredValuePattern<Local, bool> TEST_CHIP{"test chip", "", false};
+const DeclaredValuePattern<Local, bool> TEST_SEEN{"", " test seen", false};
+const DeclaredValuePattern<Local, int> TEST_HELP_SEEN{"", " help test seen", 0};
+const DeclaredValuePattern<Global, float> TEST_VOLUME{"Test volume of ", "", 1.0f};
+
+PermanentValue::Type TypeNamed(const std::string& type) {
+    const std::pair<const char*, PermanentValue::Type> types[] = {
+        {"int", PermanentValue::INT_TYPE},       {"bool", PermanentValue::BOOL_TYPE}, {"float", PermanentValue::FLOAT_TYPE},
+        {"string", PermanentValue::STRING_TYPE}, {"xml", PermanentValue::XML_TYPE}};
+    for (const auto& t : types) {
+        if (type == t.first) return t.second;
+    }
+    return PermanentValue::INVALID_TYPE;
+}
+
+std::string StoredVariable(const std::string& name, const std::string& type, const std::string& value) {
+    if (type == "xml") return "<Variable name=\"" + name + "\" type=\"xml\"><" + value + "/></Variable>";
+    return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+// A value of another type than the pattern its name is built from is kept aside under its name and
+// "broken" as under a declared name, and told in the same words; reading it through its pattern
+// then gives the default with no failed check. A value of the right type, a name that only looks
+// like one of the family and what was kept aside before stay as they are.
+TEST_F(PermanentStorageTest, AValueOfAnotherTypeUnderABuiltNameIsKeptAsideAsUnderADeclaredName) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* value;
+        // The kinds the log and the notice name; empty where the value stays.
+        const char* told;
+    };
+    const Case cases[] = {
+        {"1 test medal", "int", "2", "a whole number where a text belongs"},
+        {"1 Goldfish test count", "string", "three", "a text where a whole number belongs"},
+        {"3 Neon test count", "xml", "Tank", "a record where a whole number belongs"},
+        {"2 Gold test medal dim", "float", "1.0", "a number where a yes or no belongs"},
+        {"test chip3", "int", "1", "a whole number where a yes or no belongs"},
+        {"Shop test seen", "int", "1", "a whole number where a yes or no belongs"},
+        {"Shop help test seen", "bool", "true", "a yes or no where a whole number belongs"},
+        {"2 test medal", "string", "Silver", ""},
+        {"2 Neon test count", "int", "4", ""},
+        {"1 Neon test count broken", "string", "old", ""},
+        {" test count", "string", "alone", ""},
+        {"Test medal", "int", "5", ""},
+    };
+    std::string values;
+    for (const Case& c : cases) values += StoredVariable(c.name, c.type, c.value);
+    Seed("<Storage><Globals>" + StoredVariable("Test volume of menu", "string", "loud") + "</Globals><Player name=\"Ann\">" +
+         values + "</Player><ActivePlayer name=\"Ann\"/></Storage>");
+    LogCapture log;
+    PlayerNotice::Clear();
+    PermanentStorage::Load();
+    std::string notice;
+    EXPECT_TRUE(PlayerNotice::Take(&notice)) << "told";
+    EXPECT_FALSE(PlayerNotice::Take(nullptr)) << "told once";
+    EXPECT_NE(std::string::npos, notice.find("holds values of the wrong kind")) << notice;
+    EXPECT_NE(std::string::npos, notice.find("'Test volume of menu' holds a text where a number belongs")) << notice;
+    EXPECT_TRUE(log.Contains("Stored value 'Test volume of menu' of the game is a text where a number belongs: kept as "
+                             "'Test volume of menu broken', its default applies"))
+        << log.Text();
+    EXPECT_EQ(1.0f, TEST_VOLUME.For("menu").GetOrDef());
+    const PermanentVariableSet& ann = *PermanentStorage::FindPlayer("Ann");
+    int told = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const std::string aside = Values::SET_ASIDE.For(name).Name();
+        if (std::string(c.told).empty()) {
+            ASSERT_TRUE(ann.IsDefined(name));
+            EXPECT_EQ(TypeNamed(c.type), ann.GetValues().at(name).GetType());
+            EXPECT_FALSE(ann.IsDefined(aside)) << "a value kept aside stays as it is";
+            EXPECT_EQ(std::string::npos, notice.find("'" + name + "'")) << notice;
+            continue;
+        }
+        ++told;
+        EXPECT_FALSE(ann.IsDefined(name));
+        ASSERT_TRUE(ann.IsDefined(aside));
+        EXPECT_EQ(TypeNamed(c.type), ann.GetValues().at(aside).GetType());
+        EXPECT_TRUE(log.Contains("Stored value '" + name + "' of player Ann is " + c.told + ": kept as '" + aside +
+                                 "', its default applies"))
+            << log.Text();
+        EXPECT_NE(std::string::npos, notice.find("'" + name + "' holds " + c.told)) << notice;
+    }
+    EXPECT_EQ(1 + told, log.ErrorCount()) << log.Text();
+    // Read through their patterns: the defaults, without a failed check.
+    EXPECT_EQ("None", TEST_MEDAL.For("1").GetOrDef());
+    EXPECT_EQ("Silver", TEST_MEDAL.For("2").GetOrDef());
+    EXPECT_EQ(0, TEST_COUNT.For("1 Goldfish").GetOrDef());
+    EXPECT_EQ(4, TEST_COUNT.For("2 Neon").GetOrDef());
+    EXPECT_TRUE(TEST_MEDAL_DIM.For("2 Gold").GetOrDef());
+    EXPECT_FALSE(TEST_CHIP.For("3").GetOrDef());
+    EXPECT_FALSE(TEST_SEEN.For("Shop").GetOrDef());
+    EXPECT_EQ(0, TEST_HELP_SEEN.For("Shop").GetOrDef());
+    EXPECT_FALSE(log.Contains("internal check")) << log.Text();
+    EXPECT_EQ(1 + told, log.ErrorCount()) << log.Text();
+    // Saved as mended: the next load finds nothing to tell, and what was kept aside stays.
+    Reload();
+    EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+    EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For("1 test medal").Name()).GetInt());
+}
+
+// Many values of the wrong kind: the first ten are named, in the log and to the player, the rest
+// counted; every one is kept aside.
+TEST_F(PermanentStorageTest, ManyValuesOfTheWrongKindAreCountedPastTheFirstTen) {
+    std::string values;
+    for (int i = 0; i < 1000; ++i) values += StoredVariable(std::to_string(i) + " test medal", "int", std::to_string(i));
+    Seed("<Storage><Globals/><Player name=\"Ann\">" + values + "</Player><ActivePlayer name=\"Ann\"/></Storage>");
+    LogCapture log;
+    PlayerNotice::Clear();
+    PermanentStorage::Load();
+    EXPECT_EQ(11, log.ErrorCount()) << log.Text().substr(0, 5000);
+    EXPECT_TRUE(log.Contains("990 more stored values of the wrong kind, each kept aside in the same way")) << log.Text();
+    std::string notice;
+    ASSERT_TRUE(PlayerNotice::Take(&notice));
+    EXPECT_NE(std::string::npos, notice.find("; and 990 more. Each is kept")) << notice;
+    EXPECT_LT(notice.size(), 1000u) << notice;
+    const PermanentVariableSet& ann = *PermanentStorage::FindPlayer("Ann");
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(ann.IsDefined(std::to_string(i) + " test medal broken")) << i;
+}
+
 // One value nested 20,000 deep makes the file unreadable to the XML reader: the file is kept
 // aside whole, and every other player and value is read from it; the deep value is set aside.
 TEST_F(PermanentStorageTest, ADeeplyNestedValueCostsOnlyItself) {

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "aquarium/StoredValues.h"
 #include "core/HtmlLog.h"
+#include "core/StoredValues.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveKillRound.h"
@@ -37,9 +41,10 @@ GameFolder MakeGame(const std::string& hint, const std::vector<std::pair<std::st
     return game;
 }
 
-// Window pixels of the menu's Play, Options and Quit.
+// Window pixels of the menu's Play, Aquarium, Options and Quit.
 const int MENU_X = 400;
 const int MENU_PLAY_Y = 275;
+const int MENU_AQUARIUM_Y = 335;
 const int MENU_OPTIONS_Y = 455;
 const int MENU_QUIT_Y = 515;
 // Window pixels of the OK of a box of one button.
@@ -48,6 +53,11 @@ const int BOX_OK_Y = 374;
 // A seeded run of 20 ms frames with the events.
 RunOptions Seeded(const GameFolder& game, const std::string& events, int frames) {
     return RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events("events", events));
+}
+
+// A value's element of a profile.
+std::string Stored(const std::string& name, const std::string& type, const std::string& value) {
+    return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
 }
 
 using ProfileRunTest = testing_support::ProgramTest;
@@ -220,4 +230,68 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
     }
     EXPECT_EQ(2, testing_support::CountOf(game.Log(), "The player quits"));
     EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
+}
+
+// Values of the wrong kind under names built from a tank's number or a kind (the reef's cup a whole
+// number, a count of goldfish the text "three", the compressor and a cup's flag of other kinds):
+// each is kept in the profile under its name followed by "broken" and told below the top bar in
+// the words of a declared name; the rest stays: the home tank's cups lit, the way to the reef
+// open, its amphora, the money. No check of a value's type fails.
+TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestStays) {
+    struct Broken {
+        std::string name;
+        const char* type;
+        const char* value;
+        const char* told;
+    };
+    const Broken broken[] = {
+        {Values::CUP.For("2").Name(), "int", "1", "a whole number where a text belongs"},
+        {Values::AMOUNT.For("1 Goldfish").Name(), "string", "three", "a text where a whole number belongs"},
+        {Values::COMPRESSOR.For("1").Name(), "int", "1", "a whole number where a text belongs"},
+        {Values::CUP_DARK.For("1 Gold").Name(), "string", "yes", "a text where a yes or no belongs"},
+    };
+    std::string values = Stored(Values::LEVEL_NUMBER.Name(), "int", "6") + Stored(Values::MONEY.Name(), "int", "400") +
+                         Stored(Values::FISH_LEVEL.For("1").Name(), "int", "520") +
+                         Stored(Values::BEAUTY_LEVEL.For("1").Name(), "int", "160") +
+                         Stored(Values::COMFORT_LEVEL.For("1").Name(), "int", "160") +
+                         Stored(Values::CUP.For("1").Name(), "string", "Silver") +
+                         Stored(Values::CUP_DARK.For("1 Bronze").Name(), "bool", "false") +
+                         Stored(Values::CUP_DARK.For("1 Silver").Name(), "bool", "false") +
+                         "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>"
+                         "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"400\" "
+                         "y=\"60\"/><shopItem tankItemId=\"Amphora\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/>"
+                         "<icon textureId=\"home_deco_amphora\"/><layers><static textureId=\"home_deco_amphora\" "
+                         "x=\"-25\" y=\"0\"/></layers><disallowed centerX=\"0\" centerY=\"30\"/>"
+                         "</ExtendedWaterPlantControl></ZOrderControlState></Variable>";
+    for (const Broken& b : broken) values += Stored(b.name, b.type, b.value);
+    const GameFolder game = MakeGame(
+        "built", {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\">" + values +
+                                      "</Player><ActivePlayer name=\"Ann\"/></Storage>"}});
+    const std::string shot = game.root + "shot.png";
+    const std::string errors = game.root + "stderr.txt";
+    testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                    Seeded(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 160).Screenshot(shot).Arguments(), errors);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait());
+    const std::string told = ReadFile(errors);
+    const std::string log = game.Log();
+    EXPECT_EQ(std::string::npos, told.find("internal check")) << told;
+    EXPECT_EQ(std::string::npos, log.find("Assertion failed")) << log;
+    EXPECT_EQ(1, testing_support::CountOf(told, "Marivel: Your profile " + game.Profile(testing_support::SHOWN_HOME) +
+                                                     "Storage.xml holds values of the wrong kind: "))
+        << told;
+    const std::string stored = game.Stored();
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.name);
+        EXPECT_NE(std::string::npos, told.find("'" + b.name + "' holds " + b.told)) << told;
+        EXPECT_NE(std::string::npos, stored.find(Stored(Values::SET_ASIDE.For(b.name).Name(), b.type, b.value))) << stored;
+    }
+    EXPECT_EQ("Silver", testing_support::StoredValue(stored, Values::CUP.For("1").Name()));
+    EXPECT_EQ("None", testing_support::StoredValue(stored, Values::CUP.For("2").Name()));
+    EXPECT_EQ(400, testing_support::StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_NE(std::string::npos, stored.find("tankItemId=\"Amphora\"")) << stored;
+    // The notice below the top bar, naming the profile, over the home tank with its bronze and
+    // silver cups lit, its amphora and the way to the reef on the right.
+    EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/aquarium-broken-values.png"),
+                                           16, 600));
 }

@@ -39,14 +39,14 @@ std::string Text(const std::string& name, const std::string& value) { return Var
 
 // A tank's meters at the levels given (fish, beauty, comfort) and its cup.
 std::string Meters(const std::string& tank, int fish, int beauty, int comfort, const std::string& cup) {
-    return Int(tank + " fish level", fish) + Int(tank + " beauty level", beauty) +
-           Int(tank + " comfort level", comfort) + Text(Values::CUP.For(tank).Name(), cup);
+    return Int(Values::FISH_LEVEL.For(tank).Name(), fish) + Int(Values::BEAUTY_LEVEL.For(tank).Name(), beauty) +
+           Int(Values::COMFORT_LEVEL.For(tank).Name(), comfort) + Text(Values::CUP.For(tank).Name(), cup);
 }
 
 // The cups of a tank that the player has already seen lit.
 std::string CupsSeen(const std::string& tank, bool bronze, bool silver) {
-    return Variable(tank + " Bronze cup dark", "bool", bronze ? "false" : "true") +
-           Variable(tank + " Silver cup dark", "bool", silver ? "false" : "true");
+    return Variable(Values::CUP_DARK.For(tank + " Bronze").Name(), "bool", bronze ? "false" : "true") +
+           Variable(Values::CUP_DARK.For(tank + " Silver").Name(), "bool", silver ? "false" : "true");
 }
 
 // A tank's record holding one decoration (its kind, and its picture, also its icon), at x.
