@@ -6,6 +6,7 @@
 
 namespace {
 
+const char ELLIPSIS = '\x85';
 const unsigned char NO_CHARACTER = 0x98;
 
 bool IsUtf8BeyondAscii(const std::vector<std::uint32_t>& codes) {
@@ -54,4 +55,9 @@ std::string MendedPlayerName(const std::string& stored) {
     // Read so, it must not read so again: a mended name stays as it is at the next load.
     if (letters.empty() || IsUtf8BeyondAscii(CodePointsFromUtf8(letters))) return name;
     return letters;
+}
+
+std::string ShownPlayerName(const std::string& name) {
+    if (name.size() <= MAX_PLAYER_NAME_LENGTH) return name;
+    return name.substr(0, MAX_PLAYER_NAME_LENGTH) + ELLIPSIS;
 }

@@ -1,9 +1,15 @@
 #pragma once
 // Player names: written in the game's characters (core/CodePage.h), whichever way they come in
-// (the name box, the storage tool, a profile written by hand).
+// (the name box, the storage tool, a profile written by hand), and shown no longer than the name
+// box makes them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The most characters of a name: as many of the narrowest letters (4 units wide) as the name box,
+// 360 units wide, holds.
+constexpr std::size_t MAX_PLAYER_NAME_LENGTH = 90;
 
 // Whether the game shows the byte as a character: not a control byte, not the byte without one.
 bool IsShownCharacter(unsigned char byte);
@@ -17,3 +23,6 @@ std::string PlayerNameFromUtf8(const std::string& text, std::uint32_t& refused);
 // is) in its characters' letters, unless none are left or they read as UTF-8 again. A mended name
 // mends to itself.
 std::string MendedPlayerName(const std::string& stored);
+// The name as the screens show it: past MAX_PLAYER_NAME_LENGTH characters it is cut and ends in an
+// ellipsis.
+std::string ShownPlayerName(const std::string& name);

@@ -32,8 +32,8 @@ const char* const USAGE =
     "  delete <name>        an inactive player\n"
     "  save [count]         read the file and write it again (count times)\n"
     "Names are UTF-8 text, written in the game's letters as the name box writes them (a Latin letter\n"
-    "it lacks as its plain letter: \"\xC3\x85sa\" is Asa); a name with a character that has none is\n"
-    "refused.\n"
+    "it lacks as its plain letter: \"\xC3\x85sa\" is Asa); a name with a character that has none, or of\n"
+    "more than %zu characters, is refused.\n"
     "list and players only read: they write nothing and tell each problem found on stderr; the\n"
     "other commands write the problems to log.htm in the data folder.\n"
     "Exit status: 0 done, 1 refused, 2 usage, 3 the file or the log could not be written,\n"
@@ -41,7 +41,7 @@ const char* const USAGE =
 
 enum ExitCode { OK = 0, REFUSED = 1, USAGE_ERROR = 2, WRITE_FAILED = 3, STOPPED = 128 };
 
-void PrintUsage() { std::fputs(USAGE, stderr); }
+void PrintUsage() { std::fprintf(stderr, USAGE, MAX_PLAYER_NAME_LENGTH); }
 
 int Stopped() {
     std::fprintf(stderr, "marivel-storage: stopped by signal %d; %s holds the last complete save\n",
@@ -94,7 +94,7 @@ void PrintSet(const PermanentVariableSet& set) {
 }
 
 // A name as the terminal shows it.
-std::string Shown(const std::string& playerName) { return Utf8FromWindows1251(playerName); }
+std::string Shown(const std::string& playerName) { return Utf8FromWindows1251(ShownPlayerName(playerName)); }
 
 std::string Marked(const std::string& playerName) {
     const std::string shown = Utf8FromWindows1251(playerName);
@@ -166,8 +166,13 @@ int Look(const std::string& command, int extraArguments) {
     return OK;
 }
 
-// An argument in a message.
-std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
+// An argument in a message: as typed, a long one cut at the start of a character.
+std::string Quoted(const std::string& argument) {
+    std::size_t end = 4 * MAX_PLAYER_NAME_LENGTH;
+    if (argument.size() <= end) return "\"" + argument + "\"";
+    while (end > 0 && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) --end;
+    return "\"" + argument.substr(0, end) + "...\"";
+}
 
 // The name an argument gives, in the game's letters; `why` says why it cannot be one.
 std::string NameOf(const std::string& argument, std::string& why) {
@@ -187,7 +192,12 @@ std::string NameOf(const std::string& argument, std::string& why) {
 }
 
 // Why a new player cannot have the name; empty when he can.
-std::string NewNameRefusal(const std::string& name) { return name.empty() ? "a name cannot be empty" : std::string(); }
+std::string NewNameRefusal(const std::string& name) {
+    if (name.empty()) return "a name cannot be empty";
+    if (name.size() <= MAX_PLAYER_NAME_LENGTH) return std::string();
+    return "the name \"" + Shown(name) + "\" has " + std::to_string(name.size()) + " characters; a name has at most " +
+           std::to_string(MAX_PLAYER_NAME_LENGTH);
+}
 
 int Run(const std::string& command, const std::vector<std::string>& args) {
     auto needs = [&](std::size_t count) { return args.size() == count; };

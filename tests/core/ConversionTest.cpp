@@ -328,8 +328,9 @@ TEST(CodePageConversion, LatinLettersBeyondTheCodePageBecomeTheirPlainLetters) {
 }
 
 // The storage tool's arguments become names as the name box writes them or not at all; a stored
-// name is read in UTF-8 only when it is UTF-8 beyond ASCII.
-TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThem) {
+// name is read in UTF-8 only when it is UTF-8 beyond ASCII, and a shown name is never longer
+// than the name box makes one.
+TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThemAndAreShownNoLongerThanItMakesThem) {
     const struct {
         const char* text;
         const char* name;
@@ -365,4 +366,9 @@ TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThem) {
         EXPECT_EQ(s.mended, MendedPlayerName(s.stored)) << s.stored;
         EXPECT_EQ(s.mended, MendedPlayerName(s.mended)) << s.stored;
     }
+
+    const std::string longest(MAX_PLAYER_NAME_LENGTH, 'W');
+    EXPECT_EQ(longest, ShownPlayerName(longest));
+    EXPECT_EQ(longest + "\x85", ShownPlayerName(longest + "W"));
+    EXPECT_EQ(longest + "\x85", ShownPlayerName(std::string(1 << 20, 'W')));
 }
