@@ -6,6 +6,7 @@
 #include "controls/MouseEvents.h"
 #include "core/Assert.h"
 #include "core/Bool.h"
+#include "core/CodePage.h"
 #include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/XmlElement.h"
@@ -239,7 +240,7 @@ void ControlContainer::AcceptMessage(const Message& message) {
                 DispatchMoveFamily(
                     ObjectSmartPointer<MouseMoveEvent>(new KeyDownEvent(_mouseX, _mouseY, _isMouseCaptured, code)));
             } else {
-                Assert(0 <= code && code <= 255, "0-upto-code-and-code-upto-255");
+                Assert(0 <= code && code <= UNWRITABLE_CHARACTER, "0-upto-code-and-code-upto-unwritable");
                 DispatchMoveFamily(
                     ObjectSmartPointer<MouseMoveEvent>(new CharEvent(_mouseX, _mouseY, _isMouseCaptured, code)));
             }

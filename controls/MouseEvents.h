@@ -70,7 +70,8 @@ private:
 
 class CharEvent : public MouseMoveEvent {
 public:
-    // character: the 8-bit code as the window system delivered it.
+    // character: the 8-bit code as the window system delivered it, or UNWRITABLE_CHARACTER
+    // (core/CodePage.h) for a typed character without letters of the game.
     CharEvent(int x, int y, bool isMouseCaptured, int character);
     int GetChar() const { return _character; }
     bool IsCharHandled() const { return _isCharHandled; }

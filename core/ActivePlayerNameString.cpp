@@ -2,6 +2,7 @@
 
 #include "core/Assert.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerName.h"
 
 ActivePlayerNameString::ActivePlayerNameString() { AfterPlayerChange(); }
 
@@ -22,7 +23,7 @@ void ActivePlayerNameString::AfterPlayerChange() {
 std::string ActivePlayerNameString::GetValue() {
     Assert(!_isInPlayerChange);
     if (!_isNameValid) {
-        _name = PermanentStorage::GetActivePlayerName();
+        _name = ShownPlayerName(PermanentStorage::GetActivePlayerName());
         _isNameValid = true;
         _wasRead = true;
     }
@@ -37,7 +38,7 @@ bool ActivePlayerNameString::IsChanged() {
     if (!_wasRead) {
         return true;
     }
-    if (_name == PermanentStorage::GetActivePlayerName()) {
+    if (_name == ShownPlayerName(PermanentStorage::GetActivePlayerName())) {
         _isNameValid = true;
         return false;
     }

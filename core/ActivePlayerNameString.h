@@ -1,5 +1,6 @@
 #pragma once
-// A read-only text variable that follows the active player's name.
+// A read-only text variable that follows the active player's name as the screens show it
+// (ShownPlayerName: a name longer than the name box makes is cut).
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "core/CodePage.h"
 
+#include <cstring>
+
 namespace {
 
 // Code points of the bytes 0x80..0xBF (0 where the byte has none); 0xC0..0xFF are U+0410..U+044F.
@@ -10,20 +12,51 @@ const std::uint16_t HIGH_HALF[64] = {
     0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
+// The plain letters of the Latin letters beyond ASCII, one word a code point from the first of
+// the block; "-" where a character has none (a sign, or a letter no plain one stands for).
+const char* const LATIN_LETTERS =  // U+00C0..U+0259
+    "A A A A A A Ae C E E E E I I I I D N O O O O O - O U U U U Y Th ss "
+    "a a a a a a ae c e e e e i i i i d n o o o o o - o u u u u y th y "
+    "A a A a A a C c C c C c C c D d D d E e E e E e E e E e G g G g "
+    "G g G g H h H h I i I i I i I i I i IJ ij J j K k k L l L l L l L "
+    "l L l N n N n N n n N n O o O o O o Oe oe R r R r R r S s S s S s "
+    "S s T t T t T t U u U u U u U u U u U u W w Y y Y Z z Z z Z z s "
+    "b B - - - - O C c D D D d - E E E F f G - - - I K k l - - N n O "
+    "O o - - P p - - - - - t T t T U u - V Y y Z z - - - - - - - - - "
+    "- - - - DZ Dz dz LJ Lj lj NJ Nj nj A a I i O o U u U u U u U u U u e A a "
+    "A a Ae ae G g G g K k O o O o - - j DZ Dz dz G g - - N n A a Ae ae O o "
+    "A a A a E e E e I i I i O o O o R r R r U u U u S s T t - - H h "
+    "- d - - - - A a E e O o O o O o O o Y y l n t j - - A C c L T s "
+    "z - - B U - E e J j - - R r Y y a a o b o c d d e e";
+const char* const LATIN_ADDITIONAL_LETTERS =  // U+1E00..U+1EFF
+    "A a B b B b B b C c D d D d D d D d D d E e E e E e E e E e F f "
+    "G g H h H h H h H h H h I i I i K k K k K k L l L l L l L l M m "
+    "M m M m N n N n N n N n O o O o O o O o P p P p R r R r R r R r "
+    "S s S s S s S s S s T t T t T t T t U u U u U u U u U u V v V v "
+    "W w W w W w W w W w X x X x Y y Z z Z z Z z h t w y a s - - SS - "
+    "A a A a A a A a A a A a A a A a A a A a A a A a E e E e E e E e "
+    "E e E e E e E e I i I i O o O o O o O o O o O o O o O o O o O o "
+    "O o O o U u U u U u U u U u U u U u Y y Y y Y y Y y - - - - - -";
+
+}  // namespace
+
 void AppendUtf8(std::uint32_t code, std::string& out) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-}  // namespace
 
 int Windows1251FromCodePoint(std::uint32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);
@@ -50,19 +83,15 @@ std::string Utf8FromWindows1251(const std::string& text) {
     return out;
 }
 
-std::vector<int> Windows1251FromUtf8(const std::string& text) {
-    const int replacement = static_cast<unsigned char>(WINDOWS_1251_REPLACEMENT);
-    std::vector<int> bytes;
+std::vector<std::uint32_t> CodePointsFromUtf8(const std::string& text) {
+    std::vector<std::uint32_t> codes;
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 1;
         std::uint32_t code = lead;
         if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC0)) {
-            // Not the start of a character.
-            bytes.push_back(replacement);
-            ++i;
-            continue;
+            length = 0;  // not the start of a character
         } else if (lead >= 0xF0) {
             length = 4;
             code = lead & 0x07;
@@ -73,20 +102,42 @@ std::vector<int> Windows1251FromUtf8(const std::string& text) {
             length = 2;
             code = lead & 0x1F;
         }
-        bool valid = i + length <= text.size();
+        bool valid = length > 0 && i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
             const unsigned char c = static_cast<unsigned char>(text[i + k]);
             valid = (c & 0xC0) == 0x80;
             code = (code << 6) | (c & 0x3Fu);
         }
-        if (!valid) {
-            bytes.push_back(replacement);
-            ++i;
-            continue;
-        }
-        i += length;
-        const int byte = Windows1251FromCodePoint(code);
-        bytes.push_back(byte >= 0 ? byte : replacement);
+        codes.push_back(valid ? code : NOT_A_CHARACTER);
+        i += valid ? length : 1;
     }
-    return bytes;
+    return codes;
+}
+
+std::string Windows1251Letters(std::uint32_t codePoint) {
+    const int byte = Windows1251FromCodePoint(codePoint);
+    if (byte >= 0) return std::string(1, static_cast<char>(byte));
+    const char* word = nullptr;
+    std::uint32_t index = 0;
+    if (codePoint >= 0x00C0 && codePoint <= 0x0259) {
+        word = LATIN_LETTERS;
+        index = codePoint - 0x00C0;
+    } else if (codePoint >= 0x1E00 && codePoint <= 0x1EFF) {
+        word = LATIN_ADDITIONAL_LETTERS;
+        index = codePoint - 0x1E00;
+    } else {
+        return std::string();
+    }
+    for (; index > 0; --index) word = std::strchr(word, ' ') + 1;
+    const std::string letters(word, std::strcspn(word, " "));
+    return letters == "-" ? std::string() : letters;
+}
+
+std::string Windows1251FromUtf8(const std::string& text) {
+    std::string out;
+    for (const std::uint32_t code : CodePointsFromUtf8(text)) {
+        const std::string letters = Windows1251Letters(code);
+        out += letters.empty() ? std::string(1, WINDOWS_1251_REPLACEMENT) : letters;
+    }
+    return out;
 }

@@ -7,16 +7,27 @@
 #include <string>
 #include <vector>
 
-// What a typed character without a byte of its own becomes: visible, and accepted by every
-// filter of the edit boxes (which refuse '?' in names, being a file-name character).
+// What a character without letters of the game becomes where text is only shown (a path in a
+// notice): visible, and accepted by every filter of the edit boxes.
 constexpr char WINDOWS_1251_REPLACEMENT = '_';
+// The code of a typed character without letters of the game in the character events: past every
+// byte, so that no control takes it for one; the edit boxes refuse it where the player sees it.
+constexpr int UNWRITABLE_CHARACTER = 0x100;
+// A byte of UTF-8 text that begins no whole character.
+constexpr std::uint32_t NOT_A_CHARACTER = 0xFFFFFFFFu;
 
 // The Windows-1251 byte of a code point; -1 when it has none.
 int Windows1251FromCodePoint(std::uint32_t codePoint);
 // The code point a byte stands for; 0 for the one byte without a character (0x98).
 std::uint32_t CodePointFromWindows1251(unsigned char byte);
-// The Windows-1251 bytes of UTF-8 text, one per character; a character outside the code page and
-// every byte of a broken sequence become WINDOWS_1251_REPLACEMENT.
-std::vector<int> Windows1251FromUtf8(const std::string& text);
+// The game's letters for a character: its Windows-1251 byte; for a Latin letter the code page
+// lacks, its plain letters (Å "A", é "e", ß "ss", ł "l"); else nothing.
+std::string Windows1251Letters(std::uint32_t codePoint);
+// The characters of UTF-8 text; each byte of a broken sequence is NOT_A_CHARACTER.
+std::vector<std::uint32_t> CodePointsFromUtf8(const std::string& text);
+// UTF-8 text in the game's letters; a character without any becomes WINDOWS_1251_REPLACEMENT.
+std::string Windows1251FromUtf8(const std::string& text);
+// A code point appended to UTF-8 text.
+void AppendUtf8(std::uint32_t codePoint, std::string& out);
 // Windows-1251 text as UTF-8; the byte without a character becomes '?'.
 std::string Utf8FromWindows1251(const std::string& text);

@@ -11,6 +11,7 @@
 #include "core/DeclaredValue.h"
 #include "core/HtmlLog.h"
 #include "core/PlayerChangeListener.h"
+#include "core/PlayerName.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
 #include "core/StoredValues.h"
@@ -273,17 +274,34 @@ std::string PermanentStorage::KeepAsideIfPresent(const std::string& path, bool& 
     return kept;
 }
 
+std::string PermanentStorage::FreePlayerName(const std::string& wanted) {
+    const std::string base = wanted.empty() ? "Player" : wanted;
+    std::string name = base;
+    for (int n = 2; DoesPlayerExist(name); ++n) name = base + " " + std::to_string(n);
+    return name;
+}
+
 void PermanentStorage::MendLoadedValues() {
-    // A player without a name cannot be chosen: it gets a free name and keeps its values.
-    const auto unnamed = _players.find("");
-    if (unnamed != _players.end()) {
-        std::string name = "Player";
-        for (int n = 2; DoesPlayerExist(name); ++n) name = "Player " + std::to_string(n);
-        ReportError("A player without a name is renamed " + name);
-        _players[name] = unnamed->second;
-        _players.erase(unnamed);
-        if (_activePlayerName.empty()) _activePlayerName = name;
+    // A name written by hand in UTF-8 or with characters the game does not show is written in the
+    // game's characters (MendedPlayerName); a player left without a name, or with one taken, gets a
+    // free one. The values stay with the player.
+    for (const std::string& stored : GetPlayerNames()) {
+        const std::string mended = MendedPlayerName(stored);
+        if (!mended.empty() && mended == stored) continue;
+        const std::string name = FreePlayerName(mended);
+        if (stored.empty()) {
+            ReportError("A player without a name is renamed " + name);
+        } else {
+            HtmlLog::WriteLineColor("The player name " + stored + " in " + GetFileName() + " is written " + name +
+                                        " in the game's letters",
+                                    "DarkOrange");
+        }
+        _players[name] = std::move(_players[stored]);
+        _players.erase(stored);
+        if (_activePlayerName == stored) _activePlayerName = name;
     }
+    const std::string mendedActive = MendedPlayerName(_activePlayerName);
+    if (!mendedActive.empty()) _activePlayerName = mendedActive;
     // An active name without values is allowed (the first access of the player's values makes
     // them); they are made now, so that the player list shows the active player from the start.
     if (!_activePlayerName.empty() && !DoesPlayerExist(_activePlayerName)) {

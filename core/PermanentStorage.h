@@ -138,6 +138,8 @@ private:
     static void ReadActivePlayerFromGameInfo();
     // The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
+    // The name, or (taken or empty) the first free one after it ("Player" for an empty one).
+    static std::string FreePlayerName(const std::string& wanted);
     static void MendLoadedValues();
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
     // another type than the declared one moves to that name and "broken" (Values::SET_ASIDE), so

@@ -449,7 +449,7 @@ int HandleWindowMessage(const WindowMessage& message) {
         case WindowMessage::CHAR: {
             const int key = message.code;
             Assert(key >= 0);
-            if (key < 256) MouseInput::KeyPress(key);
+            if (key <= UNWRITABLE_CHARACTER) MouseInput::KeyPress(key);
             return 0;
         }
         case WindowMessage::SYSKEYDOWN:

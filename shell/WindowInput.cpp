@@ -179,11 +179,18 @@ int VirtualKeyFromKey(int keycode, int scancode) {
 
 std::vector<WindowMessage> CharMessagesFromUtf8(const std::string& text) {
     std::vector<WindowMessage> messages;
-    for (int byte : Windows1251FromUtf8(text)) {
-        WindowMessage c;
-        c.type = WindowMessage::CHAR;
-        c.code = byte;
-        messages.push_back(c);
+    WindowMessage c;
+    c.type = WindowMessage::CHAR;
+    for (const std::uint32_t code : CodePointsFromUtf8(text)) {
+        const std::string letters = Windows1251Letters(code);
+        if (letters.empty()) {
+            c.code = UNWRITABLE_CHARACTER;
+            messages.push_back(c);
+        }
+        for (const unsigned char byte : letters) {
+            c.code = byte;
+            messages.push_back(c);
+        }
     }
     return messages;
 }

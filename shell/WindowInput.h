@@ -68,5 +68,6 @@ constexpr int VK_F4 = 0x73;
 constexpr int VK_F5 = 0x74;
 constexpr int VK_F6 = 0x75;
 
-// The character messages of typed UTF-8 text: one Windows-1251 byte each (core/CodePage.h).
+// The character messages of typed UTF-8 text: the Windows-1251 bytes of each character's letters
+// (core/CodePage.h), or UNWRITABLE_CHARACTER for a character without any.
 std::vector<WindowMessage> CharMessagesFromUtf8(const std::string& text);

@@ -1,5 +1,6 @@
 #include "widgets/EditControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "controls/PictureTexture.h"
 #include "core/ContentValues.h"
 #include "core/Assert.h"
+#include "core/CodePage.h"
 #include "core/Math.h"
 #include "core/XmlElement.h"
 #include "shell/RenderDevice.h"
@@ -21,6 +23,11 @@ const int KEY_HOME = 36;
 const int KEY_LEFT = 37;
 const int KEY_RIGHT = 39;
 const int KEY_DELETE = 46;
+
+// A character the box refuses while taking it (the box is full, or the game has no letters for
+// it) turns the text and the cursor to this colour for a moment.
+const Color REFUSAL_COLOR(255, 80, 80, 255);
+const float REFUSAL_SECONDS = 0.6f;
 
 }  // namespace
 
@@ -174,6 +181,10 @@ void EditControl::OnKeyDown(const ObjectWeakPointer<KeyDownEvent>& event) {
 void EditControl::OnChar(const ObjectWeakPointer<CharEvent>& event) {
     if (event->IsCharHandled()) return;
     const int code = event->GetChar();
+    if (code == UNWRITABLE_CHARACTER) {
+        Refuse(event);
+        return;
+    }
     if (code < 0 || code > 255) return;
     const char c = static_cast<char>(code);
     if (_disallowedSymbols.find(c) != std::string::npos) return;
@@ -189,7 +200,7 @@ void EditControl::OnChar(const ObjectWeakPointer<CharEvent>& event) {
     // A character the font cannot draw (Enter, Backspace...) adds no width.
     if (newWidth == TextWidth(_value)) return;
     if (newWidth > _width) {
-        event->SetCharHandled();
+        Refuse(event);
         return;
     }
     _value = newValue;
@@ -198,19 +209,28 @@ void EditControl::OnChar(const ObjectWeakPointer<CharEvent>& event) {
     event->SetCharHandled();
 }
 
+void EditControl::Refuse(const ObjectWeakPointer<CharEvent>& event) {
+    event->SetCharHandled();
+    _refusalTime = REFUSAL_SECONDS;
+}
+
 void EditControl::Draw() {
     CheckCursor();
     if (!_hasFont) return;
     const Point p = GetAbsolutePos();
     const int textWidth = TextWidth(_value);
     const int left = p.x - textWidth / 2;
+    RenderDevice& device = Render::device;
+    const bool isRefusing = IsShowingRefusal();
+    if (isRefusing) device.PushColor(REFUSAL_COLOR);
     Render::fonts.SetFont(_fontName);
     Render::fonts.DrawString(left, p.y, _value, 1.0f, 0, false);
+    if (isRefusing) device.PopColor();
     if (!_isCursorEnabled) return;
     const int cursorX = left + TextWidth(_value.substr(0, _cursorPos));
-    RenderDevice& device = Render::device;
-    device.PushAlpha(GetCursorAlpha());
-    device.PushColor(_cursorColor);
+    // A refusal shows the cursor whole, whatever its blink.
+    device.PushAlpha(isRefusing ? 1.0f : GetCursorAlpha());
+    device.PushColor(isRefusing ? REFUSAL_COLOR : _cursorColor);
     device.EnableTexture(false);
     device.DrawRect(cursorX, p.y, _cursorWidth, FontHeight());
     device.EnableTexture(true);
@@ -224,6 +244,7 @@ void EditControl::Update(float dt) {
     Assert(_cursorTime > 0.0f);
     _cursorTime = _cursorTime - std::floor(_cursorTime);
     Assert(0.0f <= _cursorTime && _cursorTime < 1.0f);
+    _refusalTime = std::max(0.0f, _refusalTime - dt);
 }
 
 void EditControl::OnMessage(std::string message) {

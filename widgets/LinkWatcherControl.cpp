@@ -71,8 +71,7 @@ void LinkWatcherControl::Failed(const std::string& target) {
     const std::string place = ShownPlace(target);
     if (place.empty() || _noticeReceiver.empty() || !IsReceiver(_noticeReceiver)) return;
     // The path's characters as the game's fonts draw them.
-    std::string shown;
-    for (const int byte : Windows1251FromUtf8(place)) shown += static_cast<char>(byte);
+    const std::string shown = Windows1251FromUtf8(place);
     SendMessage(_noticeReceiver, "clear children list");
     SendMessage(_noticeReceiver, "template " + _noticeTemplate);
     SendMessage(_noticeReceiver, "defineText [where] " + shown);

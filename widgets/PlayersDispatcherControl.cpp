@@ -6,6 +6,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PermanentVariable.h"
+#include "core/PlayerName.h"
 #include "core/String.h"
 #include "shell/SoundSystem.h"
 #include "shell/StoredValues.h"
@@ -52,10 +53,21 @@ void PlayersDispatcherControl::NamePanelOut() {
 
 void PlayersDispatcherControl::FillPlayersList() {
     SendMessage(LISTBOX, "clear");
+    _storedNames.clear();
     const std::set<std::string> allPlayerNames = PermanentStorage::GetPlayerNames();
     Assert(allPlayerNames.size() > 0);
-    for (const std::string& name : allPlayerNames) SendMessage(LISTBOX, "add normal " + name);
-    SendMessage(LISTBOX, "set active " + PermanentStorage::GetActivePlayerName());
+    for (const std::string& name : allPlayerNames) {
+        // Of names cut to the same shown one, the first stands for them.
+        const std::string shown = ShownPlayerName(name);
+        if (_storedNames.emplace(shown, name).second) SendMessage(LISTBOX, "add normal " + shown);
+    }
+    SendMessage(LISTBOX, "set active " + ShownPlayerName(PermanentStorage::GetActivePlayerName()));
+}
+
+std::string PlayersDispatcherControl::ChosenName() {
+    const std::string shown = SendMessageReply(LISTBOX, "get active");
+    const auto stored = _storedNames.find(shown);
+    return stored != _storedNames.end() ? stored->second : shown;
 }
 
 void PlayersDispatcherControl::MenuMusic(bool isIn) {
@@ -80,7 +92,7 @@ void PlayersDispatcherControl::FinishDialog() {
 }
 
 void PlayersDispatcherControl::Select() {
-    const std::string name = SendMessageReply(LISTBOX, "get active");
+    const std::string name = ChosenName();
     if (!PermanentStorage::DoesPlayerExist(name)) {
         ReportError("The players list names no stored player: \"" + name + "\"");
         return;
@@ -141,7 +153,7 @@ void PlayersDispatcherControl::EnterName() {
         SendMessage("post:lua:GameFunc", "Start intro");
         return;
     }
-    PermanentStorage::RenamePlayer(_nameToEdit, name);
+    PermanentStorage::RenamePlayer(_renamed, name);
     // The renamed player plays from now on, as when he is chosen.
     if (PermanentStorage::GetActivePlayerName() != name) {
         MenuMusic(false);
@@ -173,7 +185,7 @@ void PlayersDispatcherControl::OnMessage(std::string message) {
         Move(LIST_MOVER, "out");
         FinishDialog();
     } else if (message == "Players dialog delete pressed") {
-        const std::string name = SendMessageReply(LISTBOX, "get active");
+        const std::string name = ChosenName();
         if (name == PermanentStorage::GetActivePlayerName()) {
             SendMessage(MODAL, "instantiate CannotDeleteActivePlayerTemplate");
         } else {
@@ -182,7 +194,7 @@ void PlayersDispatcherControl::OnMessage(std::string message) {
     } else if (message == "Cannot delete active player ok" || message == "Delete player cancel") {
         SendMessage(MODAL, "hide");
     } else if (message == "Delete player ok") {
-        const std::string activeValue = SendMessageReply(LISTBOX, "get active");
+        const std::string activeValue = ChosenName();
         Assert(activeValue != PermanentStorage::GetActivePlayerName());
         if (activeValue == PermanentStorage::GetActivePlayerName()) {
             // The active player is never deleted: the notice instead.
@@ -205,9 +217,11 @@ void PlayersDispatcherControl::OnMessage(std::string message) {
     } else if (message == "Players dialog new pressed") {
         MoveReporting(LIST_MOVER, "Players list out");
         _nameToEdit.clear();
+        _renamed.clear();
     } else if (message == "Players dialog rename pressed") {
         MoveReporting(LIST_MOVER, "Players list out");
         _nameToEdit = SendMessageReply(LISTBOX, "get active");
+        _renamed = ChosenName();
         Assert(!_nameToEdit.empty());
     } else if (message == "Players list out") {
         SendMessage(EDIT_HOLDER, "template PlayerNameEditTemplate");

@@ -1,7 +1,9 @@
 #pragma once
 // The players dialog's conductor: lists the stored players, selects, creates, renames and
 // deletes them, driving the dialog's named controls by message; its receiver is "Players dispatcher".
+// The list, and the texts made from it, show the names as the screens do (ShownPlayerName).
 
+#include <map>
 #include <string>
 
 #include "controls/Control.h"
@@ -21,6 +23,8 @@ public:
     void FillPlayersList();
 
 private:
+    // The stored name of the list's active row.
+    std::string ChosenName();
     void Select();
     void EnterName();
     // The notice that a player needs a name; the name panel stays.
@@ -34,7 +38,9 @@ private:
     static void MoveReporting(const std::string& mover, const std::string& arrivalMessage);
     void NamePanelOut();
 
-    std::string _nameToEdit;
+    std::string _nameToEdit;  // as shown
+    std::string _renamed;     // the stored name of the player being renamed
+    std::map<std::string, std::string> _storedNames;  // the list's names, each with the stored one
     std::string _reportFinishTo;
     std::string _finishMessage;
     ObjectSmartPointer<Variable<std::string>> _currentTank;

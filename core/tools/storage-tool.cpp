@@ -2,17 +2,20 @@
 // renames, backs up and deletes players, saving the file the way the game does.
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/Bool.h"
+#include "core/CodePage.h"
 #include "core/DataFolder.h"
 #include "core/Float.h"
 #include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerName.h"
 #include "core/ReportLine.h"
 #include "platform/shell/StopRequest.h"
 
@@ -28,12 +31,17 @@ const char* const USAGE =
     "  backup <suffix>      a copy of the active player named after it with the suffix\n"
     "  delete <name>        an inactive player\n"
     "  save [count]         read the file and write it again (count times)\n"
+    "Names are UTF-8 text, written in the game's letters as the name box writes them (a Latin letter\n"
+    "it lacks as its plain letter: \"\xC3\x85sa\" is Asa); a name with a character that has none, or of\n"
+    "more than %zu characters, is refused.\n"
     "list and players only read: they write nothing and tell each problem found on stderr; the\n"
     "other commands write the problems to log.htm in the data folder.\n"
     "Exit status: 0 done, 1 refused, 2 usage, 3 the file or the log could not be written,\n"
     "128 + the signal when stopped by SIGTERM or SIGINT (the file then holds the last complete save).\n";
 
 enum ExitCode { OK = 0, REFUSED = 1, USAGE_ERROR = 2, WRITE_FAILED = 3, STOPPED = 128 };
+
+void PrintUsage() { std::fprintf(stderr, USAGE, MAX_PLAYER_NAME_LENGTH); }
 
 int Stopped() {
     std::fprintf(stderr, "marivel-storage: stopped by signal %d; %s holds the last complete save\n",
@@ -85,8 +93,12 @@ void PrintSet(const PermanentVariableSet& set) {
     }
 }
 
+// A name as the terminal shows it.
+std::string Shown(const std::string& playerName) { return Utf8FromWindows1251(ShownPlayerName(playerName)); }
+
 std::string Marked(const std::string& playerName) {
-    return playerName == PermanentStorage::GetActivePlayerName() ? playerName + " (active)" : playerName;
+    const std::string shown = Utf8FromWindows1251(playerName);
+    return playerName == PermanentStorage::GetActivePlayerName() ? shown + " (active)" : shown;
 }
 
 void List() {
@@ -96,7 +108,7 @@ void List() {
         std::printf("Player %s\n", Marked(name).c_str());
         PrintSet(*PermanentStorage::FindPlayer(name));
     }
-    std::printf("Active player: %s\n", PermanentStorage::GetActivePlayerName().c_str());
+    std::printf("Active player: %s\n", Utf8FromWindows1251(PermanentStorage::GetActivePlayerName()).c_str());
 }
 
 int Refuse(const std::string& why) {
@@ -131,7 +143,7 @@ int CountNewErrors(long from) {
 // the log); each problem is one line on stderr.
 int Look(const std::string& command, int extraArguments) {
     if (extraArguments != 0) {
-        std::fputs(USAGE, stderr);
+        PrintUsage();
         return USAGE_ERROR;
     }
     int problems = 0;
@@ -154,23 +166,70 @@ int Look(const std::string& command, int extraArguments) {
     return OK;
 }
 
+// An argument in a message: as typed, a long one cut at the start of a character.
+std::string Quoted(const std::string& argument) {
+    std::size_t end = 4 * MAX_PLAYER_NAME_LENGTH;
+    if (argument.size() <= end) return "\"" + argument + "\"";
+    while (end > 0 && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) --end;
+    return "\"" + argument.substr(0, end) + "...\"";
+}
+
+// The name an argument gives, in the game's letters; `why` says why it cannot be one.
+std::string NameOf(const std::string& argument, std::string& why) {
+    std::uint32_t refused = 0;
+    const std::string name = PlayerNameFromUtf8(argument, refused);
+    why.clear();
+    if (!name.empty() || argument.empty()) return name;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+    std::string character = "\"";
+    AppendUtf8(refused, character);
+    character += "\" (" + std::string(code) + ")";
+    if (refused == NOT_A_CHARACTER) character = "a byte that begins no UTF-8 character";
+    if (refused < 0x20 || refused == 0x7F) character = code;
+    why = "the name " + Quoted(argument) + " holds " + character + ", which the game has no letters for";
+    return name;
+}
+
+// Why a new player cannot have the name; empty when he can.
+std::string NewNameRefusal(const std::string& name) {
+    if (name.empty()) return "a name cannot be empty";
+    if (name.size() <= MAX_PLAYER_NAME_LENGTH) return std::string();
+    return "the name \"" + Shown(name) + "\" has " + std::to_string(name.size()) + " characters; a name has at most " +
+           std::to_string(MAX_PLAYER_NAME_LENGTH);
+}
+
 int Run(const std::string& command, const std::vector<std::string>& args) {
     auto needs = [&](std::size_t count) { return args.size() == count; };
+    std::string why;
     if (command == "create" && needs(1)) {
-        if (PermanentStorage::DoesPlayerExist(args[0])) return Refuse("player " + args[0] + " already exists");
-        PermanentStorage::CreatePlayer(args[0]);
+        const std::string name = NameOf(args[0], why);
+        if (why.empty()) why = NewNameRefusal(name);
+        if (!why.empty()) return Refuse(why);
+        if (PermanentStorage::DoesPlayerExist(name)) return Refuse("player " + Shown(name) + " already exists");
+        PermanentStorage::CreatePlayer(name);
     } else if (command == "rename" && needs(2)) {
-        if (!PermanentStorage::DoesPlayerExist(args[0])) return Refuse("there is no player " + args[0]);
-        if (PermanentStorage::DoesPlayerExist(args[1])) return Refuse("player " + args[1] + " already exists");
-        PermanentStorage::RenamePlayer(args[0], args[1]);
+        const std::string oldName = NameOf(args[0], why);
+        if (!why.empty()) return Refuse(why);
+        if (!PermanentStorage::DoesPlayerExist(oldName)) return Refuse("there is no player " + Quoted(args[0]));
+        const std::string newName = NameOf(args[1], why);
+        if (why.empty()) why = NewNameRefusal(newName);
+        if (!why.empty()) return Refuse(why);
+        if (PermanentStorage::DoesPlayerExist(newName)) return Refuse("player " + Shown(newName) + " already exists");
+        PermanentStorage::RenamePlayer(oldName, newName);
     } else if (command == "backup" && needs(1)) {
-        const std::string target = PermanentStorage::GetActivePlayerName() + args[0];
-        if (PermanentStorage::DoesPlayerExist(target)) return Refuse("player " + target + " already exists");
-        PermanentStorage::BackupActivePlayer(args[0]);
+        const std::string suffix = NameOf(args[0], why);
+        const std::string target = PermanentStorage::GetActivePlayerName() + suffix;
+        if (why.empty()) why = NewNameRefusal(target);
+        if (!why.empty()) return Refuse(why);
+        if (PermanentStorage::DoesPlayerExist(target)) return Refuse("player " + Shown(target) + " already exists");
+        PermanentStorage::BackupActivePlayer(suffix);
     } else if (command == "delete" && needs(1)) {
-        if (!PermanentStorage::DoesPlayerExist(args[0])) return Refuse("there is no player " + args[0]);
-        if (args[0] == PermanentStorage::GetActivePlayerName()) return Refuse(args[0] + " is the active player");
-        PermanentStorage::DeletePlayer(args[0]);
+        const std::string name = NameOf(args[0], why);
+        if (!why.empty()) return Refuse(why);
+        if (!PermanentStorage::DoesPlayerExist(name)) return Refuse("there is no player " + Quoted(args[0]));
+        if (name == PermanentStorage::GetActivePlayerName()) return Refuse(Quoted(args[0]) + " is the active player");
+        PermanentStorage::DeletePlayer(name);
     } else if (command == "save" && args.size() <= 1) {
         const int count = args.empty() ? 1 : std::atoi(args[0].c_str());
         for (int i = 1; i < count; ++i) {
@@ -178,7 +237,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
             if (!PermanentStorage::Save()) return SaveFailed();
         }
     } else {
-        std::fputs(USAGE, stderr);
+        PrintUsage();
         PermanentStorage::Discard();
         return USAGE_ERROR;
     }
@@ -190,7 +249,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs(USAGE, stderr);
+        PrintUsage();
         return USAGE_ERROR;
     }
     // A save in progress runs to its end; the tool stops before the next one.

@@ -147,7 +147,8 @@ TEST_F(ContainerTest, KeyPressAndWheelMessages) {
         {Message("KeyPress", "0"), "back char 0 20,20 -H", ""},
         {Message("KeyPress", "-255"), "back key 255 20,20 -H", ""},
         {Message("KeyPress", "-256"), "back key 256 20,20 -H", "1-upto-code-and-code-upto-255"},
-        {Message("KeyPress", "256"), "back char 256 20,20 -H", "0-upto-code-and-code-upto-255"},
+        {Message("KeyPress", "256"), "back char 256 20,20 -H", ""},  // a character without letters of the game
+        {Message("KeyPress", "257"), "back char 257 20,20 -H", "0-upto-code-and-code-upto-unwritable"},
         {Message("MouseWheel", "true"), "back wheel away 20,20 -H", ""},
         {Message("MouseWheel", "false"), "back wheel toward 20,20 -H", ""},
         {Message("Other", "1"), "", ""},

@@ -125,6 +125,7 @@ std::vector<Quad> PictureTest::RecordedQuads() {
         q.width = static_cast<int>(std::lround(xMax - xMin));
         q.height = static_cast<int>(std::lround(yMax - yMin));
         q.alpha = static_cast<int>(draw.world[0].color >> 24);
+        q.color = draw.world[0].color & 0xFFFFFFu;
         quads.push_back(q);
     }
     return quads;

@@ -30,6 +30,7 @@ struct Quad {
     int width = 0;
     int height = 0;
     int alpha = 0;  // 0..255
+    unsigned color = 0;  // 0xRRGGBB
 };
 
 class PictureTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "core/CodePage.h"
 #include "core/Float.h"
 #include "core/Int.h"
+#include "core/PlayerName.h"
 #include "core/String.h"
 #include "tests/core/CheckReports.h"
 #include "tests/core/FloatBits.h"
@@ -300,8 +301,74 @@ TEST(CodePageConversion, EveryCharacterRoundTripsThroughUtf8) {
             EXPECT_EQ("?", Utf8FromWindows1251(text));
             continue;
         }
-        EXPECT_EQ(std::vector<int>{byte}, Windows1251FromUtf8(Utf8FromWindows1251(text))) << byte;
+        EXPECT_EQ(text, Windows1251FromUtf8(Utf8FromWindows1251(text))) << byte;
         EXPECT_EQ(byte, Windows1251FromCodePoint(CodePointFromWindows1251(static_cast<unsigned char>(byte)))) << byte;
     }
     EXPECT_EQ("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", Utf8FromWindows1251("\xC8\xE2\xE0\xED"));
+}
+
+// A character the code page has is its byte; a Latin letter it lacks its plain letters; anything
+// else has none (never a stand-in).
+TEST(CodePageConversion, LatinLettersBeyondTheCodePageBecomeTheirPlainLetters) {
+    const struct {
+        std::uint32_t codePoint;
+        const char* letters;
+    } cases[] = {
+        {'a', "a"},        {0x0416, "\xC6"},  // Cyrillic Zhe
+        {0x00B5, "\xB5"},  // micro sign, in the code page
+        {0x00C5, "A"},     {0x00DC, "U"},     {0x00E9, "e"},  {0x00DF, "ss"}, {0x0142, "l"},   {0x00C6, "Ae"},
+        {0x00D8, "O"},     {0x00DE, "Th"},    {0x0131, "i"},  {0x0130, "I"},  {0x0218, "S"},   {0x018F, "E"},
+        {0x0259, "e"},     {0x01C6, "dz"},    {0x1EC7, "e"},  {0x1E9E, "SS"}, {0x00D7, ""},    // multiplication sign
+        {0x00BF, ""},      {0x03B1, ""},      {0x9B5A, ""},   {0x1F41F, ""},  {0x01B7, ""},    // Ezh
+        {NOT_A_CHARACTER, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.letters, Windows1251Letters(c.codePoint)) << std::hex << c.codePoint;
+    // "Åsa Ünal 魚" and a broken sequence.
+    EXPECT_EQ("Asa Unal _\xC8_", Windows1251FromUtf8("\xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A\xD0\x98\xE9"));
+}
+
+// The storage tool's arguments become names as the name box writes them or not at all; a stored
+// name is read in UTF-8 only when it is UTF-8 beyond ASCII, and a shown name is never longer
+// than the name box makes one.
+TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThemAndAreShownNoLongerThanItMakesThem) {
+    const struct {
+        const char* text;
+        const char* name;
+        std::uint32_t refused;
+    } arguments[] = {
+        {"\xC3\x85sa \xC3\x9Cnal", "Asa Unal", 0},
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Gau\xC3\x9F", "\xC8\xE2\xE0\xED Gauss", 0},
+        {"\xC3\x85sa \xE9\xAD\x9A", "", 0x9B5A},
+        {"Tab\there", "", '\t'},
+        {"A\xC3", "", NOT_A_CHARACTER},
+    };
+    for (const auto& a : arguments) {
+        std::uint32_t refused = 0;
+        EXPECT_EQ(a.name, PlayerNameFromUtf8(a.text, refused)) << a.text;
+        if (*a.name == '\0') {
+            EXPECT_EQ(a.refused, refused) << a.text;
+        }
+    }
+    const struct {
+        const char* stored;
+        const char* mended;
+    } stored[] = {
+        {"Ann", "Ann"},
+        {"\xC8\xE2\xE0\xED", "\xC8\xE2\xE0\xED"},                  // Windows-1251, kept
+        {"\xC2\xA8\xC8\xE2\xE0\xED \xA9", "\xC2\xA8\xC8\xE2\xE0\xED \xA9"},  // begins like UTF-8, is not
+        {"\xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A", "Asa Unal "},        // UTF-8
+        {"A\tB\x98" "C\x7F", "ABC"},                                 // characters the game does not show
+        {"\xC2\xA8", "\xC2\xA8"},                                    // "ВЁ": UTF-8 of a sign without letters
+        {"\xC2\t\xA8", "\xC2\xA8"},
+        {"\xD0\x92\xD0\x81", "\xD0\x92\xD0\x81"},                    // UTF-8 of "ВЁ", whose bytes read as UTF-8
+    };
+    for (const auto& s : stored) {
+        EXPECT_EQ(s.mended, MendedPlayerName(s.stored)) << s.stored;
+        EXPECT_EQ(s.mended, MendedPlayerName(s.mended)) << s.stored;
+    }
+
+    const std::string longest(MAX_PLAYER_NAME_LENGTH, 'W');
+    EXPECT_EQ(longest, ShownPlayerName(longest));
+    EXPECT_EQ(longest + "\x85", ShownPlayerName(longest + "W"));
+    EXPECT_EQ(longest + "\x85", ShownPlayerName(std::string(1 << 20, 'W')));
 }

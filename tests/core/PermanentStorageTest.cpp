@@ -180,16 +180,30 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
         int errors;
         const char* activeAfter;
         std::vector<std::string> playersAfter;
+        const char* coinsWith;  // the player whose values are the ones stored with the coins
     };
     const Case cases[] = {
         {"active player without values", "<Player name=\"Ann\"/>", "Zed",
-         "The active player Zed has no values in " + StoragePath() + "; it starts with none", 0, "Zed", {"Ann", "Zed"}},
+         "The active player Zed has no values in " + StoragePath() + "; it starts with none", 0, "Zed", {"Ann", "Zed"},
+         nullptr},
         {"nameless active player",
          "<Player name=\"\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player>", "",
-         "A player without a name is renamed Player", 1, "Player", {"Player"}},
+         "A player without a name is renamed Player", 1, "Player", {"Player"}, "Player"},
         {"nameless player beside one named Player",
          "<Player name=\"\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><Player name=\"Player\"/>",
-         "Player", "A player without a name is renamed Player 2", 1, "Player", {"Player", "Player 2"}},
+         "Player", "A player without a name is renamed Player 2", 1, "Player", {"Player", "Player 2"}, "Player 2"},
+        // Names written by hand: in UTF-8, or with characters the game does not show; a name in
+        // Windows-1251 stays as it is.
+        {"name in UTF-8",
+         "<Player name=\"\xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player>"
+         "<Player name=\"\xC8\xE2\xE0\xED\"/>",
+         "\xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A", "is written Asa Unal  in the game's letters", 0, "Asa Unal ",
+         {"Asa Unal ", "\xC8\xE2\xE0\xED"}, "Asa Unal "},
+        {"name in UTF-8 beside the one it becomes",
+         "<Player name=\"\xC3\x85sa\"><Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><Player name=\"Asa\"/>",
+         "Asa", "is written Asa 2 in the game's letters", 0, "Asa", {"Asa", "Asa 2"}, "Asa 2"},
+        {"control characters", "<Player name=\"Ann&#x09;&#x0A;e\"/>", "Ann&#x09;&#x0A;e",
+         "is written Anne in the game's letters", 0, "Anne", {"Anne"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,12 +217,23 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
         EXPECT_EQ(PermanentStorage::GetPlayerNames(), expected);
         for (const std::string& name : expected) {
             const PermanentVariableSet* player = PermanentStorage::FindPlayer(name);
+            ASSERT_NE(player, nullptr) << name;
+            EXPECT_EQ(player->IsDefined("Coins"), c.coinsWith != nullptr && name == c.coinsWith) << name;
             if (player->IsDefined("Coins")) {
                 EXPECT_EQ(player->GetValues().at("Coins").GetInt(), 7);
             }
         }
         PermanentStorage::Discard();
     }
+    // Names are written as the game's characters, as they always were.
+    Seed("<Storage><Globals/><Player name=\"\xC3\x85sa\"/><Player name=\"\xC8\xE2\xE0\xED\"/>"
+         "<ActivePlayer name=\"\xC8\xE2\xE0\xED\"/></Storage>");
+    PermanentStorage::Load();
+    PermanentStorage::Unload();
+    EXPECT_NE(StorageText().find("<Player name=\"Asa\"/>\r\n\t<Player name=\"\xC8\xE2\xE0\xED\"/>\r\n\t<ActivePlayer "
+                                 "name=\"\xC8\xE2\xE0\xED\"/>"),
+              std::string::npos)
+        << StorageText();
 
     // Not-a-number reads as 0 wherever it is stored; other floats keep their bits.
     Seed("<Storage><Globals><Variable name=\"a\" type=\"float\" value=\"nan/0x7FC00000\"/>"

@@ -17,6 +17,7 @@
 #include "core/Float.h"
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerName.h"
 #include "tests/core/StorageFixture.h"
 
 extern char** environ;
@@ -162,6 +163,59 @@ TEST_F(StorageToolTest, PlayerCommandsChangeTheFileAndRefusalsLeaveItAlone) {
     EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Cid");
     PermanentStorage::SetActivePlayer("Anna");
     EXPECT_EQ(PermanentStorage::GetLocalInt("money"), 120);
+}
+
+// Names on the command line are UTF-8: they are written in the game's letters, as the name box
+// writes them, and a name the name box could not make (a character without letters, more
+// characters than it holds) is refused with a line that says why, the file left as it was.
+TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannotMakeAreRefused) {
+    LoadEmpty("Ann");
+    PermanentStorage::Unload();
+    const std::string folder = dataFolder;
+    const std::string longest(MAX_PLAYER_NAME_LENGTH, 'i');
+
+    EXPECT_EQ(RunTool({folder, "create", "\xC3\x85sa \xC3\x9Cnal"}), 0);
+    EXPECT_EQ(RunTool({folder, "create", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}), 0);
+    EXPECT_EQ(RunTool({folder, "create", longest}), 0);
+    const std::string before = StorageText();
+    EXPECT_NE(before.find("<Player name=\"Asa Unal\"/>"), std::string::npos) << before;
+    EXPECT_NE(before.find("<Player name=\"\xC8\xE2\xE0\xED\"/>"), std::string::npos) << before;
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string why;
+    };
+    const std::string tooLong = longest + "i";
+    const Case refusals[] = {
+        {{"create", "\xC3\x85sa \xE9\xAD\x9A"}, "holds \"\xE9\xAD\x9A\" (U+9B5A), which the game has no letters for"},
+        {{"create", "Tab\there"}, "holds U+0009, which the game has no letters for"},
+        {{"rename", "Ann", "A\xC3"}, "holds a byte that begins no UTF-8 character"},
+        {{"backup", "\xE9\xAD\x9A"}, "holds \"\xE9\xAD\x9A\" (U+9B5A)"},
+        {{"create", tooLong}, "has 91 characters; a name has at most 90"},
+        {{"create", std::string(128 * 1024 - 1, 'a')}, "has 131071 characters; a name has at most 90"},
+        {{"rename", "Ann", tooLong}, "has 91 characters"},
+        {{"backup", "i"}, "has 91 characters"},  // the longest name is active
+        {{"create", ""}, "a name cannot be empty"},
+    };
+    for (const Case& c : refusals) {
+        std::vector<std::string> args = {folder};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string errors;
+        EXPECT_EQ(RunTool(args, nullptr, &errors), 1) << c.why;
+        EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+        EXPECT_LT(errors.size(), 1000u);
+        EXPECT_EQ(StorageText(), before) << c.why;
+    }
+
+    // The names go out as UTF-8, and come back in as the same players.
+    std::string out;
+    ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
+    EXPECT_EQ(out.substr(out.find('\n') + 1),
+              "Ann\nAsa Unal\n" + longest + " (active)\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n");
+    EXPECT_EQ(RunTool({folder, "rename", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xC3\x85sa"}), 0);
+    EXPECT_EQ(RunTool({folder, "delete", "\xC3\x85sa \xC3\x9Cnal"}), 0);
+    ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
+    EXPECT_EQ(out.substr(out.find('\n') + 1), "Ann\nAsa\n" + longest + " (active)\n");
 }
 
 // Every file of the folder with its bytes.

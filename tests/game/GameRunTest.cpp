@@ -16,6 +16,7 @@
 
 #include "aquarium/StoredValues.h"
 #include "controls/StoredValues.h"
+#include "core/PlayerName.h"
 #include "match3/StoredValues.h"
 #include "shell/StoredValues.h"
 #include "tests/game/GameRunSupport.h"
@@ -168,22 +169,31 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
 
-// A first start types "Иван José" as UTF-8, the way the window receives it: the name box and then
-// the main menu show the Cyrillic letters and "_" for the letter the code page lacks, and the profile
-// keeps the name's Windows-1251 bytes.
-TEST_F(GameRunTest, ATypedCyrillicNameIsShownAndStoredAndALetterWithoutItsByteIsReplaced) {
-    const GameFolder game = OwnGame("cyrillic", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
-    const std::string typed = "60 utf8 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Jos\xC3\xA9\n";
+// A first start types "Иван Åsa Ünal 魚" as UTF-8, the way the window receives it: the name box
+// shows the Cyrillic letters, the Latin letters the code page lacks as their plain letters, and
+// refuses the character without any where the player sees it (the name turns red for a moment).
+// Narrow letters then fill the box: it holds no more characters than a name may have. The main menu
+// greets the player, and the profile keeps the name's Windows-1251 bytes.
+TEST_F(GameRunTest, ATypedNameIsWrittenInTheGamesLettersAndACharacterWithoutAnyIsRefusedInSight) {
+    const GameFolder game = OwnGame("typed", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
+    const std::string typed = "60 utf8 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A\n";
     const testing_support::PixelRegion box = {210, 260, 380, 38};
-    const testing_support::PixelRegion greeting = {290, 205, 220, 35};
-    const std::string boxShot = RunOwn(game, typed, 100);
-    ExpectLooksLike(boxShot, "name-cyrillic.png");
-    EXPECT_TRUE(LooksLike(boxShot, FixturePath("game/fixtures/name-cyrillic.png"), 8, 10, box));
-    const std::string menuShot = RunOwn(game, typed + "62 key 13\n", 110);
-    ExpectLooksLike(menuShot, "menu-cyrillic.png");
-    EXPECT_TRUE(LooksLike(menuShot, FixturePath("game/fixtures/menu-cyrillic.png"), 8, 10, greeting));
+    const testing_support::PixelRegion greeting = {0, 205, 800, 35};
+    const std::string boxShot = RunOwn(game, typed, 62);
+    ExpectLooksLike(boxShot, "name-typed.png");
+    EXPECT_TRUE(LooksLike(boxShot, FixturePath("game/fixtures/name-typed.png"), 8, 10, box));
+    const std::string menuShot = RunOwn(game, typed + "61 utf8 " + std::string(100, 'i') + "\n62 key 13\n", 110);
+    ExpectLooksLike(menuShot, "menu-typed.png");
+    EXPECT_TRUE(LooksLike(menuShot, FixturePath("game/fixtures/menu-typed.png"), 8, 10, greeting));
     const std::string stored = game.Stored();
-    EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"\xC8\xE2\xE0\xED Jos_\"/>")) << stored;
+    const std::size_t at = stored.find("<ActivePlayer name=\"");
+    ASSERT_NE(std::string::npos, at) << stored;
+    const std::size_t from = at + 20;
+    const std::string name = stored.substr(from, stored.find('"', from) - from);
+    const std::string start = "\xC8\xE2\xE0\xED Asa Unal i";
+    EXPECT_EQ(start, name.substr(0, start.size())) << name;
+    EXPECT_EQ(std::string::npos, name.find_first_not_of('i', start.size())) << name;
+    EXPECT_LE(name.size(), MAX_PLAYER_NAME_LENGTH) << name;
 }
 
 // After a won level past the second, the shop's guide shows the first tip of the order; a plant

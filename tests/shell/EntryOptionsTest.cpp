@@ -104,8 +104,8 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     }
 }
 
-// "utf8" types as the keyboard does, one Windows-1251 character a letter, "_" for a letter the
-// code page lacks; "text" goes on sending its bytes as they stand.
+// "utf8" types as the keyboard does, one Windows-1251 character a letter, the plain letter of a
+// Latin letter the code page lacks; "text" goes on sending its bytes as they stand.
 TEST(EntryOptionsTest, ScriptedUtf8TextArrivesAsTheWindowsTypedCharacters) {
     std::multimap<int, WindowMessage> events;
     std::string error;
@@ -117,7 +117,7 @@ TEST(EntryOptionsTest, ScriptedUtf8TextArrivesAsTheWindowsTypedCharacters) {
         typed.emplace_back(event.first, event.second.code);
     }
     const std::vector<std::pair<int, int>> expected = {{5, 0xC8}, {5, 0xE2}, {5, 0xE0}, {5, 0xED}, {5, ' '}, {5, 'J'},
-                                                       {5, 'o'},  {5, 's'},  {5, '_'},  {6, 0xC8}, {6, 'x'}};
+                                                       {5, 'o'},  {5, 's'},  {5, 'e'},  {6, 0xC8}, {6, 'x'}};
     EXPECT_EQ(expected, typed);
 }
 

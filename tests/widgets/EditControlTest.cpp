@@ -2,6 +2,7 @@
 // query through the message server, the cursor placed by the mouse and the blinking cursor.
 #include <gtest/gtest.h>
 
+#include "core/CodePage.h"
 #include "core/MessageServer.h"
 #include "tests/core/CheckReports.h"
 #include "tests/widgets/ValueWidgetTestSupport.h"
@@ -104,6 +105,58 @@ TEST_F(EditControlTest, CharacterTable) {
         EXPECT_EQ(c.value, Edit()->GetValue()) << c.start << " + " << c.character;
         const unsigned int expected = c.cursor + (std::string(c.value) != c.start ? 1u : 0u);
         EXPECT_EQ(expected, Edit()->GetCursorPos()) << c.start << " + " << c.character;
+    }
+}
+
+// A character the box refuses though it was typed for it (the box is full, or the game has no
+// letters for it) is kept from the other controls and shows: the text and the cursor turn red,
+// the cursor whole, for a moment. A character left to the other controls shows nothing.
+TEST_F(EditControlTest, ACharacterRefusedThoughTypedForTheBoxShowsForAMoment) {
+    BuildOne(Box("template='false' textFormat='false' dos='true'"));
+    const unsigned RED = 0xFF5050, WHITE = 0xFFFFFF;
+    // The colours of the glyphs and of the cursor in the next frame, and the cursor's alpha.
+    const auto frame = [&](float dt, unsigned& glyphs, unsigned& cursor, int& cursorAlpha) {
+        glyphs = 0;
+        cursor = 0;
+        for (const pictures_test::Quad& q : Frame(dt)) {
+            if (q.width == 2 && q.height == 13) {
+                cursor = q.color;
+                cursorAlpha = q.alpha;
+            } else {
+                EXPECT_TRUE(glyphs == 0 || glyphs == q.color);
+                glyphs = q.color;
+            }
+        }
+    };
+    struct Case {
+        const char* start;
+        int character;
+        bool shows;
+    } cases[] = {
+        {"AB", UNWRITABLE_CHARACTER, true},
+        {"ABCDE", 'F', true},  // one past the width
+        {"AB", '*', false},    // a file-name character, left to the others
+        {"AB", '|', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        Start(c.start, 2);
+        container->Update(1.0f);  // any refusal before is over
+        EXPECT_EQ(c.shows, SendChar(c.character));
+        EXPECT_EQ(c.start, Edit()->GetValue());
+        EXPECT_EQ(c.shows, Edit()->IsShowingRefusal());
+        unsigned glyphs = 0, cursor = 0;
+        int cursorAlpha = 0;
+        frame(0.25f, glyphs, cursor, cursorAlpha);
+        EXPECT_EQ(c.shows ? RED : WHITE, glyphs);
+        EXPECT_EQ(c.shows ? RED : WHITE, cursor);
+        EXPECT_NEAR(c.shows ? 255.0f : 255.0f * Edit()->GetCursorAlpha(), cursorAlpha, 1.0f);
+        frame(0.25f, glyphs, cursor, cursorAlpha);
+        EXPECT_EQ(c.shows ? RED : WHITE, glyphs);
+        frame(0.25f, glyphs, cursor, cursorAlpha);
+        EXPECT_EQ(WHITE, glyphs);
+        EXPECT_EQ(WHITE, cursor);
+        EXPECT_FALSE(Edit()->IsShowingRefusal());
     }
 }
 

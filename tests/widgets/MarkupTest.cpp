@@ -4,6 +4,7 @@
 
 #include "content/ResourceManager.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerName.h"
 #include "shell/RenderDevice.h"
 #include "shell/RenderDeviceFonts.h"
 #include "tests/support/TestSupport.h"
@@ -159,6 +160,33 @@ TEST_F(MarkupTest, SpanBoundToAValueIsRemeasuredOnlyAfterItChanges) {
     pass();
     EXPECT_EQ((Texts{"5", "5", "1234", "1234"}), texts);
     EXPECT_EQ((std::vector<int>{10, 10, 40, 40}), widths);
+}
+
+// A name longer than the name box makes (a profile written by hand) is measured and drawn cut:
+// a name twice as long costs not a glyph more.
+TEST_F(MarkupTest, ALongPlayerNameIsLaidOutAndDrawnCut) {
+    StaticTextLine line("{span}#active-player-name#{/span}", format);
+    const ObjectSmartPointer<StaticTextSpan> span = line.GetRuns()[0].Cast<StaticTextSpan>();
+    std::vector<std::size_t> vertices;
+    std::vector<std::size_t> laidOut;
+    for (const std::size_t length : {std::size_t{1} << 16, std::size_t{1} << 17}) {
+        PermanentStorage::CreatePlayer(std::string(length, 'W'));
+        std::vector<FPoint> points;
+        Point pen;
+        line.AddBoundingPoints(points, pen);
+        laidOut.push_back(span->GetText().size());
+        recording->draws.clear();
+        pen = Point(0, 0);
+        line.Draw(pen);
+        std::size_t count = 0;
+        for (const render_layer::RecordedDraw& draw : recording->draws) count += draw.vertices.size();
+        vertices.push_back(count);
+    }
+    EXPECT_EQ(MAX_PLAYER_NAME_LENGTH + 1, laidOut[0]);
+    EXPECT_EQ(laidOut[0], laidOut[1]);
+    EXPECT_GT(vertices[0], 0u);
+    EXPECT_LE(vertices[0], 6 * (MAX_PLAYER_NAME_LENGTH + 1));
+    EXPECT_EQ(vertices[0], vertices[1]);
 }
 
 TEST_F(MarkupTest, ReferencesFollowTheActivePlayer) {

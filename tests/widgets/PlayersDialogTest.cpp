@@ -9,6 +9,7 @@
 
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerName.h"
 #include "shell/SoundSystem.h"
 #include "shell/StoredValues.h"
 #include "tests/support/TestSupport.h"
@@ -274,6 +275,42 @@ TEST_F(PlayersDialogTest, DeleteRefusesTheActivePlayerAndRemovesAnother) {
     EXPECT_EQ((std::vector<std::string>{"Ann"}), list->names);
     EXPECT_EQ(std::string::npos, SavedFile().find("\"Bob\""));
     EXPECT_EQ("Players modal dialog < hide", TraceOf("Players modal").back());
+}
+
+// A name longer than the name box makes (a profile written by hand) is listed, and handed to the
+// name box and the scripts' texts, as the screens show it; choosing, renaming and deleting it reach
+// the stored player all the same.
+TEST_F(PlayersDialogTest, ANameLongerThanTheNameBoxMakesIsShownCutAndStillReachesItsPlayer) {
+    const std::string longName(1 << 20, 'W');
+    const std::string otherLongName(1 << 20, 'X');
+    const std::string shown = ShownPlayerName(longName);
+    ASSERT_EQ(MAX_PLAYER_NAME_LENGTH + 1, shown.size());
+    for (const std::string& name : {otherLongName, longName}) PermanentStorage::CreatePlayer(name);
+    PermanentStorage::SetLocalInt("Coins", 3);
+    PermanentStorage::SetActivePlayer("Ann");
+    testing_support::LogCapture log;
+    Open();
+    EXPECT_EQ((std::vector<std::string>{"Ann", "Bob", shown, ShownPlayerName(otherLongName)}), list->names);
+    list->active = shown;
+    Say("Players dialog select pressed");
+    EXPECT_EQ(longName, PermanentStorage::GetActivePlayerName());
+
+    Open();
+    EXPECT_EQ(shown, list->active);
+    list->active = ShownPlayerName(otherLongName);
+    Say("Players dialog delete pressed");
+    Say("Delete player ok");
+    EXPECT_EQ((std::set<std::string>{"Ann", "Bob", longName}), Players());
+
+    list->active = shown;
+    OpenNamePanel(true);
+    EXPECT_EQ(shown, edit->value);
+    edit->value = "Wes";
+    Say("Enter your name ok pressed");
+    EXPECT_EQ((std::set<std::string>{"Ann", "Bob", "Wes"}), Players());
+    EXPECT_EQ("Wes", PermanentStorage::GetActivePlayerName());
+    EXPECT_EQ(3, PermanentStorage::GetLocalInt("Coins"));
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 TEST_F(PlayersDialogTest, DeleteAllPlayersOnlyForDevelopers) {
