@@ -91,6 +91,13 @@ void ExpandingTextureControl::OnMessage(std::string message) {
     }
 }
 
+std::string ExpandingTextureControl::OnMessageReply(std::string message) {
+    float alpha = 0.0f;
+    float scale = 0.0f;
+    if (message == "is shown") return GetLook(alpha, scale) ? "true" : "false";
+    return MessageReceiver::OnMessageReply(message);
+}
+
 void ExpandingTextureControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     if (event->IsMouseCaptured()) {
         return;

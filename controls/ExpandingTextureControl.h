@@ -1,7 +1,7 @@
 #pragma once
 // A picture that pops up on "show", stays a few seconds and shrinks away, or goes at the next
 // press anywhere; with the attribute stays="true" it stays until that press. Its children are
-// drawn with it and receive no input.
+// drawn with it and receive no input. Asked "is shown", it answers whether it is on the screen.
 
 #include <string>
 
@@ -21,6 +21,7 @@ public:
     void Update(float dt) override;
 
     void OnMessage(std::string message) override;
+    std::string OnMessageReply(std::string message) override;
 
     float GetTime() const { return _time; }
     // The opacity and the scale of the picture now; false while it is hidden.

@@ -178,8 +178,11 @@ private:
     // Input.
     Point FieldPoint(const Point& mouse);
     void ShowFirstHint();
-    // A box may open: the last one is long enough gone, no press is held and the board rests.
+    // A box may open: the last one is long enough gone, no press is held, the board rests and the
+    // level's card is not up.
     bool HintMayShow() const;
+    // The card a level opens with is on the screen: it tells its lesson alone, so no box opens.
+    static bool IsLevelCardUp();
     // No piece moves, falls, waits to be cleared or explodes, and none has for a moment.
     bool IsBoardAtRest() const;
     // The point between the two cells of the move hint, and the box arrow's angle for it.

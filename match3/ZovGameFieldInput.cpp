@@ -101,7 +101,14 @@ bool ZovGameFieldControl::IsBoardAtRest() const {
            _slowMotion.Get() == nullptr && !_delayedMessages.IsWaiting("GameField", "Clear cell ");
 }
 
-bool ZovGameFieldControl::HintMayShow() const { return _hintWait <= 0.0f && !_isInDragging && IsBoardAtRest(); }
+bool ZovGameFieldControl::HintMayShow() const {
+    return _hintWait <= 0.0f && !_isInDragging && IsBoardAtRest() && !IsLevelCardUp();
+}
+
+bool ZovGameFieldControl::IsLevelCardUp() {
+    static const char* const CARD = "Level card";
+    return IsReceiver(CARD) && SendMessageReply(CARD, "is shown") == "true";
+}
 
 bool ZovGameFieldControl::MoveHintTarget(Point& target, float& angle) {
     if (!_board.HasMove()) return false;

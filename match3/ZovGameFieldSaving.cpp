@@ -252,7 +252,7 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
 }
 
 void ZovGameFieldControl::ReshowSavedHint() {
-    if (!_reshowHint || _playerPaused || !_fieldShown || _board.GetAllPaints() <= 0) return;
+    if (!_reshowHint || _playerPaused || !_fieldShown || _board.GetAllPaints() <= 0 || IsLevelCardUp()) return;
     const ShownHint hint = GetShownHint();
     const int boxX = hint.arrowX - 350 < 0 ? hint.arrowX + 60 : hint.arrowX - 350;
     _hintBoxShown = ShowHint(boxX, 300, hint.name, hint.arrowX, hint.arrowY, hint.angle);

@@ -768,18 +768,6 @@ TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
     EXPECT_EQ(2, StoredInt(stored, Values::LEVEL_NUMBER.Name()));
 }
 
-// The first level with locks opens with its card: in words and a picture (a locked painted cell,
-// its lock broken by a first line, its paint washed by a second), all inside the card.
-TEST_F(GameRunTest, TheFirstLevelWithLocksOpensWithTheLockLesson) {
-    const GameFolder game = OwnGame("locks",
-                                    "<Storage><Globals/><Player name=\"Di\">"
-                                    "<Variable name=\"LevelNumber\" type=\"int\" value=\"5\"/>"
-                                    "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level05\"/>"
-                                    "</Field></Variable></Player><ActivePlayer name=\"Di\"/></Storage>",
-                                    false);
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 290), "level-locks-card.png");
-}
-
 // F12 on the main menu opens the developer menu only when settings.ini turns Values::DEV on.
 TEST_F(GameRunTest, DeveloperMenuOnlyForDevelopers) {
     std::string shots[2];

@@ -1,8 +1,8 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
 // the second Space or Escape returns to the level, a drag started as a hint box opens or right
 // after the pause still swaps, a new player's first shop visit opens the first-purchase tutorial,
-// whose steps follow his hand, level 8's card keeps off the top bar, and a cup won in the shop
-// tells why the meters fell.
+// whose steps follow his hand, a level's card shows alone and level 8's keeps off the top bar, and
+// a cup won in the shop tells why the meters fell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,8 +63,8 @@ std::string DragTheStar(int frame) {
 }
 
 // A drag started just as a hint box opens swaps its pieces: level 3's box about the move hint opens
-// about five seconds into the level, as the star is dragged. The box goes, the row counts, and the
-// box was shown.
+// once a press beside the board has sent the level's card away, as the star is dragged. The box
+// goes, the row counts, and the box was shown.
 TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
     const GameFolder game = OwnGame("hint-drag",
                                     OnePlayer("Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
@@ -72,7 +72,8 @@ TEST_F(GuideRunTest, ADragStartedWhileAHintBoxOpensSwapsItsPieces) {
                                                         Variable("timer_hint", "bool", "true")),
                                     false);
     WriteStarBoard(game);
-    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + DragTheStar(270), 360), "level-hint-drag.png");
+    ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + Click(250, 15, 585) + DragTheStar(320), 410),
+                    "level-hint-drag.png");
     const std::string stored = game.Stored();
     EXPECT_EQ("true", StoredValue(stored, Values::HINT.For("eye").Name()));
     EXPECT_LT(0, StoredInt(stored, Values::LEVEL_SCORE_AT_REST.Name()));
@@ -125,10 +126,35 @@ TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
 }
 
 // Level 2's card comes once its board has appeared and stays with it until the player presses:
-// eight seconds after the level opened it is still there.
+// eight seconds after the level opened it is still there, alone (the time bar's box waits for it).
 TEST_F(GuideRunTest, LevelTwosCardStaysWithTheBoardUntilAPress) {
     const GameFolder game = OwnGame("card-2", OnePlayer("Di", Variable(Values::LEVEL_NUMBER.Name(), "int", "2")), false);
     ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 440), "level2-card.png");
+}
+
+// The cards of levels 3, 4 and 5 tell their lessons alone: some seconds after each has come, it is
+// still up and no hint box lies over the board (level 3's about the move hint's arrows, level 4's
+// about gold, level 5's about locks, which wait until the card has gone); level 5's card shows its
+// lesson in words and a picture (a locked painted cell, its lock broken by a first line, its paint
+// washed by a second), all inside the card.
+TEST_F(GuideRunTest, ALevelsCardShowsAloneOverItsBoard) {
+    const struct {
+        int level;
+        const char* hint;
+        const char* picture;
+    } levels[] = {{3, "eye", "level3-card.png"}, {4, "double", "level4-card.png"}, {5, "lock", "level-locks-card.png"}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.picture);
+        const std::string number = std::to_string(l.level);
+        const GameFolder game = OwnGame(
+            "card-" + number,
+            OnePlayer("Di", Variable(Values::LEVEL_NUMBER.Name(), "int", number) +
+                                "<Variable name=\"Game field\" type=\"xml\"><Field><level name=\"Level0" + number +
+                                "\"/></Field></Variable>"),
+            false);
+        ExpectLooksLike(RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y), 290), l.picture);
+        EXPECT_NE("true", StoredValue(game.Stored(), Values::HINT.For(l.hint).Name())) << "the box was shown";
+    }
 }
 
 // Level 8, the tallest board of the first levels, opens with its card at the bottom under the board:

@@ -1,7 +1,7 @@
-// The field's hint boxes stay out of the player's way: none opens while the board is busy or a
-// press is held, a press on the board sends an opening box away and still swaps, a box open
-// through the player's pause goes with the first press after it, and the box about the move hint
-// points where its arrows show.
+// The field's hint boxes stay out of the player's way: none opens while the board is busy, a
+// press is held or the level's card is up, a press on the board sends an opening box away and
+// still swaps, a box open through the player's pause goes with the first press after it, and the
+// box about the move hint points where its arrows show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +95,38 @@ TEST_F(FieldHintTest, NoBoxOpensWhileTheBoardIsBusyOrAPressIsHeld) {
         SendMessage("GameField", "Continue hint");
         Paint(ONE_SWAP);
         Run(0.1f, 10);
+    }
+}
+
+// While the level's card is up it tells its lesson alone: a box asked for waits however long the
+// card stays, and so does the first box, which comes with the move hint's arrows; each opens once
+// the card has gone.
+TEST_F(FieldHintTest, NoBoxOpensWhileTheLevelsCardIsUp) {
+    LevelCard card;
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"timer", [] { SendMessage("GameField", "timer_hint"); }},
+        {"eye", [] { SendMessage("GameField", "eye_hint"); }},
+        {"first", [] { PermanentStorage::SetLocalBool("first_hint", false); }},
+    };
+    const auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            field->Update(0.1f);
+            field->Draw();
+        }
+    };
+    for (const auto& c : cases) {
+        trace.clear();
+        card.up = true;
+        c.ask();
+        frames(100);
+        EXPECT_EQ(0, Boxes()) << c.what;
+        card.up = false;
+        frames(12);
+        EXPECT_EQ(1, Boxes()) << c.what << ": the box comes once the card has gone";
+        SendMessage("GameField", "Continue hint");
     }
 }
 

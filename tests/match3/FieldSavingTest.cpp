@@ -1,6 +1,6 @@
 // The player's saved level: a running level comes back cell for cell after a player change or a
-// new field, an ended one moves on or stays, a broken saved value loads its level instead, and the
-// won levels' CSV log.
+// new field (its open box once the level's card has gone), an ended one moves on or stays, a
+// broken saved value loads its level instead, and the won levels' CSV log.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,6 +98,28 @@ TEST_F(FieldSavingTest, ARunningLevelComesBackAfterAPlayerChange) {
     field->Draw();
     EXPECT_FALSE(field->IsHintToReshow());
     EXPECT_TRUE(Contains(Sent("GameFieldScreen"), "defineText [arrowX] 410"));
+    EXPECT_TRUE(Contains(Sent("GameFieldScreen"), "create top instance"));
+}
+
+// A level left with its box open shows the box again once the level's card, which comes with the
+// board, has gone.
+TEST_F(FieldSavingTest, ASavedBoxComesBackOnceTheLevelsCardHasGone) {
+    MakeField();
+    StartTimer();
+    Run(0.1f, 20);
+    ASSERT_TRUE(field->ShowHint(60, 300, "clear", 410, 320, 0.0f));
+    SendMessage("GameField", "Pause hint");
+    PermanentStorage::CreatePlayer("Other");
+    PermanentStorage::SetActivePlayer("Player");
+    SendMessage("GameField", "Continue hint");
+    LevelCard card;
+    trace.clear();
+    field->Draw();
+    EXPECT_TRUE(field->IsHintToReshow());
+    EXPECT_FALSE(Contains(Sent("GameFieldScreen"), "create top instance")) << "a box with the card";
+    card.up = false;
+    field->Draw();
+    EXPECT_FALSE(field->IsHintToReshow());
     EXPECT_TRUE(Contains(Sent("GameFieldScreen"), "create top instance"));
 }
 

@@ -31,6 +31,14 @@ private:
     std::vector<std::string>& _trace;
 };
 
+// The card a level opens with, as the screen has it: on the screen while up is set.
+class LevelCard : public MessageReceiver {
+public:
+    LevelCard() : MessageReceiver(std::string("Level card")) {}
+    std::string OnMessageReply(std::string message) override { return message == "is shown" && up ? "true" : "false"; }
+    bool up = true;
+};
+
 // A plain 6 x 6 level with a silver row, used when a test needs no particular shape.
 extern const char* const DEFAULT_LEVELS;
 
