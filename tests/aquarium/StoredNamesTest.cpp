@@ -18,7 +18,7 @@ namespace {
 
 // The "type" of a stored value of the declared default's type.
 const char* StoredType(const ValueDeclaration& declaration) {
-    const char* types[] = {"int", "bool", "float", "string"};
+    const char* types[] = {"int", "bool", "float", "string", "xml"};
     return types[declaration.defaultValue.index()];
 }
 
