@@ -6,7 +6,6 @@
 #include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
-#include "core/StoredValues.h"
 #include "core/XmlElement.h"
 #include "widgets/StoredValues.h"
 
@@ -39,18 +38,6 @@ void TellPurchaseFailed() {
 
 void TellPlantWentBack() {
     if (IsReceiver("plant went back")) SendMessage("plant went back", "show");
-}
-
-int CheckedCount(Variable<int>& count, const std::string& name) {
-    const int stored = count.GetValue();
-    if (0 <= stored && stored <= MAX_COUNT) return stored;
-    const int mended = stored < 0 ? 0 : MAX_COUNT;
-    const std::string aside = Values::SET_ASIDE.For(name).Name();
-    if (!PermanentStorage::IsLocalNameDefined(aside)) PermanentStorage::SetLocalInt(aside, stored);
-    ReportError("Stored count '" + name + "' is " + Int::ToString(stored) + ": kept as '" + aside + "', mended to " +
-                Int::ToString(mended));
-    count.SetValue(mended);
-    return mended;
 }
 
 bool CountSameBuying(const std::string& itemId) {
