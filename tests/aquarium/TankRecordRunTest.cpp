@@ -225,8 +225,8 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
 }
 
 // A tank value of another type, its aside key of another type, and counts of goods below 0 and
-// far above any real one: each is kept under its name (Values::SET_ASIDE), named once, and the usual
-// value applies.
+// far above any real one: each is kept under its name (Values::SET_ASIDE), named once in the words
+// of a value the load keeps aside, and the usual value applies.
 TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAndMended) {
     std::string stored = sound;
     const std::string ann = PlayerText(sound, "Ann");
@@ -243,7 +243,9 @@ TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAnd
     ASSERT_EQ(0, Run("types", stored));
     ExpectSoundRun("types");
     const std::string log = Log("types");
-    EXPECT_EQ(1, CountOf(log, "its stored value is no tank record")) << log;
+    EXPECT_EQ(1, CountOf(log, "Stored value '1 Aquarium bottom' of player Ann is a whole number where a record "
+                              "belongs: kept as '1 Aquarium bottom broken'"))
+        << log;
     for (const char* kind : {"Neon", "Goldfish"}) {
         const std::string count = Values::AMOUNT.For(std::string("1 ") + kind).Name();
         EXPECT_EQ(1, CountOf(log, "Stored value '" + count + "' of player Ann is a whole number below 0 or above 10000: "
