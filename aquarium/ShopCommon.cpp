@@ -4,6 +4,7 @@
 #include "content/ResourceManager.h"
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/Math.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
@@ -45,7 +46,7 @@ bool CountSameBuying(const std::string& itemId) {
     const DeclaredValue<Local, std::string> last = Values::LAST_BUYING.For(tank);
     const DeclaredValue<Local, int> same = Values::SAME_BUYING.For(tank);
     if (last.GetOrDef() == itemId) {
-        const int count = same.GetOrDef() + 1;
+        const int count = Math::AddClamped(same.GetOrDef(), 1);
         if (count >= 5) {
             same.Set(0);
             return true;
