@@ -4,9 +4,9 @@
 #include "content/ResourceManager.h"
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/Math.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
-#include "core/StoredValues.h"
 #include "core/XmlElement.h"
 #include "widgets/StoredValues.h"
 
@@ -41,24 +41,12 @@ void TellPlantWentBack() {
     if (IsReceiver("plant went back")) SendMessage("plant went back", "show");
 }
 
-int CheckedCount(Variable<int>& count, const std::string& name) {
-    const int stored = count.GetValue();
-    if (0 <= stored && stored <= MAX_COUNT) return stored;
-    const int mended = stored < 0 ? 0 : MAX_COUNT;
-    const std::string aside = Values::SET_ASIDE.For(name).Name();
-    if (!PermanentStorage::IsLocalNameDefined(aside)) PermanentStorage::SetLocalInt(aside, stored);
-    ReportError("Stored count '" + name + "' is " + Int::ToString(stored) + ": kept as '" + aside + "', mended to " +
-                Int::ToString(mended));
-    count.SetValue(mended);
-    return mended;
-}
-
 bool CountSameBuying(const std::string& itemId) {
     const std::string tank = Values::CURRENT_TANK.GetOrDef();
     const DeclaredValue<Local, std::string> last = Values::LAST_BUYING.For(tank);
     const DeclaredValue<Local, int> same = Values::SAME_BUYING.For(tank);
     if (last.GetOrDef() == itemId) {
-        const int count = same.GetOrDef() + 1;
+        const int count = Math::AddClamped(same.GetOrDef(), 1);
         if (count >= 5) {
             same.Set(0);
             return true;

@@ -6,7 +6,6 @@
 
 #include "aquarium/SpecialMessageSettings.h"
 #include "core/ObjectSmartPointer.h"
-#include "core/Variable.h"
 
 class XmlElement;
 
@@ -28,11 +27,6 @@ bool AddToTank(const std::string& tankId, const std::string& templateName);
 void TellPurchaseFailed();
 // The shop's notice that a plant let go anywhere but on the sand went back to its shelf.
 void TellPlantWentBack();
-// More of one kind of goods than any player owns.
-constexpr int MAX_COUNT = 10000;
-// The stored count of goods: one below 0 or above MAX_COUNT is reported, kept aside under its name
-// (Values::SET_ASIDE) and mended to the nearer bound, so that a later purchase or sale never overflows.
-int CheckedCount(Variable<int>& count, const std::string& name);
 // Counts a purchase of the item in the current tank's run of same purchases: true on the
 // purchase that should show the "needDifferent" tip (the fifth in a row, and so on).
 bool CountSameBuying(const std::string& itemId);

@@ -48,9 +48,7 @@ FishIconDispatcherDefinition::~FishIconDispatcherDefinition() {
     UnregisterFromBuyHints(_buyHintServer, GetReceiverName());
 }
 
-int FishIconDispatcherDefinition::Amount() {
-    return Shop::CheckedCount(*_amount, Values::AMOUNT.For(_tankFishId).Name());
-}
+int FishIconDispatcherDefinition::Amount() { return _amount->GetValue(); }
 
 std::string FishIconDispatcherDefinition::GetUtility(int n) {
     Assert(n >= 0 && "amount >= 0");

@@ -24,7 +24,7 @@ public:
     bool IsIndicatorHintVisible() const { return _isIndicatorHintSensor1Active || _isIndicatorHintSensor2Active; }
 
 private:
-    // The count owned, mended when the stored one is out of range.
+    // The count owned (the load keeps aside one out of range: Values::AMOUNT).
     int Amount();
     void Buy();
     void RequestSell();

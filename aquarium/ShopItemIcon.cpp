@@ -64,9 +64,7 @@ void ItemIconDispatcherControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> ev
     SetMousePos(event->GetMousePos());
 }
 
-int ItemIconDispatcherControl::GetAmount() {
-    return Shop::CheckedCount(*_amount, AmountValue().Name());
-}
+int ItemIconDispatcherControl::GetAmount() { return _amount->GetValue(); }
 
 DeclaredValue<Local, int> ItemIconDispatcherControl::AmountValue() const {
     return Values::AMOUNT.For(_tankId + " " + _shopItemId);

@@ -11,15 +11,12 @@
 #include "core/ReceiverAndMessage.h"
 #include "core/String.h"
 #include "core/XmlElement.h"
+#include "match3/StoredValues.h"
 #include "shell/SoundSystem.h"
 
 namespace {
 
 enum { FISH = 0, BEAUTY = 1, COMFORT = 2 };
-
-bool IsCupName(const std::string& cup) {
-    return cup == "None" || cup == "Bronze" || cup == "Silver" || cup == "Gold";
-}
 
 // A count from a message: strict decimal, not negative (a bad one counts as 0).
 int ParseCount(const std::string& text) {
@@ -133,8 +130,8 @@ void UtilityDispatcherDefinition::AfterPlayerChange() { UpdateIndicators(); }
 
 std::string UtilityDispatcherDefinition::GetCup() {
     std::string cup = _cup->GetValue();
-    Assert(IsCupName(cup));
-    return IsCupName(cup) ? cup : "None";
+    Assert(Values::CUP.IsUsable(cup));
+    return Values::CUP.IsUsable(cup) ? cup : "None";
 }
 
 void UtilityDispatcherDefinition::UpdateIndicators() {

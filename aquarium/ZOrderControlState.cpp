@@ -285,15 +285,14 @@ void ZOrderControl::SetAsideValueOfOtherType() {
     old->SetStringAttribute("name", _stateName);
     found->second.WriteToXml(old);
     old->MarkVisitedTree();
+    const PermanentValue::Type type = found->second.GetType();
     PermanentStorage::UndefLocalName(_stateName);
-    const std::string aside = Values::SET_ASIDE.For(_stateName).Name();
-    ReportError("Tank '" + _stateName + "': its stored value is no tank record; set aside under '" + aside + "'");
     AsideStore()->AppendChild(old);
-    if (!IsScreensaverRun()) {
-        PlayerNotice::Tell("Your profile " + PermanentStorage::GetFileName() + " holds no tank record under '" +
-                           _stateName + "' (it holds a value of another kind): the tank starts empty, and the value is "
-                           "kept in your profile under '" + aside + "'.");
-    }
+    // Told in the words of a value the load keeps aside.
+    PermanentStorage::SetAsideReport report;
+    report.Add(_stateName, "player " + PermanentStorage::GetActivePlayerName(),
+               PermanentStorage::SetAsideReport::OfAnotherType(type, PermanentValue::XML_TYPE), true);
+    report.Tell(!IsScreensaverRun());
 }
 
 void ZOrderControl::SaveState() {

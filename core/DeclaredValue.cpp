@@ -1,5 +1,6 @@
 #include "core/DeclaredValue.h"
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,29 @@ const ValueDeclaration* DeclaredValues::Find(const std::string& name) {
         if (Fits(p.prefix, p.suffix, name) && (best == nullptr || FixedSize(p) > FixedSize(*best))) best = &p;
     }
     return best == nullptr ? nullptr : &best->declaration;
+}
+
+Usable<int> DeclaredValues::Between(int low, int high) {
+    std::string unusable;
+    if (low > INT_MIN) unusable = "below " + std::to_string(low);
+    if (high < INT_MAX) unusable += (unusable.empty() ? "above " : " or above ") + std::to_string(high);
+    return Usable<int>{[low, high](const int& value) { return low <= value && value <= high; },
+                       "a whole number " + unusable};
+}
+
+Usable<std::string> DeclaredValues::OneOf(const std::vector<std::string>& texts) {
+    std::string listed;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        listed += (i == 0 ? "" : i + 1 == texts.size() ? " or " : ", ") + texts[i];
+    }
+    return Usable<std::string>{
+        [texts](const std::string& value) {
+            for (const std::string& text : texts) {
+                if (value == text) return true;
+            }
+            return false;
+        },
+        "a text other than " + listed};
 }
 
 void DeclaredValues::AddName(const std::string& name, const ValueDeclaration& declaration) {

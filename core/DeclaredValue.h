@@ -2,22 +2,40 @@
 // A player or global value declared once: its stored name, scope, type and default. Code reads
 // and writes the value through its declaration; scripts find the default by the stored name.
 // Each layer declares the values it uses in its own StoredValues.h (the lowest layer that uses
-// a value holds it); a name built at run time is declared as the pattern it is built from.
+// a value holds it); a name built at run time is declared as the pattern it is built from. A
+// declaration may also say which values of its type the game can use (Usable).
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "core/PermanentStorage.h"
 
 // Scope tag of a value kept both globally and for each player (PermanentGlobalLocalVariable).
 class GlobalLocal {};
 
-// What a declaration tells a script: where the value lives and its default.
+// A value as a declaration sees it: of one of the declared types, or a record (XML), which has no
+// default.
+using DeclaredValueOf = std::variant<int, bool, float, std::string, std::monostate>;
+
+// The values of a type that the game can use, and what one that it cannot use holds, in the
+// player's words ("a whole number below 0"). Without a test every value of the type is usable.
+template <class T>
+struct Usable {
+    std::function<bool(const T&)> test;
+    std::string unusable;
+};
+
+// What a declaration tells a script and the load: where the value lives, its default, and which
+// values of its type are usable (a value that is not is kept aside at load as one of another type).
 struct ValueDeclaration {
     bool isGlobal = false;
     bool isLocal = false;
-    std::variant<int, bool, float, std::string> defaultValue;
+    DeclaredValueOf defaultValue;
+    std::function<bool(const DeclaredValueOf&)> isUsable;
+    std::string unusable;
 };
 
 namespace DeclaredValues {
@@ -33,17 +51,26 @@ constexpr bool IsIn(bool global) {
     return global ? !std::is_same<Scope, Local>::value : !std::is_same<Scope, Global>::value;
 }
 template <class Scope, class T>
-ValueDeclaration Declaration(const T& defaultValue) {
-    return ValueDeclaration{IsIn<Scope>(true), IsIn<Scope>(false), defaultValue};
+ValueDeclaration Declaration(const T& defaultValue, const Usable<T>& usable) {
+    ValueDeclaration declaration{IsIn<Scope>(true), IsIn<Scope>(false), defaultValue, nullptr, usable.unusable};
+    if (usable.test) {
+        declaration.isUsable = [test = usable.test](const DeclaredValueOf& value) { return test(std::get<T>(value)); };
+    }
+    return declaration;
 }
+
+// Whole numbers from low to high; texts among those listed.
+Usable<int> Between(int low, int high);
+Usable<std::string> OneOf(const std::vector<std::string>& texts);
 }  // namespace DeclaredValues
 
 template <class Scope, class T>
 class DeclaredValue {
 public:
     // A declaration: a namespace-scope constant of a StoredValues.h.
-    DeclaredValue(const char* name, T defaultValue) : _name(name), _default(std::move(defaultValue)) {
-        DeclaredValues::AddName(_name, DeclaredValues::Declaration<Scope>(_default));
+    DeclaredValue(const char* name, T defaultValue, const Usable<T>& usable = Usable<T>())
+        : _name(name), _default(std::move(defaultValue)) {
+        DeclaredValues::AddName(_name, DeclaredValues::Declaration<Scope>(_default, usable));
     }
 
     template <class In = Scope>
@@ -106,9 +133,9 @@ private:
 template <class Scope, class T>
 class DeclaredValuePattern {
 public:
-    DeclaredValuePattern(const char* prefix, const char* suffix, T defaultValue)
-        : _prefix(prefix), _suffix(suffix), _default(std::move(defaultValue)) {
-        DeclaredValues::AddPattern(_prefix, _suffix, DeclaredValues::Declaration<Scope>(_default));
+    DeclaredValuePattern(const char* prefix, const char* suffix, T defaultValue, const Usable<T>& usable = Usable<T>())
+        : _prefix(prefix), _suffix(suffix), _default(std::move(defaultValue)), _usable(usable) {
+        DeclaredValues::AddPattern(_prefix, _suffix, DeclaredValues::Declaration<Scope>(_default, _usable));
     }
 
     DeclaredValue<Scope, T> For(const std::string& part) const {
@@ -116,17 +143,22 @@ public:
     }
     bool Fits(const std::string& name) const { return DeclaredValues::Fits(_prefix, _suffix, name); }
     const T& Default() const { return _default; }
+    // Whether the game can use the value (the load keeps aside one it cannot).
+    bool IsUsable(const T& value) const { return !_usable.test || _usable.test(value); }
 
 private:
     std::string _prefix;
     std::string _suffix;
     T _default = T();
+    Usable<T> _usable;
 };
 
-// An XML element kept for the active player; scripts do not read it.
+// An XML element kept for the active player (a record); scripts do not read it.
 class DeclaredXmlValue {
 public:
-    explicit DeclaredXmlValue(const char* name) : _name(name) {}
+    explicit DeclaredXmlValue(const char* name) : _name(name) {
+        DeclaredValues::AddName(_name, ValueDeclaration{false, true, std::monostate(), nullptr, std::string()});
+    }
     const std::string& Name() const { return _name; }
 
 private:

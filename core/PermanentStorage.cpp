@@ -229,7 +229,7 @@ void PermanentStorage::Load() {
         _reader->ReportPending();
         return;
     }
-    SetAsideValuesOfOtherTypes();
+    SetAsideUnusableValues();
     const std::string keptIn = _reader->KeepPending();
     const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
@@ -330,59 +330,92 @@ const char* KindOf(PermanentValue::Type type) {
     }
 }
 
-// Past this many, the values of the wrong kind are counted, not named (in the log and to the player).
+// Past this many, the values kept aside are counted, not named (in the log and to the player).
 constexpr int NAMED_VALUES = 10;
 
 PermanentValue::Type DeclaredType(const ValueDeclaration& declaration) {
     const PermanentValue::Type types[] = {PermanentValue::INT_TYPE, PermanentValue::BOOL_TYPE,
-                                          PermanentValue::FLOAT_TYPE, PermanentValue::STRING_TYPE};
+                                          PermanentValue::FLOAT_TYPE, PermanentValue::STRING_TYPE,
+                                          PermanentValue::XML_TYPE};
     return types[declaration.defaultValue.index()];
+}
+
+// A stored value of its declared type, as the declaration's test reads it.
+DeclaredValueOf DeclaredValueOfStored(const PermanentValue& value) {
+    switch (value.GetType()) {
+        case PermanentValue::INT_TYPE:
+            return value.GetInt();
+        case PermanentValue::BOOL_TYPE:
+            return value.GetBool();
+        case PermanentValue::FLOAT_TYPE:
+            return value.GetFloat();
+        case PermanentValue::STRING_TYPE:
+            return value.GetString();
+        default:
+            return std::monostate();
+    }
+}
+
+// What makes the value unusable under its declaration, in the player's words; "" when it is usable.
+std::string ProblemOf(const PermanentValue& value, const ValueDeclaration& declaration) {
+    const PermanentValue::Type declared = DeclaredType(declaration);
+    if (value.GetType() != declared) return PermanentStorage::SetAsideReport::OfAnotherType(value.GetType(), declared);
+    if (declaration.isUsable && !declaration.isUsable(DeclaredValueOfStored(value))) return declaration.unusable;
+    return std::string();
 }
 
 }  // namespace
 
-void PermanentStorage::SetAsideValuesOfOtherTypes() {
-    std::string told;
-    int count = 0;
-    const auto setAside = [&told, &count](PermanentVariableSet& values, bool global, const std::string& owner) {
-        struct Wrong {
-            std::string name;
-            PermanentValue::Type stored = PermanentValue::INVALID_TYPE;
-            PermanentValue::Type declared = PermanentValue::INVALID_TYPE;
-        };
-        std::vector<Wrong> wrong;
+std::string PermanentStorage::SetAsideReport::OfAnotherType(PermanentValue::Type stored, PermanentValue::Type declared) {
+    return std::string(KindOf(stored)) + " where " + KindOf(declared) + " belongs";
+}
+
+void PermanentStorage::SetAsideReport::Add(const std::string& name, const std::string& owner, const std::string& problem,
+                                           bool kept) {
+    if (++_count > NAMED_VALUES) return;
+    const std::string aside = Values::SET_ASIDE.For(name).Name();
+    ReportError("Stored value '" + name + "' of " + owner + " is " + problem + ": " +
+                (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
+                ", its default applies");
+    _told += std::string(_told.empty() ? "" : "; ") + "'" + name + "' holds " + problem;
+}
+
+void PermanentStorage::SetAsideReport::Tell(bool toPlayer) {
+    if (_count == 0) return;
+    std::string told = _told;
+    if (_count > NAMED_VALUES) {
+        const std::string more = std::to_string(_count - NAMED_VALUES) + " more";
+        ReportError(more + " stored values of the wrong kind, each kept aside in the same way; their defaults apply");
+        told += "; and " + more;
+    }
+    if (!toPlayer) return;
+    PlayerNotice::Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
+                       ". Each is kept in the profile under its name followed by \" broken\", and the game goes on "
+                       "with its usual value.");
+}
+
+void PermanentStorage::SetAsideUnusableValues() {
+    SetAsideReport report;
+    const auto setAside = [&report](PermanentVariableSet& values, bool global, const std::string& owner) {
+        std::vector<std::pair<std::string, std::string>> unusable;
         for (const auto& entry : values.GetValues()) {
             // What was kept aside stays as it was read.
             if (Values::SET_ASIDE.Fits(entry.first)) continue;
             const ValueDeclaration* declaration = DeclaredValues::Find(entry.first);
             if (declaration == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) continue;
-            const PermanentValue::Type declared = DeclaredType(*declaration);
-            if (entry.second.GetType() != declared) wrong.push_back({entry.first, entry.second.GetType(), declared});
+            std::string problem = ProblemOf(entry.second, *declaration);
+            if (!problem.empty()) unusable.emplace_back(entry.first, std::move(problem));
         }
-        for (const Wrong& value : wrong) {
-            const std::string aside = Values::SET_ASIDE.For(value.name).Name();
+        for (const auto& value : unusable) {
             // A value kept aside before stays; this one then gives way to the default.
-            const bool kept = values.Rename(value.name, aside);
-            if (!kept) values.Undef(value.name);
-            if (++count > NAMED_VALUES) continue;
-            const std::string kinds = std::string(KindOf(value.stored)) + " where " + KindOf(value.declared) + " belongs";
-            ReportError("Stored value '" + value.name + "' of " + owner + " is " + kinds + ": " +
-                        (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
-                        ", its default applies");
-            told += std::string(told.empty() ? "" : "; ") + "'" + value.name + "' holds " + kinds;
+            const bool kept = values.Rename(value.first, Values::SET_ASIDE.For(value.first).Name());
+            if (!kept) values.Undef(value.first);
+            report.Add(value.first, owner, value.second, kept);
         }
     };
     setAside(_globals, true, "the game");
     for (auto& player : _players) setAside(player.second, false, "player " + player.first);
-    if (count == 0) return;
-    if (count > NAMED_VALUES) {
-        const std::string more = std::to_string(count - NAMED_VALUES) + " more";
-        ReportError(more + " stored values of the wrong kind, each kept aside in the same way; their defaults apply");
-        told += "; and " + more;
-    }
-    Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
-         ". Each is kept in the profile under its name followed by \" broken\", and the game goes on with its usual "
-         "value.");
+    report.Tell();
 }
 
 void PermanentStorage::TellSaveFailed(const std::string& why) {

@@ -124,6 +124,24 @@ public:
     static void DeleteInactivePlayers();
     static void BackupActivePlayer(const std::string& suffix);
 
+    // Values the game cannot use, each kept aside by the caller (Values::SET_ASIDE): named in the
+    // log, and to the player in one notice; past ten they are counted.
+    class SetAsideReport {
+    public:
+        // "a whole number where a text belongs".
+        static std::string OfAnotherType(PermanentValue::Type stored, PermanentValue::Type declared);
+        // The owner is "the game" or "player NAME"; the problem says what the value holds, in the
+        // player's words; kept is false where an earlier value kept aside under the name stays and
+        // this one is dropped.
+        void Add(const std::string& name, const std::string& owner, const std::string& problem, bool kept);
+        // The count past ten in the log, and the notice when the player is to be told.
+        void Tell(bool toPlayer = true);
+
+    private:
+        std::string _told;
+        int _count = 0;
+    };
+
     // Read-only views for tools and tests.
     static const PermanentVariableSet& GetGlobals() { return _globals; }
     static const PermanentVariableSet* FindPlayer(const std::string& playerName);
@@ -142,10 +160,11 @@ private:
     static std::string FreePlayerName(const std::string& wanted);
     static void MendLoadedValues();
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
-    // another type than the declared one moves to that name and "broken" (Values::SET_ASIDE), so
-    // the declared default applies; reported, and the player is told once. What was kept aside
-    // so stays as it is. Nothing moves in a read-only look.
-    static void SetAsideValuesOfOtherTypes();
+    // another type than the declared one or one its declaration finds unusable ("Platinum" for a
+    // cup) moves to that name and "broken" (Values::SET_ASIDE), so the declared default applies;
+    // reported, and the player is told once. What was kept aside so stays as it is. Nothing moves
+    // in a read-only look.
+    static void SetAsideUnusableValues();
     static void TellSaveFailed(const std::string& why);
 
     static bool _isLoaded;

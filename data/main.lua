@@ -82,9 +82,7 @@ local function MendProfile()
 	end
 	-- The tanks' cups, which the field reads for its cup bonus before the shop ever sets them.
 	for tank = 1, #TANKS do
-		if PermanentStorage.GetLocalStringOrDef(tank .. " Cup") == "" then
-			PermanentStorage.SetLocalString(tank .. " Cup", "None")
-		end
+		PermanentStorage.GetLocalStringOrDef(tank .. " Cup")
 	end
 	-- The aquarium's money display counts up from what it showed last.
 	if not PermanentStorage.IsLocalNameDefined("Money shown") then

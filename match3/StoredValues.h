@@ -2,13 +2,14 @@
 // The player values that the game field is the first to use (those of lower layers are in their
 // own StoredValues.h). Use a value only through its constant (tools/check-stored-values.sh).
 
+#include <climits>
 #include <string>
 
 #include "core/DeclaredValue.h"
 
 namespace Values {
 
-inline const DeclaredValue<Local, int> MONEY{"Money", 0};
+inline const DeclaredValue<Local, int> MONEY{"Money", 0, DeclaredValues::Between(0, INT_MAX)};
 
 // The level in play and the saved field.
 inline const DeclaredXmlValue GAME_FIELD{"Game field"};
@@ -55,8 +56,9 @@ inline const DeclaredValue<Local, std::string> TILES_LEVEL_MONEY{"TilesLevelMone
 // The shop shows its next tip after a level.
 inline const DeclaredValue<Local, bool> SHOW_NEXT_SHOP_TIP{"Show next shop tip", false};
 
-// A tank's cup ("None", "Bronze", "Silver", "Gold"), after the tank's number: "1 Cup".
-inline const DeclaredValuePattern<Local, std::string> CUP{"", " Cup", ""};
+// A tank's cup, after the tank's number: "1 Cup".
+inline const DeclaredValuePattern<Local, std::string> CUP{"", " Cup", "None",
+                                                         DeclaredValues::OneOf({"None", "Bronze", "Silver", "Gold"})};
 // A field hint seen, after the hint's name: "first_hint".
 inline const DeclaredValuePattern<Local, bool> HINT{"", "_hint", false};
 // The level editor's chip colours, after the colour's digit.

@@ -325,7 +325,7 @@ std::string ZovGameFieldControl::NextLevelName(const std::string& current) {
     // An unknown level continues at the first one, without a lap.
     if (found == ids.end()) return ids.front();
     if (found + 1 != ids.end()) return *(found + 1);
-    Values::LAP_NUMBER.Set(Values::LAP_NUMBER.GetOrDef() + 1);
+    Values::LAP_NUMBER.Set(Math::AddClamped(Values::LAP_NUMBER.GetOrDef(), 1));
     const int cycle = std::min(std::max(_tuning.CYCLE_LEVEL, 1), static_cast<int>(ids.size()));
     return ids[static_cast<std::size_t>(cycle - 1)];
 }

@@ -343,7 +343,7 @@ void ZovGameFieldControl::TimeOut() {
     if (!_moneyId.empty()) PermanentStorage::SetLocalString(_moneyId, _moneyPrefix + "0" + _moneySuffix);
     SendMessage("FieldHurryUpScreen", "clear children list");
     SendMessage("Game field modal dialog", "instantiate OutOfTimeDialogTemplate");
-    Values::LEVELS_LOST.Set(Values::LEVELS_LOST.GetOrDef() + 1);
+    Values::LEVELS_LOST.Set(Math::AddClamped(Values::LEVELS_LOST.GetOrDef(), 1));
     _timedOut = true;
     _levelTime = 0;
     StartLeaving();

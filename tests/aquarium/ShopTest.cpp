@@ -19,6 +19,7 @@
 #include "controls/CommonDefinitionClasses.h"
 #include "controls/ControlFactory.h"
 #include "core/Float.h"
+#include "core/Int.h"
 #include "core/PermanentStorage.h"
 #include "core/Random.h"
 #include "core/XmlRead.h"
@@ -366,6 +367,12 @@ TEST_F(FishShopTest, SameBuyingRunShowsTheTipOnTheFifthAndTenth) {
     PermanentStorage::SetLocalString("1 LastBuying", "1Other");
     for (int i = 1; i <= 4; ++i) SendMessage("1Gold dispatcher", "1Gold plus pressed");
     EXPECT_EQ(4, PermanentStorage::GetLocalInt("1 SameBuying"));
+    // A run a profile holds at the top of the range ends at the next purchase of the same.
+    PermanentStorage::SetLocalInt("1 SameBuying", Int::MAX_VALUE);
+    Trace().clear();
+    SendMessage("1Gold dispatcher", "1Gold plus pressed");
+    EXPECT_FALSE(TraceOf("SpecialMessage < show").empty());
+    EXPECT_EQ(0, PermanentStorage::GetLocalInt("1 SameBuying"));
 }
 
 TEST_F(FishShopTest, SensorsPreviewOnceAndPurchaseResendsIt) {

@@ -18,16 +18,17 @@ namespace {
 
 // The "type" of a stored value of the declared default's type.
 const char* StoredType(const ValueDeclaration& declaration) {
-    const char* types[] = {"int", "bool", "float", "string"};
+    const char* types[] = {"int", "bool", "float", "string", "xml"};
     return types[declaration.defaultValue.index()];
 }
 
 }  // namespace
 
 // Every value of a profile the game has written is declared, by its name or by the pattern it is
-// built from (a tank's number, a kind), in its scope and as the type it holds: the load keeps aside
-// a value of another type only where it knows the declaration. The profiles are those the
-// campaign's runs and the shop's left; the records (XML) are checked by their readers.
+// built from (a tank's number, a kind), in its scope and as the type it holds, and is one its
+// declaration can use: the load keeps aside a value of another type, or one it cannot use, only
+// where it knows the declaration. The profiles are those the campaign's runs and the shop's left;
+// the records (XML) are checked by their readers.
 TEST(StoredNames, EveryValueOfAPlayedProfileIsDeclaredAsTheTypeItHolds) {
     for (const char* fixture : {"game/fixtures/campaign/before-level12.xml", "game/fixtures/every-kind-storage.xml"}) {
         SCOPED_TRACE(fixture);
@@ -50,6 +51,12 @@ TEST(StoredNames, EveryValueOfAPlayedProfileIsDeclaredAsTheTypeItHolds) {
                 if (declaration == nullptr) continue;
                 EXPECT_TRUE(global ? declaration->isGlobal : declaration->isLocal) << name;
                 EXPECT_EQ(type, StoredType(*declaration)) << name;
+                // What the game wrote, the load keeps: it is usable under its declaration.
+                if (declaration->isUsable && type == "int") {
+                    EXPECT_TRUE(declaration->isUsable(value->GetIntAttribute("value"))) << name;
+                } else if (declaration->isUsable && type == "string") {
+                    EXPECT_TRUE(declaration->isUsable(value->GetStringAttribute("value"))) << name;
+                }
             }
         }
         EXPECT_GT(checked, 20);

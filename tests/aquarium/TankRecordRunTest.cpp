@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
@@ -224,7 +225,8 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
 }
 
 // A tank value of another type, its aside key of another type, and counts of goods below 0 and
-// far above any real one: each is kept under its name (Values::SET_ASIDE), named once, and mended.
+// far above any real one: each is kept under its name (Values::SET_ASIDE), named once in the words
+// of a value the load keeps aside, and the usual value applies.
 TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAndMended) {
     std::string stored = sound;
     const std::string ann = PlayerText(sound, "Ann");
@@ -241,17 +243,25 @@ TEST_F(TankRecordRunTest, ValuesOfTheWrongTypeAndCountsOutOfRangeAreKeptAsideAnd
     ASSERT_EQ(0, Run("types", stored));
     ExpectSoundRun("types");
     const std::string log = Log("types");
-    EXPECT_EQ(1, CountOf(log, "its stored value is no tank record")) << log;
-    EXPECT_EQ(1, CountOf(log, "Stored count '1 Neon amount' is -5")) << log;
-    EXPECT_EQ(1, CountOf(log, "Stored count '1 Goldfish amount' is 2147483647")) << log;
+    EXPECT_EQ(1, CountOf(log, "Stored value '1 Aquarium bottom' of player Ann is a whole number where a record "
+                              "belongs: kept as '1 Aquarium bottom broken'"))
+        << log;
+    for (const char* kind : {"Neon", "Goldfish"}) {
+        const std::string count = Values::AMOUNT.For(std::string("1 ") + kind).Name();
+        EXPECT_EQ(1, CountOf(log, "Stored value '" + count + "' of player Ann is a whole number below 0 or above 10000: "
+                                  "kept as '" + count + " broken'"))
+            << log;
+    }
     const std::string after = PlayerText(Stored("types"), "Ann");
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom\" type=\"int\" value=\"5\"/>")) << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom broken\" type=\"string\" value=\"old\"/>"))
         << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Neon amount broken\" type=\"int\" value=\"-5\"/>")) << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Neon amount\" type=\"int\" value=\"0\"/>")) << after;
-    EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Goldfish amount\" type=\"int\" value=\"10000\"/>"))
+    EXPECT_NE(std::string::npos,
+              after.find("<Variable name=\"1 Goldfish amount broken\" type=\"int\" value=\"2147483647\"/>"))
         << after;
+    EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Goldfish amount\" type=\"int\" value=\"0\"/>")) << after;
     EXPECT_NE(std::string::npos, after.find("<Variable name=\"1 Aquarium bottom\" type=\"xml\">")) << after;
 }
 

@@ -65,7 +65,7 @@ TEST(DeclaredValuesLookup, FindsANameOrThePatternWithTheMostFixedText) {
         const char* name;
         bool found;
         bool isGlobal, isLocal;
-        std::variant<int, bool, float, std::string> defaultValue;
+        DeclaredValueOf defaultValue;
     };
     const Case cases[] = {
         {"Test laps", true, false, true, 3},

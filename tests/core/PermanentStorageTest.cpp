@@ -502,8 +502,13 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldIn
 
 // Patterns the test declares, as a layer declares the names it builds from a tank's number or a
 // kind. " help test seen" has more fixed text than " test seen", so its names are its own.
-const DeclaredValuePattern<Local, std::string> TEST_MEDAL{"", " test medal", "None"};
-const DeclaredValuePattern<Local, int> TEST_COUNT{"", " test count", 0};
+const DeclaredValuePattern<Local, std::string> TEST_MEDAL{"", " test medal", "None",
+                                                          DeclaredValues::OneOf({"None", "Bronze", "Silver", "Gold"})};
+const DeclaredValuePattern<Local, int> TEST_COUNT{"", " test count", 0, DeclaredValues::Between(0, 10)};
+const DeclaredValue<Local, int> TEST_SCORE{"Test score", 0, DeclaredValues::Between(0, Int::MAX_VALUE)};
+// Records, declared by name.
+const DeclaredXmlValue TEST_RECORD{"Test record"};
+const DeclaredXmlValue TEST_OTHER_RECORD{"Test other record"};
 const DeclaredValuePattern<Local, bool> TEST_MEDAL_DIM{"", " test medal dim", true};
 const DeclaredValuePattern<Local, bool> TEST_CHIP{"test chip", "", false};
 const DeclaredValuePattern<Local, bool> TEST_SEEN{"", " test seen", false};
@@ -525,56 +530,37 @@ std::string StoredVariable(const std::string& name, const std::string& type, con
     return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
 }
 
-// A value of another type than the pattern its name is built from is kept aside under its name and
-// "broken" as under a declared name, and told in the same words; reading it through its pattern
-// then gives the default with no failed check. A value of the right type, a name that only looks
-// like one of the family and what was kept aside before stay as they are.
-TEST_F(PermanentStorageTest, AValueOfAnotherTypeUnderABuiltNameIsKeptAsideAsUnderADeclaredName) {
-    struct Case {
-        const char* name;
-        const char* type;
-        const char* value;
-        // The kinds the log and the notice name; empty where the value stays.
-        const char* told;
-    };
-    const Case cases[] = {
-        {"1 test medal", "int", "2", "a whole number where a text belongs"},
-        {"1 Goldfish test count", "string", "three", "a text where a whole number belongs"},
-        {"3 Neon test count", "xml", "Tank", "a record where a whole number belongs"},
-        {"2 Gold test medal dim", "float", "1.0", "a number where a yes or no belongs"},
-        {"test chip3", "int", "1", "a whole number where a yes or no belongs"},
-        {"Shop test seen", "int", "1", "a whole number where a yes or no belongs"},
-        {"Shop help test seen", "bool", "true", "a yes or no where a whole number belongs"},
-        {"2 test medal", "string", "Silver", ""},
-        {"2 Neon test count", "int", "4", ""},
-        {"1 Neon test count broken", "string", "old", ""},
-        {" test count", "string", "alone", ""},
-        {"Test medal", "int", "5", ""},
-    };
+struct BrokenCase {
+    const char* name;
+    const char* type;
+    const char* value;
+    // What the log and the notice say it holds; empty where the value stays.
+    const char* told;
+};
+
+// Loads Ann's values of the cases (and the globals given) and checks each: kept aside under its
+// name and "broken", named in the log and in the one notice, or left as it is. Gives the notice.
+std::string LoadAndCheckKeptAside(const std::vector<BrokenCase>& cases, const std::string& globals, LogCapture& log,
+                                  int toldGlobals) {
     std::string values;
-    for (const Case& c : cases) values += StoredVariable(c.name, c.type, c.value);
-    Seed("<Storage><Globals>" + StoredVariable("Test volume of menu", "string", "loud") + "</Globals><Player name=\"Ann\">" +
-         values + "</Player><ActivePlayer name=\"Ann\"/></Storage>");
-    LogCapture log;
+    for (const BrokenCase& c : cases) values += StoredVariable(c.name, c.type, c.value);
+    testing_support::WriteFile(dataFolder + "Storage.xml", "<Storage><Globals>" + globals + "</Globals><Player name=\"Ann\">" +
+                                                               values + "</Player><ActivePlayer name=\"Ann\"/></Storage>");
     PlayerNotice::Clear();
     PermanentStorage::Load();
     std::string notice;
     EXPECT_TRUE(PlayerNotice::Take(&notice)) << "told";
     EXPECT_FALSE(PlayerNotice::Take(nullptr)) << "told once";
     EXPECT_NE(std::string::npos, notice.find("holds values of the wrong kind")) << notice;
-    EXPECT_NE(std::string::npos, notice.find("'Test volume of menu' holds a text where a number belongs")) << notice;
-    EXPECT_TRUE(log.Contains("Stored value 'Test volume of menu' of the game is a text where a number belongs: kept as "
-                             "'Test volume of menu broken', its default applies"))
-        << log.Text();
-    EXPECT_EQ(1.0f, TEST_VOLUME.For("menu").GetOrDef());
     const PermanentVariableSet& ann = *PermanentStorage::FindPlayer("Ann");
     int told = 0;
-    for (const Case& c : cases) {
+    for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         const std::string aside = Values::SET_ASIDE.For(name).Name();
         if (std::string(c.told).empty()) {
-            ASSERT_TRUE(ann.IsDefined(name));
+            EXPECT_TRUE(ann.IsDefined(name));
+            if (!ann.IsDefined(name)) continue;
             EXPECT_EQ(TypeNamed(c.type), ann.GetValues().at(name).GetType());
             EXPECT_FALSE(ann.IsDefined(aside)) << "a value kept aside stays as it is";
             EXPECT_EQ(std::string::npos, notice.find("'" + name + "'")) << notice;
@@ -582,14 +568,48 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeUnderABuiltNameIsKeptAsideAsUnde
         }
         ++told;
         EXPECT_FALSE(ann.IsDefined(name));
-        ASSERT_TRUE(ann.IsDefined(aside));
+        EXPECT_TRUE(ann.IsDefined(aside));
+        if (!ann.IsDefined(aside)) continue;
         EXPECT_EQ(TypeNamed(c.type), ann.GetValues().at(aside).GetType());
         EXPECT_TRUE(log.Contains("Stored value '" + name + "' of player Ann is " + c.told + ": kept as '" + aside +
                                  "', its default applies"))
             << log.Text();
         EXPECT_NE(std::string::npos, notice.find("'" + name + "' holds " + c.told)) << notice;
     }
-    EXPECT_EQ(1 + told, log.ErrorCount()) << log.Text();
+    EXPECT_EQ(toldGlobals + told, log.ErrorCount()) << log.Text();
+    return notice;
+}
+
+// A value of another type than the pattern its name is built from is kept aside under its name and
+// "broken" as under a declared name, and told in the same words; reading it through its pattern
+// then gives the default with no failed check. A value of the right type, a name that only looks
+// like one of the family and what was kept aside before stay as they are. A record (XML) is
+// declared as well: a value of another type under its name goes aside in the same way.
+TEST_F(PermanentStorageTest, AValueOfAnotherTypeUnderABuiltNameIsKeptAsideAsUnderADeclaredName) {
+    const std::vector<BrokenCase> cases = {
+        {"1 test medal", "int", "2", "a whole number where a text belongs"},
+        {"1 Goldfish test count", "string", "three", "a text where a whole number belongs"},
+        {"3 Neon test count", "xml", "Tank", "a record where a whole number belongs"},
+        {"2 Gold test medal dim", "float", "1.0", "a number where a yes or no belongs"},
+        {"test chip3", "int", "1", "a whole number where a yes or no belongs"},
+        {"Shop test seen", "int", "1", "a whole number where a yes or no belongs"},
+        {"Shop help test seen", "bool", "true", "a yes or no where a whole number belongs"},
+        {"Test record", "int", "5", "a whole number where a record belongs"},
+        {"2 test medal", "string", "Silver", ""},
+        {"2 Neon test count", "int", "4", ""},
+        {"1 Neon test count broken", "string", "old", ""},
+        {" test count", "string", "alone", ""},
+        {"Test medal", "int", "5", ""},
+        {"Test other record", "xml", "Tank", ""},
+    };
+    LogCapture log;
+    const std::string notice = LoadAndCheckKeptAside(cases, StoredVariable("Test volume of menu", "string", "loud"), log, 1);
+    EXPECT_NE(std::string::npos, notice.find("'Test volume of menu' holds a text where a number belongs")) << notice;
+    EXPECT_TRUE(log.Contains("Stored value 'Test volume of menu' of the game is a text where a number belongs: kept as "
+                             "'Test volume of menu broken', its default applies"))
+        << log.Text();
+    EXPECT_EQ(1.0f, TEST_VOLUME.For("menu").GetOrDef());
+    const int errors = log.ErrorCount();
     // Read through their patterns: the defaults, without a failed check.
     EXPECT_EQ("None", TEST_MEDAL.For("1").GetOrDef());
     EXPECT_EQ("Silver", TEST_MEDAL.For("2").GetOrDef());
@@ -599,12 +619,45 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeUnderABuiltNameIsKeptAsideAsUnde
     EXPECT_FALSE(TEST_CHIP.For("3").GetOrDef());
     EXPECT_FALSE(TEST_SEEN.For("Shop").GetOrDef());
     EXPECT_EQ(0, TEST_HELP_SEEN.For("Shop").GetOrDef());
+    EXPECT_TRUE(PermanentStorage::GetLocalXmlOrDef(TEST_RECORD.Name(), ObjectSmartPointer<XmlElement>(new XmlElement("Tank"))) !=
+                NULL);
     EXPECT_FALSE(log.Contains("internal check")) << log.Text();
-    EXPECT_EQ(1 + told, log.ErrorCount()) << log.Text();
+    EXPECT_EQ(errors, log.ErrorCount()) << log.Text();
     // Saved as mended: the next load finds nothing to tell, and what was kept aside stays.
     Reload();
-    EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+    std::string again;
+    EXPECT_FALSE(PlayerNotice::Take(&again)) << again;
     EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For("1 test medal").Name()).GetInt());
+}
+
+// A value of its declared type that its declaration cannot use (a medal that is none of the medals,
+// a count out of its range) is kept aside in the same way and told in the same words, saying what
+// it holds; the bounds themselves and the texts listed stay. Read through the declaration, each
+// gives its default without a failed check.
+TEST_F(PermanentStorageTest, AValueItsDeclarationCannotUseIsKeptAsideAsOneOfAnotherType) {
+    const std::vector<BrokenCase> cases = {
+        {"3 test medal", "string", "Platinum", "a text other than None, Bronze, Silver or Gold"},
+        {"4 test medal", "string", "", "a text other than None, Bronze, Silver or Gold"},
+        {"4 Neon test count", "int", "-1", "a whole number below 0 or above 10"},
+        {"5 Neon test count", "int", "11", "a whole number below 0 or above 10"},
+        {"Test score", "int", "-2147483648", "a whole number below 0"},
+        {"5 test medal", "string", "Gold", ""},
+        {"6 Neon test count", "int", "10", ""},
+        {"7 Neon test count", "int", "0", ""},
+    };
+    LogCapture log;
+    LoadAndCheckKeptAside(cases, "", log, 0);
+    const int errors = log.ErrorCount();
+    EXPECT_EQ("None", TEST_MEDAL.For("3").GetOrDef());
+    EXPECT_EQ("None", TEST_MEDAL.For("4").GetOrDef());
+    EXPECT_EQ("Gold", TEST_MEDAL.For("5").GetOrDef());
+    EXPECT_EQ(0, TEST_COUNT.For("4 Neon").GetOrDef());
+    EXPECT_EQ(0, TEST_COUNT.For("5 Neon").GetOrDef());
+    EXPECT_EQ(10, TEST_COUNT.For("6 Neon").GetOrDef());
+    EXPECT_EQ(0, TEST_SCORE.GetOrDef());
+    EXPECT_TRUE(TEST_MEDAL.IsUsable("Bronze"));
+    EXPECT_FALSE(TEST_MEDAL.IsUsable("bronze"));
+    EXPECT_EQ(errors, log.ErrorCount()) << log.Text();
 }
 
 // Many values of the wrong kind: the first ten are named, in the log and to the player, the rest

@@ -127,8 +127,9 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
                                 "\t<Variable name=\"1 Aquarium bottom\" type=\"int\" value=\"5\"/>\n\t</Player>"));
          },
          Click(40, 400, 335),
-         "Your profile {profile}Storage.xml holds no tank record under '1 Aquarium bottom' (it holds a value of another "
-         "kind): the tank starts empty, and the value is kept in your profile under '1 Aquarium bottom broken'."},
+         "Your profile {profile}Storage.xml holds values of the wrong kind: '1 Aquarium bottom' holds a whole number "
+         "where a record belongs. Each is kept in the profile under its name followed by \" broken\", and the game goes "
+         "on with its usual value."},
         {"a tank on show of another kind",
          [](const GameFolder& g) {
              WriteFile(g.Profile() + "Storage.xml",

@@ -233,10 +233,13 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
 }
 
 // Values of the wrong kind under names built from a tank's number or a kind (the reef's cup a whole
-// number, a count of goldfish the text "three", the compressor and a cup's flag of other kinds):
-// each is kept in the profile under its name followed by "broken" and told below the top bar in
-// the words of a declared name; the rest stays: the home tank's cups lit, the way to the reef
-// open, its amphora, the money. No check of a value's type fails.
+// number, a count of goldfish the text "three", the compressor and a cup's flag of other kinds),
+// the records behind a level's board a number, and values of the right type that the game cannot
+// use (a cup and a thermoregulator that are none, a meter below 0, more neons than anyone owns,
+// the money the display last showed at the bottom of the range): each is kept in the profile
+// under its name followed by "broken" and told below the top bar in the words of a declared name;
+// the rest stays: the home tank's cups lit, the way to the reef open, its amphora, the money. No
+// check of a value fails, and no reader overflows.
 TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestStays) {
     struct Broken {
         std::string name;
@@ -249,6 +252,12 @@ TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestS
         {Values::AMOUNT.For("1 Goldfish").Name(), "string", "three", "a text where a whole number belongs"},
         {Values::COMPRESSOR.For("1").Name(), "int", "1", "a whole number where a text belongs"},
         {Values::CUP_DARK.For("1 Gold").Name(), "string", "yes", "a text where a yes or no belongs"},
+        {Values::BACKGROUND_BOTTOM.Name(), "int", "5", "a whole number where a record belongs"},
+        {Values::CUP.For("3").Name(), "string", "Platinum", "a text other than None, Bronze, Silver or Gold"},
+        {Values::THERMOREGULATOR.For("1").Name(), "string", "Platinum", "a text other than None, Bought or Upgraded"},
+        {Values::FISH_LEVEL.For("2").Name(), "int", "-5", "a whole number below 0 or above 1000000000"},
+        {Values::AMOUNT.For("1 Neon").Name(), "int", "10001", "a whole number below 0 or above 10000"},
+        {Values::MONEY_SHOWN.Name(), "int", "-2147483648", "a whole number below 0"},
     };
     std::string values = Stored(Values::LEVEL_NUMBER.Name(), "int", "6") + Stored(Values::MONEY.Name(), "int", "400") +
                          Stored(Values::FISH_LEVEL.For("1").Name(), "int", "520") +

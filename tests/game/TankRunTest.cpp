@@ -159,7 +159,7 @@ TEST_F(TankRunTest, TheLevelShowsThePlayersOwnFishBehindItsBoard) {
                 false);
     ExpectLooksLike(RunOwn(fishy, Click(40, MENU_X, MENU_PLAY_Y) + Click(180, 70, 550), 200), "level-own-fish.png");
     std::string stored = fishy.Stored();
-    EXPECT_LE(2, CountOf(XmlValue(stored, "BackGround bottom"), "<FishControl>")) << stored;
+    EXPECT_LE(2, CountOf(XmlValue(stored, Values::BACKGROUND_BOTTOM.Name()), "<FishControl>")) << stored;
     EXPECT_EQ("3", StoredValue(stored, Values::BACKGROUND_LAYOUT.Name()));
 
     // A player without fish has the layout's plants alone behind the board (the plants stay out of
@@ -167,7 +167,7 @@ TEST_F(TankRunTest, TheLevelShowsThePlayersOwnFishBehindItsBoard) {
     const GameFolder fishless = OwnGame("no-fish", ED_AT_LEVEL_TWO, false);
     RunOwn(fishless, Click(40, MENU_X, MENU_PLAY_Y), 60);
     stored = fishless.Stored();
-    const std::string behind = XmlValue(stored, "BackGround bottom");
+    const std::string behind = XmlValue(stored, Values::BACKGROUND_BOTTOM.Name());
     EXPECT_FALSE(behind.empty()) << stored;
     EXPECT_EQ(0, CountOf(behind, "<FishControl>")) << behind;
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/TemplateLib.h"
+#include "core/Int.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/XmlElement.h"
@@ -89,6 +92,10 @@ TEST_F(FieldTest, NextLevelNameWrapsToTheCycleLevelAndCountsALap) {
     EXPECT_EQ(2, Values::LAP_NUMBER.Get());
     EXPECT_EQ("One", field->NextLevelName("Missing"));
     EXPECT_EQ(2, Values::LAP_NUMBER.Get());
+    // A count a profile holds at the top of the range stays there.
+    Values::LAP_NUMBER.Set(Int::MAX_VALUE);
+    EXPECT_EQ("Two", field->NextLevelName("Three"));
+    EXPECT_EQ(Int::MAX_VALUE, Values::LAP_NUMBER.Get());
     // A cycle level beyond the file is clamped to its last level.
     field->Tuning().CYCLE_LEVEL = 40;
     EXPECT_EQ("Three", field->NextLevelName("Three"));
@@ -331,6 +338,15 @@ TEST_F(FieldTest, ATimeOutLeavesTheMoneyShowsNoneWonAndClearsTheHurryUpSign) {
     EXPECT_EQ(0, Values::LEVEL_MONEY_AT_REST.Get());
     EXPECT_TRUE(Contains(Sent("Game field modal dialog"), "instantiate OutOfTimeDialogTemplate"));
     EXPECT_EQ(0, field->GetLevelTime());
+    // A count of lost levels a profile holds at the top of the range stays there.
+    Values::LEVELS_LOST.Set(Int::MAX_VALUE);
+    Load("T");
+    Press(CellPoint(1, 2));
+    Release();
+    Run(0.1f, 25);
+    const std::vector<std::string> dialogs = Sent("Game field modal dialog");
+    EXPECT_EQ(2, std::count(dialogs.begin(), dialogs.end(), "instantiate OutOfTimeDialogTemplate"));
+    EXPECT_EQ(Int::MAX_VALUE, Values::LEVELS_LOST.Get());
 }
 
 // Messages.
