@@ -1,5 +1,6 @@
 #include "shell/Entry.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -248,7 +249,13 @@ int EntryMain(int argc, const char* const* argv) {
                 Application* app = Core::appInstance;
                 if (!app || app->_mainWindow == NULL) return;
                 auto range = events.equal_range(nextFrame);
-                for (auto it = range.first; it != range.second; ++it) app->_mainWindow->PostMessage(it->second);
+                for (auto it = range.first; it != range.second; ++it) {
+                    if (it->second.type == WindowMessage::STOP_SIGNAL) {
+                        kill(getpid(), it->second.code);
+                    } else {
+                        app->_mainWindow->PostMessage(it->second);
+                    }
+                }
                 events.erase(range.first, range.second);
             };
         }

@@ -1,5 +1,6 @@
 #include "shell/EntryOptions.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,7 +54,7 @@ std::string HelpText() {
            "Input script: one event a line, \"<frame> <event> [arguments]\", # a comment;\n"
            "positions in window pixels from the top left; each event before its frame:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
-           "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
+           "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS | signal TERM|INT\n"
            "  activate | deactivate | paint | close | size W H | place X Y | maximize\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
@@ -192,6 +193,13 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
             m.y = static_cast<int>(b);
         } else if (name == "maximize") {
             m.type = WindowMessage::ASK_MAXIMIZE;
+        } else if (name == "signal") {
+            if (args.size() != 1 || (args[0] != "TERM" && args[0] != "INT")) {
+                error = where + "signal TERM|INT";
+                return false;
+            }
+            m.type = WindowMessage::STOP_SIGNAL;
+            m.code = args[0] == "TERM" ? SIGTERM : SIGINT;
         } else if (name == "wheel") {
             if (!number(0, -1000000, 1000000, a)) {
                 error = where + "wheel DELTA [ctrl]";

@@ -46,6 +46,7 @@ std::string HelpText();
 // Events (positions in window pixels, origin top-left):
 //   move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]
 //   key VK (down and up) | syskey VK | char CODE | text WORDS | activate | deactivate | paint | close
-//   size W H | maximize (the window asks the desktop, as a player does with its frame)
+//   size W H | place X Y | maximize (the window asks the desktop, as a player does with its frame)
+//   signal TERM|INT (a stop request, sent to the program as another program sends it)
 // Each event is handed to the window before frame <frame> is drawn.
 bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error);

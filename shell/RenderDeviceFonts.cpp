@@ -72,6 +72,7 @@ void RenderDeviceFonts::SetFontAsMask(const std::string& fontName) {
 int RenderDeviceFonts::DecodeChar(const std::string& s, std::size_t& i) const {
     Assert(i < s.length());
     if (i >= s.length()) return 0;
+    ++_decodedCharacters;
     const unsigned ch = static_cast<unsigned char>(s[i]);
     ++i;
     if (!TextureDevice::UseUtf8()) return static_cast<int>(ch);

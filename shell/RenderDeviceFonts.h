@@ -73,6 +73,8 @@ public:
     const TextureVertex* GetStringBuffer() const { return _stringBufferData; }
     int _stringGlyphCount = 0;
     int _stringWidth = 0;
+    // Characters decoded so far, to measure, lay out or draw text: what a text costs, counted.
+    mutable std::size_t _decodedCharacters = 0;
 
 private:
     DeviceFont* _currentFont = nullptr;

@@ -30,6 +30,9 @@ struct WindowMessage {
         ASK_SIZE,
         ASK_PLACE,
         ASK_MAXIMIZE,
+        // Replayed only: code, a stop request (SIGTERM, SIGINT) sent to the program as another
+        // program sends it.
+        STOP_SIGNAL,
     };
     Type type = NONE;
     int x = 0;

@@ -14,8 +14,8 @@ if dpkg-query -W -f='${Status}' marivel 2>/dev/null | grep -q "install ok instal
   exit 1
 fi
 build=build-deb
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMARIVEL_TESTS=OFF -DMARIVEL_BENCH=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+source tools/game-build-options.sh
+cmake -S . -B "$build" "${GAME_BUILD_OPTIONS[@]}" -DMARIVEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j4 --target Marivel marivel-screensaver
 rm -f "$build"/marivel_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed game needs nothing of the build or the source tree: installs a built folder (the
-# first argument, build-test unless named) into a temporary DESTDIR under the prefix /usr, takes
+# first argument, build-release unless named) into a temporary DESTDIR under the prefix /usr, takes
 # the build folder's settings.ini (its only way to the content in data/) away for the run, and
 # starts the installed marivel from / with a fresh HOME and nothing else of the environment: frame
 # 40 shows the first splash picture (installed-splash.png), and with two clicks that skip the
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$(cd "${1:-build-test}" && pwd)
+build=$(cd "${1:-build-release}" && pwd)
 stage=$(mktemp -d)
 restore() {
   [ -f "$build/settings.ini.away" ] && mv "$build/settings.ini.away" "$build/settings.ini"

@@ -94,22 +94,29 @@ build_test() {
 fuzz_targets() {
   bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
 }
-# The shipped configuration (pool on, optimised) for the core library's own tests (built as the
-# sanitised build is).
+# The game's own build, as the README's commands make it (tools/game-build-options.sh: the shipped
+# configuration, pool on, optimised): the game and its screensaver launcher, and in the same tree the
+# core library's own tests, which change nothing of the game's build.
+source tools/game-build-options.sh
 build_release() {
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMARIVEL_BENCH=ON -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
-    huge_heaps cmake --build build-release -j"$jobs" --target test_core
+  cmake -S . -B build-release "${GAME_BUILD_OPTIONS[@]}" >/dev/null &&
+    huge_heaps cmake --build build-release -j"$jobs" --target Marivel marivel-screensaver test_core
 }
-# Both beside the installed game and the tests, in the scheduler's idle class: they take what those
-# leave of the processors (one process at a time, a test that keeps to a real-time clock or waits
-# for another process), and give it back at once when those want it.
+# Beside the tests, in the scheduler's idle class: they take what the tests leave of the processors
+# (one process at a time, a test that keeps to a real-time clock or waits for another process), and
+# give it back at once when the tests want it.
 fuzz_and_release() {
   chrt --idle -p 0 "$BASHPID" >/dev/null
   step "fuzz targets" huge_heaps fuzz_targets
   if step "release build" build_release; then
     step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+    # The installed game: the release build installed into a temporary DESTDIR as the README's
+    # install does, started from / with a fresh HOME; the desktop entry, the AppStream data and the
+    # manual page validated, and lintian run on the .deb cpack makes of it (an error or a warning
+    # fails). It takes the release tree's settings.ini away for its runs, after the core tests.
+    step "installed game" bash tools/check-install.sh build-release
   else
-    skip "release core tests"
+    skip "release core tests" "installed game"
   fi
 }
 
@@ -117,14 +124,9 @@ step "sanitised build" build_test
 built=$?
 beside fuzz_and_release
 if [ $built -eq 0 ]; then
-  # The installed game on its own: installed from the sanitised tree into a temporary DESTDIR,
-  # started from / with a fresh HOME; the desktop entry, the AppStream data and the manual page
-  # validated, and lintian run on the .deb cpack makes of it (an error or a warning fails). It takes
-  # the build folder's settings.ini away for its runs, so it comes before the tests.
-  step "installed game" bash tools/check-install.sh build-test
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
 else
-  skip "installed game" "tests"
+  skip "tests"
 fi
 
 wait_beside

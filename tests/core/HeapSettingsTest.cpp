@@ -63,6 +63,7 @@ long Faults() {
 }  // namespace
 
 TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
+    if (testing_support::RanAgainWithoutHugePageHeap()) return;
     {
         // Blocks this large from the heap, not mapped on their own.
         const SwitchedOff none("none");

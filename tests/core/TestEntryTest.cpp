@@ -2,7 +2,6 @@
 // folders go at its end, pass or fail, and where MARIVEL_NO_SKIP is set a skipped test fails its
 // program. Each case runs this program again on one disabled case, in a temporary folder of its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,18 +21,11 @@ TEST(TestEntryCase, DISABLED_FailsWithFilesInItsFolder) {
 
 TEST(TestEntryCase, DISABLED_IsSkipped) { GTEST_SKIP() << "skipped on purpose"; }
 
-// This program on the case with TMPDIR the folder and the environment entries given (the shards
-// of the test run off): its exit code.
+// This program on the case with TMPDIR the folder and the environment entries given: its exit code.
 int RunCase(const std::string& name, const std::string& tmp, const std::vector<std::string>& env) {
     std::vector<std::string> entries = env;
-    entries.insert(entries.end(), {"TMPDIR=" + tmp, "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"});
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t pid = testing_support::Spawn(
-        program, {program, "--gtest_also_run_disabled_tests", "--gtest_filter=TestEntryCase." + name},
-        testing_support::ChildEnvironment(entries), tmp + "../", tmp + "../out.txt", tmp + "../out.txt");
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    entries.push_back("TMPDIR=" + tmp);
+    return testing_support::RunTestCases("TestEntryCase." + name, entries, tmp + "../", tmp + "../out.txt");
 }
 
 // The names in a folder.

@@ -298,10 +298,26 @@ TEST_F(FontTest, DemoFontsLoadFromTheirPicturesAndHoldEveryCharacterOfTheCodePag
 
 // The lines of a notice or a box: whole words within the width, a word wider than a line in pieces
 // that fit, a line feed a new line (an empty paragraph an empty line), the first lines only when
-// asked. A word of a megabyte wraps like any other: the widths are measured once, whatever the words.
+// asked. A word of a megabyte wraps like any other: the widths are measured once, whatever the words,
+// so a text twice as long costs twice the characters measured, not four times.
 TEST_F(FontTest, BoxLinesAreWholeWordsAndAWordWiderThanALineIsCutIntoPiecesThatFit) {
     AddTestFont("abc");
     using Lines = std::vector<std::string>;
+    const auto measured = [](const std::string& text) {
+        const std::size_t before = Render::fonts._decodedCharacters;
+        ScreenMessages::WrapLines(text, "test", 1.0f, 40);
+        return Render::fonts._decodedCharacters - before;
+    };
+    // One long word, many words, many lines.
+    for (const std::string unit : {"a", "ab ", "abc\n"}) {
+        std::string text;
+        for (int i = 0; i < 500; ++i) text += unit;
+        const std::size_t once = measured(text);
+        const std::size_t twice = measured(text + text);
+        ASSERT_GT(once, 0u);
+        ASSERT_LT(twice, 3 * once) << "characters measured to wrap " << text.size() << " and " << 2 * text.size()
+                                   << " bytes of \"" << unit << "\": " << once << " and " << twice;
+    }
     // Eight pixels a letter, six a blank: five letters a line of 40.
     const struct {
         std::string text;

@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/render/PngFile.h"
 #include "tests/support/GameFolder.h"
@@ -22,6 +24,17 @@ extern char** environ;
 namespace {
 
 using testing_support::ProgramRun;
+
+// Frames a run may draw past a stop request before the frame limit ends it.
+constexpr int LATE_FRAMES = 20;
+
+// The number of the last frame a run presented, from its --frame-times file (0 for none).
+int LastFrame(const std::string& frameTimes) {
+    std::istringstream lines(ReadFile(frameTimes));
+    int last = 0;
+    for (std::string line; std::getline(lines, line);) last = std::atoi(line.c_str());
+    return last;
+}
 
 class MarivelRunTest : public testing_support::ProgramTest {
 protected:
@@ -89,25 +102,46 @@ TEST_F(MarivelRunTest, SecondStartExitsWhileTheFirstRuns) {
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
 }
 
+// SIGTERM and SIGINT end the game as the window's close does, saved, whatever is on the screen. The
+// input script sends the request before its frame, as another program would; one frame at most is
+// drawn after it. Counted, not timed: a request answered late runs on to the frame limit, however
+// fast or slow the machine. A request during the start-up, before any frame, comes from here: the
+// game ends before the splash pictures (about 500 frames) have run out, and the start script never
+// runs.
 TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) {
     struct Case {
-        int signal;
-        const char* when;  // the log line to wait for
-        bool sdlHandlers;  // SDL's own handlers would turn the signal into a quit event
+        const char* signal;
+        int frame;          // of the input script's request; 0: from here once the log has begun
+        bool splashes;      // the splash pictures first (frames 1 to about 500)
+        bool sdlHandlers;   // SDL's own handlers would turn the signal into a quit event
     };
-    for (const Case c : {Case{SIGTERM, "Demo content started", true}, Case{SIGINT, "Demo content started", true},
-                         Case{SIGTERM, "<Html>", true}, Case{SIGTERM, "Demo content started", false}}) {
-        SCOPED_TRACE(std::string(c.when) + " " + std::to_string(c.signal) + (c.sdlHandlers ? "" : " no SDL handlers"));
-        if (!c.sdlHandlers) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    for (const Case c : {Case{"TERM", 10, false, true}, Case{"INT", 10, false, true}, Case{"TERM", 10, false, false},
+                         Case{"INT", 100, true, true}, Case{"TERM", 0, true, true}}) {
+        SCOPED_TRACE(std::string(c.signal) + " at frame " + std::to_string(c.frame) + (c.splashes ? " in the splashes" : "") +
+                     (c.sdlHandlers ? "" : " no SDL handlers"));
         home = MakeTempDir("home");
         folder = ProfileFolder(home);
-        ProgramRun run(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "1000000", "--fixed-step", "16"});
+        const std::string events = home + "events.txt";
+        const std::string times = home + "times.txt";
+        testing_support::WriteFile(events, std::to_string(c.frame) + " signal " + c.signal + "\n");
+        const std::string frames = std::to_string(c.frame > 0 ? c.frame + LATE_FRAMES : 600);
+        std::vector<std::string> args = {"--frames", frames, "--fixed-step", "16", "--frame-times", times};
+        if (c.frame > 0) args.insert(args.end(), {"--events", events});
+        std::vector<std::string> env;
+        if (!c.sdlHandlers) env.push_back("SDL_NO_SIGNAL_HANDLERS=1");
+        ProgramRun run(c.splashes ? MARIVEL_SOURCE_DIR "/data" : ContentWithoutSplashes(), home, args, "", env);
         ASSERT_TRUE(run.Started());
-        ASSERT_TRUE(run.WaitForText(folder + "log.htm", c.when));
-        run.Signal(c.signal);
+        if (c.frame == 0) {
+            ASSERT_TRUE(run.WaitForText(folder + "log.htm", "<Html>"));
+            run.Signal(c.signal == std::string("TERM") ? SIGTERM : SIGINT);
+        }
         EXPECT_EQ(0, run.Wait());
-        unsetenv("SDL_NO_SIGNAL_HANDLERS");
         const std::string log = ReadFile(folder + "log.htm");
+        if (c.frame > 0) {
+            EXPECT_LE(LastFrame(times), c.frame) << "frames drawn after the stop request";
+        } else {
+            EXPECT_EQ(0, CountOf(log, "Demo content started")) << "the stop request was answered after the start-up";
+        }
         EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
         EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
         // Saved over the seeded copy, which became the backup.
@@ -119,7 +153,7 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
 // A settings line of a megabyte (a path) makes a fault box whose text holds it: the box shows it
 // cut, the frames go on, and a stop request ends the game at once, saved. The standard error stream
 // says it cut as the box does, the log its first kilobytes (as much of an entry as it keeps). The
-// request comes once the main loop's frames have begun (the first one draws the box).
+// input script sends the request once the main loop's frames have begun (the first one draws the box).
 TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopRequestWaiting) {
     const std::string data = ContentWithoutSplashes();
     const std::string path(1 << 20, 'a');
@@ -128,13 +162,16 @@ TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopReq
     testing_support::WriteFile(data + "settings.ini", settings);
     const std::string player = MakeTempDir("home");
     const std::string profile = ProfileFolder(player);
-    ProgramRun run(data, player, {"--fixed-step", "20", "--real-time"}, player + "errors.txt");
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(run.WaitForText(profile + "log.htm", "Frames keep to the"));
     // SIGINT as from a terminal (SIGTERM takes the same way).
-    run.Signal(SIGINT);
-    // Against a frozen frame only: the game ends within moments.
-    EXPECT_EQ(0, run.Wait(60));
+    const int frame = 10;
+    testing_support::WriteFile(player + "events.txt", std::to_string(frame) + " signal INT\n");
+    ProgramRun run(data, player,
+                   {"--fixed-step", "20", "--events", player + "events.txt", "--frames",
+                    std::to_string(frame + LATE_FRAMES), "--frame-times", player + "times.txt"},
+                   player + "errors.txt");
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait());
+    EXPECT_LE(LastFrame(player + "times.txt"), frame) << "frames drawn after the stop request";
     const std::string log = ReadFile(profile + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(1, CountOf(log, "the folder \"" + path.substr(0, 2000)));

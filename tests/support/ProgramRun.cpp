@@ -145,4 +145,18 @@ int RunProgram(const std::string& folder, const std::string& home, const std::ve
 
 std::string ProfileFolder(const std::string& home) { return home + "Tornvik Entertainment/Marivel/"; }
 
+int RunTestCases(const std::string& filter, const std::vector<std::string>& env, const std::string& folder,
+                 const std::string& outputFile) {
+    std::vector<std::string> entries = env;
+    entries.insert(entries.end(), {"GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"});
+    char self[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string program(self, n > 0 ? static_cast<size_t>(n) : 0);
+    const pid_t pid = Spawn(program, {program, "--gtest_also_run_disabled_tests", "--gtest_filter=" + filter},
+                            ChildEnvironment(entries), folder, outputFile, outputFile);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace testing_support

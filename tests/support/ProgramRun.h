@@ -76,4 +76,10 @@ int RunProgram(const std::string& folder, const std::string& home, const std::ve
 // The profile folder (log, Storage.xml) the game uses under a data home.
 std::string ProfileFolder(const std::string& home);
 
+// Runs this test program again on the cases the filter names (disabled ones too; every case in one
+// run, not a shard of them) in the folder, with the environment entries given (see ChildEnvironment);
+// its output to the file. Its exit code, or -1 when it does not start or is killed.
+int RunTestCases(const std::string& filter, const std::vector<std::string>& env, const std::string& folder,
+                 const std::string& outputFile);
+
 }  // namespace testing_support

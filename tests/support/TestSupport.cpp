@@ -16,6 +16,7 @@
 
 #include "core/Assert.h"
 #include "core/HtmlLog.h"
+#include "tests/support/ProgramRun.h"
 
 namespace testing_support {
 
@@ -136,6 +137,30 @@ bool AdvisedHugePages(std::uintptr_t address) {
         }
     }
     return false;
+}
+
+bool RanAgainWithoutHugePageHeap() {
+    const char* const set = std::getenv("GLIBC_TUNABLES");
+    std::istringstream entries(set != nullptr ? set : "");
+    std::string tunables;
+    bool hugePageHeap = false;
+    for (std::string entry; std::getline(entries, entry, ':');) {
+        if (entry.rfind("glibc.malloc.hugetlb=", 0) == 0) {
+            hugePageHeap = true;
+        } else {
+            tunables += (tunables.empty() ? "" : ":") + entry;
+        }
+    }
+    if (!hugePageHeap) return false;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = MakeTempDir("again");
+    const int code = RunTestCases(std::string(test.test_suite_name()) + "." + test.name(), {"GLIBC_TUNABLES=" + tunables},
+                                  folder, folder + "out.txt");
+    const std::string output = ReadFile(folder + "out.txt");
+    EXPECT_TRUE(code == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
+        << "run again without glibc.malloc.hugetlb in GLIBC_TUNABLES:\n"
+        << output;
+    return true;
 }
 
 LogCapture::LogCapture() : _firstFailure(FailedCheckIds().size()) {

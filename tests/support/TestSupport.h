@@ -37,6 +37,10 @@ std::string FixturePath(const std::string& relative);
 // Whether the mapping of this process that holds the address is advised as huge pages ("hg"
 // among its flags in /proc/self/smaps).
 bool AdvisedHugePages(std::uintptr_t address);
+// With glibc.malloc.hugetlb in GLIBC_TUNABLES the C library offers its whole heap as huge pages
+// itself, which hides whether our own offer is made: a case that tests it calls this first and
+// returns on true, its result that of the case run again in this program started without it.
+bool RanAgainWithoutHugePageHeap();
 
 // Empties the log and returns what is written to it from now on.
 class LogCapture {
