@@ -53,8 +53,8 @@ std::string HelpText() {
            "Input script: one event a line, \"<frame> <event> [arguments]\", # a comment;\n"
            "positions in window pixels from the top left; each event before its frame:\n"
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
-           "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS\n"
-           "  activate | deactivate | paint | close | size W H | place X Y | maximize\n"
+           "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS | paint | close\n"
+           "  activate | deactivate | size W H | place X Y | maximize | restore | fullscreen\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -192,6 +192,10 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
             m.y = static_cast<int>(b);
         } else if (name == "maximize") {
             m.type = WindowMessage::ASK_MAXIMIZE;
+        } else if (name == "restore") {
+            m.type = WindowMessage::ASK_RESTORE;
+        } else if (name == "fullscreen") {
+            m.type = WindowMessage::ASK_FULLSCREEN;
         } else if (name == "wheel") {
             if (!number(0, -1000000, 1000000, a)) {
                 error = where + "wheel DELTA [ctrl]";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "core/Assert.h"
 #include "core/MessageServer.h"
@@ -33,6 +34,19 @@ bool IsScreensaverMode() {
 }
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
+
+// Waits until the desktop has answered a request (answered() tells) or a moment has passed: a window
+// manager answers within milliseconds; without one, or to a request it refuses, the program goes
+// on after a few seconds.
+void AwaitDesktop(const std::function<bool()>& answered) {
+    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
+    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_PumpEvents();
+        if (answered()) return;
+        SDL_Delay(10);
+    }
+}
 
 }  // namespace
 
@@ -263,26 +277,6 @@ void Window::OnSize(int width, int height) {
     Values::WINDOW_HEIGHT.Set(h);
 }
 
-void Window::AwaitDesktop() {
-    // A window manager answers within milliseconds; without one (or a request it refuses) the
-    // replay goes on after a few seconds.
-    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
-    const auto place = [this] {
-        SDL_Rect rect{0, 0, 0, 0};
-        SDL_GetWindowPosition(_window, &rect.x, &rect.y);
-        SDL_GetWindowSize(_window, &rect.w, &rect.h);
-        return rect;
-    };
-    const SDL_Rect old = place();
-    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
-        SDL_PumpEvents();
-        const SDL_Rect now = place();
-        if (now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h) return;
-        SDL_Delay(10);
-    }
-}
-
 bool Window::IsCursorInClient() const {
     if (_window == nullptr) return false;
     if (Desktop::IsHeadless()) return _mouseInside;
@@ -405,12 +399,32 @@ int Window::HandleMessage(const WindowMessage& message) {
         case WindowMessage::ASK_SIZE:
         case WindowMessage::ASK_PLACE:
         case WindowMessage::ASK_MAXIMIZE:
+        case WindowMessage::ASK_RESTORE: {
             if (_window == nullptr) return 0;
+            const auto place = [this] {
+                SDL_Rect rect{0, 0, 0, 0};
+                SDL_GetWindowPosition(_window, &rect.x, &rect.y);
+                SDL_GetWindowSize(_window, &rect.w, &rect.h);
+                return rect;
+            };
             if (message.type == WindowMessage::ASK_SIZE) SDL_SetWindowSize(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_PLACE) SDL_SetWindowPosition(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_MAXIMIZE) SDL_MaximizeWindow(_window);
-            AwaitDesktop();
+            if (message.type == WindowMessage::ASK_RESTORE) SDL_RestoreWindow(_window);
+            const SDL_Rect old = place();
+            AwaitDesktop([&] {
+                const SDL_Rect now = place();
+                return now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h;
+            });
             return 0;
+        }
+        case WindowMessage::ASK_FULLSCREEN: {
+            const bool fullScreen = !Desktop::HoldsFullScreen();
+            if (Desktop::AskFullScreen(fullScreen)) {
+                AwaitDesktop([fullScreen] { return Desktop::HoldsFullScreen() == fullScreen; });
+            }
+            return 0;
+        }
         default:
             return HandleWindowMessage(message);
     }

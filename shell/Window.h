@@ -72,9 +72,6 @@ private:
     // The desktop resized the window: the device follows; a normal window's size and whether it is
     // maximised are kept for the next start.
     void OnSize(int width, int height);
-    // A replayed request: waits until the desktop has resized or moved the window (or a moment has
-    // passed).
-    void AwaitDesktop();
     // The window manager put the window to full screen or took it out of it: the device, SDL and
     // the player's full-screen value follow.
     void FollowDesktopFullScreen(bool fullScreen);

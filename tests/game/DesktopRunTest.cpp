@@ -362,14 +362,18 @@ protected:
         placement = Placement();
         placements.clear();
         if (watched != nullptr) {
+            Placement last;
             run.WaitUntil(
                 [&] {
                     const Placement now = watched->GameWindow();
                     if (!now.found) return false;
                     placement = now;
-                    // The frame's extents change after the window does: a look between the two is
-                    // followed by one of the settled placement.
-                    if (placements.empty() || !(placements.back() == now)) placements.push_back(now);
+                    // The window manager changes the frame's extents, the place and the size one
+                    // after the other: a placement counts once the next look finds it again.
+                    if (now == last && (placements.empty() || !(placements.back() == now))) {
+                        placements.push_back(now);
+                    }
+                    last = now;
                     return false;
                 },
                 180);
