@@ -96,7 +96,7 @@ public:
         if (chdir(MARIVEL_SOURCE_DIR "/data") != 0) return;
         Read("<Storage><Globals/><Player name=\"P\"/><ActivePlayer name=\"P\"/></Storage>")->Save(dataFolder + "Storage.xml");
         PermanentStorage::Load();
-        _window = CreateDeviceWindow("bench", 800, 600, false, true);
+        _window = CreateDeviceWindow("bench", 800, 600);
         if (_window == nullptr) return;
         Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
         Render::device.CreateDevice(_window, false, 800, 600);

@@ -51,7 +51,7 @@ struct Scene {
         if (dataFolder.empty()) dataFolder = std::filesystem::temp_directory_path().string() + "/";
         // The texture path is relative to the demo content.
         if (chdir(MARIVEL_SOURCE_DIR "/data") != 0) return false;
-        window = CreateDeviceWindow("bench", 800, 600, false, true);
+        window = CreateDeviceWindow("bench", 800, 600);
         if (window == nullptr) return false;
         RenderDevice& device = Render::device;
         device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));

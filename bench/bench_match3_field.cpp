@@ -103,7 +103,7 @@ public:
         dataFolder = _folder + "home/";
         PermanentStorage::Load();
 
-        _window = CreateDeviceWindow("bench", 800, 600, false, true);
+        _window = CreateDeviceWindow("bench", 800, 600);
         if (_window == nullptr) return;
         Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
         Render::device.CreateDevice(_window, false, 800, 600);

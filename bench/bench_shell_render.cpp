@@ -45,7 +45,7 @@ struct Scene {
     bool Start() {
         // The device's log lines go to the temporary folder.
         if (dataFolder.empty()) dataFolder = std::filesystem::temp_directory_path().string() + "/";
-        window = CreateDeviceWindow("bench", 800, 600, false, true);
+        window = CreateDeviceWindow("bench", 800, 600);
         if (window == nullptr) return false;
         RenderDevice& device = Render::device;
         device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));

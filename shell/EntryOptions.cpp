@@ -56,6 +56,7 @@ std::string HelpText() {
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS | signal TERM|INT\n"
            "  activate | deactivate | paint | close | size W H | place X Y | maximize\n"
+           "  restore | fullscreen\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -193,6 +194,10 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
             m.y = static_cast<int>(b);
         } else if (name == "maximize") {
             m.type = WindowMessage::ASK_MAXIMIZE;
+        } else if (name == "restore") {
+            m.type = WindowMessage::ASK_RESTORE;
+        } else if (name == "fullscreen") {
+            m.type = WindowMessage::ASK_FULLSCREEN;
         } else if (name == "signal") {
             if (args.size() != 1 || (args[0] != "TERM" && args[0] != "INT")) {
                 error = where + "signal TERM|INT";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "core/Assert.h"
 #include "core/MessageServer.h"
@@ -33,6 +34,27 @@ bool IsScreensaverMode() {
 }
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
+
+// Waits until the desktop has answered a request (answered() tells) or a moment has passed: a window
+// manager answers within milliseconds; without one, or to a request it refuses, the program goes
+// on after a few seconds.
+void AwaitDesktop(const std::function<bool()>& answered) {
+    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
+    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_PumpEvents();
+        if (answered()) return;
+        SDL_Delay(10);
+    }
+}
+
+// Asks the window manager to put the window to full screen or to take it out of it, and waits for
+// its answer; false where there is no window manager to ask.
+bool AskWindowManager(bool fullScreen) {
+    if (!Desktop::AskFullScreen(fullScreen)) return false;
+    AwaitDesktop([fullScreen] { return Desktop::HoldsFullScreen() == fullScreen; });
+    return true;
+}
 
 }  // namespace
 
@@ -86,25 +108,38 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     UpdateWorkArea();
+    // Made at the screen's size when it starts full screen (a driver without a desktop draws into
+    // the size a window is made with), and shown once it is whole: the desktop frames it as the
+    // resizable window it is.
     const Rect size = GetWindowSize(fullScreen);
-    // Shown once it is whole: the desktop frames it as the resizable window it is.
-    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height, fullScreen, true);
+    _window = CreateDeviceWindow(WINDOW_TITLE, size.width, size.height);
     Assert(_window != NULL);
     if (_window == nullptr) return;
     SDL_SetWindowData(_window, "class", const_cast<char*>(WINDOW_CLASS_NAME));
     Desktop::WatchWindow(_window);
     SetIcon();
     AllowResizing();
-    SDL_ShowWindow(_window);
-    if (!fullScreen) {
-        CenterWindow();
-        if (PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek()) SDL_MaximizeWindow(_window);
-    }
-    // Full screen takes the display whatever the desktop's window manager has done so far.
-    const Rect client = fullScreen ? size : GetClientSize();
-    const Rect buffer = BackBufferSize(client.width, client.height);
-    Render::device.SetWindowPixels(client.width, client.height);
+    const bool maximized = PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek();
+    Rect client;
     try {
+        if (fullScreen) {
+            // Shown full screen; out of it at the size the player left it at in the middle of the
+            // screen, or maximised as the player left it.
+            const Rect windowed = GetWindowSize(false);
+            SDL_SetWindowSize(_window, windowed.width, windowed.height);
+            SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            if (maximized) SDL_MaximizeWindow(_window);
+            if (!Desktop::AskFullScreen(true)) CoverScreen();
+        }
+        SDL_ShowWindow(_window);
+        if (!fullScreen) {
+            CenterWindow();
+            if (maximized) SDL_MaximizeWindow(_window);
+        }
+        // Full screen takes the display whatever the desktop's window manager has done so far.
+        client = fullScreen ? GetWindowSize(true) : GetClientSize();
+        const Rect buffer = BackBufferSize(client.width, client.height);
+        Render::device.SetWindowPixels(client.width, client.height);
         Render::device.CreateDevice(_window, fullScreen, buffer.width, buffer.height);
     } catch (...) {
         render_layer::DriverLeakScope driver;
@@ -223,14 +258,9 @@ void Window::FollowFrame() {
     int bottom = 0;
     int right = 0;
     if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) return;
-    if (_placeAfterFrame && left + right + top + bottom > 0 && !_isFullscreen) {
-        SDL_SetWindowPosition(_window, _placeAfterFrame->x, _placeAfterFrame->y);
-        _placeAfterFrame.reset();
-    }
-    if (left + right == _frameWidth && top + bottom == _frameHeight) return;
-    // The first frame the desktop tells; a full-screen window has none, and gets its own back.
-    const bool first = !_isFrameTold && left + right + top + bottom > 0;
-    _isFrameTold = _isFrameTold || first;
+    // A full-screen window has no frame, and gets its own back as it was: nothing to follow.
+    if (left + right + top + bottom == 0 || (left + right == _frameWidth && top + bottom == _frameHeight)) return;
+    const bool first = _frameWidth + _frameHeight == 0;
     _frameWidth = left + right;
     _frameHeight = top + bottom;
     if (_isFullscreen || (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0) return;
@@ -263,26 +293,6 @@ void Window::OnSize(int width, int height) {
     Values::WINDOW_HEIGHT.Set(h);
 }
 
-void Window::AwaitDesktop() {
-    // A window manager answers within milliseconds; without one (or a request it refuses) the
-    // replay goes on after a few seconds.
-    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
-    const auto place = [this] {
-        SDL_Rect rect{0, 0, 0, 0};
-        SDL_GetWindowPosition(_window, &rect.x, &rect.y);
-        SDL_GetWindowSize(_window, &rect.w, &rect.h);
-        return rect;
-    };
-    const SDL_Rect old = place();
-    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
-        SDL_PumpEvents();
-        const SDL_Rect now = place();
-        if (now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h) return;
-        SDL_Delay(10);
-    }
-}
-
 bool Window::IsCursorInClient() const {
     if (_window == nullptr) return false;
     if (Desktop::IsHeadless()) return _mouseInside;
@@ -298,10 +308,33 @@ bool Window::IsCursorInClient() const {
 
 void Window::SwitchToFullscreen() {
     if (_isFullscreen || _window == nullptr) return;
-    _isFullscreen = true;
+    SetFullScreen(true);
+}
+
+void Window::SwitchToWindowed() {
+    if (!_isFullscreen || _window == nullptr) return;
+    SetFullScreen(false);
+}
+
+void Window::SetFullScreen(bool fullScreen) {
+    if (AskWindowManager(fullScreen)) {
+        // As though the window manager's key had been pressed: the window manager keeps and gives
+        // back the window's place, size and maximised state, whoever asked.
+        if (Desktop::HoldsFullScreen() == fullScreen) FollowFullScreen(fullScreen);
+        return;
+    }
+    if (fullScreen) {
+        CoverScreen();
+        SDL_RaiseWindow(_window);
+    } else {
+        UncoverScreen();
+    }
+    FollowFullScreen(fullScreen);
+}
+
+void Window::CoverScreen() {
     // The window's place, to come back to.
     _windowed = WindowedPlace();
-    _windowed.isKnown = true;
     _windowed.isMaximized = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0;
     SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
     SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
@@ -309,19 +342,11 @@ void Window::SwitchToFullscreen() {
     const Rect size = GetWindowSize(true);
     SDL_SetWindowSize(_window, size.width, size.height);
     SDL_SetWindowPosition(_window, 0, 0);
-    SDL_RaiseWindow(_window);
-    ResetDevice(0, size);
+    render_layer::DriverLeakScope driver;
+    Assert(SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
 }
 
-void Window::SwitchToWindowed() {
-    if (!_isFullscreen || _window == nullptr) return;
-    LeaveFullScreen();
-}
-
-void Window::LeaveFullScreen() {
-    _isFullscreen = false;
-    const WindowedPlace was = _windowed;
-    _windowed = WindowedPlace();
+void Window::UncoverScreen() {
     {
         render_layer::DriverLeakScope driver;
         SDL_SetWindowFullscreen(_window, 0);
@@ -329,39 +354,14 @@ void Window::LeaveFullScreen() {
     AllowResizing();
     SDL_ShowWindow(_window);
     SDL_RaiseWindow(_window);
-    if (was.isDesktopFullScreen) {
-        // The window manager that made the window full screen puts it back where it was itself.
-        ResetDevice(1, GetClientSize());
-        return;
-    }
-    const bool maximize =
-        was.isKnown ? was.isMaximized : PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek();
-    const Rect size = was.isKnown && !maximize ? Rect(0, 0, was.width, was.height) : GetWindowSize(false);
-    SDL_SetWindowSize(_window, size.width, size.height);
-    ResetDevice(1, size);
-    if (was.isKnown && !maximize) {
-        // Once more when the frame is back: SDL places the window's own pixels inside the frame it
-        // knows, and knows none while the window is full screen.
-        SDL_SetWindowPosition(_window, was.x, was.y);
-        _placeAfterFrame = Point(was.x, was.y);
-    } else {
-        CenterWindow();
-    }
-    if (maximize) SDL_MaximizeWindow(_window);
+    SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+    SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    if (_windowed.isMaximized) SDL_MaximizeWindow(_window);
 }
 
-void Window::FollowDesktopFullScreen(bool fullScreen) {
-    if (fullScreen == _isFullscreen || _window == nullptr) return;
-    if (fullScreen) {
-        // SDL is told too, so that leaving full screen later asks the window manager.
-        _windowed = WindowedPlace();
-        _windowed.isDesktopFullScreen = true;
-        _isFullscreen = true;
-        ResetDevice(0, GetWindowSize(true));
-    } else {
-        LeaveFullScreen();
-    }
-    KeepFullScreenValue(_isFullscreen);
+void Window::FollowFullScreen(bool fullScreen) {
+    _isFullscreen = fullScreen;
+    ResetDevice(fullScreen ? 0 : 1, fullScreen ? GetWindowSize(true) : GetClientSize());
 }
 
 void Window::ResetDevice(int mode, const Rect& client) {
@@ -400,16 +400,35 @@ int Window::HandleMessage(const WindowMessage& message) {
             OnSize(message.x, message.y);
             return 0;
         case WindowMessage::FULLSCREEN:
-            FollowDesktopFullScreen(message.code != 0);
+            // Told late, the state may already be followed.
+            if ((message.code != 0) == _isFullscreen) return 0;
+            FollowFullScreen(message.code != 0);
+            KeepFullScreenValue(_isFullscreen);
             return 0;
         case WindowMessage::ASK_SIZE:
         case WindowMessage::ASK_PLACE:
         case WindowMessage::ASK_MAXIMIZE:
+        case WindowMessage::ASK_RESTORE: {
             if (_window == nullptr) return 0;
+            const auto place = [this] {
+                SDL_Rect rect{0, 0, 0, 0};
+                SDL_GetWindowPosition(_window, &rect.x, &rect.y);
+                SDL_GetWindowSize(_window, &rect.w, &rect.h);
+                return rect;
+            };
             if (message.type == WindowMessage::ASK_SIZE) SDL_SetWindowSize(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_PLACE) SDL_SetWindowPosition(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_MAXIMIZE) SDL_MaximizeWindow(_window);
-            AwaitDesktop();
+            if (message.type == WindowMessage::ASK_RESTORE) SDL_RestoreWindow(_window);
+            const SDL_Rect old = place();
+            AwaitDesktop([&] {
+                const SDL_Rect now = place();
+                return now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h;
+            });
+            return 0;
+        }
+        case WindowMessage::ASK_FULLSCREEN:
+            AskWindowManager(!Desktop::HoldsFullScreen());
             return 0;
         default:
             return HandleWindowMessage(message);
@@ -581,7 +600,7 @@ void Window::Translate(const void* data) {
             break;
         case SDL_SYSWMEVENT: {
             bool fullScreen = false;
-            if (!Desktop::TakeFullScreenChange(event, fullScreen) || fullScreen == _isFullscreen) return;
+            if (!Desktop::TakeFullScreenChange(event, fullScreen)) return;
             m.type = WindowMessage::FULLSCREEN;
             m.code = fullScreen ? 1 : 0;
             break;

@@ -4,10 +4,8 @@
 
 #include <deque>
 #include <memory>
-#include <optional>
 
 #include "core/Object.h"
-#include "core/Point.h"
 #include "core/Rect.h"
 #include "platform/render/D3D8.h"
 #include "shell/WindowMessage.h"
@@ -25,8 +23,8 @@ public:
     ~Window() override;
 
     bool IsFullscreen() const { return _isFullscreen; }
-    // Full screen and back: the window comes back to its place and size, or maximised, as it was,
-    // resizable as ever.
+    // Full screen and back: the window comes back to its place and size, or maximised, as it was
+    // (whether the window manager or the program made it full screen), resizable as ever.
     void SwitchToFullscreen();
     void SwitchToWindowed();
     bool IsCursorInClient() const;
@@ -72,18 +70,17 @@ private:
     // The desktop resized the window: the device follows; a normal window's size and whether it is
     // maximised are kept for the next start.
     void OnSize(int width, int height);
-    // A replayed request: waits until the desktop has resized or moved the window (or a moment has
-    // passed).
-    void AwaitDesktop();
-    // The window manager put the window to full screen or took it out of it: the device, SDL and
-    // the player's full-screen value follow.
-    void FollowDesktopFullScreen(bool fullScreen);
     // The window's minimum size and its frame's resizing (after full screen too).
     void AllowResizing();
-    // Out of full screen to the window's place before it, else the size the player left it at in
-    // the middle of the work area (or maximised as it was); where the window manager made it full
-    // screen, the window manager puts it back.
-    void LeaveFullScreen();
+    // Into or out of full screen: asked of the window manager, which keeps the window's place, size
+    // and maximised state as it does for its own key; without one, the program covers the screen.
+    void SetFullScreen(bool fullScreen);
+    // Without a window manager: the window's place kept, then the window over the whole screen;
+    // and back to the place kept.
+    void CoverScreen();
+    void UncoverScreen();
+    // The window is full screen or out of it, whoever made it so: the device follows.
+    void FollowFullScreen(bool fullScreen);
 
     HWND _window = nullptr;
     bool _isFullscreen = false;
@@ -91,21 +88,16 @@ private:
     // What the desktop's frame adds to the window; 0 until the desktop tells it.
     int _frameWidth = 0;
     int _frameHeight = 0;
-    bool _isFrameTold = false;
-    // Where the window was before full screen: its place and size, or maximised; nothing known
-    // when it started full screen. A window manager that made it full screen keeps that itself.
+    // Where the window was before the program covered the screen: its place and size, maximised
+    // or not.
     struct WindowedPlace {
-        bool isKnown = false;
         bool isMaximized = false;
-        bool isDesktopFullScreen = false;
         int x = 0;
         int y = 0;
         int width = 0;
         int height = 0;
     };
     WindowedPlace _windowed;
-    // Where the window goes (desktop pixels) once the desktop tells its frame again.
-    std::optional<Point> _placeAfterFrame;
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;

@@ -26,10 +26,13 @@ struct WindowMessage {
         FULLSCREEN,     // code: 1 when the desktop put the window to full screen, 0 when it took it out
         // Replayed requests to the desktop, as a player makes them with the window's frame: the
         // window's size x, y in pixels; its place x, y (its own top-left on the desktop);
-        // maximised. Each waits a moment for the desktop's answer.
+        // maximised; back from maximised; and into or out of the window manager's full screen, as
+        // its key does. Each waits a moment for the desktop's answer.
         ASK_SIZE,
         ASK_PLACE,
         ASK_MAXIMIZE,
+        ASK_RESTORE,
+        ASK_FULLSCREEN,
         // Replayed only: code, a stop request (SIGTERM, SIGINT) sent to the program as another
         // program sends it.
         STOP_SIGNAL,

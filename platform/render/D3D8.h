@@ -423,6 +423,6 @@ protected:
 // The OpenGL backend's Direct3D object (starts SDL's video subsystem). Null for another SDK version.
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);
 
-// An SDL window the OpenGL backend can draw into (OpenGL 2.1 compatibility, 16-bit depth buffer).
-// Null with the SDL error logged to stderr when SDL cannot make it.
-HWND CreateDeviceWindow(const char* title, int width, int height, bool fullScreen, bool hidden);
+// An SDL window the OpenGL backend can draw into (OpenGL 2.1 compatibility, 16-bit depth buffer),
+// hidden until its owner shows it. Null with the SDL error logged to stderr when SDL cannot make it.
+HWND CreateDeviceWindow(const char* title, int width, int height);

@@ -113,13 +113,6 @@ bool GlDevice::CanHaveBackBuffer(const D3DPRESENT_PARAMETERS& parameters) const 
 }
 
 HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters) {
-    SDL_Window* window = _context->window;
-    // Full screen covers the display at the desktop's own resolution: the monitor's mode
-    // never changes.
-    if (SDL_SetWindowFullscreen(window, parameters.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 &&
-        !parameters.Windowed) {
-        return D3DERR_NOTAVAILABLE;
-    }
     if (!CanHaveBackBuffer(parameters)) return D3DERR_NOTAVAILABLE;
     _swapInterval = SwapIntervalOf(parameters);
     ApplySwapInterval();

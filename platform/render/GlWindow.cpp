@@ -2,6 +2,7 @@
 // context, double-buffered, 8 bits a colour channel, a 16-bit depth buffer) and the adapter that
 // reports the desktop's display mode and makes a GL context and a device on a window. Full
 // screen covers the display at the desktop's own resolution: the monitor's mode never changes.
+// Whether the window is full screen is the window's business, not the device's.
 
 #include "platform/render/GlDevice.h"
 
@@ -79,10 +80,6 @@ public:
         if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr) return D3DERR_INVALIDCALL;
         if (window == nullptr) window = parameters->hDeviceWindow;
         if (window == nullptr || !_videoStarted) return D3DERR_INVALIDCALL;
-        // Full screen at the desktop's own resolution: the monitor's mode never changes.
-        if (!parameters->Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            return D3DERR_NOTAVAILABLE;
-        }
         auto context = std::make_shared<GlContext>();
         context->window = window;
         DriverLeakScope driver;
@@ -142,7 +139,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     return new render_layer::gl::GlDirect3D();
 }
 
-HWND CreateDeviceWindow(const char* title, int width, int height, bool fullScreen, bool hidden) {
+HWND CreateDeviceWindow(const char* title, int width, int height) {
     render_layer::DriverLeakScope driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
@@ -156,11 +153,8 @@ HWND CreateDeviceWindow(const char* title, int width, int height, bool fullScree
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (hidden) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

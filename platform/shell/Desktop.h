@@ -47,6 +47,13 @@ bool IsWindowLost();
 // Whether the event tells that the window manager put the watched window to full screen or took it
 // out of it (whoever asked: the program's own requests are told too); fullScreen is the new state.
 bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen);
+// Asks the window manager to put the watched window to full screen or to take it out of it, as its
+// own key does (a window not shown yet is then shown so); the window manager keeps the window's
+// place, size and maximised state and gives them back. False, and nothing asked, where there is no
+// window manager to ask.
+bool AskFullScreen(bool fullScreen);
+// Whether the window manager's state of the watched window holds full screen now.
+bool HoldsFullScreen();
 
 // The folder of the running program's file (symbolic links followed), without a trailing '/';
 // empty when it cannot be told.

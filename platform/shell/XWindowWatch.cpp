@@ -1,6 +1,6 @@
 // The X errors of the program's display, the loss of its window and the window manager's full
-// screen, through Xlib. Compiled on its own: Xlib's macros (None, Bool, Status) must not reach
-// other sources of a unity batch.
+// screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
+// Status) must not reach other sources of a unity batch.
 //
 // Xlib's own handlers end the process with exit(): on any X error, and when the connection to the
 // display breaks. That happens inside whatever call met the error, in the middle of a frame, and
@@ -13,7 +13,9 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/shell/Desktop.h"
 
@@ -22,29 +24,51 @@ namespace Desktop {
 namespace {
 
 XID watchedWindow = 0;
+Display* watchedDisplay = nullptr;
 bool windowLost = false;
 // Whether the window manager's state of the watched window held full screen when last read.
 bool lastFullScreen = false;
 void (*displayLost)() = nullptr;
 
-// Whether the window manager's state of the window (_NET_WM_STATE) holds full screen.
-bool HoldsFullScreen(Display* display, XID window) {
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = 0;
+// The values (atoms, windows) of the window's property of that type, at most count of them.
+std::vector<unsigned long> PropertyValues(Display* display, XID window, const char* property, Atom type, long count) {
+    Atom actual = 0;
     int format = 0;
-    unsigned long count = 0;
+    unsigned long read = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    bool holds = false;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, count, False, type, &actual,
+                           &format, &read, &after, &data) == Success &&
         data != nullptr && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) holds = holds || atoms[i] == fullScreen;
+        const unsigned long* first = reinterpret_cast<const unsigned long*>(data);
+        values.assign(first, first + read);
     }
     if (data != nullptr) XFree(data);
-    return holds;
+    return values;
+}
+
+// The window manager's state of the window (_NET_WM_STATE).
+std::vector<unsigned long> WindowState(Display* display, XID window) {
+    return PropertyValues(display, window, "_NET_WM_STATE", XA_ATOM, 64);
+}
+
+Atom FullScreenAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False); }
+
+// Whether the window manager's state of the window holds full screen.
+bool HoldsFullScreen(Display* display, XID window) {
+    const std::vector<unsigned long> state = WindowState(display, window);
+    return std::find(state.begin(), state.end(), FullScreenAtom(display)) != state.end();
+}
+
+// Whether a window manager runs that keeps full screen as a state of the window: it names its own
+// window on the root window, and that window names itself (a manager that has gone leaves the
+// root's name behind).
+bool HasWindowManager(Display* display) {
+    const std::vector<unsigned long> check =
+        PropertyValues(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    return !check.empty() && check[0] != 0 &&
+           PropertyValues(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) == check;
 }
 
 int NoteXError(Display*, XErrorEvent* error) {
@@ -77,12 +101,16 @@ void WatchWindow(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watchedWindow = info.info.x11.window;
+    watchedDisplay = info.info.x11.display;
     lastFullScreen = HoldsFullScreen(info.info.x11.display, watchedWindow);
     // Its DestroyNotify and the changes of its state arrive as the window system's own events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-void ForgetWindow() { watchedWindow = 0; }
+void ForgetWindow() {
+    watchedWindow = 0;
+    watchedDisplay = nullptr;
+}
 
 void NoteWindowEvent(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || watchedWindow == 0 || event.syswm.msg == nullptr ||
@@ -111,6 +139,39 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen) {
     lastFullScreen = now;
     fullScreen = now;
     return true;
+}
+
+bool AskFullScreen(bool fullScreen) {
+    if (watchedWindow == 0 || windowLost || !HasWindowManager(watchedDisplay)) return false;
+    Display* display = watchedDisplay;
+    const Atom full = FullScreenAtom(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, watchedWindow, &attributes) != 0 && attributes.map_state == IsUnmapped) {
+        // Not shown yet: the window manager takes the state it shows the window in from the property.
+        std::vector<unsigned long> state = WindowState(display, watchedWindow);
+        state.erase(std::remove(state.begin(), state.end(), full), state.end());
+        if (fullScreen) state.push_back(full);
+        XChangeProperty(display, watchedWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(state.data()),
+                        static_cast<int>(state.size()));
+        XFlush(display);
+        return true;
+    }
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = watchedWindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fullScreen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(full);
+    event.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+bool HoldsFullScreen() {
+    return watchedWindow != 0 && !windowLost && HoldsFullScreen(watchedDisplay, watchedWindow);
 }
 
 }  // namespace Desktop

@@ -38,7 +38,7 @@ std::string AbsoluteFromHere(const std::string& path) {
 }
 
 HWND CreateProbeDevice(const char* name) {
-    HWND window = CreateDeviceWindow(name, 800, 600, false, true);
+    HWND window = CreateDeviceWindow(name, 800, 600);
     if (window == nullptr) return nullptr;
     Render::device.UseDirect3D(Direct3DCreate8(D3D_SDK_VERSION));
     Render::device.CreateDevice(window, false, 800, 600);

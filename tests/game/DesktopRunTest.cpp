@@ -1,9 +1,10 @@
 // The game on desktops of other shapes and scales, each run on an X server of its own (Xvfb):
 // Alt+Enter in a level, full screen on a 1920 x 1080 display, where the 4:3 picture sits between
 // black bars, and a desktop of scale 2 (Xft.dpi 192), where the window is 1600 x 1200. With a
-// window manager (openbox), the window and its frame fit a small screen and one of scale 2, and a
-// resized and a maximised window show the picture between bars. The scaled picture is the one of
-// an 800 x 600 window, and a click at a drawn button presses that button.
+// window manager (openbox), the window and its frame fit a small screen and one of scale 2, a
+// resized and a maximised window show the picture between bars, and full screen left any way gives
+// the window back as it was. The scaled picture is the one of an 800 x 600 window, and a click at a
+// drawn button presses that button.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -11,11 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +47,11 @@ using testing_support::StoredValue;
 // Window pixels of the main menu's buttons in an 800 x 600 window.
 const int MENU_X = 400;
 const int MENU_PLAY_Y = 275;
+const int MENU_OPTIONS_Y = 455;
 const int MENU_QUIT_Y = 515;
+// The full-screen box of the Options dialog once it has come in (0.4 s after the button).
+const int OPTIONS_BOX_X = 224;
+const int OPTIONS_FULL_SCREEN_Y = 246;
 // The first start asks for a name over the menu; its panel is gone by frame 110.
 const std::string NAME = "60 text Ann\n62 key 13\n";
 const int VK_RETURN = 13;
@@ -362,14 +371,18 @@ protected:
         placement = Placement();
         placements.clear();
         if (watched != nullptr) {
+            Placement last;
             run.WaitUntil(
                 [&] {
                     const Placement now = watched->GameWindow();
                     if (!now.found) return false;
                     placement = now;
-                    // The frame's extents change after the window does: a look between the two is
-                    // followed by one of the settled placement.
-                    if (placements.empty() || !(placements.back() == now)) placements.push_back(now);
+                    // The window manager changes the frame's extents, the place and the size one
+                    // after the other: a placement counts once the next look finds it again.
+                    if (now == last && (placements.empty() || !(placements.back() == now))) {
+                        placements.push_back(now);
+                    }
+                    last = now;
                     return false;
                 },
                 180);
@@ -598,6 +611,90 @@ TEST_F(DesktopRunTest, FullScreenAndBackKeepsTheWindowsPlaceAndItsMaximisedState
     EXPECT_EQ(1024, between[2].back().width) << "maximised: " << between[2].back();
     EXPECT_TRUE(between[2].back().Inside(1024, 768)) << between[2].back();
     EXPECT_TRUE(game->LogIsClean(Home("full-and-back")));
+}
+
+// Out of full screen, whichever way it is left (Alt+Enter, the Options box, the window manager's key)
+// and whoever made it full screen, the window has its place, size and maximised state back; out of
+// maximised afterwards, it is at the place it had before. One run, a case after another, the first
+// from a place the player moved the window to, each judged by the window's changes around its own
+// time in full screen.
+TEST_F(DesktopRunTest, LeavingFullScreenAnyWayGivesBackTheWindowsPlaceSizeAndMaximisedState) {
+    XServer x("1024x768x24", "", true);
+    ASSERT_EQ("", x.failure);
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    // The ways in and out, each given its frame: the window manager's key, Alt+Enter, the full-screen
+    // box of Options (its dialog opened first where the full-screen picture shows the button, and
+    // left open).
+    using Way = std::function<std::string(int)>;
+    const Way wm = [](int frame) { return std::to_string(frame) + " fullscreen\n"; };
+    const Way altEnter = [](int frame) {
+        return std::to_string(frame) + " syskey " + std::to_string(VK_RETURN) + "\n";
+    };
+    const auto full = [](int v) { return v * 1024 / 800; };
+    const Way box = [&](int frame) { return Click(frame, full(OPTIONS_BOX_X), full(OPTIONS_FULL_SCREEN_Y)); };
+    const Way options = [&](int frame) { return Click(frame, full(MENU_X), full(MENU_OPTIONS_Y)) + box(frame + 30); };
+    const struct {
+        const char* name;
+        bool maximized;
+        Way in, out;
+        int frames;  // from the way out until the window is out of full screen
+    } cases[] = {
+        {"the window manager's, left by Alt+Enter", true, wm, altEnter, 0},
+        {"the window manager's, left by the window manager", true, wm, wm, 0},
+        {"Alt+Enter, left by Alt+Enter", true, altEnter, altEnter, 0},
+        {"Alt+Enter, left by the window manager", true, altEnter, wm, 0},
+        {"the window manager's, left in Options", false, wm, options, 35},
+        {"the window manager's, left in Options, maximised", true, wm, box, 5},
+    };
+    const size_t count = sizeof cases / sizeof cases[0];
+    const int X = 40;
+    const int Y = 60;
+    std::string events = NAME + "110 place " + std::to_string(X) + " " + std::to_string(Y) + "\n";
+    // Every change of the window lasts a few looks of the test's.
+    const int STEP = 20;
+    int frame = 120;
+    for (const auto& c : cases) {
+        if (c.maximized) events += std::to_string(frame) + " maximize\n";
+        events += c.in(frame + STEP) + c.out(frame + 2 * STEP);
+        frame += 3 * STEP + c.frames;
+        if (c.maximized) events += std::to_string(frame) + " restore\n";
+        frame += STEP;
+    }
+    ASSERT_EQ(0, Run("ways-out", events, frame, x.Environment(), &x));
+
+    // What the window was each time it changed: full screen, maximised (with its frame, the whole
+    // screen), or its size and place.
+    std::vector<std::string> states;
+    for (const Placement& p : placements) {
+        std::ostringstream what;
+        if (p.x == 0 && p.y == 0 && p.width == 1024 && p.height == 768) {
+            what << "full screen";
+        } else if (p.x == p.left && p.y == p.top && p.width + p.left + p.right == 1024 &&
+                   p.height + p.top + p.bottom == 768) {
+            what << "maximised";
+        } else {
+            what << p.width << "x" << p.height << " at " << p.x << "," << p.y;
+        }
+        if (states.empty() || states.back() != what.str()) states.push_back(what.str());
+    }
+    // Each case's time in full screen: out of it, the window goes back the way it came in (maximised,
+    // then, once the player takes it out of maximised, where it was before it was maximised; or where
+    // it was, at once), until the next case maximises it again.
+    auto in = states.begin();
+    for (size_t i = 0; i < count; ++i) {
+        in = std::find(i == 0 ? in : in + 1, states.end(), "full screen");
+        ASSERT_NE(states.end(), in) << cases[i].name << ": never full screen";
+        const long way = cases[i].maximized ? 2 : 1;
+        ASSERT_GE(in - states.begin(), way) << cases[i].name;
+        std::vector<std::string> expected(std::make_reverse_iterator(in), std::make_reverse_iterator(in - way));
+        if (i == 0) {
+            EXPECT_EQ("800x600 at " + std::to_string(X) + "," + std::to_string(Y), expected.back());
+        }
+        if (i + 1 < count && cases[i + 1].maximized) expected.push_back("maximised");
+        EXPECT_EQ(expected, std::vector<std::string>(in + 1, std::find(in + 1, states.end(), "full screen")))
+            << cases[i].name;
+    }
+    EXPECT_TRUE(game->LogIsClean(Home("ways-out")));
 }
 
 // The window manager's own full screen (its key or menu) is the game's: the player's full-screen

@@ -99,7 +99,8 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
                              "--frame-times", "--sound-log", "--real-time", "--help", "--version", "/screensaver", "move X Y",
                              "wheel DELTA",
-                             "syskey VK", "utf8", "close", "size W H", "place X Y", "maximize", "signal TERM|INT"}) {
+                             "syskey VK", "utf8", "close", "size W H", "place X Y", "maximize", "restore",
+                             "fullscreen", "signal TERM|INT"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
 }

@@ -27,7 +27,7 @@ struct V {
 class GlBackend : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = CreateDeviceWindow("gl-test", W, H, false, true);
+        window = CreateDeviceWindow("gl-test", W, H);
         ASSERT_NE(window, nullptr);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);

@@ -41,7 +41,7 @@ long ResidentKb() {
 }
 
 TEST(LongRunMemory, ThousandsOfPresentedFramesKeepMemoryFlat) {
-    SDL_Window* window = CreateDeviceWindow("long-run", W, H, false, true);
+    SDL_Window* window = CreateDeviceWindow("long-run", W, H);
     ASSERT_NE(window, nullptr);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
