@@ -3,6 +3,7 @@
 // lowest layer that uses it; add a value here, or in the StoredValues.h of the layer that first
 // needs it, and use it only through its constant (tools/check-stored-values.sh).
 
+#include <climits>
 #include <string>
 
 #include "core/DeclaredValue.h"
@@ -22,9 +23,10 @@ inline const DeclaredValue<Global, int> LOAD_SCREEN_UPDATES{"Number of UpdateLoa
 inline const DeclaredValue<GlobalLocal, bool> IS_FULL_SCREEN{"isFullScreen", false};
 inline const DeclaredValue<GlobalLocal, bool> IS_CURSOR_CUSTOM{"isCursorCustom", true};
 // The window as the player left it: the size of the normal window in desktop pixels (0: 800 x 600
-// times the desktop's scale) and whether it was maximised.
-inline const DeclaredValue<Global, int> WINDOW_WIDTH{"windowWidth", 0};
-inline const DeclaredValue<Global, int> WINDOW_HEIGHT{"windowHeight", 0};
+// times the desktop's scale), no larger than a window can be made, and whether it was maximised.
+inline constexpr int MAX_WINDOW_SIDE = 16384;
+inline const DeclaredValue<Global, int> WINDOW_WIDTH{"windowWidth", 0, DeclaredValues::Between(0, MAX_WINDOW_SIDE)};
+inline const DeclaredValue<Global, int> WINDOW_HEIGHT{"windowHeight", 0, DeclaredValues::Between(0, MAX_WINDOW_SIDE)};
 inline const DeclaredValue<Global, bool> IS_WINDOW_MAXIMIZED{"isWindowMaximized", false};
 
 // One run only.
@@ -35,6 +37,6 @@ inline const DeclaredValue<Global, float> TIME_SCALE{"temp:Time scale", 1.0f};
 inline const DeclaredValue<Global, bool> SPLASHES{"temp:splashes", false};
 
 // The player's level, counted from 1.
-inline const DeclaredValue<Local, int> LEVEL_NUMBER{"LevelNumber", 1};
+inline const DeclaredValue<Local, int> LEVEL_NUMBER{"LevelNumber", 1, DeclaredValues::Between(1, INT_MAX)};
 
 }  // namespace Values

@@ -16,6 +16,7 @@
 #include "core/HtmlLog.h"
 #include "core/StoredValues.h"
 #include "match3/StoredValues.h"
+#include "platform/render/PngFile.h"
 #include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
@@ -240,6 +241,32 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
 // under its name followed by "broken" and told below the top bar in the words of a declared name;
 // the rest stays: the home tank's cups lit, the way to the reef open, its amphora, the money. No
 // check of a value fails, and no reader overflows.
+// A window size no window can have, and a level below the first: the game starts in a window of
+// its own size at level 1, and says what it kept aside.
+TEST_F(ProfileRunTest, AWindowSizeNoWindowCanHaveIsKeptAsideAndTheGameStarts) {
+    const GameFolder game = MakeGame(
+        "window", {{"Storage.xml", "<Storage><Globals>" + Stored(Values::WINDOW_WIDTH.Name(), "int", "2147483647") +
+                                       Stored(Values::WINDOW_HEIGHT.Name(), "int", "-3") +
+                                       "</Globals><Player name=\"Ann\">" +
+                                       Stored(Values::LEVEL_NUMBER.Name(), "int", "-5") +
+                                       "</Player><ActivePlayer name=\"Ann\"/></Storage>"}});
+    const std::string shot = game.root + "shot.png";
+    const std::string errors = game.root + "stderr.txt";
+    testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                    Seeded(game, "", 40).Screenshot(shot).Arguments(), errors);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait());
+    render_layer::PngPicture picture;
+    ASSERT_TRUE(render_layer::ReadPng(shot, &picture, nullptr));
+    EXPECT_EQ(800u, picture.width);
+    EXPECT_EQ(600u, picture.height);
+    const std::string told = ReadFile(errors);
+    EXPECT_NE(std::string::npos, told.find("'windowWidth' holds a whole number below 0 or above 16384")) << told;
+    EXPECT_NE(std::string::npos, told.find("'windowHeight' holds a whole number below 0 or above 16384")) << told;
+    EXPECT_NE(std::string::npos, told.find("'LevelNumber' holds a whole number below 1")) << told;
+    EXPECT_EQ(1, testing_support::StoredInt(game.Stored(), Values::LEVEL_NUMBER.Name()));
+}
+
 TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestStays) {
     struct Broken {
         std::string name;
