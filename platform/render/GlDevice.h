@@ -99,9 +99,9 @@ protected:
     void Submit(const DrawKey& key) override;
 
 private:
-    // Whether the triangles of the indices from first on, on a texture of width x height texels,
-    // sample every pixel at a texel's centre.
-    bool OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
+    // The screen area of the triangles of the indices from first on, on a texture of width x
+    // height texels, when they sample every pixel at a texel's centre; else less than 0.
+    float TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
 
     // State last given to GL, to skip repeated calls.
     struct Applied {
@@ -239,8 +239,12 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
-    // Every draw in the queue samples texels at their centres.
+    // Batches whose every pixel samples a texel's centre are drawn with nearest sampling (the
+    // mechanism "texel-centres").
+    bool _texelCentres = true;
+    // Every draw in the queue samples texels at their centres, over this many pixels.
     bool _queueOnTexelCentres = true;
+    float _queueTexelCentreArea = 0.0f;
     bool _drawingPrepared = false;
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;
