@@ -545,11 +545,10 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UIN
 
 // ---- the driver's preparation
 
-void GlDevice::PrepareDrawing() {
-    if (_drawingPrepared) return;
-    _drawingPrepared = true;
-    IDirect3DTexture8* textures[3] = {};
-    const std::vector<PrepareDraw> draws = PlanPreparation(textures);
+bool GlDevice::PrepareDrawing(double seconds) {
+    if (_prepareNext == SIZE_MAX) return true;
+    const auto start = std::chrono::steady_clock::now();
+    if (_prepareDraws.empty()) PlanPreparation();
     SavedState saved;
     SaveState(&saved);
     const bool pristine = _depthPristine;
@@ -580,82 +579,82 @@ void GlDevice::PrepareDrawing() {
     SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    const float fogStart = 0.0f;
-    const float fogEnd = 1.0f;
-    SetRenderState(D3DRS_FOGSTART, *reinterpret_cast<const DWORD*>(&fogStart));
-    SetRenderState(D3DRS_FOGEND, *reinterpret_cast<const DWORD*>(&fogEnd));
-    SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    SetRenderState(D3DRS_FOGENABLE, FALSE);
     SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
     BeginScene();
     // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
     _depthPristine = true;
-    for (const PrepareDraw& draw : draws) {
+    while (_prepareNext < _prepareDraws.size()) {
+        const PrepareDraw& draw = _prepareDraws[_prepareNext++];
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
-        SetTexture(0, draw.texture < 0 ? nullptr : textures[draw.texture]);
+        SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
         SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
         SetTextureStageState(0, D3DTSS_ADDRESSV, draw.address);
         SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
         SetTextureStageState(0, D3DTSS_MAGFILTER, draw.filter);
-        SetTextureStageState(0, D3DTSS_COLOROP, draw.colorOp);
-        SetTextureStageState(0, D3DTSS_COLORARG1, draw.colorArg1);
-        SetTextureStageState(0, D3DTSS_ALPHAOP, draw.alphaOp);
-        SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << draw.planes) - 1);
+        SetTextureStageState(0, D3DTSS_COLORARG1, draw.mask ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+        SetRenderState(D3DRS_CLIPPLANEENABLE, draw.planes ? 1 : 0);
         DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
         // Drawn now: the driver makes what it needs for this kind within this call.
         SubmitBatch();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
     }
     EndScene();
     _depthPristine = pristine;
     RestoreState(&saved);
-    for (IDirect3DTexture8* texture : textures) {
+    if (_prepareNext < _prepareDraws.size()) return false;
+    for (IDirect3DTexture8*& texture : _prepareTextures) {
         if (texture != nullptr) texture->Release();
+        texture = nullptr;
     }
+    _prepareDraws.clear();
+    _prepareNext = SIZE_MAX;
+    return true;
 }
 
-std::vector<GlDevice::PrepareDraw> GlDevice::PlanPreparation(IDirect3DTexture8* (&textures)[3]) {
-    // A picture in a page and pictures of their own (as those larger than a page takes:
-    // sides not powers of two) with and without alpha; small, the driver makes the same.
-    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[0]);
-    textures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
-    textures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
-    std::vector<PrepareDraw> draws;
-    // What the game's screens draw: 2D frames (depth cleared to the far value and never
-    // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
-    const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
-    const DWORD mask[3] = {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE};
+void GlDevice::PlanPreparation() {
+    // A picture in a page (drawn wrapped from a copy of its own, its sides powers of two, as the
+    // game's tiles) and one of its own (as those larger than a page takes: sides not powers of
+    // two); small, the driver makes the same.
+    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    // What the game's screens draw, those the menu draws first: 2D frames (depth cleared to the
+    // far value and never written), blended over or added, filtered; a picture or text (its
+    // texture's alpha on the vertex colour), with and without clip rectangles (which enable every
+    // plane); then the nearest sampling of large batches (a level's background and board).
     PrepareDraw draw;
-    const auto add = [&draws, &draw](const DWORD (&setup)[3]) {
-        draw.colorOp = setup[0];
-        draw.colorArg1 = setup[1];
-        draw.alphaOp = setup[2];
-        draws.push_back(draw);
+    const auto add = [this, &draw](int texture, bool mask) {
+        draw.texture = texture;
+        draw.mask = mask;
+        _prepareDraws.push_back(draw);
     };
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
-        draw.texture = -1;
-        add(normal);
-        for (int t = 0; t < 3; ++t) {
-            draw.texture = t;
-            draw.address = D3DTADDRESS_CLAMP;
-            add(normal);
-            add(mask);
-            draw.address = D3DTADDRESS_WRAP;
-            add(normal);
+        for (const bool planes : {false, true}) {
+            draw.planes = planes;
+            add(-1, false);
+            add(0, false);
+            add(0, true);
         }
+        draw.planes = false;
+        add(1, false);
+        draw.address = D3DTADDRESS_WRAP;
+        add(0, false);
+        draw.address = D3DTADDRESS_CLAMP;
     }
-    // Clip rectangles add user planes, one to all of them (the planes keep everything).
-    draw = PrepareDraw();
-    for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
-        draw.planes = planes;
-        draw.texture = -1;
-        add(normal);
-        draw.texture = 0;
-        add(normal);
-        add(mask);
-    }
-    return draws;
+    draw.destination = D3DBLEND_INVSRCALPHA;
+    draw.filter = D3DTEXF_POINT;
+    add(0, false);
+    add(1, false);
+    _prepareNext = 0;
 }
 
 }  // namespace gl
