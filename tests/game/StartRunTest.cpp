@@ -12,6 +12,8 @@
 #include <string>
 
 #include "aquarium/StoredValues.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
 #include "tests/game/GameRunSupport.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
@@ -143,7 +145,9 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
         "minSpeed=\"45.0\" minAction=\"8\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\" study=\"true\"/>"
         "</FishControl></ZOrderControlState></Variable>";
     const GameFolder game =
-        OwnGame("driver", OnePlayer("Ann", Variable("LevelNumber", "int", "1") + Variable("Money", "int", "1000") + tank),
+        OwnGame("driver",
+                OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1") +
+                                     Variable(Values::MONEY.Name(), "int", "1000") + tank),
                 true);
     // The files the driver's cache holds after a run from an empty one.
     const auto programs = [&game](const std::string& name, const std::string& events, int frames) {
