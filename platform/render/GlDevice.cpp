@@ -89,6 +89,9 @@ GlDevice::~GlDevice() {
     _context->flush = nullptr;
     _queue.clear();
     _indices.clear();
+    for (IDirect3DTexture8* texture : _prepareTextures) {
+        if (texture != nullptr) texture->Release();
+    }
     if (_white != nullptr) _white->Release();
     // Textures bound here are released by the base; the context goes once nothing draws.
     MakeCurrent(_context.get());

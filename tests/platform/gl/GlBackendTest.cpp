@@ -581,3 +581,47 @@ TEST_F(GlBackend, DrawsWithoutATextureAndAnnouncedPicturesJoinThePagesDraw) {
 }
 
 }  // namespace
+
+TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevicesStates) {
+    // Between frames: each call with no time left draws one kind, so that no present waits for
+    // more than one compile; once all are made, calls draw nothing.
+    device->EndScene();
+    IDirect3DTexture8* texture = Solid(0xFF00FF00);
+    device->SetTexture(0, texture);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    int steps = 0;
+    for (bool done = false; !done && steps < 1000; ++steps) {
+        const unsigned long long before = device->SubmittedDraws();
+        done = device->PrepareDrawing(0.0);
+        EXPECT_EQ(device->SubmittedDraws() - before, 1u) << "step " << steps;
+    }
+    EXPECT_GT(steps, 10);
+    const unsigned long long after = device->SubmittedDraws();
+    EXPECT_TRUE(device->PrepareDrawing(0.0));
+    EXPECT_EQ(device->SubmittedDraws(), after);
+    IDirect3DTexture8* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, texture);
+    if (bound != nullptr) bound->Release();
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_DESTBLEND, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DBLEND_ZERO));
+    device->GetTextureStageState(0, D3DTSS_COLORARG1, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTA_DIFFUSE));
+    device->GetTextureStageState(0, D3DTSS_MINFILTER, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
+    // And a frame after it draws as before.
+    device->BeginScene();
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_EQ(At(4, 4), 0xFF00FF00u);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
