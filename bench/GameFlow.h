@@ -5,7 +5,8 @@
 // aquarium); then 60 fish put into the tank and the aquarium and its shop opened from the menu;
 // then level 2 by its script, won, and the aquarium with the 60 fish. Fixed step 100 ms, seed 5;
 // every frame's main-thread CPU from the program's --frame-times. The first run makes the
-// driver's programs; the later runs find them in the cache.
+// driver's programs; the later runs find them in the cache. A build runs with the content and the
+// scripts of its own tree.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -45,13 +46,20 @@ inline std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-inline std::string Script(const char* name) {
-    return ReadText(std::string(MARIVEL_SOURCE_DIR "/tests/game/fixtures/campaign/") + name);
-}
+// A build of the game: its program and the tree of its content.
+struct Build {
+    std::string program;
+    std::string tree;
+};
+
+inline Build ThisBuild() { return {testing_support::ProgramPath(), MARIVEL_SOURCE_DIR}; }
 
 // The campaign scripts close the window on the aquarium; the frames of their parts are those of
 // the scripts (step 100 ms, seed 5).
-inline std::vector<Run> Runs() {
+inline std::vector<Run> Runs(const Build& build) {
+    const auto Script = [&build](const char* name) {
+        return ReadText(build.tree + "/tests/game/fixtures/campaign/" + name);
+    };
     return {{"level 1", Script("level01.txt"), {{1, "menu"}, {45, "level 1"}, {198, "results"}, {277, "entering the aquarium"}, {282, "aquarium"}}},
             {"aquarium and shop", testing_support::Click(20, 400, 335) + testing_support::Click(80, 400, 572) + "160 close\n",
              {{1, "menu"}, {23, "entering the aquarium"}, {40, "aquarium"}, {83, "entering the shop"}, {100, "shop"}}},
@@ -84,13 +92,13 @@ inline const char* PartOf(const Run& run, int frame) {
 }
 
 // One run of the game on the profile in home; its frames, or none when it failed.
-inline std::vector<swap_run::Frame> RunOnce(const std::string& home, const Run& run) {
+inline std::vector<swap_run::Frame> RunOnce(const Build& build, const std::string& home, const Run& run) {
     std::vector<swap_run::Frame> frames;
     swap_run::WriteText(home + "events.txt", run.events);
     std::vector<std::string> args = {"--fixed-step", "100", "--seed", "5", "--frames", "5000",
                                      "--events", home + "events.txt", "--frame-times", home + "times.txt"};
-    const pid_t pid = testing_support::StartProgram(home + "data/", home, args, std::string(),
-                                                    {"MESA_SHADER_CACHE_DIR=" + home + "shader-cache"});
+    const pid_t pid = testing_support::StartProgramOf(build.program, home + "data/", home, args, std::string(),
+                                                      {"MESA_SHADER_CACHE_DIR=" + home + "shader-cache"});
     int status = 0;
     const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (ok) frames = swap_run::ReadFrameTimes(home + "times.txt");
@@ -118,20 +126,21 @@ struct Figures {
     std::string worstAt;  // run and part of the worst frame
 };
 
-// The three runs from an empty shader cache; report (may be empty) is called with each run's frames.
+// The build's three runs from an empty shader cache; report (may be empty) is called with each
+// run's frames.
 template <class Report>
-Figures Round(Report report) {
+Figures Round(const Build& build, Report report) {
     Figures figures;
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
-    std::filesystem::copy(MARIVEL_SOURCE_DIR "/data", home + "data/", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(build.tree + "/data", home + "data/", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(home + "shader-cache");
-    for (const Run& run : Runs()) {
+    for (const Run& run : Runs(build)) {
         if (std::string(run.name) == "aquarium and shop" && !AddFish(testing_support::ProfileFolder(home) + "Storage.xml")) {
             std::printf("error: no tank in the stored profile\n");
             return figures;
         }
-        const std::vector<swap_run::Frame> frames = RunOnce(home, run);
+        const std::vector<swap_run::Frame> frames = RunOnce(build, home, run);
         if (frames.empty()) {
             std::printf("run=\"%s\" error: the game program failed\n", run.name);
             return figures;

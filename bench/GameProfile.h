@@ -70,8 +70,13 @@ inline std::string BenchSavedFish(int count) {
     return tank;
 }
 
-// A player at level 1 with money and, for the aquarium and the shop, a tank.
-inline std::string BenchProfile(const std::string& tank, int weeds) {
+// A player at level 1 with money and, for the aquarium and the shop, a tank: the first, or the
+// tank of that number on show, those before it holding the silver cup that opens it.
+inline std::string BenchProfile(const std::string& tank, int weeds, int number = 1) {
+    std::string opened = "<Variable name=\"Current Tank\" type=\"string\" value=\"" + std::to_string(number) + "\"/>";
+    for (int before = 1; before < number; ++before) {
+        opened += "<Variable name=\"" + std::to_string(before) + " Cup\" type=\"string\" value=\"Silver\"/>";
+    }
     return "<Storage><Globals><Variable name=\"isCursorCustom\" type=\"bool\" value=\"true\"/>"
            "<Variable name=\"isFullScreen\" type=\"bool\" value=\"false\"/>"
            "<Variable name=\"Music Volume\" type=\"float\" value=\"0.7\"/>"
@@ -79,7 +84,7 @@ inline std::string BenchProfile(const std::string& tank, int weeds) {
            "<Player name=\"Bench\"><Variable name=\"LevelNumber\" type=\"int\" value=\"1\"/>"
            "<Variable name=\"Money\" type=\"int\" value=\"1000\"/>"
            "<Variable name=\"Show game field hints\" type=\"bool\" value=\"false\"/>"
-           "<Variable name=\"Weed amount\" type=\"int\" value=\"" + std::to_string(weeds) + "\"/>"
-           "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>" + tank +
+           "<Variable name=\"Weed amount\" type=\"int\" value=\"" + std::to_string(weeds) + "\"/>" + opened +
+           "<Variable name=\"" + std::to_string(number) + " Aquarium bottom\" type=\"xml\"><ZOrderControlState>" + tank +
            "</ZOrderControlState></Variable></Player><ActivePlayer name=\"Bench\"/></Storage>";
 }

@@ -71,8 +71,8 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const double loveMs = anchor_run::LoveFrameCpuMs();
     for (int round = 1; round <= rounds; ++round) {
-        const game_flow::Figures figures =
-            game_flow::Round([round](const Run& run, const std::vector<Frame>& frames) { Report(round, run, frames); });
+        const game_flow::Figures figures = game_flow::Round(
+            game_flow::ThisBuild(), [round](const Run& run, const std::vector<Frame>& frames) { Report(round, run, frames); });
         if (!figures.ok) return 1;
         allWithin = allWithin && figures.over == 0;
         std::printf("round=%d load=%s over_50=%d worst_after_first_menu_frame_ms=%.1f (%s) x_love=%.2f limit_ms=%.0f %s\n",

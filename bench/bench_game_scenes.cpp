@@ -1,27 +1,33 @@
 // The game program's scenes side by side with an older build of it, beside LÖVE and the gl-limit
 // program in the same run, headless (SDL_VIDEODRIVER=offscreen). Every run has the swap-times
 // library preloaded (GL draws, main-thread CPU and page faults of every presented frame, and the
-// process's CPU, whatever the build) and writes its --frame-times. Scenes (fixed step 16 ms, seed 5;
-// FRAMES (300) frames measured):
-//   menu, level 1, level 1 with its first hint box, a busy 15 x 13 level (developer key Q every 8
-//   frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the shop over a tank of 24
-//   plants, and the largest tank.
+// process's CPU, whatever the build), writes its --frame-times and starts from an empty shader
+// cache of its own, as a first-time player's game does. Scenes (fixed step 16 ms, seed 5; FRAMES
+// (300) frames measured):
+//   menu, the menu again over the cache its first run filled (warm menu), level 1, level 1 with its
+//   first hint box, a busy 15 x 13 level (developer key Q every 8 frames on a board of 15 x 13), the
+//   aquarium with 10 and with 60 fish, the second and the third tank with 60 fish, the shop over a
+//   tank of 24 plants, and the largest tank.
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
 // frame) with entry_total_ms (the main thread's CPU over those frames) and entry_faults (its page
-// faults in them), over_50 (frames after
-// the first menu frame over 50 ms), peak_mb (largest resident size). The end prints the medians over
-// ROUNDS (3) rounds with their spread and the ratios: draws and CPU against the older build, peaks
-// against LÖVE idle and the gl-limit program's 10k quads, CPU per added fish (60 against 10 fish),
-// the first menu frame against LÖVE's first frame; then the flow (bench/GameFlow.h) and a summary
-// of what the program is asked for.
+// faults in them), over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
+// frame from the first menu frame to the click, where the driver's preparation goes),
+// load_present_ms (the load screen's longest present: the main thread's CPU since the present
+// before), compiles (the programs the driver made after the menu: files that came into the shader
+// cache after the present of the frame before the click, or before the first measured frame),
+// peak_mb (largest resident size), first_menu_frame_ms (from the start of the process). The end
+// prints the medians over ROUNDS (3) rounds with their spread and the ratios: draws and CPU
+// against the older build, peaks against LÖVE idle and the gl-limit program's 10k quads, CPU per
+// added fish (60 against 10 fish), the first menu frame against LÖVE's first frame; then the flow
+// (bench/GameFlow.h) of each build and a summary of what the program is asked for.
 // OLD_TREE: a checkout of the older build with its Release build in build-release (its program and
 // its own data run beside this build's, in turn); without it only this build runs.
 // VARIANTS: this build's variants (by default all, empty for none): "notank" (the level screens
 // without the fish behind the board) and each mechanism of platform/shell/MechanismSwitch.h left
 // out (MARIVEL_OFF), in the scenes of VARIANT_SCENES (menu, level 1, busy, aquarium 60).
-// FLOW_ROUNDS (1): rounds of the flow from an empty shader cache; 0 leaves it out.
+// FLOW_ROUNDS (1): rounds of the flow from an empty shader cache, of each build; 0 leaves it out.
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
@@ -29,7 +35,9 @@
 // over LONG_WINDOW (2000) frames.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +88,7 @@ struct Scene {
     int opens = 0;  // the frame of the click that opens it
     int reach = 0;  // its first measured frame
     bool bigBoard = false;
+    bool warm = false;  // measured in a second run over the shader cache the first one filled
 };
 
 // The player's profile with hint boxes on.
@@ -102,11 +111,14 @@ std::vector<Scene> Scenes() {
     const std::string tank = BenchPlants(24, 1, 2, 6);
     const std::string largest = BenchFish(60) + BenchPlants(30, 3, 2, 4);
     return {{"menu", BenchProfile("", 0), "", 0, 60, false},
+            {"warm menu", BenchProfile("", 0), "", 0, 60, false, true},
             {"level 1", BenchProfile("", 0), PLAY, 60, 160, false},
             {"level 1 hint box", WithHints(BenchProfile("", 0)), PLAY, 60, 160, false},
             {"busy 15x13 level", BenchProfile("", 0), PLAY + Splashes(end), 60, 160, true},
             {"aquarium 10 fish", BenchProfile(BenchFish(10), 0), AQUARIUM, 60, 160, false},
             {"aquarium 60 fish", BenchProfile(BenchFish(60), 0), AQUARIUM, 60, 160, false},
+            {"tank 2, 60 fish", BenchProfile(BenchFish(60), 0, 2), AQUARIUM, 60, 160, false},
+            {"tank 3, 60 fish", BenchProfile(BenchFish(60), 0, 3), AQUARIUM, 60, 160, false},
             {"shop", BenchProfile(tank, 24), AQUARIUM + "110 move 400 572\n111 move 401 572\n113 down\n114 up\n", 110,
              160, false},
             {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false}};
@@ -132,8 +144,32 @@ struct Result {
     double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
     long entryFaults = 0;      // the main thread's page faults in the entry's frames
     double firstMenuMs = 0.0;  // wall, from the start of the process
+    double menuWorstMs = 0.0;  // the worst frame from the first menu frame to the click
+    double loadPresentMs = 0.0;  // the load screen's longest present
+    int compiles = 0;          // files the shader cache got after the menu
     std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
 };
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The files in the folder (and below it) written after the moment, a reading of the monotonic clock.
+int FilesWrittenAfter(const std::string& folder, double monotonic) {
+    // A file's time is the wall clock's.
+    const double wallAhead = Seconds(CLOCK_REALTIME) - Seconds(CLOCK_MONOTONIC);
+    int files = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        struct stat info = {};
+        if (!entry.is_regular_file() || stat(entry.path().c_str(), &info) != 0) continue;
+        const double written = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+        if (written - wallAhead > monotonic) ++files;
+    }
+    return files;
+}
 
 // The game folder of a run: the build's data, its level list a single 15 x 13 board when asked.
 std::string PrepareFolder(const std::string& home, const Build& build, const Scene& scene) {
@@ -170,7 +206,7 @@ std::vector<std::string> Arguments(const std::string& home, int frames) {
 
 std::vector<std::string> Preloaded(const std::string& home, const Build& build) {
     std::vector<std::string> env = {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + home + "swaps.txt",
-                                    "SWAP_FRAMES=" + home + "frames.txt"};
+                                    "SWAP_FRAMES=" + home + "frames.txt", "MESA_SHADER_CACHE_DIR=" + home + "shader-cache"};
     env.insert(env.end(), build.env.begin(), build.env.end());
     return env;
 }
@@ -200,9 +236,18 @@ Result RunScene(const Build& build, const Scene& scene) {
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
     const std::string game = PrepareFolder(home, build, scene);
+    const std::vector<std::string> args = Arguments(home, scene.reach + Frames());
+    if (scene.warm) {
+        const pid_t filling = testing_support::StartProgramOf(build.program, game, home, args, std::string(),
+                                                              Preloaded(home, build));
+        int status = 0;
+        if (filling <= 0 || waitpid(filling, &status, 0) != filling || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return result;
+        }
+    }
     const double start = swap_run::Now();
-    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, scene.reach + Frames()),
-                                                      std::string(), Preloaded(home, build));
+    const pid_t pid =
+        testing_support::StartProgramOf(build.program, game, home, args, std::string(), Preloaded(home, build));
     int status = 0;
     struct rusage usage = {};
     if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -217,9 +262,18 @@ Result RunScene(const Build& build, const Scene& scene) {
     // The process's CPU at the present before the first measured frame and at the last one.
     double cpuFrom = -1.0;
     double cpuTo = 0.0;
+    // The menu's last frame: the one before the click, else before the first measured frame.
+    const int menuEnd = (scene.opens > 0 ? scene.opens : scene.reach) - 1;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& frame = frames[i];
-        if (!frame.running) continue;
+        if (!frame.running) {
+            result.loadPresentMs = std::max(result.loadPresentMs, frame.ms);
+            continue;
+        }
+        if (frame.number == menuEnd && i + 1 < swaps.size()) {
+            result.compiles = FilesWrittenAfter(home + "shader-cache", start + swaps[i + 1].wall);
+        }
+        if (!first && frame.number <= menuEnd) result.menuWorstMs = std::max(result.menuWorstMs, frame.ms);
         if (first) {
             // The first frame of the main loop is the first menu frame.
             first = false;
@@ -346,8 +400,8 @@ std::string Environment(const char* name, const char* fallback) {
     return text != nullptr ? text : fallback;
 }
 
-// The mechanisms a run can go without (MARIVEL_OFF, platform/shell/HeapSettings.h).
-const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,decode-ahead,picture-buffers";
+// The mechanisms a run can go without (MARIVEL_OFF, platform/shell/MechanismSwitch.h).
+const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,decode-ahead,picture-buffers,texel-centres";
 
 }  // namespace
 
@@ -371,6 +425,7 @@ int main() {
     // Which build runs which scene: the fish behind the board are on the level screen only.
     auto runs = [&variantScenes](const Build& build, const Scene& scene) {
         if (build.name == "new" || build.name == "old") return true;
+        if (scene.warm) return false;
         if (build.noTank) return scene.name.find("level") != std::string::npos;
         return Chosen(scene.name, variantScenes);
     };
@@ -407,12 +462,15 @@ int main() {
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
+                f["menu_worst_ms"].push_back(r.menuWorstMs);
+                f["load_present_ms"].push_back(r.loadPresentMs);
+                f["compiles"].push_back(r.compiles);
                 std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
-                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d peak_mb=%.1f "
-                            "first_menu_frame_ms=%.1f load=%s\n",
+                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d menu_worst_ms=%.1f "
+                            "load_present_ms=%.1f compiles=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
-                            r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.peakMb, r.firstMenuMs,
-                            swap_run::Load().c_str());
+                            r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.menuWorstMs, r.loadPresentMs,
+                            r.compiles, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
             }
@@ -450,12 +508,13 @@ int main() {
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
             std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%s cpu_ms=%s worst_ms=%s entry_ms=%s "
-                        "entry_total_ms=%s entry_faults=%.0f over_50=%.0f peak_mb=%s x_love_idle=%.2f x_gl_limit=%.2f",
+                        "entry_total_ms=%s entry_faults=%.0f over_50=%.0f menu_worst_ms=%s compiles=%.0f peak_mb=%s "
+                        "x_love_idle=%.2f x_gl_limit=%.2f",
                         s.c_str(), b.c_str(), median(s, b, "draws"), spread(s, b, "main_ms", "%.3f").c_str(),
                         spread(s, b, "cpu_ms", "%.2f").c_str(), spread(s, b, "worst_ms", "%.1f").c_str(),
                         spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, b, "entry_total_ms", "%.1f").c_str(),
-                        median(s, b, "entry_faults"),
-                        median(s, b, "over_50"), spread(s, b, "peak_mb", "%.1f").c_str(),
+                        median(s, b, "entry_faults"), median(s, b, "over_50"), spread(s, b, "menu_worst_ms", "%.1f").c_str(),
+                        median(s, b, "compiles"), spread(s, b, "peak_mb", "%.1f").c_str(),
                         ratio(median(s, b, "peak_mb"), idle), ratio(median(s, b, "peak_mb"), gl));
             if (b != "old" && !old.empty()) {
                 std::printf(" draws_x_old=%.2f main_x_old=%.2f cpu_x_old=%.2f entry_x_old=%.2f",
@@ -476,25 +535,54 @@ int main() {
                     b.c_str(), 1000.0 * perFish, median("aquarium 60 fish", b, "entry_ms"), median("menu", b, "first_menu_ms"),
                     ratio(median("menu", b, "first_menu_ms"), loveFirstMs));
     }
-    // The flow from an empty shader cache: frames after each run's first menu frame over 50 ms.
+    // The flow from an empty shader cache, each build in turn: frames after each run's first menu
+    // frame over 50 ms.
     const int flowRounds = EnvironmentInt("FLOW_ROUNDS", 1);
-    std::vector<double> flowOver;
+    std::vector<std::pair<std::string, game_flow::Build>> flowBuilds = {{"new", game_flow::ThisBuild()}};
+    if (!old.empty()) flowBuilds.push_back({"old", {old + "/build-release/Marivel", old}});
     for (int round = 1; round <= flowRounds && Environment("FLOW_ROUNDS", "1") != "0"; ++round) {
-        const game_flow::Figures flow = game_flow::Round([](const game_flow::Run&, const std::vector<Frame>&) {});
-        if (!flow.ok) continue;
-        flowOver.push_back(flow.over);
-        std::printf("flow round=%d over_50=%d worst_ms=%.1f (%s) load=%s\n", round, flow.over, flow.worstMs,
-                    flow.worstAt.c_str(), swap_run::Load().c_str());
-        std::fflush(stdout);
+        for (std::size_t turn = 0; turn < flowBuilds.size(); ++turn) {
+            const auto& build = flowBuilds[(turn + static_cast<std::size_t>(round)) % flowBuilds.size()];
+            const game_flow::Figures flow =
+                game_flow::Round(build.second, [](const game_flow::Run&, const std::vector<Frame>&) {});
+            if (!flow.ok) continue;
+            figures["flow|" + build.first]["over_50"].push_back(flow.over);
+            std::printf("flow round=%d build=%s over_50=%d worst_ms=%.1f (%s) load=%s\n", round, build.first.c_str(),
+                        flow.over, flow.worstMs, flow.worstAt.c_str(), swap_run::Load().c_str());
+            std::fflush(stdout);
+        }
     }
-    // What the task asks of this build, each against its goal.
-    std::printf("summary level_1_entry_ms new=%s old=%s x_old=%.2f (asked <= 1.5)\n",
-                spread("level 1", "new", "entry_ms", "%.1f").c_str(), spread("level 1", "old", "entry_ms", "%.1f").c_str(),
-                ratio(median("level 1", "new", "entry_ms"), median("level 1", "old", "entry_ms")));
-    if (!flowOver.empty()) {
-        std::printf("summary flow_over_50 rounds=%zu most=%.0f (asked 0)\n", flowOver.size(),
-                    *std::max_element(flowOver.begin(), flowOver.end()));
+    // What the task asks of this build, each against its goal, beside the older build.
+    const auto summary = [&](const char* what, const std::string& scene, const char* measure, const char* format,
+                             const char* asked) {
+        if (values(scene, "new", measure).empty()) return;
+        std::printf("summary %s scene=\"%s\" new=%s", what, scene.c_str(), spread(scene, "new", measure, format).c_str());
+        if (!values(scene, "old", measure).empty()) {
+            std::printf(" old=%s x_old=%.2f", spread(scene, "old", measure, format).c_str(),
+                        ratio(median(scene, "new", measure), median(scene, "old", measure)));
+        }
+        std::printf(" (asked %s)\n", asked);
+    };
+    summary("load_screen_longest_present_ms", "menu", "load_present_ms", "%.1f", "<= 100, empty cache");
+    if (!values("menu", "new", "first_menu_ms").empty()) {
+        std::printf("summary first_menu_frame_ms empty cache new=%s x_love_first_frame=%.2f", 
+                    spread("menu", "new", "first_menu_ms", "%.0f").c_str(),
+                    ratio(median("menu", "new", "first_menu_ms"), loveFirstMs));
+        if (!values("menu", "old", "first_menu_ms").empty()) {
+            std::printf(" old=%s x_love_first_frame=%.2f", spread("menu", "old", "first_menu_ms", "%.0f").c_str(),
+                        ratio(median("menu", "old", "first_menu_ms"), loveFirstMs));
+        }
+        std::printf(" (asked <= 1.5 x LÖVE's first frame)\n");
     }
+    summary("first_menu_frame_ms", "warm menu", "first_menu_ms", "%.0f", "<= old, warm cache");
+    summary("menu_worst_ms", "menu", "menu_worst_ms", "%.1f", "< 50, the preparation's steps, empty cache");
+    for (const Scene& scene : scenes) {
+        if (!scene.warm) summary("compiles_after_menu", scene.name, "compiles", "%.0f", "0");
+    }
+    for (const char* entry : {"level 1", "aquarium 60 fish", "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
+        summary("entry_ms", entry, "entry_ms", "%.1f", "<= old");
+    }
+    summary("flow_over_50", "flow", "over_50", "%.0f", "0, empty cache");
     const struct {
         const char* scene;
         double asked;
@@ -504,11 +592,6 @@ int main() {
         std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f (asked <= %.1f)\n", peak.scene,
                     spread(peak.scene, "new", "peak_mb", "%.1f").c_str(), ratio(median(peak.scene, "new", "peak_mb"), idle),
                     peak.asked);
-    }
-    if (!values("menu", "new", "first_menu_ms").empty()) {
-        std::printf("summary first_menu_frame_ms=%s x_love_first_frame=%.2f (asked <= 1.5)\n",
-                    spread("menu", "new", "first_menu_ms", "%.0f").c_str(),
-                    ratio(median("menu", "new", "first_menu_ms"), loveFirstMs));
     }
     for (const Scene& scene : scenes) {
         const std::string& s = scene.name;

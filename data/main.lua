@@ -384,8 +384,8 @@ function StartGame()
 	ShowMainMenu()
 	-- The level's lists now, so that a level opens without parsing them; its pictures only once
 	-- a level is on its way (UploadLevelPictures). What the driver makes for the kinds of drawing
-	-- the game does is made behind the load screen: no frame of the menu, the level or the
-	-- aquarium waits for it.
+	-- the game does is made while the menu shows: the first frames of the level and the
+	-- aquarium do not wait for it.
 	LoadGameLists()
 	PrepareDrawing()
 	if PermanentStorage.GetGlobalBoolOrDef("First start") then

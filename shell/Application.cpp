@@ -2,6 +2,8 @@
 
 #include "core/Random.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,14 +161,34 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few of the pictures that groups uploaded in steps wait for.
-    void AfterFrame() override { Texture::GiveGroupUses(GROUP_USE_PIXELS); }
+    // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
+    // the frame was long (a screen built in it), a few milliseconds of the driver's preparation, at
+    // least one of its kinds (a compile: 20-60 ms on the software rasteriser).
+    void AfterFrame() override {
+        const double now = ThreadSeconds();
+        const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
+        const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
+        if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
+            _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        }
+        _lastAfterFrame = ThreadSeconds();
+    }
 
     std::function<void()> _beforePresent;
 
 private:
     // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
+    static constexpr double PREPARE_SECONDS = 0.004;
+    // The main thread's time, which other programs on the machine do not lengthen.
+    static constexpr double LONG_FRAME_SECONDS = 0.012;
+    static double ThreadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    bool _drawingPrepared = false;
+    double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -187,7 +209,9 @@ void ConnectScriptServices() {
     services.isScreensaverEnabled = &IsScreensaverEnabled;
     services.installScreensaver = &InstallScreensaver;
     services.uninstallScreensaver = &UninstallScreensaver;
-    services.prepareDrawing = [] { Render::device.PrepareDrawing(); };
+    services.prepareDrawing = [] {
+        if (Core::appInstance) Core::appInstance->AllowDrawingPreparation();
+    };
 }
 
 // Loads of pictures deferred for the span of a message's handling (Texture::BeginDeferredLoads).

@@ -64,7 +64,8 @@ public:
     // Leave 2D mode, end the frame and present.
     virtual void EndFrame() = 0;
     // After a frame of the main loop: a few of the uses that groups uploaded in steps wait for
-    // (Texture::GiveGroupUses).
+    // (Texture::GiveGroupUses), then, once the scripts allow it, a little of what the driver
+    // makes before the first draw of each kind (RenderDevice::PrepareDrawing).
     virtual void AfterFrame() {}
     // The cursor's current picture back to the normal one.
     virtual void ResetCursorPicture() = 0;
@@ -128,6 +129,10 @@ public:
     void RequestQuit();
     // A box is waiting for the player's answer.
     bool IsBoxShown() const { return _messages.HasBox(); }
+    // The scripts' "PrepareDrawing": from now on the frames leave time for the driver to make
+    // what it draws with (the first screen stays small; the screens after it start faster).
+    void AllowDrawingPreparation() { _drawingPreparationAllowed = true; }
+    bool IsDrawingPreparationAllowed() const { return _drawingPreparationAllowed; }
 
     ObjectSmartPointer<Window> _mainWindow;
     bool _isRunning = true;
@@ -176,6 +181,7 @@ private:
     // The player's notices and boxes over the picture.
     ScreenMessages _messages;
     bool _isQuitBox = false;
+    bool _drawingPreparationAllowed = false;
 };
 
 // "CloseApplication": ends the main loop after the current tick.

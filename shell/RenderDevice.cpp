@@ -186,8 +186,8 @@ void RenderDevice::CreateDevice(HWND window, bool fullScreen, int width, int hei
     _isCreated = true;
 }
 
-void RenderDevice::PrepareDrawing() {
-    if (_d3dDevice != NULL) _d3dDevice->PrepareDrawing();
+bool RenderDevice::PrepareDrawing(double seconds) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(seconds);
 }
 
 void RenderDevice::Init() {

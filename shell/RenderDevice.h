@@ -132,9 +132,9 @@ public:
     // Frame.
     void BeginFrame();
     void EndFrame();
-    // Between frames: makes what the driver would make on the first draw of each kind this
-    // device draws (once).
-    void PrepareDrawing();
+    // Between frames: makes, for about the given seconds, what the driver would make on the
+    // first draw of the next kinds this device draws; true once all are made (or no device).
+    bool PrepareDrawing(double seconds);
 
     // States.
     void SetBlendMode(int mode);

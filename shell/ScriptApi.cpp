@@ -102,8 +102,8 @@ void UploadResourceGroupInSteps(const std::string& group) {
     upload(group);
 }
 
-// Our own addition: what the driver makes before the first draw of each kind is made now (behind
-// the load screen), not in the frames of the screens that first draw it.
+// Our own addition: what the driver makes before the first draw of each kind is made from now
+// on, a little after each frame.
 void PrepareDrawing() {
     const auto& prepare = GetScriptServices().prepareDrawing;
     if (!prepare) return ReportNotLoaded("PrepareDrawing", "the application is");

@@ -393,10 +393,10 @@ public:
     virtual unsigned long long SubmittedDraws() = 0;
     // Our own addition: makes what a driver would make on the first draw of each kind the render
     // device uses (the programs of the texture stage with every blending, texture kind and
-    // filter), so that no later frame waits for it; once, later calls do nothing. Call it between
-    // frames (after Present, outside a scene): it keeps every state and leaves the back buffer
-    // undefined.
-    virtual void PrepareDrawing() = 0;
+    // filter), so that no later frame waits for it: the next kinds, for about the given seconds
+    // at a time; true once all are made. Call it between frames (after Present, outside a scene):
+    // it keeps every state and leaves the back buffer undefined.
+    virtual bool PrepareDrawing(double seconds) = 0;
     // Our own addition: textures of these sizes are about to be made. A backend that places
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.

@@ -169,7 +169,10 @@ public:
                             UINT stride) override;
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
     unsigned long long SubmittedDraws() override { return _submittedDraws; }
-    void PrepareDrawing() override {}
+    bool PrepareDrawing(double seconds) override {
+        (void)seconds;
+        return true;
+    }
     void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) override;
 
     // Current state, for backends and tests.

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/render/DriverLeaks.h"
+#include "platform/shell/MechanismSwitch.h"
 
 namespace render_layer {
 namespace gl {
@@ -78,6 +79,8 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETE
     _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
     if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
     _canStretch = HasFramebufferBlit();
+    _texelCentres = !MechanismOff("texel-centres");
+    _queueOnTexelCentres = _texelCentres;
     WantBackBuffer(parameters);
     PrepareBackBuffer();
 }
@@ -86,6 +89,9 @@ GlDevice::~GlDevice() {
     _context->flush = nullptr;
     _queue.clear();
     _indices.clear();
+    for (IDirect3DTexture8* texture : _prepareTextures) {
+        if (texture != nullptr) texture->Release();
+    }
     if (_white != nullptr) _white->Release();
     // Textures bound here are released by the base; the context goes once nothing draws.
     MakeCurrent(_context.get());
@@ -239,25 +245,31 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data
     // A draw without a picture samples the middle of the white one, whatever the filter.
     if (_queueOnTexelCentres && !white && BatchKey().texture != nullptr && Filtered(BatchKey())) {
         const bool inPage = paged != nullptr;
-        _queueOnTexelCentres =
-            OnTexelCentres(type, first, static_cast<float>(inPage ? paged->Page()->packer.Width() : drawn->Width()),
-                           static_cast<float>(inPage ? paged->Page()->packer.Height() : drawn->Height()));
+        const float area =
+            TexelCentreArea(type, first, static_cast<float>(inPage ? paged->Page()->packer.Width() : drawn->Width()),
+                            static_cast<float>(inPage ? paged->Page()->packer.Height() : drawn->Height()));
+        if (area < 0.0f) {
+            _queueOnTexelCentres = false;
+        } else {
+            _queueTexelCentreArea += area;
+        }
     }
 }
 
-bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const {
-    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) return false;
+float GlDevice::TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width, float height) const {
+    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) return -1.0f;
     const DrawKey& key = BatchKey();
     D3DXMATRIX m;
     D3DXMatrixMultiply(&m, &key.view, &key.projection);
     const D3DVIEWPORT8& vp = key.viewport;
+    float area = 0.0f;
     for (size_t at = first; at + 2 < _indices.size(); at += 3) {
         // Screen positions (pixel centres on integers) and texel positions (centres on halves).
         float sx[3], sy[3], tx[3], ty[3], w[3];
         for (int i = 0; i < 3; ++i) {
             const QueuedVertex& q = _queue[_indices[at + i]];
             w[i] = q.x * m._14 + q.y * m._24 + q.z * m._34 + m._44;
-            if (!(w[i] > 0.0f)) return false;
+            if (!(w[i] > 0.0f)) return -1.0f;
             const float nx = (q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41) / w[i];
             const float ny = (q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42) / w[i];
             sx[i] = static_cast<float>(vp.X) + (nx + 1.0f) * 0.5f * static_cast<float>(vp.Width);
@@ -266,10 +278,11 @@ bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, 
             ty[i] = q.v * height;
         }
         // Without perspective the texel position is an affine map of the screen position.
-        if (w[1] != w[0] || w[2] != w[0]) return false;
+        if (w[1] != w[0] || w[2] != w[0]) return -1.0f;
         const float ax = sx[1] - sx[0], ay = sy[1] - sy[0], bx = sx[2] - sx[0], by = sy[2] - sy[0];
         const float det = ax * by - ay * bx;
         if (det == 0.0f) continue;
+        area += std::fabs(det) * 0.5f;
         const float dxu = tx[1] - tx[0], dxv = tx[2] - tx[0], dyu = ty[1] - ty[0], dyv = ty[2] - ty[0];
         // The map's steps per pixel, rounded: one texel a pixel, turned by right angles at most.
         const float a11 = std::nearbyint((dxu * by - dxv * ay) / det);
@@ -278,28 +291,31 @@ bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, 
         const float a22 = std::nearbyint((dyv * ax - dyu * bx) / det);
         if (std::fabs(a11) + std::fabs(a12) != 1.0f || std::fabs(a21) + std::fabs(a22) != 1.0f ||
             std::fabs(a11 * a22 - a12 * a21) != 1.0f) {
-            return false;
+            return -1.0f;
         }
         // The rounded map must be the map, and take pixel centres onto texel centres.
         const float bu = tx[0] - a11 * sx[0] - a12 * sy[0];
         const float bv = ty[0] - a21 * sx[0] - a22 * sy[0];
-        if (!NearTexelCentre(bu) || !NearTexelCentre(bv)) return false;
+        if (!NearTexelCentre(bu) || !NearTexelCentre(bv)) return -1.0f;
         for (int i = 1; i < 3; ++i) {
             if (std::fabs(a11 * sx[i] + a12 * sy[i] + bu - tx[i]) > TEXEL_CENTRE_TOLERANCE ||
                 std::fabs(a21 * sx[i] + a22 * sy[i] + bv - ty[i]) > TEXEL_CENTRE_TOLERANCE) {
-                return false;
+                return -1.0f;
             }
         }
     }
-    return true;
+    return area;
 }
 
 void GlDevice::Submit(const DrawKey& key) {
     if (_queue.empty()) return;
     MakeCurrent(_context.get());
     // Where every pixel samples a texel's centre, nearest sampling draws what linear filtering
-    // would, at a fraction of a software rasteriser's work.
-    if (_queueOnTexelCentres && key.texture != nullptr && Filtered(key)) {
+    // would, at a fraction of a software rasteriser's work: on batches of a quarter of the
+    // viewport or more (a screen's background), where that pays for the driver's nearest programs.
+    const float quarter = static_cast<float>(key.viewport.Width) * static_cast<float>(key.viewport.Height) / 4.0f;
+    if (_texelCentres && _queueOnTexelCentres && _queueTexelCentreArea >= quarter && key.texture != nullptr &&
+        Filtered(key)) {
         DrawKey nearest = key;
         nearest.stage0[D3DTSS_MINFILTER] = D3DTEXF_POINT;
         nearest.stage0[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
@@ -326,7 +342,8 @@ void GlDevice::Submit(const DrawKey& key) {
     if (depthWrites) _depthPristine = false;
     _queue.clear();
     _indices.clear();
-    _queueOnTexelCentres = true;
+    _queueOnTexelCentres = _texelCentres;
+    _queueTexelCentreArea = 0.0f;
 }
 
 // ---- clears and presents
@@ -524,11 +541,10 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UIN
 
 // ---- the driver's preparation
 
-void GlDevice::PrepareDrawing() {
-    if (_drawingPrepared) return;
-    _drawingPrepared = true;
-    IDirect3DTexture8* textures[3] = {};
-    const std::vector<PrepareDraw> draws = PlanPreparation(textures);
+bool GlDevice::PrepareDrawing(double seconds) {
+    if (_prepareNext == SIZE_MAX) return true;
+    const auto start = std::chrono::steady_clock::now();
+    if (_prepareDraws.empty()) PlanPreparation();
     SavedState saved;
     SaveState(&saved);
     const bool pristine = _depthPristine;
@@ -559,82 +575,82 @@ void GlDevice::PrepareDrawing() {
     SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    const float fogStart = 0.0f;
-    const float fogEnd = 1.0f;
-    SetRenderState(D3DRS_FOGSTART, *reinterpret_cast<const DWORD*>(&fogStart));
-    SetRenderState(D3DRS_FOGEND, *reinterpret_cast<const DWORD*>(&fogEnd));
-    SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    SetRenderState(D3DRS_FOGENABLE, FALSE);
     SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
     BeginScene();
     // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
     _depthPristine = true;
-    for (const PrepareDraw& draw : draws) {
+    while (_prepareNext < _prepareDraws.size()) {
+        const PrepareDraw& draw = _prepareDraws[_prepareNext++];
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
-        SetTexture(0, draw.texture < 0 ? nullptr : textures[draw.texture]);
+        SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
         SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
         SetTextureStageState(0, D3DTSS_ADDRESSV, draw.address);
         SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
         SetTextureStageState(0, D3DTSS_MAGFILTER, draw.filter);
-        SetTextureStageState(0, D3DTSS_COLOROP, draw.colorOp);
-        SetTextureStageState(0, D3DTSS_COLORARG1, draw.colorArg1);
-        SetTextureStageState(0, D3DTSS_ALPHAOP, draw.alphaOp);
-        SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << draw.planes) - 1);
+        SetTextureStageState(0, D3DTSS_COLORARG1, draw.mask ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+        SetRenderState(D3DRS_CLIPPLANEENABLE, draw.planes ? 1 : 0);
         DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
         // Drawn now: the driver makes what it needs for this kind within this call.
         SubmitBatch();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
     }
     EndScene();
     _depthPristine = pristine;
     RestoreState(&saved);
-    for (IDirect3DTexture8* texture : textures) {
+    if (_prepareNext < _prepareDraws.size()) return false;
+    for (IDirect3DTexture8*& texture : _prepareTextures) {
         if (texture != nullptr) texture->Release();
+        texture = nullptr;
     }
+    _prepareDraws.clear();
+    _prepareNext = SIZE_MAX;
+    return true;
 }
 
-std::vector<GlDevice::PrepareDraw> GlDevice::PlanPreparation(IDirect3DTexture8* (&textures)[3]) {
-    // A picture in a page and pictures of their own (as those larger than a page takes:
-    // sides not powers of two) with and without alpha; small, the driver makes the same.
-    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[0]);
-    textures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
-    textures[2] = new GlTexture(_context, 5, 5, D3DFMT_X8R8G8B8, true);
-    std::vector<PrepareDraw> draws;
-    // What the game's screens draw: 2D frames (depth cleared to the far value and never
-    // written), blended over or added, filtered; normal or as a mask, clamped or wrapped.
-    const DWORD normal[3] = {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTOP_MODULATE};
-    const DWORD mask[3] = {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE};
+void GlDevice::PlanPreparation() {
+    // A picture in a page (drawn wrapped from a copy of its own, its sides powers of two, as the
+    // game's tiles) and one of its own (as those larger than a page takes: sides not powers of
+    // two); small, the driver makes the same.
+    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    // What the game's screens draw, those the menu draws first: 2D frames (depth cleared to the
+    // far value and never written), blended over or added, filtered; a picture or text (its
+    // texture's alpha on the vertex colour), with and without clip rectangles (which enable every
+    // plane); then the nearest sampling of large batches (a level's background and board).
     PrepareDraw draw;
-    const auto add = [&draws, &draw](const DWORD (&setup)[3]) {
-        draw.colorOp = setup[0];
-        draw.colorArg1 = setup[1];
-        draw.alphaOp = setup[2];
-        draws.push_back(draw);
+    const auto add = [this, &draw](int texture, bool mask) {
+        draw.texture = texture;
+        draw.mask = mask;
+        _prepareDraws.push_back(draw);
     };
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
-        draw.texture = -1;
-        add(normal);
-        for (int t = 0; t < 3; ++t) {
-            draw.texture = t;
-            draw.address = D3DTADDRESS_CLAMP;
-            add(normal);
-            add(mask);
-            draw.address = D3DTADDRESS_WRAP;
-            add(normal);
+        for (const bool planes : {false, true}) {
+            draw.planes = planes;
+            add(-1, false);
+            add(0, false);
+            add(0, true);
         }
+        draw.planes = false;
+        add(1, false);
+        draw.address = D3DTADDRESS_WRAP;
+        add(0, false);
+        draw.address = D3DTADDRESS_CLAMP;
     }
-    // Clip rectangles add user planes, one to all of them (the planes keep everything).
-    draw = PrepareDraw();
-    for (DWORD planes = 1; planes <= MAX_USER_CLIP_PLANES; ++planes) {
-        draw.planes = planes;
-        draw.texture = -1;
-        add(normal);
-        draw.texture = 0;
-        add(normal);
-        add(mask);
-    }
-    return draws;
+    draw.destination = D3DBLEND_INVSRCALPHA;
+    draw.filter = D3DTEXF_POINT;
+    add(0, false);
+    add(1, false);
+    _prepareNext = 0;
 }
 
 }  // namespace gl

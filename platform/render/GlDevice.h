@@ -45,7 +45,7 @@ public:
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
-    void PrepareDrawing() override;
+    bool PrepareDrawing(double seconds) override;
 
 protected:
     ~GlDevice() override;
@@ -99,9 +99,9 @@ protected:
     void Submit(const DrawKey& key) override;
 
 private:
-    // Whether the triangles of the indices from first on, on a texture of width x height texels,
-    // sample every pixel at a texel's centre.
-    bool OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
+    // The screen area of the triangles of the indices from first on, on a texture of width x
+    // height texels, when they sample every pixel at a texel's centre; else less than 0.
+    float TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
 
     // State last given to GL, to skip repeated calls.
     struct Applied {
@@ -207,21 +207,18 @@ private:
 
     void ApplyStage0(const DrawKey& key);
 
-    // One draw of the preparation: the blending, texture, addressing, filter, stage setup, clip
-    // planes and depth test of a kind the render device draws.
+    // One draw of the preparation: the blending, texture, addressing, filter, stage setup and
+    // clip planes of a kind the render device draws.
     struct PrepareDraw {
         DWORD destination = D3DBLEND_INVSRCALPHA;
         int texture = -1;  // of _prepareTextures; -1 none
         DWORD address = D3DTADDRESS_CLAMP;
         DWORD filter = D3DTEXF_LINEAR;
-        DWORD colorOp = D3DTOP_MODULATE;
-        DWORD colorArg1 = D3DTA_TEXTURE;
-        DWORD alphaOp = D3DTOP_MODULATE;
-        DWORD planes = 0;
+        bool mask = false;  // the vertex colour with the texture's alpha, as text draws
+        bool planes = false;
     };
 
-    // The preparation's draws; `textures` receives the pictures they draw with.
-    std::vector<PrepareDraw> PlanPreparation(IDirect3DTexture8* (&textures)[3]);
+    void PlanPreparation();
 
     // One frame is drawn by the driver while the next is built. A second queued frame kept the
     // driver's binned triangles of three frames alive at once: about 2.5 MB more at the peak of
@@ -239,9 +236,16 @@ private:
     unsigned _presents = 0;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
-    // Every draw in the queue samples texels at their centres.
+    // Batches whose every pixel samples a texel's centre are drawn with nearest sampling (the
+    // mechanism "texel-centres").
+    bool _texelCentres = true;
+    // Every draw in the queue samples texels at their centres, over this many pixels.
     bool _queueOnTexelCentres = true;
-    bool _drawingPrepared = false;
+    float _queueTexelCentreArea = 0.0f;
+    // The preparation's draws, the next one (SIZE_MAX once all are done) and its pictures.
+    std::vector<PrepareDraw> _prepareDraws;
+    size_t _prepareNext = 0;
+    IDirect3DTexture8* _prepareTextures[2] = {};
     // The whole depth buffer holds the far value 1.0 from a clear and nothing has written it since.
     bool _depthPristine = false;
     // A whole clear of the depth buffer to 1.0 not yet given to GL.

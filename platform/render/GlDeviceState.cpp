@@ -173,11 +173,14 @@ void GlDevice::ApplyState(const DrawKey& key) {
     }
     if (planesChanged) {
         // Vertices arrive in world space; the planes are given in world space under the view.
+        // Clipping enables every plane, those not asked for keeping everything: the driver makes
+        // one program for any number of planes instead of one for each.
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(&key.view._11);
+        const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         for (DWORD i = 0; i < MAX_USER_CLIP_PLANES; ++i) {
-            if (planeMask & (1u << i)) {
-                const float* p = key.clipPlanes[i];
+            if (planeMask != 0) {
+                const float* p = planeMask & (1u << i) ? key.clipPlanes[i] : keepAll;
                 const GLdouble equation[4] = {p[0], p[1], p[2], p[3]};
                 glClipPlane(GL_CLIP_PLANE0 + i, equation);
                 glEnable(GL_CLIP_PLANE0 + i);

@@ -23,12 +23,14 @@ namespace {
 // ---- pages
 
 // Shared textures ("pages") that small textures are placed in. A page is PAGE_WIDTH wide and only
-// as high as what it holds needs, in steps of PAGE_STEP rows up to PAGE_WIDTH: the driver keeps
+// as high as what it holds needs, in steps of PAGE_STEP rows up to MAX_PAGE_ROWS: the driver keeps
 // every texel of a texture, so memory follows the pictures, while the pictures a screen draws
 // together lie in one page and join one batch. The first page starts with room for the menu and
-// the aquarium, so that entering the aquarium grows no page.
+// the aquarium, so that entering the aquarium grows no page. A page is never a power of two high:
+// the driver makes other programs for such a texture, which its preparation does not make.
 constexpr int PAGE_WIDTH = 2048;
 constexpr int PAGE_STEP = 128;
+constexpr int MAX_PAGE_ROWS = PAGE_WIDTH - PAGE_STEP;
 constexpr int FIRST_PAGE_ROWS = 768;
 constexpr int PAGE_BORDER = 2;  // texels of each edge repeated around a picture
 constexpr UINT PAGED_MAX_SIDE = 1024;
@@ -40,8 +42,12 @@ bool Pageable(UINT width, UINT height) {
     return width <= PAGED_MAX_SIDE && height <= PAGED_MAX_SIDE && width * height <= PAGED_MAX_AREA;
 }
 
-// The height of a page that holds at least `rows` rows.
-int PageHeight(int rows) { return std::min(PAGE_WIDTH, (rows + PAGE_STEP - 1) / PAGE_STEP * PAGE_STEP); }
+// The height of a page that holds at least `rows` rows (as many as it can hold at most).
+int PageHeight(int rows) {
+    int height = std::min(MAX_PAGE_ROWS, (rows + PAGE_STEP - 1) / PAGE_STEP * PAGE_STEP);
+    if ((height & (height - 1)) == 0) height += PAGE_STEP;
+    return height;
+}
 
 // Makes the page's texture of the given size with what the old one held copied in (by the driver,
 // through a framebuffer), the binding restored. The old texture's memory stays with the heap for the
@@ -107,7 +113,7 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
-        if (needed <= PAGE_WIDTH) {
+        if (needed <= MAX_PAGE_ROWS) {
             if (context.flush) context.flush();
             const int height8 = last.packer.Height() + last.packer.Height() / 8;
             SizePage(last, last.packer.Width(), PageHeight(std::max(needed + reservedRows, height8)));

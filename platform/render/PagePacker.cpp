@@ -41,7 +41,7 @@ void PagePacker::Vacate(const PageRect& rect) {
         return;
     }
     _free.push_back(rect);
-    Prune();
+    Prune(_free.size() - 1);
 }
 
 void PagePacker::Grow(int height) {
@@ -51,7 +51,7 @@ void PagePacker::Grow(int height) {
     }
     _free.push_back({0, _height, _width, height - _height});
     _height = height;
-    Prune();
+    Prune(0);
 }
 
 int PagePacker::FreeFrom() const {
@@ -71,31 +71,34 @@ int PagePacker::HeightFor(int width, int height) const {
 }
 
 // Every free rectangle the used one overlaps gives way to the (up to four) largest rectangles
-// around the used one within it.
+// around the used one within it. Those it does not overlap stay first: none of them lies inside
+// another, nor inside a new one (which lies inside a rectangle that was free beside them).
 void PagePacker::Split(const PageRect& used) {
-    std::vector<PageRect> next;
-    next.reserve(_free.size() + 4);
+    std::vector<PageRect> split;
+    std::size_t kept = 0;
     for (const PageRect& free : _free) {
         if (!Intersects(free, used)) {
-            next.push_back(free);
+            _free[kept++] = free;
             continue;
         }
-        if (used.x > free.x) next.push_back({free.x, free.y, used.x - free.x, free.height});
+        if (used.x > free.x) split.push_back({free.x, free.y, used.x - free.x, free.height});
         if (used.x + used.width < free.x + free.width) {
-            next.push_back({used.x + used.width, free.y, free.x + free.width - used.x - used.width, free.height});
+            split.push_back({used.x + used.width, free.y, free.x + free.width - used.x - used.width, free.height});
         }
-        if (used.y > free.y) next.push_back({free.x, free.y, free.width, used.y - free.y});
+        if (used.y > free.y) split.push_back({free.x, free.y, free.width, used.y - free.y});
         if (used.y + used.height < free.y + free.height) {
-            next.push_back({free.x, used.y + used.height, free.width, free.y + free.height - used.y - used.height});
+            split.push_back({free.x, used.y + used.height, free.width, free.y + free.height - used.y - used.height});
         }
     }
-    _free.swap(next);
-    Prune();
+    _free.resize(kept);
+    _free.insert(_free.end(), split.begin(), split.end());
+    Prune(kept);
 }
 
-// A free rectangle inside another says nothing new.
-void PagePacker::Prune() {
-    for (size_t i = 0; i < _free.size(); ++i) {
+// A free rectangle inside another says nothing new: of those from `from` on (the ones before lie
+// inside no other).
+void PagePacker::Prune(std::size_t from) {
+    for (size_t i = from; i < _free.size(); ++i) {
         for (size_t j = 0; j < _free.size(); ++j) {
             // Of two equal ones the first stays.
             if (i != j && Contains(_free[j], _free[i]) && !(i < j && Contains(_free[i], _free[j]))) {

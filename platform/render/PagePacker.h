@@ -4,6 +4,7 @@
 // rectangle given back is free again. Pictures of any mix of sizes fill the page closely, so that
 // the page stays as low as what it holds allows.
 
+#include <cstddef>
 #include <vector>
 
 namespace render_layer {
@@ -35,7 +36,7 @@ public:
 
 private:
     void Split(const PageRect& used);
-    void Prune();
+    void Prune(std::size_t from);
 
     int _width = 0;
     int _height = 0;

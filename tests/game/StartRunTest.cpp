@@ -3,13 +3,18 @@
 // the first start asks for a name (the seeded stand-in's own too), and the main menu's Credits
 // button opens the credits, which a click anywhere leaves again. Each run's last frame is compared
 // with a reference picture and every log is free of errors; a button whose command its script
-// function has no branch for is told once, naming the function.
+// function has no branch for is told once, naming the function. The driver's programs for all the
+// game draws are made while the menu shows, none later.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "aquarium/StoredValues.h"
+#include "match3/StoredValues.h"
+#include "shell/StoredValues.h"
+#include "tests/game/GameRunSupport.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -125,6 +130,58 @@ TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun
                      game.Events("quit", Click(20, 400, 374)))));
     EXPECT_FALSE(testing_support::FileExists(quit));
     EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Application shutdown!"));
+}
+
+// The driver's programs for each kind of drawing the game does are made while the menu shows: from
+// an empty shader cache, a run on into the aquarium, its shop and level 1 with the developer's
+// splashes leaves no more programs in the cache (a file each) than a run that ends on the menu.
+TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOrALevel) {
+    using namespace game_run;
+    const std::string tank =
+        "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState><FishControl><position x=\"0\" "
+        "y=\"0\"/><animations side=\"fish_goldfish_side\" front=\"fish_goldfish_front\" "
+        "back=\"fish_goldfish_back\" shadow=\"fish_shadow\"/><fishInfo templateId=\"Goldfish\" "
+        "acceleration=\"120.0\" accTime=\"1.0\" maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" "
+        "minSpeed=\"45.0\" minAction=\"8\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\" study=\"true\"/>"
+        "</FishControl></ZOrderControlState></Variable>";
+    const GameFolder game =
+        OwnGame("driver",
+                OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1") +
+                                     Variable(Values::MONEY.Name(), "int", "1000") + tank),
+                true);
+    // The files the driver's cache holds after a run from an empty one.
+    const auto programs = [&game](const std::string& name, const std::string& events, int frames) {
+        const std::string cache = game.root + name + "-cache";
+        std::filesystem::create_directories(cache);
+        const char* const names[] = {"MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE"};
+        std::string kept[2];
+        bool had[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const char* value = std::getenv(names[i]);
+            had[i] = value != nullptr;
+            if (had[i]) kept[i] = value;
+        }
+        setenv(names[0], cache.c_str(), 1);
+        setenv(names[1], "false", 1);
+        EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events(name, events)))) << name;
+        for (int i = 0; i < 2; ++i) {
+            if (had[i]) {
+                setenv(names[i], kept[i].c_str(), 1);
+            } else {
+                unsetenv(names[i]);
+            }
+        }
+        EXPECT_TRUE(game.LogIsClean()) << name;
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) files += entry.is_regular_file();
+        return files;
+    };
+    const int menu = programs("menu", "", 60);
+    ASSERT_GT(menu, 1) << "the driver keeps no programs in " << game.root << "menu-cache";
+    std::string events = Click(60, MENU_X, MENU_AQUARIUM_Y) + Click(110, PANEL_SHOP_X, PANEL_Y) + "170 key 27\n" +
+                         Click(200, PANEL_PLAY_X, PANEL_Y);
+    for (int frame = 300; frame < 360; frame += 6) events += std::to_string(frame) + " key 81\n";
+    EXPECT_EQ(menu, programs("on", events, 380));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/render/D3D8.h"
@@ -180,9 +182,11 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
 }
 
 TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre) {
-    // A checkerboard of 128 x 128 texels, filtered linearly: drawn texel for pixel, straight,
-    // mirrored or cut by the window's edge, every pixel is one texel; half a pixel aside or twice
-    // as large, pixels mix two, also in one draw with a part drawn texel for pixel.
+    // A checkerboard of 128 x 128 texels, filtered linearly, in quads of more than a quarter of
+    // the window (where the backend may sample the nearest texel instead): drawn texel for pixel,
+    // straight, mirrored or cut by the window's edge, every pixel is one texel; half a pixel aside,
+    // twice as large, a ninth wider, or with one corner's texels six further (its triangle first,
+    // second or third), pixels mix two, also in one draw with a quad drawn texel for pixel.
     constexpr int SIDE = 128;
     IDirect3DTexture8* board = nullptr;
     ASSERT_EQ(device->CreateTexture(SIDE, SIDE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &board), D3D_OK);
@@ -199,37 +203,41 @@ TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     struct Case {
-        float x, y, side;
-        int texels;     // across the quad, from the board's corner
+        float x, y, width, height;
+        int texels;     // across and up the quad, from the board's corner
         bool mirrored;
+        int moved;      // the top right corner's place in its triangle when its texels lie six
+                        // further right (0: not moved)
         bool withNext;  // in one batch with the next case
         bool oneTexel;  // every pixel one texel
     };
     const Case cases[] = {
-        {0, 0, 8, 8, false, false, true},          {10, 0, 8, 8, true, false, true},
-        {20.5f, 0, 8, 8, false, false, false},     {30, 0, 16, 8, false, false, false},
-        {40, 0, 8, 8, false, true, true},          {50, 0.5f, 8, 8, false, false, false},
-        {-120, 16, 128, 128, false, false, true},  {10, 16.5f, 8, 8, true, false, false},
+        {0, 0, 24, 24, 24, false, 0, false, true},     {0, 0, 24, 24, 24, true, 0, false, true},
+        {0.5f, 0, 24, 24, 24, false, 0, false, false}, {0, 0, 24, 24, 12, false, 0, false, false},
+        {0, 0, 24, 24, 24, false, 0, true, true},      {32, 0.5f, 24, 24, 24, false, 0, false, false},
+        {-104, 0, 128, 128, 128, false, 0, false, true}, {0, 0.5f, 24, 24, 24, true, 0, false, false},
+        {0, 0, 27, 24, 24, false, 0, false, false},    {0, 0, 24, 24, 24, false, 2, false, false},
+        {0, 0, 24, 24, 24, false, 1, false, false},
     };
-    for (const Case& c : cases) {
-        const float u0 = c.mirrored ? static_cast<float>(c.texels) / SIDE : 0.0f;
-        const float u1 = c.mirrored ? 0.0f : static_cast<float>(c.texels) / SIDE;
-        const float v1 = static_cast<float>(c.texels) / SIDE;
-        const V v[4] = {{c.x, c.y, 0, 0xFFFFFFFF, u0, 0},
-                        {c.x + c.side, c.y, 0, 0xFFFFFFFF, u1, 0},
-                        {c.x, c.y + c.side, 0, 0xFFFFFFFF, u0, v1},
-                        {c.x + c.side, c.y + c.side, 0, 0xFFFFFFFF, u1, v1}};
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(V)), D3D_OK);
-        if (c.withNext) continue;
-        device->EndScene();
-        device->BeginScene();
-    }
-    device->EndScene();
-    for (const Case& c : cases) {
+    const auto draw = [this](const Case& c) {
+        const float texels = static_cast<float>(c.texels) / SIDE;
+        const float u0 = c.mirrored ? texels : 0.0f;
+        const float u1 = c.mirrored ? 0.0f : texels;
+        const float moved = c.moved != 0 ? 6.0f / SIDE : 0.0f;
+        const V bl = {c.x, c.y, 0, 0xFFFFFFFF, u0, 0};
+        const V br = {c.x + c.width, c.y, 0, 0xFFFFFFFF, u1, 0};
+        const V tl = {c.x, c.y + c.height, 0, 0xFFFFFFFF, u0, texels};
+        const V tr = {c.x + c.width, c.y + c.height, 0, 0xFFFFFFFF, u1 + moved, texels};
+        const V list[6] = {bl, br, tl, tl, c.moved == 1 ? tr : br, c.moved == 1 ? br : tr};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(V)), D3D_OK);
+    };
+    const auto check = [this](const Case& c) {
         const int left = std::max(0, static_cast<int>(c.x));
+        const int right = std::min(W, static_cast<int>(c.x + c.width));
+        const int top = std::min(H, static_cast<int>(c.y + c.height));
         int mixed = 0;
-        for (int y = static_cast<int>(c.y) + 1; y < static_cast<int>(c.y) + 7; ++y) {
-            for (int x = left + 1; x < left + 7; ++x) {
+        for (int y = static_cast<int>(c.y) + 1; y < top - 1; ++y) {
+            for (int x = left + 1; x < right - 1; ++x) {
                 const int level = static_cast<int>(At(x, y) & 0xFF);
                 if (level != 0 && level != 255) ++mixed;
                 if (c.oneTexel) {
@@ -241,9 +249,22 @@ TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre
             }
         }
         if (!c.oneTexel) {
-            EXPECT_GT(mixed, 0) << "quad at " << c.x << ", " << c.y;
+            EXPECT_GT(mixed, 0) << "quad at " << c.x << ", " << c.y << " of " << c.width << " x " << c.height
+                                << ", corner moved " << c.moved;
         }
+    };
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        draw(cases[i]);
+        if (cases[i].withNext) continue;
+        device->EndScene();
+        pixels.clear();
+        for (std::size_t c = first; c <= i; ++c) check(cases[c]);
+        first = i + 1;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
     }
+    device->EndScene();
     board->Release();
 }
 
@@ -560,3 +581,47 @@ TEST_F(GlBackend, DrawsWithoutATextureAndAnnouncedPicturesJoinThePagesDraw) {
 }
 
 }  // namespace
+
+TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevicesStates) {
+    // Between frames: each call with no time left draws one kind, so that no present waits for
+    // more than one compile; once all are made, calls draw nothing.
+    device->EndScene();
+    IDirect3DTexture8* texture = Solid(0xFF00FF00);
+    device->SetTexture(0, texture);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+    int steps = 0;
+    for (bool done = false; !done && steps < 1000; ++steps) {
+        const unsigned long long before = device->SubmittedDraws();
+        done = device->PrepareDrawing(0.0);
+        EXPECT_EQ(device->SubmittedDraws() - before, 1u) << "step " << steps;
+    }
+    EXPECT_GT(steps, 10);
+    const unsigned long long after = device->SubmittedDraws();
+    EXPECT_TRUE(device->PrepareDrawing(0.0));
+    EXPECT_EQ(device->SubmittedDraws(), after);
+    IDirect3DTexture8* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, texture);
+    if (bound != nullptr) bound->Release();
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_DESTBLEND, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DBLEND_ZERO));
+    device->GetTextureStageState(0, D3DTSS_COLORARG1, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTA_DIFFUSE));
+    device->GetTextureStageState(0, D3DTSS_MINFILTER, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
+    // And a frame after it draws as before.
+    device->BeginScene();
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_EQ(At(4, 4), 0xFF00FF00u);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
