@@ -20,6 +20,9 @@ const int offscreen = setenv("SDL_VIDEODRIVER", "offscreen", 0);
 constexpr int W = 800;
 constexpr int H = 600;
 constexpr int QUADS = 2000;
+// What the driver queues for a frame grows with its triangles, not with the pixels they cover:
+// small quads keep the shading of thousands of frames short.
+constexpr float SIDE = 8.0f;
 
 struct V {
     float x, y, z;
@@ -74,8 +77,8 @@ TEST(LongRunMemory, ThousandsOfPresentedFramesKeepMemoryFlat) {
             const float x = static_cast<float>((i * 37 + frame) % W);
             const float y = static_cast<float>((i * 53) % H);
             const D3DCOLOR c = 0xCC000000u | static_cast<D3DCOLOR>(i * 2654435761u & 0xFFFFFFu);
-            const V q[6] = {{x, y, 0, c, 0, 0},           {x + 32, y, 0, c, 1, 0}, {x, y + 32, 0, c, 0, 1},
-                            {x + 32, y, 0, c, 1, 0},      {x + 32, y + 32, 0, c, 1, 1}, {x, y + 32, 0, c, 0, 1}};
+            const V q[6] = {{x, y, 0, c, 0, 0},        {x + SIDE, y, 0, c, 1, 0},        {x, y + SIDE, 0, c, 0, 1},
+                            {x + SIDE, y, 0, c, 1, 0}, {x + SIDE, y + SIDE, 0, c, 1, 1}, {x, y + SIDE, 0, c, 0, 1}};
             std::memcpy(&vertices[static_cast<size_t>(i) * 6], q, sizeof q);
         }
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000040, 1.0f, 0);
