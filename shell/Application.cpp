@@ -165,13 +165,13 @@ public:
     // the frame was long (a screen built in it), a few milliseconds of the driver's preparation, at
     // least one of its kinds (a compile: 20-60 ms on the software rasteriser).
     void AfterFrame() override {
-        const double now = ThreadSeconds();
+        const double now = ThreadCpuSeconds();
         const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
         const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
         if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
             _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
         }
-        _lastAfterFrame = ThreadSeconds();
+        _lastAfterFrame = ThreadCpuSeconds();
     }
 
     std::function<void()> _beforePresent;
@@ -182,11 +182,6 @@ private:
     static constexpr double PREPARE_SECONDS = 0.004;
     // The main thread's time, which other programs on the machine do not lengthen.
     static constexpr double LONG_FRAME_SECONDS = 0.012;
-    static double ThreadSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
     bool _drawingPrepared = false;
     double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
@@ -224,6 +219,12 @@ public:
 };
 
 }  // namespace
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void CloseApplication() {
     if (Core::appInstance) Core::appInstance->RequestQuit();

@@ -186,3 +186,6 @@ private:
 
 // "CloseApplication": ends the main loop after the current tick.
 void CloseApplication();
+
+// The calling thread's CPU time in seconds, which other programs on the machine do not lengthen.
+double ThreadCpuSeconds();

@@ -64,7 +64,7 @@ class FrameTimes {
 public:
     explicit FrameTimes(bool withSound) : _withSound(withSound) {}
     void Presented(int frame) {
-        const double now = ThreadSeconds();
+        const double now = ThreadCpuSeconds();
         if (_last >= 0.0) {
             char line[128];
             int length = std::snprintf(line, sizeof line, "%d %.3f %s", frame, 1000.0 * (now - _last),
@@ -81,11 +81,6 @@ public:
     bool running = false;
 
 private:
-    static double ThreadSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
     bool _withSound = false;
     double _last = -1.0;
     std::string _lines;
