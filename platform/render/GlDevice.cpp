@@ -314,8 +314,7 @@ void GlDevice::Submit(const DrawKey& key) {
     // would, at a fraction of a software rasteriser's work: on batches of a quarter of the
     // viewport or more (a screen's background), where that pays for the driver's nearest programs.
     const float quarter = static_cast<float>(key.viewport.Width) * static_cast<float>(key.viewport.Height) / 4.0f;
-    if (_texelCentres && _queueOnTexelCentres && _queueTexelCentreArea >= quarter && key.texture != nullptr &&
-        Filtered(key)) {
+    if (_queueOnTexelCentres && _queueTexelCentreArea >= quarter && key.texture != nullptr && Filtered(key)) {
         DrawKey nearest = key;
         nearest.stage0[D3DTSS_MINFILTER] = D3DTEXF_POINT;
         nearest.stage0[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
