@@ -589,6 +589,7 @@ bool GlDevice::PrepareDrawing(double seconds) {
     _depthPristine = true;
     while (_prepareNext < _prepareDraws.size()) {
         const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+        MakePreparationTexture(draw.texture == 1 ? 1 : 0);
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
         SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
         SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
@@ -615,22 +616,32 @@ bool GlDevice::PrepareDrawing(double seconds) {
     return true;
 }
 
+// A picture in a page (0: drawn wrapped from a copy of its own, its sides powers of two, as the
+// game's tiles) or one of its own (1: as those larger than a page takes, sides not powers of two);
+// small, the driver makes the same. Made when a draw first needs one, the picture in a page with
+// the first draw in a page: a step before the screens' first pictures puts nothing in their page.
+void GlDevice::MakePreparationTexture(int texture) {
+    if (_prepareTextures[texture] != nullptr) return;
+    if (texture == 0) {
+        CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+    } else {
+        _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    }
+}
+
 void GlDevice::PlanPreparation() {
-    // A picture in a page (drawn wrapped from a copy of its own, its sides powers of two, as the
-    // game's tiles) and one of its own (as those larger than a page takes: sides not powers of
-    // two); small, the driver makes the same.
-    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
-    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
-    // What the game's screens draw, those the menu draws first: 2D frames (depth cleared to the
-    // far value and never written), blended over or added, filtered; a picture or text (its
-    // texture's alpha on the vertex colour), with and without clip rectangles (which enable every
-    // plane); then the nearest sampling of large batches (a level's background and board).
+    // What the game's screens draw, those the first screens draw first: 2D frames (depth cleared
+    // to the far value and never written), blended over or added, filtered; a picture of its own
+    // (the splash's and the load screen's), then a picture or text (its texture's alpha on the
+    // vertex colour), with and without clip rectangles (which enable every plane); then the
+    // nearest sampling of large batches (a level's background and board).
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;
         draw.mask = mask;
         _prepareDraws.push_back(draw);
     };
+    add(1, false);
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
         for (const bool planes : {false, true}) {
@@ -640,7 +651,7 @@ void GlDevice::PlanPreparation() {
             add(0, true);
         }
         draw.planes = false;
-        add(1, false);
+        if (destination != D3DBLEND_INVSRCALPHA) add(1, false);
         draw.address = D3DTADDRESS_WRAP;
         add(0, false);
         draw.address = D3DTADDRESS_CLAMP;
