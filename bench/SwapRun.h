@@ -17,6 +17,7 @@ namespace swap_run {
 struct Swap {
     double wall = 0.0;  // seconds since the start
     double cpu = 0.0;   // CPU seconds of the process, all threads
+    double main = 0.0;  // CPU seconds of the swapping (main) thread
 };
 
 struct Run {
@@ -35,7 +36,7 @@ inline std::vector<Swap> ReadSwaps(const std::string& path, double start) {
     std::vector<Swap> swaps;
     std::ifstream file(path);
     Swap swap;
-    while (file >> swap.wall >> swap.cpu) {
+    while (file >> swap.wall >> swap.cpu >> swap.main) {
         swap.wall -= start;
         swaps.push_back(swap);
     }

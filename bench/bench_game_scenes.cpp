@@ -17,7 +17,8 @@
 // load_present_ms (the load screen's longest present: the main thread's CPU since the present
 // before), compiles (the programs the driver made after the menu: files that came into the shader
 // cache after the present of the frame before the click, or before the first measured frame),
-// peak_mb (largest resident size), first_menu_frame_ms (from the start of the process). The end
+// peak_mb (largest resident size), first_menu_frame_ms (from the start of the process; the main
+// thread's CPU by then in the summary as first_menu_main_ms). The end
 // prints the medians over ROUNDS (3) rounds with their spread and the ratios: draws and CPU
 // against the older build, peaks against LÖVE idle and the gl-limit program's 10k quads, CPU per
 // added fish (60 against 10 fish), the first menu frame against LÖVE's first frame; then the flow
@@ -143,7 +144,8 @@ struct Result {
     double cpuMs = 0.0;        // process CPU (all threads) a measured frame
     double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
     long entryFaults = 0;      // the main thread's page faults in the entry's frames
-    double firstMenuMs = 0.0;  // wall, from the start of the process
+    double firstMenuMs = 0.0;      // wall, from the start of the process
+    double firstMenuMainMs = 0.0;  // the main thread's CPU, from the start of the process
     double menuWorstMs = 0.0;  // the worst frame from the first menu frame to the click
     double loadPresentMs = 0.0;  // the load screen's longest present
     int compiles = 0;          // files the shader cache got after the menu
@@ -277,7 +279,10 @@ Result RunScene(const Build& build, const Scene& scene) {
         if (first) {
             // The first frame of the main loop is the first menu frame.
             first = false;
-            if (i + 1 < swaps.size()) result.firstMenuMs = 1000.0 * swaps[i + 1].wall;
+            if (i + 1 < swaps.size()) {
+                result.firstMenuMs = 1000.0 * swaps[i + 1].wall;
+                result.firstMenuMainMs = 1000.0 * swaps[i + 1].main;
+            }
             continue;
         }
         if (frame.ms > LIMIT_MS) ++result.over;
@@ -363,6 +368,7 @@ void LongRun(const Build& build, int frames) {
 struct Anchors {
     double loveIdleMb = 0.0;
     double loveFirstMs = 0.0;
+    double loveFirstMainMs = 0.0;
     double glPeakMb = 0.0;
     double glCpuMs = 0.0;
 };
@@ -374,13 +380,14 @@ Anchors MeasureAnchors(int round) {
     const anchor_run::Result gl = anchor_run::GlLimit(10000, 3.0);
     anchors.loveIdleMb = idle.ok ? idle.peakMb : 0.0;
     anchors.loveFirstMs = empty.ok ? 1000.0 * empty.swaps.front().wall : 0.0;
+    anchors.loveFirstMainMs = empty.ok ? 1000.0 * empty.swaps.front().main : 0.0;
     if (gl.ok) {
         anchors.glPeakMb = gl.peakMb;
         anchors.glCpuMs = 1000.0 * gl.cpu / gl.frames;
     }
-    std::printf("round=%d anchors love_idle_peak_mb=%.1f love_first_frame_ms=%.1f gl_limit_10k_peak_mb=%.1f "
-                "gl_limit_10k_cpu_ms=%.2f%s load=%s\n",
-                round, anchors.loveIdleMb, anchors.loveFirstMs, anchors.glPeakMb, anchors.glCpuMs,
+    std::printf("round=%d anchors love_idle_peak_mb=%.1f love_first_frame_ms=%.1f love_first_frame_main_ms=%.1f "
+                "gl_limit_10k_peak_mb=%.1f gl_limit_10k_cpu_ms=%.2f%s load=%s\n",
+                round, anchors.loveIdleMb, anchors.loveFirstMs, anchors.loveFirstMainMs, anchors.glPeakMb, anchors.glCpuMs,
                 idle.ok && empty.ok ? "" : " (LÖVE did not run)", swap_run::Load().c_str());
     return anchors;
 }
@@ -435,11 +442,12 @@ int main() {
     }
     // Figures by scene, build and measure, one value a round.
     std::map<std::string, std::map<std::string, std::vector<double>>> figures;
-    std::vector<double> loveIdle, loveFirst, glPeak;
+    std::vector<double> loveIdle, loveFirst, loveFirstMain, glPeak;
     for (int round = 1; round <= rounds; ++round) {
         const Anchors anchors = MeasureAnchors(round);
         loveIdle.push_back(anchors.loveIdleMb);
         loveFirst.push_back(anchors.loveFirstMs);
+        loveFirstMain.push_back(anchors.loveFirstMainMs);
         glPeak.push_back(anchors.glPeakMb);
         for (const Scene& scene : scenes) {
             for (std::size_t turn = 0; turn < builds.size(); ++turn) {
@@ -462,6 +470,7 @@ int main() {
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
+                f["first_menu_main_ms"].push_back(r.firstMenuMainMs);
                 f["menu_worst_ms"].push_back(r.menuWorstMs);
                 f["load_present_ms"].push_back(r.loadPresentMs);
                 f["compiles"].push_back(r.compiles);
@@ -479,6 +488,7 @@ int main() {
     const double idle = swap_run::Median(loveIdle);
     const double gl = swap_run::Median(glPeak);
     const double loveFirstMs = swap_run::Median(loveFirst);
+    const double loveFirstMainMs = swap_run::Median(loveFirstMain);
     auto values = [&figures](const std::string& scene, const std::string& build, const char* measure) {
         static const std::vector<double> none;
         const auto found = figures.find(scene + "|" + build);
@@ -564,13 +574,15 @@ int main() {
         std::printf(" (asked %s)\n", asked);
     };
     summary("load_screen_longest_present_ms", "menu", "load_present_ms", "%.1f", "<= 100, empty cache");
-    if (!values("menu", "new", "first_menu_ms").empty()) {
-        std::printf("summary first_menu_frame_ms empty cache new=%s x_love_first_frame=%.2f", 
-                    spread("menu", "new", "first_menu_ms", "%.0f").c_str(),
-                    ratio(median("menu", "new", "first_menu_ms"), loveFirstMs));
-        if (!values("menu", "old", "first_menu_ms").empty()) {
-            std::printf(" old=%s x_love_first_frame=%.2f", spread("menu", "old", "first_menu_ms", "%.0f").c_str(),
-                        ratio(median("menu", "old", "first_menu_ms"), loveFirstMs));
+    // The first menu frame against LÖVE's first frame: wall time and the main thread's CPU.
+    for (const auto& [measure, love] : {std::make_pair("first_menu_ms", loveFirstMs),
+                                        std::make_pair("first_menu_main_ms", loveFirstMainMs)}) {
+        if (values("menu", "new", measure).empty()) continue;
+        std::printf("summary %s empty cache new=%s x_love_first_frame=%.2f", measure,
+                    spread("menu", "new", measure, "%.0f").c_str(), ratio(median("menu", "new", measure), love));
+        if (!values("menu", "old", measure).empty()) {
+            std::printf(" old=%s x_love_first_frame=%.2f", spread("menu", "old", measure, "%.0f").c_str(),
+                        ratio(median("menu", "old", measure), love));
         }
         std::printf(" (asked <= 1.5 x LÖVE's first frame)\n");
     }

@@ -1,6 +1,7 @@
 // Preloaded into a program (LD_PRELOAD) to time its presented frames: every SDL_GL_SwapWindow
-// appends one line to the file named by SWAP_TIMES, "<wall s> <cpu s>", the monotonic clock and
-// the process's CPU time (all threads) right before the swap. The benchmarks start the game and
+// appends one line to the file named by SWAP_TIMES, "<wall s> <cpu s> <thread s>", the monotonic
+// clock, the process's CPU time (all threads) and the swapping thread's CPU time since it started
+// (a game's main thread) right before the swap. The benchmarks start the game and
 // LÖVE with it and take the time of their first frames from the clock reading before the start.
 // With SWAP_FRAMES set, every swap also appends "<draws> <main ms> <faults>" to that file: the GL
 // draw calls since the last swap, the CPU time of the swapping thread since then (the game's main
@@ -46,7 +47,8 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         frames = Opened("SWAP_FRAMES");
     }
     if (out != NULL) {
-        fprintf(out, "%.6f %.6f\n", Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_PROCESS_CPUTIME_ID));
+        fprintf(out, "%.6f %.6f %.6f\n", Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_PROCESS_CPUTIME_ID),
+                Seconds(CLOCK_THREAD_CPUTIME_ID));
         fflush(out);
     }
     if (frames != NULL) {
