@@ -606,7 +606,16 @@ bool GlDevice::PrepareDrawing(double seconds) {
     EndScene();
     _depthPristine = pristine;
     RestoreState(&saved);
-    if (_prepareNext < _prepareDraws.size()) return false;
+    if (_prepareNext < _prepareDraws.size()) {
+        // Alone in its page (steps before the screens' first pictures), the picture in a page
+        // goes: the page is empty again and packs the screens' pictures from its corner.
+        const GlTexture* paged = static_cast<const GlTexture*>(_prepareTextures[0]);
+        if (paged != nullptr && paged->Paged() && paged->Page()->live == 1) {
+            _prepareTextures[0]->Release();
+            _prepareTextures[0] = nullptr;
+        }
+        return false;
+    }
     for (IDirect3DTexture8*& texture : _prepareTextures) {
         if (texture != nullptr) texture->Release();
         texture = nullptr;
@@ -618,8 +627,7 @@ bool GlDevice::PrepareDrawing(double seconds) {
 
 // A picture in a page (0: drawn wrapped from a copy of its own, its sides powers of two, as the
 // game's tiles) or one of its own (1: as those larger than a page takes, sides not powers of two);
-// small, the driver makes the same. Made when a draw first needs one, the picture in a page with
-// the first draw in a page: a step before the screens' first pictures puts nothing in their page.
+// small, the driver makes the same. Made when a draw first needs one.
 void GlDevice::MakePreparationTexture(int texture) {
     if (_prepareTextures[texture] != nullptr) return;
     if (texture == 0) {
@@ -631,10 +639,11 @@ void GlDevice::MakePreparationTexture(int texture) {
 
 void GlDevice::PlanPreparation() {
     // What the game's screens draw, those the first screens draw first: 2D frames (depth cleared
-    // to the far value and never written), blended over or added, filtered; a picture of its own
-    // (the splash's and the load screen's), then a picture or text (its texture's alpha on the
-    // vertex colour), with and without clip rectangles (which enable every plane); then the
-    // nearest sampling of large batches (a level's background and board).
+    // to the far value and never written), blended over or added, filtered; a picture of its own,
+    // one in a page and one as a mask (a texture's alpha on the vertex colour, as text and the load
+    // screen's bar), the splash's and the load screen's (FIRST_SCREEN_KINDS); then without a
+    // picture, with and without clip rectangles (which enable every plane); then the nearest
+    // sampling of large batches (a level's background and board).
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;
@@ -642,16 +651,21 @@ void GlDevice::PlanPreparation() {
         _prepareDraws.push_back(draw);
     };
     add(1, false);
+    add(0, false);
+    add(0, true);
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
+        const bool first = destination == D3DBLEND_INVSRCALPHA;
         for (const bool planes : {false, true}) {
             draw.planes = planes;
             add(-1, false);
-            add(0, false);
-            add(0, true);
+            if (!first || planes) {
+                add(0, false);
+                add(0, true);
+            }
         }
         draw.planes = false;
-        if (destination != D3DBLEND_INVSRCALPHA) add(1, false);
+        if (!first) add(1, false);
         draw.address = D3DTADDRESS_WRAP;
         add(0, false);
         draw.address = D3DTADDRESS_CLAMP;
