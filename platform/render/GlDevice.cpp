@@ -638,11 +638,11 @@ void GlDevice::MakePreparationTexture(int texture) {
 }
 
 void GlDevice::PlanPreparation() {
-    // What the game's screens draw, those the first screens draw first: 2D frames (depth cleared
-    // to the far value and never written), blended over or added, filtered; a picture of its own,
-    // one in a page and one as a mask (a texture's alpha on the vertex colour, as text and the load
-    // screen's bar), the splash's and the load screen's (FIRST_SCREEN_KINDS); then without a
-    // picture, with and without clip rectangles (which enable every plane); then the nearest
+    // What the game's screens draw, those the first screens draw first: the splash's and the load
+    // screen's (FIRST_SCREEN_KINDS: a picture of its own, one in a page, one as a mask), which the
+    // rest repeat; then 2D frames (depth cleared to the far value and never written), blended over
+    // or added, filtered; without a picture, a picture or text (its texture's alpha on the vertex
+    // colour), with and without clip rectangles (which enable every plane); then the nearest
     // sampling of large batches (a level's background and board).
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
@@ -655,17 +655,14 @@ void GlDevice::PlanPreparation() {
     add(0, true);
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
-        const bool first = destination == D3DBLEND_INVSRCALPHA;
         for (const bool planes : {false, true}) {
             draw.planes = planes;
             add(-1, false);
-            if (!first || planes) {
-                add(0, false);
-                add(0, true);
-            }
+            add(0, false);
+            add(0, true);
         }
         draw.planes = false;
-        if (!first) add(1, false);
+        add(1, false);
         draw.address = D3DTADDRESS_WRAP;
         add(0, false);
         draw.address = D3DTADDRESS_CLAMP;
