@@ -311,10 +311,6 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        // The driver's start and the programs the splash and load screens draw with (some 0.2 s
-        // on a software rasteriser) come before the window's first picture, not in a frame of
-        // those screens.
-        for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
         Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);
         Values::SPLASHES.Set(false);
