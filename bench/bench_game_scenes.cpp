@@ -4,7 +4,9 @@
 // process's CPU, whatever the build), writes its --frame-times and starts from an empty shader
 // cache of its own, as a first-time player's game does. Scenes (fixed step 16 ms, seed 5; FRAMES
 // (300) frames measured):
-//   menu, the menu again over the cache its first run filled (warm menu), level 1, level 1 with its
+//   menu, the menu as the game ships (menu, splash pictures: its qzdata folder beside data, whose
+//   splash shows the driver's first pictures), the menu again over the cache its first run filled
+//   (warm menu), level 1, level 1 with its
 //   first hint box, a busy 15 x 13 level (developer key Q every 8 frames on a board of 15 x 13), the
 //   aquarium with 10 and with 60 fish, the second and the third tank with 60 fish, the shop over a
 //   tank of 24 plants, and the largest tank.
@@ -90,6 +92,7 @@ struct Scene {
     int reach = 0;  // its first measured frame
     bool bigBoard = false;
     bool warm = false;  // measured in a second run over the shader cache the first one filled
+    bool splashes = false;  // with the build's splash pictures (its qzdata folder)
 };
 
 // The player's profile with hint boxes on.
@@ -112,6 +115,7 @@ std::vector<Scene> Scenes() {
     const std::string tank = BenchPlants(24, 1, 2, 6);
     const std::string largest = BenchFish(60) + BenchPlants(30, 3, 2, 4);
     return {{"menu", BenchProfile("", 0), "", 0, 60, false},
+            {"menu, splash pictures", BenchProfile("", 0), "", 0, 60, false, false, true},
             {"warm menu", BenchProfile("", 0), "", 0, 60, false, true},
             {"level 1", BenchProfile("", 0), PLAY, 60, 160, false},
             {"level 1 hint box", WithHints(BenchProfile("", 0)), PLAY, 60, 160, false},
@@ -177,6 +181,9 @@ int FilesWrittenAfter(const std::string& folder, double monotonic) {
 std::string PrepareFolder(const std::string& home, const Build& build, const Scene& scene) {
     const std::string game = home + "data/";
     std::filesystem::copy(build.data, game, std::filesystem::copy_options::recursive);
+    if (scene.splashes) {
+        std::filesystem::copy(build.data + "/../qzdata", home + "qzdata", std::filesystem::copy_options::recursive);
+    }
     swap_run::WriteText(game + "settings.ini",
                         "path=.\nuseAppData=true\nrecreateLog=true\ndev=true\nadvertisement=false\nadVisible=true\n");
     if (scene.bigBoard) {
@@ -574,6 +581,8 @@ int main() {
         std::printf(" (asked %s)\n", asked);
     };
     summary("load_screen_longest_present_ms", "menu", "load_present_ms", "%.1f", "<= 100, empty cache");
+    summary("load_screen_longest_present_ms", "menu, splash pictures", "load_present_ms", "%.1f",
+            "<= 100, empty cache, as the game ships");
     // The first menu frame against LÖVE's first frame: wall time and the main thread's CPU.
     for (const auto& [measure, love] : {std::make_pair("first_menu_ms", loveFirstMs),
                                         std::make_pair("first_menu_main_ms", loveFirstMainMs)}) {
