@@ -115,7 +115,8 @@ std::vector<Scene> Scenes() {
     const std::string tank = BenchPlants(24, 1, 2, 6);
     const std::string largest = BenchFish(60) + BenchPlants(30, 3, 2, 4);
     return {{"menu", BenchProfile("", 0), "", 0, 60, false},
-            {"menu, splash pictures", BenchProfile("", 0), "", 0, 60, false, false, true},
+            // The splash loop's frames count: the menu comes after some 500 of them.
+            {"menu, splash pictures", BenchProfile("", 0), "", 0, 700, false, false, true},
             {"warm menu", BenchProfile("", 0), "", 0, 60, false, true},
             {"level 1", BenchProfile("", 0), PLAY, 60, 160, false},
             {"level 1 hint box", WithHints(BenchProfile("", 0)), PLAY, 60, 160, false},
