@@ -396,7 +396,10 @@ public:
     // filter), so that no later frame waits for it: the next kinds, for about the given seconds
     // at a time; true once all are made. Call it between frames (after Present, outside a scene):
     // it keeps every state and leaves the back buffer undefined.
+    // The first kinds are those a load screen draws (a picture in a shared texture and one as a
+    // mask): FIRST_SCREEN_KINDS calls with no time make them.
     virtual bool PrepareDrawing(double seconds) = 0;
+    static constexpr int FIRST_SCREEN_KINDS = 2;
     // Our own addition: textures of these sizes are about to be made. A backend that places
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.

@@ -589,6 +589,7 @@ bool GlDevice::PrepareDrawing(double seconds) {
     _depthPristine = true;
     while (_prepareNext < _prepareDraws.size()) {
         const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+        MakePreparationTexture(draw.texture == 1 ? 1 : 0);
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
         SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
         SetTextureStageState(0, D3DTSS_ADDRESSU, draw.address);
@@ -605,7 +606,16 @@ bool GlDevice::PrepareDrawing(double seconds) {
     EndScene();
     _depthPristine = pristine;
     RestoreState(&saved);
-    if (_prepareNext < _prepareDraws.size()) return false;
+    if (_prepareNext < _prepareDraws.size()) {
+        // Alone in its page (steps before the screens' first pictures), the picture in a page
+        // goes: the page is empty again and packs the screens' pictures from its corner.
+        const GlTexture* paged = static_cast<const GlTexture*>(_prepareTextures[0]);
+        if (paged != nullptr && paged->Paged() && paged->Page()->live == 1) {
+            _prepareTextures[0]->Release();
+            _prepareTextures[0] = nullptr;
+        }
+        return false;
+    }
     for (IDirect3DTexture8*& texture : _prepareTextures) {
         if (texture != nullptr) texture->Release();
         texture = nullptr;
@@ -615,22 +625,33 @@ bool GlDevice::PrepareDrawing(double seconds) {
     return true;
 }
 
+// A picture in a page (0: drawn wrapped from a copy of its own, its sides powers of two, as the
+// game's tiles) or one of its own (1: as those larger than a page takes, sides not powers of two);
+// small, the driver makes the same. Made when a draw first needs one.
+void GlDevice::MakePreparationTexture(int texture) {
+    if (_prepareTextures[texture] != nullptr) return;
+    if (texture == 0) {
+        CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
+    } else {
+        _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
+    }
+}
+
 void GlDevice::PlanPreparation() {
-    // A picture in a page (drawn wrapped from a copy of its own, its sides powers of two, as the
-    // game's tiles) and one of its own (as those larger than a page takes: sides not powers of
-    // two); small, the driver makes the same.
-    CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &_prepareTextures[0]);
-    _prepareTextures[1] = new GlTexture(_context, 5, 5, D3DFMT_A8R8G8B8, true);
-    // What the game's screens draw, those the menu draws first: 2D frames (depth cleared to the
-    // far value and never written), blended over or added, filtered; a picture or text (its
-    // texture's alpha on the vertex colour), with and without clip rectangles (which enable every
-    // plane); then the nearest sampling of large batches (a level's background and board).
+    // What the game's screens draw, those the first screens draw first: the load screen's
+    // (FIRST_SCREEN_KINDS: a picture in a page and one as a mask), which the rest repeat; then 2D
+    // frames (depth cleared to the far value and never written), blended over or added, filtered;
+    // without a picture, a picture or text (its texture's alpha on the vertex colour), with and
+    // without clip rectangles (which enable every plane), a picture of its own; then the nearest
+    // sampling of large batches (a level's background and board).
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;
         draw.mask = mask;
         _prepareDraws.push_back(draw);
     };
+    add(0, false);
+    add(0, true);
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
         for (const bool planes : {false, true}) {

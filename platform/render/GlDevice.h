@@ -219,6 +219,7 @@ private:
     };
 
     void PlanPreparation();
+    void MakePreparationTexture(int texture);
 
     // One frame is drawn by the driver while the next is built. A second queued frame kept the
     // driver's binned triangles of three frames alive at once: about 2.5 MB more at the peak of

@@ -11,6 +11,7 @@
 
 #include "platform/render/D3D8.h"
 #include "platform/render/D3DX.h"
+#include "platform/render/GlBackend.h"
 
 namespace {
 
@@ -581,6 +582,20 @@ TEST_F(GlBackend, DrawsWithoutATextureAndAnnouncedPicturesJoinThePagesDraw) {
 }
 
 }  // namespace
+
+TEST_F(GlBackend, TheFirstScreensPreparationLeavesNothingInAPage) {
+    // The start takes those steps before the window's first picture: the screens' pictures then
+    // fill the first page in their own order (where it grows, and in which frame, follows it).
+    device->EndScene();
+    for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) EXPECT_FALSE(device->PrepareDrawing(0.0));
+    IDirect3DTexture8* texture = Solid(0xFF00FF00);
+    const auto* first = static_cast<render_layer::gl::GlTexture*>(texture);
+    ASSERT_TRUE(first->Paged());
+    // The page's first place, inside its border of two texels.
+    EXPECT_FLOAT_EQ(first->PageU(0.0f) * static_cast<float>(first->Page()->packer.Width()), 2.0f);
+    EXPECT_FLOAT_EQ(first->PageV(0.0f) * static_cast<float>(first->Page()->packer.Height()), 2.0f);
+    texture->Release();
+}
 
 TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevicesStates) {
     // Between frames: each call with no time left draws one kind, so that no present waits for
