@@ -313,8 +313,8 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         Cursor::ShowSystemCursor();
         // The driver's start and the programs the load screen draws with (some 0.15 s on a
         // software rasteriser) come before the window's first picture, not in a frame of the load
-        // screen. Only those: a kind it does not draw would only keep the menu waiting longer (a
-        // splash picture's is made with the splash's first picture, which this one is anyway).
+        // screen. Only those: a kind it does not draw would only keep the menu waiting longer. (A
+        // splash picture's kind is made in the splash's first frame, the window's first picture.)
         for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
         Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);
