@@ -71,18 +71,22 @@ std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder() const {
     auto decoder = std::make_unique<Decoder>();
     decoder->bytes = SDL_LoadFile(_path.c_str(), &decoder->size);
     if (decoder->bytes == nullptr) return nullptr;
+    return decoder;
+}
+
+bool StreamedMusic::StartDecoding(Decoder& d) const {
     SF_VIRTUAL_IO io{&Length, &Seek, &Read, nullptr, &Tell};
     SF_INFO info{};
-    decoder->file = sf_open_virtual(&io, SFM_READ, &info, decoder.get());
-    if (decoder->file == nullptr || !Decodable(info)) return nullptr;
+    d.file = sf_open_virtual(&io, SFM_READ, &info, &d);
+    if (d.file == nullptr || !Decodable(info)) return false;
     // Read as floats in -1..1 whatever the file holds (16-bit, float, Vorbis...).
-    decoder->converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate,
-                                            AUDIO_F32SYS, 2, _outputRate);
-    if (decoder->converter == nullptr) return nullptr;
-    decoder->channels = info.channels;
-    decoder->frames = info.frames;
-    decoder->decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
-    return decoder;
+    d.converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.channels), info.samplerate, AUDIO_F32SYS,
+                                     2, _outputRate);
+    if (d.converter == nullptr) return false;
+    d.channels = info.channels;
+    d.frames = info.frames;
+    d.decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
+    return true;
 }
 
 std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Play(std::unique_ptr<Decoder> decoder, bool loop) {
@@ -132,6 +136,10 @@ void StreamedMusic::DecodeBlock() {
 
 void StreamedMusic::MixInto(float* output, int frames) {
     if (!_playing || frames <= 0) return;
+    if (_decoder->converter == nullptr && !StartDecoding(*_decoder)) {
+        _playing = false;
+        return;
+    }
     const int wanted = frames * 2 * static_cast<int>(sizeof(float));
     while (!_decoder->ended && SDL_AudioStreamAvailable(_decoder->converter) < wanted) DecodeBlock();
     if (_converted.size() < static_cast<size_t>(frames) * 2) _converted.resize(static_cast<size_t>(frames) * 2);

@@ -2,8 +2,10 @@
 // A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
 // converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
 // however long it is. Each play reads the file whole into memory (under a megabyte for the game's
-// tracks) and makes its decoder on the program's thread; the audio thread, which mixes the track
-// into the output, decodes from those bytes and reads no file. A stopped track keeps no decoder.
+// tracks) on the program's thread; the audio thread, which mixes the track into the output, sets
+// up the codec over those bytes at the play's first mix (a Vorbis track's setup, about a
+// millisecond, stays out of the frame that starts it) and decodes from them, reading no file. A
+// stopped track keeps no decoder.
 // Every call but MixInto comes from the program's thread, and the owner keeps the two apart with
 // one lock, which no call here holds for longer than a few assignments.
 
@@ -43,13 +45,14 @@ public:
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
     // A decoder of the track from its start, its file read now; null when the file no longer
-    // reads or decodes.
+    // reads. A file that no longer decodes ends the play at its first mix.
     std::unique_ptr<Decoder> MakeDecoder() const;
     // Plays the decoder (MakeDecoder's) from its start, looping or once; a null decoder leaves the
     // track stopped. Stop and Play give back the decoder the track had, to be freed after the lock.
     std::unique_ptr<Decoder> Play(std::unique_ptr<Decoder> decoder, bool loop);
     std::unique_ptr<Decoder> Stop();
-    // True from Play until Stop or the end of a track played once.
+    // True from Play until Stop, the end of a track played once, or a first mix that finds the
+    // bytes no sound file.
     bool IsPlaying() const { return _playing; }
     // Volume 0..100, pan -100 (left) .. 100 (right): the scale of a mixer channel.
     void SetVolume(int volume);
@@ -61,6 +64,9 @@ public:
 private:
     StreamedMusic() = default;
     void UpdateGains();
+    // The codec over the decoder's bytes and its converter (the audio thread); false when the
+    // bytes do not decode.
+    bool StartDecoding(Decoder& d) const;
     // Decodes the next block into the converter; at the end it starts over or flushes it.
     void DecodeBlock();
 

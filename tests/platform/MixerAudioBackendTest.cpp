@@ -331,9 +331,10 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
     }
 }
 
-// The audio thread reads no file: a played stream has its decoder, made by the program's thread
-// when it played, and sounds on whatever becomes of its file meanwhile; played again, it starts
-// over from its beginning. A file that no longer decodes when played leaves the stream stopped.
+// The audio thread reads no file: a played stream has its file's bytes, read by the program's
+// thread when it played, and sounds on whatever becomes of its file meanwhile; played again, it
+// starts over from its beginning. The codec over the bytes is set up at the first mix, not on the
+// program's thread. A file that no longer decodes when played ends the play at its first mix.
 TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFile) {
     WriteToneWav(File("again.wav"), 330, 0.5);
     const auto mix = [](StreamedMusic& music) {
@@ -346,7 +347,10 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     const std::vector<float> first = mix(*music);
     EXPECT_NE(std::vector<float>(2000, 0.0f), first);
     EXPECT_NE(first, mix(*music));
-    music->Play(music->MakeDecoder(), false);
+    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder();
+    ASSERT_NE(nullptr, decoder);
+    EXPECT_EQ(nullptr, decoder->file);
+    music->Play(std::move(decoder), false);
     EXPECT_EQ(first, mix(*music));
 
     // Through the backend: the file spoilt right after the play, the whole half second still sounds.
@@ -363,8 +367,9 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "it ended early";
     EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
     // Played now, the spoilt file gives nothing to play.
-    EXPECT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
-    EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
+    music->Play(music->MakeDecoder(), false);
+    EXPECT_EQ(std::vector<float>(2000, 0.0f), mix(*music));
+    EXPECT_FALSE(music->IsPlaying());
 }
 
 }  // namespace
