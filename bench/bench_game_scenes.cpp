@@ -6,10 +6,9 @@
 // (300) frames measured):
 //   menu, the menu as the game ships (menu, splash pictures: its qzdata folder beside data, whose
 //   splash shows the driver's first pictures), the menu again over the cache its first run filled
-//   (warm menu), level 1, level 1 with its
-//   first hint box, a busy 15 x 13 level (developer key Q every 8 frames on a board of 15 x 13), the
-//   aquarium with 10 and with 60 fish, the second and the third tank with 60 fish, the shop over a
-//   tank of 24 plants, and the largest tank.
+//   (warm menu), level 1, level 1 with its first hint box, a busy 15 x 13 level (developer key Q
+//   every 8 frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the second and
+//   the third tank with 60 fish, the shop over a tank of 24 plants, and the largest tank.
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured

@@ -589,6 +589,8 @@ bool GlDevice::PrepareDrawing(double seconds) {
     _depthPristine = true;
     while (_prepareNext < _prepareDraws.size()) {
         const PrepareDraw& draw = _prepareDraws[_prepareNext++];
+        // A draw without a picture makes the one in a page too: the page then takes its pictures
+        // in the same order, whichever kind comes first.
         MakePreparationTexture(draw.texture == 1 ? 1 : 0);
         SetRenderState(D3DRS_DESTBLEND, draw.destination);
         SetTexture(0, draw.texture < 0 ? nullptr : _prepareTextures[draw.texture]);
