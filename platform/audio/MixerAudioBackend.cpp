@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -19,6 +20,8 @@ namespace {
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
+// Spare bytes for the streams' plays: the playing track's, and the next one's while it fades out.
+constexpr std::size_t SPARE_BYTES = 2;
 // The mixer works in float stereo: the sum of its channels is not clipped, and the limiter takes it
 // whole. SDL converts it to a device's own format.
 constexpr int FRAME_BYTES = 2 * static_cast<int>(sizeof(float));
@@ -201,6 +204,8 @@ BOOL MixerAudioBackend::Free() {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streams.clear();
     }
+    _spareBytes.clear();
+    _largestStream = 0;
     _slots.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -363,6 +368,11 @@ StreamedMusic* MixerAudioBackend::FindStream(HSTREAM handle) {
     return it == _streams.end() ? nullptr : it->second.get();
 }
 
+void MixerAudioBackend::KeepBytes(std::unique_ptr<StreamedMusic::Decoder> decoder) {
+    if (decoder == nullptr || _spareBytes.size() >= SPARE_BYTES || decoder->bytes.capacity() < _largestStream) return;
+    _spareBytes.push_back(std::move(decoder->bytes));
+}
+
 void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int bytes) {
     auto* self = static_cast<MixerAudioBackend*>(backend);
     // The mixer calls its music hook for every buffer it makes, music or not.
@@ -396,6 +406,13 @@ HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, Q
         std::lock_guard<std::mutex> lock(_streamLock);
         _streams[handle] = std::move(music);
     }
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    if (!unknown && size > _largestStream) {
+        _largestStream = static_cast<std::size_t>(size);
+        _spareBytes.resize(SPARE_BYTES);
+        for (std::vector<char>& bytes : _spareBytes) bytes.assign(_largestStream, 0);
+    }
     _error = BASS_OK;
     return handle;
 }
@@ -405,12 +422,18 @@ BOOL MixerAudioBackend::StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     // Only this thread changes the streams and a stream's file: the decoder is made before the lock.
     StreamedMusic* music = FindStream(handle);
     if (music == nullptr) return Fail(BASS_ERROR_HANDLE);
-    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder();
+    std::vector<char> bytes;
+    if (!_spareBytes.empty()) {
+        bytes = std::move(_spareBytes.back());
+        _spareBytes.pop_back();
+    }
+    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder(std::move(bytes));
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         decoder = music->Play(std::move(decoder), (flags & BASS_SAMPLE_LOOP) != 0);
     }
     // The decoder it had goes after the lock.
+    KeepBytes(std::move(decoder));
     _error = BASS_OK;
     return TRUE;
 }
@@ -442,6 +465,7 @@ BOOL MixerAudioBackend::ChannelStop(DWORD handle) {
             std::lock_guard<std::mutex> lock(_streamLock);
             decoder = music->Stop();
         }
+        KeepBytes(std::move(decoder));
         _error = BASS_OK;
         return TRUE;
     }

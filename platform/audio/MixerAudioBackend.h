@@ -100,6 +100,8 @@ private:
     // Halts the channels whose fade is over and forgets the fades of channels that have ended.
     void EndFades();
     StreamedMusic* FindStream(HSTREAM handle);
+    // Keeps the bytes of a decoder that has gone for the next play.
+    void KeepBytes(std::unique_ptr<StreamedMusic::Decoder> decoder);
 
     bool _subsystem = false;
     bool _open = false;
@@ -117,6 +119,12 @@ private:
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;
+    // Bytes for the next plays' files, each as large as the largest stream's file: made when the
+    // stream is created, taken by a play and kept again when its decoder goes. A play then reads its
+    // file into memory already touched; the kernel's first touch of fresh pages (a megabyte of them
+    // costs milliseconds) would fall in the frame that starts the track. Two, for a crossfade.
+    std::vector<std::vector<char>> _spareBytes;
+    std::size_t _largestStream = 0;
     // Frames mixed since Init, counted by the audio thread.
     std::atomic<QWORD> _outputFrames{0};
     // Made at Init for the output's rate; used by the audio thread only.

@@ -17,7 +17,7 @@ bool Decodable(const SF_INFO& info) { return info.channels >= 1 && info.channels
 // libsndfile's reads of a decoder's bytes.
 using Decoder = StreamedMusic::Decoder;
 
-sf_count_t Length(void* decoder) { return static_cast<sf_count_t>(static_cast<Decoder*>(decoder)->size); }
+sf_count_t Length(void* decoder) { return static_cast<sf_count_t>(static_cast<Decoder*>(decoder)->bytes.size()); }
 
 sf_count_t Seek(sf_count_t offset, int whence, void* decoder) {
     auto* d = static_cast<Decoder*>(decoder);
@@ -29,7 +29,7 @@ sf_count_t Seek(sf_count_t offset, int whence, void* decoder) {
 sf_count_t Read(void* to, sf_count_t count, void* decoder) {
     auto* d = static_cast<Decoder*>(decoder);
     const sf_count_t n = std::clamp<sf_count_t>(Length(d) - d->at, 0, count);
-    std::memcpy(to, static_cast<const char*>(d->bytes) + d->at, static_cast<std::size_t>(n));
+    std::memcpy(to, d->bytes.data() + d->at, static_cast<std::size_t>(n));
     d->at += n;
     return n;
 }
@@ -41,7 +41,6 @@ sf_count_t Tell(void* decoder) { return static_cast<Decoder*>(decoder)->at; }
 StreamedMusic::Decoder::~Decoder() {
     if (converter != nullptr) SDL_FreeAudioStream(converter);
     if (file != nullptr) sf_close(file);
-    SDL_free(bytes);
 }
 
 std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int outputRate, int& error) {
@@ -67,10 +66,19 @@ std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int 
     return music;
 }
 
-std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder() const {
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder(std::vector<char> bytes) const {
+    std::FILE* file = std::fopen(_path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1L;
+    bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(size));
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!read) return nullptr;
     auto decoder = std::make_unique<Decoder>();
-    decoder->bytes = SDL_LoadFile(_path.c_str(), &decoder->size);
-    if (decoder->bytes == nullptr) return nullptr;
+    decoder->bytes = std::move(bytes);
     return decoder;
 }
 

@@ -2,7 +2,7 @@
 // A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
 // converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
 // however long it is. Each play reads the file whole into memory (under a megabyte for the game's
-// tracks) on the program's thread; the audio thread, which mixes the track into the output, sets
+// tracks, into bytes the caller may give for reuse) on the program's thread; the audio thread, which mixes the track into the output, sets
 // up the codec over those bytes at the play's first mix (a Vorbis track's setup, about a
 // millisecond, stays out of the frame that starts it) and decodes from them, reading no file. A
 // stopped track keeps no decoder.
@@ -27,8 +27,7 @@ public:
         Decoder(const Decoder&) = delete;
         Decoder& operator=(const Decoder&) = delete;
 
-        void* bytes = nullptr;
-        std::size_t size = 0;
+        std::vector<char> bytes;
         sf_count_t at = 0;  // the codec's place in the bytes
         SNDFILE* file = nullptr;
         int channels = 0;
@@ -44,9 +43,10 @@ public:
     StreamedMusic(const StreamedMusic&) = delete;
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    // A decoder of the track from its start, its file read now; null when the file no longer
-    // reads. A file that no longer decodes ends the play at its first mix.
-    std::unique_ptr<Decoder> MakeDecoder() const;
+    // A decoder of the track from its start, its file read now into the bytes given (their memory
+    // reused); null when the file no longer reads. A file that no longer decodes ends the play at
+    // its first mix.
+    std::unique_ptr<Decoder> MakeDecoder(std::vector<char> bytes = {}) const;
     // Plays the decoder (MakeDecoder's) from its start, looping or once; a null decoder leaves the
     // track stopped. Stop and Play give back the decoder the track had, to be freed after the lock.
     std::unique_ptr<Decoder> Play(std::unique_ptr<Decoder> decoder, bool loop);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -370,6 +371,30 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     music->Play(music->MakeDecoder(), false);
     EXPECT_EQ(std::vector<float>(2000, 0.0f), mix(*music));
     EXPECT_FALSE(music->IsPlaying());
+}
+
+// A play reads its file into memory touched when the streams were made: the kernel's first touch
+// of a megabyte of fresh pages costs milliseconds of the frame that starts the track.
+TEST_F(MixerBackendTest, APlayReadsItsFileIntoMemoryTheStreamsTouchedBefore) {
+    WriteToneWav(File("long.wav"), 330, 20.0, 44100);
+    WriteToneWav(File("short.wav"), 220, 15.0, 44100);
+    const HSTREAM streams[] = {audio.StreamCreateFile(FALSE, File("long.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP),
+                               audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP)};
+    ASSERT_NE(0u, streams[0]);
+    ASSERT_NE(0u, streams[1]);
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    const long pages = static_cast<long>(std::filesystem::file_size(File("long.wav")) / 4096);
+    // Each track starts while the other still sounds, as in a crossfade, and the first comes back.
+    for (const int play : {0, 1, 0, 1}) {
+        const long before = faults();
+        ASSERT_EQ(TRUE, audio.StreamPlay(streams[play], TRUE, BASS_SAMPLE_LOOP));
+        EXPECT_LT(faults() - before, pages / 10) << "the play of stream " << play;
+        ASSERT_EQ(TRUE, audio.ChannelStop(streams[1 - play]));
+    }
 }
 
 }  // namespace
