@@ -1,11 +1,14 @@
 #include "core/Pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "core/Assert.h"
 #include "platform/shell/HeapSettings.h"
+#include "platform/shell/MechanismSwitch.h"
 
 namespace Pool {
 
@@ -15,6 +18,7 @@ constexpr std::size_t CHUNK_BYTES = 32 * 1024;
 
 void* heads[LIST_COUNT] = {};
 Unused unused[LIST_COUNT] = {};
+char* spare = nullptr;
 
 namespace {
 
@@ -23,18 +27,33 @@ namespace {
 // than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
 // it would be resident whole from the start, and the main menu uses half of it.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
+constexpr std::size_t PAGE_BYTES = 4096;
+
+// Chunks cut in a frame: from this many on, the frame is building a screen.
+constexpr int BUILDING_CUTS = 8;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
 bool firstRegion = true;
+int cutsThisFrame = 0;
+
+char* NewRegion() {
+    void* region = std::aligned_alloc(REGION_BYTES, REGION_BYTES);
+    if (!region) throw std::bad_alloc();
+    return static_cast<char*>(region);
+}
 
 char* CutChunk(std::size_t bytes) {
+    ++cutsThisFrame;
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
-        void* region = std::aligned_alloc(REGION_BYTES, REGION_BYTES);
-        if (!region) throw std::bad_alloc();
-        if (!firstRegion) OfferHugePages(region, REGION_BYTES);
+        char* region = spare;
+        spare = nullptr;
+        if (region == nullptr) {
+            region = NewRegion();
+            if (!firstRegion) OfferHugePages(region, REGION_BYTES);
+        }
         firstRegion = false;
-        regionBegin = static_cast<char*>(region);
+        regionBegin = region;
         regionEnd = regionBegin + REGION_BYTES;
     }
     char* chunk = regionBegin;
@@ -77,6 +96,22 @@ void ReleaseOther(void* block, std::size_t size) {
 }  // namespace Detail
 
 void** Heads() { return Detail::heads; }
+
+void EndFrame() {
+    using namespace Detail;
+    const bool building = cutsThisFrame >= BUILDING_CUTS;
+    cutsThisFrame = 0;
+    if (building || spare != nullptr || firstRegion ||
+        static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff("pool-ahead")) {
+        return;
+    }
+    spare = NewRegion();
+    OfferHugePages(spare, REGION_BYTES);
+    // Older kernels lack the advice: a write to every page instead (nothing is in the region yet).
+    if (madvise(spare, REGION_BYTES, MADV_POPULATE_WRITE) != 0) {
+        for (std::size_t at = 0; at < REGION_BYTES; at += PAGE_BYTES) static_cast<volatile char*>(spare)[at] = 0;
+    }
+}
 
 }  // namespace Pool
 

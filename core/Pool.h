@@ -32,11 +32,18 @@ void* TakeFromNewChunk(std::size_t size);
 // Sizes outside the lists: reported when too small for the link, else the heap.
 void* AllocateOther(std::size_t size);
 void ReleaseOther(void* block, std::size_t size);
+// The region the pool cuts from next, resident already; null until EndFrame makes one.
+extern char* spare;
 
 }  // namespace Detail
 
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
+
+// The end of a frame. After one that built little, once the current region is half used, the next
+// is made resident now (switched off by MARIVEL_OFF=pool-ahead): the kernel clears fresh memory
+// page by page at each first touch, which would otherwise fall in the frame that builds a screen.
+void EndFrame();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {

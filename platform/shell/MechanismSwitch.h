@@ -5,6 +5,8 @@
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
 //   huge-pages       page textures and the pool's later regions as huge pages (the same)
+//   pool-ahead       the pool's next region made resident after a frame that built little
+//                    (core/Pool.h)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
 //   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)
 //   texel-centres    large batches whose every pixel samples a texel's centre drawn with nearest

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +84,55 @@ TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
     const std::uintptr_t huge = newRegion();
     EXPECT_FALSE(testing_support::AdvisedHugePages(plain));
     EXPECT_TRUE(testing_support::AdvisedHugePages(huge));
+    for (void* block : blocks) Pool::Release(block, size);
+}
+
+TEST(Pool, AfterAFrameThatBuiltLittleTheNextRegionIsMadeResidentAndCutNext) {
+    constexpr std::size_t REGION = 2 * 1024 * 1024;
+    const auto resident = [](const char* region) {
+        std::vector<unsigned char> pages(REGION / 4096);
+        if (mincore(const_cast<char*>(region), REGION, pages.data()) != 0) return false;
+        for (unsigned char page : pages) {
+            if ((page & 1) == 0) return false;
+        }
+        return true;
+    };
+    // Blocks of 904 bytes (a list no other test fills) come in chunks of 64: each new chunk is a cut.
+    const std::size_t size = 904;
+    std::vector<void*> blocks;
+    const auto cut = [&] {
+        for (int i = 0; i < 64; ++i) blocks.push_back(Pool::Allocate(size));
+    };
+    const auto in = [](const void* block, const char* region) {
+        return static_cast<const char*>(block) >= region && static_cast<const char*>(block) < region + REGION;
+    };
+    // A cut a frame: once the current region is half used, the next is made, whole and resident.
+    Pool::EndFrame();
+    for (int i = 0; i < 60 && Pool::Detail::spare == nullptr; ++i) {
+        cut();
+        Pool::EndFrame();
+    }
+    char* const spare = Pool::Detail::spare;
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % REGION, 0u);
+    EXPECT_TRUE(resident(spare));
+    Pool::EndFrame();
+    EXPECT_EQ(Pool::Detail::spare, spare);
+    // The pool cuts from it next.
+    for (int i = 0; i < 40 && Pool::Detail::spare != nullptr; ++i) cut();
+    EXPECT_TRUE(in(blocks.back(), spare));
+
+    // A frame that builds much (eight cuts or more) past the half makes none; the calm one after does,
+    // unless switched off.
+    for (int i = 0; i < 20; ++i) cut();
+    Pool::EndFrame();
+    EXPECT_EQ(Pool::Detail::spare, nullptr);
+    setenv("MARIVEL_OFF", "pool-ahead", 1);
+    Pool::EndFrame();
+    unsetenv("MARIVEL_OFF");
+    EXPECT_EQ(Pool::Detail::spare, nullptr);
+    Pool::EndFrame();
+    EXPECT_NE(Pool::Detail::spare, nullptr);
     for (void* block : blocks) Pool::Release(block, size);
 }
 #endif
