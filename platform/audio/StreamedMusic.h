@@ -2,10 +2,10 @@
 // A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
 // converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
 // however long it is. Each play reads the file whole into memory (under a megabyte for the game's
-// tracks, into bytes the caller may give for reuse) on the program's thread; the audio thread, which mixes the track into the output, sets
-// up the codec over those bytes at the play's first mix (a Vorbis track's setup, about a
-// millisecond, stays out of the frame that starts it) and decodes from them, reading no file. A
-// stopped track keeps no decoder.
+// tracks, into bytes the caller may give for reuse) on the program's thread; the audio thread,
+// which mixes the track into the output, sets up the codec over those bytes at the play's first
+// mix (a Vorbis track's setup, about a millisecond, stays out of the frame that starts it) and
+// decodes from them, reading no file. A stopped track keeps no decoder.
 // Every call but MixInto comes from the program's thread, and the owner keeps the two apart with
 // one lock, which no call here holds for longer than a few assignments.
 
