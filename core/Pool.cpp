@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,10 +23,8 @@ char* spare = nullptr;
 
 namespace {
 
-// Chunks are cut from regions of this size, aligned to it. Regions after the first are offered to
-// the kernel as huge pages, so that a large tree touches fresh memory a region at a time rather
-// than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
-// it would be resident whole from the start, and the main menu uses half of it.
+// Chunks are cut from regions of this size, aligned to it and offered to the kernel as huge pages,
+// so that a large tree touches fresh memory a region at a time rather than a page at a time.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 constexpr std::size_t PAGE_BYTES = 4096;
 
@@ -34,13 +33,21 @@ constexpr int BUILDING_CUTS = 8;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
-bool firstRegion = true;
 int cutsThisFrame = 0;
 
+// A region mapped on its own, aligned to its size. Taken from the heap, it would leave the heap's
+// top at a huge-page boundary with its header on that page, so the next large block there (a
+// texture page the driver clears) could not be given a huge page for its first 2 MB.
 char* NewRegion() {
-    void* region = std::aligned_alloc(REGION_BYTES, REGION_BYTES);
-    if (!region) throw std::bad_alloc();
-    return static_cast<char*>(region);
+    void* mapped = mmap(nullptr, 2 * REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t begin = (at + REGION_BYTES - 1) & ~(REGION_BYTES - 1);
+    if (begin > at) munmap(mapped, begin - at);
+    munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
+    char* region = reinterpret_cast<char*>(begin);
+    OfferHugePages(region, REGION_BYTES);
+    return region;
 }
 
 char* CutChunk(std::size_t bytes) {
@@ -48,11 +55,7 @@ char* CutChunk(std::size_t bytes) {
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
         char* region = spare;
         spare = nullptr;
-        if (region == nullptr) {
-            region = NewRegion();
-            if (!firstRegion) OfferHugePages(region, REGION_BYTES);
-        }
-        firstRegion = false;
+        if (region == nullptr) region = NewRegion();
         regionBegin = region;
         regionEnd = regionBegin + REGION_BYTES;
     }
@@ -101,12 +104,11 @@ void EndFrame() {
     using namespace Detail;
     const bool building = cutsThisFrame >= BUILDING_CUTS;
     cutsThisFrame = 0;
-    if (building || spare != nullptr || firstRegion ||
+    if (building || spare != nullptr || regionEnd == nullptr ||
         static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff("pool-ahead")) {
         return;
     }
     spare = NewRegion();
-    OfferHugePages(spare, REGION_BYTES);
     // Older kernels lack the advice: a write to every page instead (nothing is in the region yet).
     if (madvise(spare, REGION_BYTES, MADV_POPULATE_WRITE) != 0) {
         for (std::size_t at = 0; at < REGION_BYTES; at += PAGE_BYTES) static_cast<volatile char*>(spare)[at] = 0;

@@ -69,7 +69,7 @@ TEST(Pool, TooSmallRequestIsReported) {
 }
 
 #ifndef MARIVEL_NO_POOL
-TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
+TEST(Pool, RegionsAreOfferedAsHugePagesUnlessSwitchedOff) {
     if (testing_support::RanAgainWithoutHugePageHeap()) return;
     // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
     const std::size_t size = 1000;
