@@ -377,10 +377,30 @@ void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int byte
     auto* self = static_cast<MixerAudioBackend*>(backend);
     // The mixer calls its music hook for every buffer it makes, music or not.
     self->_outputFrames += static_cast<QWORD>(bytes / FRAME_BYTES);
-    std::lock_guard<std::mutex> lock(self->_streamLock);
-    if (self->_streamsPaused) return;
+    // A play's codec is set up without the lock (a Vorbis track's takes about a millisecond), so
+    // that the program's thread never waits for it. The streams stay: only Free removes them,
+    // after the hook.
+    struct Starting {
+        StreamedMusic* music = nullptr;
+        std::unique_ptr<StreamedMusic::Decoder> decoder;
+        bool started = false;
+    };
+    // Before the lock: decoders a play or stop replaced meanwhile go after it.
+    std::vector<Starting> starting;
+    std::unique_lock<std::mutex> lock(self->_streamLock);
     for (auto& entry : self->_streams) {
-        entry.second->MixInto(reinterpret_cast<float*>(output), bytes / FRAME_BYTES);
+        if (auto decoder = entry.second->TakeToStart()) starting.push_back({entry.second.get(), std::move(decoder)});
+    }
+    if (!starting.empty()) {
+        lock.unlock();
+        for (Starting& start : starting) start.started = start.music->Start(*start.decoder);
+        lock.lock();
+        for (Starting& start : starting) start.decoder = start.music->GiveBack(std::move(start.decoder), start.started);
+    }
+    if (!self->_streamsPaused) {
+        for (auto& entry : self->_streams) {
+            entry.second->MixInto(reinterpret_cast<float*>(output), bytes / FRAME_BYTES);
+        }
     }
 }
 

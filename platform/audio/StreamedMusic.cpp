@@ -82,7 +82,7 @@ std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder(std::vector<c
     return decoder;
 }
 
-bool StreamedMusic::StartDecoding(Decoder& d) const {
+bool StreamedMusic::Start(Decoder& d) const {
     SF_VIRTUAL_IO io{&Length, &Seek, &Read, nullptr, &Tell};
     SF_INFO info{};
     d.file = sf_open_virtual(&io, SFM_READ, &info, &d);
@@ -95,6 +95,19 @@ bool StreamedMusic::StartDecoding(Decoder& d) const {
     d.frames = info.frames;
     d.decoded.resize(static_cast<size_t>(DECODE_FRAMES) * static_cast<size_t>(info.channels));
     return true;
+}
+
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::TakeToStart() {
+    if (!_playing || _decoder == nullptr || _decoder->converter != nullptr) return nullptr;
+    return std::move(_decoder);
+}
+
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::GiveBack(std::unique_ptr<Decoder> decoder, bool started) {
+    // A Play or Stop meanwhile: the track is no longer this decoder's.
+    if (!_playing || _decoder != nullptr) return decoder;
+    _decoder = std::move(decoder);
+    _playing = started;
+    return nullptr;
 }
 
 std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Play(std::unique_ptr<Decoder> decoder, bool loop) {
@@ -143,8 +156,8 @@ void StreamedMusic::DecodeBlock() {
 }
 
 void StreamedMusic::MixInto(float* output, int frames) {
-    if (!_playing || frames <= 0) return;
-    if (_decoder->converter == nullptr && !StartDecoding(*_decoder)) {
+    if (!_playing || _decoder == nullptr || frames <= 0) return;
+    if (_decoder->converter == nullptr && !Start(*_decoder)) {
         _playing = false;
         return;
     }

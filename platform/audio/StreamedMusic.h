@@ -6,8 +6,8 @@
 // which mixes the track into the output, sets up the codec over those bytes at the play's first
 // mix (a Vorbis track's setup, about a millisecond, stays out of the frame that starts it) and
 // decodes from them, reading no file. A stopped track keeps no decoder.
-// Every call but MixInto comes from the program's thread, and the owner keeps the two apart with
-// one lock, which no call here holds for longer than a few assignments.
+// Every call but MixInto and the codec's setup comes from the program's thread, and the owner keeps
+// the two apart with one lock, held by neither the setup nor the file's read.
 
 #include <sndfile.h>
 
@@ -58,15 +58,22 @@ public:
     void SetVolume(int volume);
     void SetPan(int pan);
 
-    // Adds the next frames of the track to float stereo output (the audio thread).
+    // Adds the next frames of the track to float stereo output (the audio thread), setting up the
+    // play's codec first if it is not yet.
     void MixInto(float* output, int frames);
+
+    // The audio thread sets up a play's codec without the owner's lock: TakeToStart takes out the
+    // playing decoder whose codec is not set up (null when there is none; the track mixes nothing
+    // meanwhile), Start sets it up (touching nothing of the track's; false when the bytes do not
+    // decode), and GiveBack puts it back under the lock. A decoder that did not start ends the
+    // play. After a Play or Stop in between, GiveBack returns it instead, to be freed after the lock.
+    std::unique_ptr<Decoder> TakeToStart();
+    bool Start(Decoder& d) const;
+    std::unique_ptr<Decoder> GiveBack(std::unique_ptr<Decoder> decoder, bool started);
 
 private:
     StreamedMusic() = default;
     void UpdateGains();
-    // The codec over the decoder's bytes and its converter (the audio thread); false when the
-    // bytes do not decode.
-    bool StartDecoding(Decoder& d) const;
     // Decodes the next block into the converter; at the end it starts over or flushes it.
     void DecodeBlock();
 

@@ -373,6 +373,57 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     EXPECT_FALSE(music->IsPlaying());
 }
 
+// The audio thread sets up a play's codec without the lock: the decoder taken out meanwhile mixes
+// nothing, and given back it plays on from its start, unless a play or a stop came in between,
+// which wins; one whose bytes no longer decode ends the play.
+TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween) {
+    WriteToneWav(File("setup.wav"), 330, 0.5);
+    const std::vector<float> silence(2000, 0.0f);
+    const auto mix = [](StreamedMusic& music) {
+        std::vector<float> block(2000, 0.0f);
+        music.MixInto(block.data(), 1000);
+        return block;
+    };
+    std::vector<float> first;
+    {
+        std::unique_ptr<StreamedMusic> music = PlayingStream(File("setup.wav"), false);
+        ASSERT_NE(nullptr, music);
+        first = mix(*music);
+        ASSERT_NE(silence, first);
+    }
+    enum class Between { NOTHING, STOP, PLAY, SPOILT };
+    for (const Between between : {Between::NOTHING, Between::STOP, Between::PLAY, Between::SPOILT}) {
+        SCOPED_TRACE(static_cast<int>(between));
+        WriteToneWav(File("setup.wav"), 330, 0.5);
+        std::unique_ptr<StreamedMusic> music = PlayingStream(File("setup.wav"), false);
+        ASSERT_NE(nullptr, music);
+        if (between == Between::SPOILT) {
+            std::unique_ptr<StreamedMusic::Decoder> spoilt = music->MakeDecoder();
+            ASSERT_NE(nullptr, spoilt);
+            spoilt->bytes.assign(64, 'x');
+            music->Play(std::move(spoilt), false);
+        }
+        std::unique_ptr<StreamedMusic::Decoder> decoder = music->TakeToStart();
+        ASSERT_NE(nullptr, decoder);
+        EXPECT_EQ(nullptr, music->TakeToStart());
+        EXPECT_EQ(silence, mix(*music));
+        EXPECT_TRUE(music->IsPlaying());
+        const bool started = music->Start(*decoder);
+        EXPECT_EQ(between != Between::SPOILT, started);
+        if (between == Between::STOP) {
+            EXPECT_EQ(nullptr, music->Stop());
+        } else if (between == Between::PLAY) {
+            EXPECT_EQ(nullptr, music->Play(music->MakeDecoder(), false));
+        }
+        std::unique_ptr<StreamedMusic::Decoder> back = music->GiveBack(std::move(decoder), started);
+        EXPECT_EQ(between == Between::STOP || between == Between::PLAY, back != nullptr);
+        EXPECT_EQ(between == Between::NOTHING || between == Between::PLAY, music->IsPlaying());
+        EXPECT_EQ(between == Between::NOTHING || between == Between::PLAY ? first : silence, mix(*music));
+        // Started, it is not taken again.
+        EXPECT_EQ(nullptr, music->TakeToStart());
+    }
+}
+
 // A play reads its file into memory touched when the streams were made: the kernel's first touch
 // of a megabyte of fresh pages costs milliseconds of the frame that starts the track.
 TEST_F(MixerBackendTest, APlayReadsItsFileIntoMemoryTheStreamsTouchedBefore) {
