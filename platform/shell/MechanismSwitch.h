@@ -4,7 +4,7 @@
 // separated by commas.
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
-//   huge-pages       page textures and the pool's later regions as huge pages (the same)
+//   huge-pages       page textures and the pool's regions as huge pages (the same)
 //   pool-ahead       the pool's next region made resident after a frame that built little
 //                    (core/Pool.h)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
