@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "aquarium/StoredValues.h"
@@ -134,7 +135,9 @@ TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun
 
 // The driver's programs for each kind of drawing the game does are made while the menu shows: from
 // an empty shader cache, a run on into the aquarium, its shop and level 1 with the developer's
-// splashes leaves no more programs in the cache (a file each) than a run that ends on the menu.
+// splashes leaves no program in the cache that a run ending on the menu does not. A program is
+// told by its code: as the timing of the cache's writes falls, the driver sometimes files one it
+// has made already under a second key as well.
 TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOrALevel) {
     using namespace game_run;
     const std::string tank =
@@ -149,7 +152,7 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
                 OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1") +
                                      Variable(Values::MONEY.Name(), "int", "1000") + tank),
                 true);
-    // The files the driver's cache holds after a run from an empty one.
+    // The programs the driver's cache holds after a run from an empty one: a file each, by content.
     const auto programs = [&game](const std::string& name, const std::string& events, int frames) {
         const std::string cache = game.root + name + "-cache";
         std::filesystem::create_directories(cache);
@@ -172,16 +175,22 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
             }
         }
         EXPECT_TRUE(game.LogIsClean()) << name;
-        int files = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) files += entry.is_regular_file();
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) {
+            if (entry.is_regular_file() && entry.path().filename() != "index") {
+                files.emplace(testing_support::ReadFile(entry.path().string()), entry.path().string());
+            }
+        }
         return files;
     };
-    const int menu = programs("menu", "", 60);
-    ASSERT_GT(menu, 1) << "the driver keeps no programs in " << game.root << "menu-cache";
+    const auto menu = programs("menu", "", 60);
+    ASSERT_GT(menu.size(), 1u) << "the driver keeps no programs in " << game.root << "menu-cache";
     std::string events = Click(60, MENU_X, MENU_AQUARIUM_Y) + Click(110, PANEL_SHOP_X, PANEL_Y) + "170 key 27\n" +
                          Click(200, PANEL_PLAY_X, PANEL_Y);
     for (int frame = 300; frame < 360; frame += 6) events += std::to_string(frame) + " key 81\n";
-    EXPECT_EQ(menu, programs("on", events, 380));
+    for (const auto& [code, file] : programs("on", events, 380)) {
+        EXPECT_EQ(1u, menu.count(code)) << "made after the menu: " << file;
+    }
 }
 
 }  // namespace
