@@ -316,7 +316,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         // with (some 0.15 s on a software rasteriser) come before the window's first picture, not
         // in a frame of the load screen. Only those: another kind would only keep the menu waiting
         // longer. (A splash picture's kind is made in the splash's first frame, the window's first
-        // picture; the load screen's clipped bar makes its own in the first frame that shows it.)
+        // picture.)
         for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
         Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);

@@ -397,8 +397,7 @@ public:
     // at a time; true once all are made. Call it between frames (after Present, outside a scene):
     // it keeps every state and leaves the back buffer undefined.
     // The first kinds are those a load screen and the menu's first frame draw (a picture in a
-    // shared texture and one as a mask): FIRST_SCREEN_KINDS calls with no time make them. (The
-    // load screen's bar, clipped, needs one more, made in the first frame that shows it.)
+    // shared texture and one as a mask): FIRST_SCREEN_KINDS calls with no time make them.
     virtual bool PrepareDrawing(double seconds) = 0;
     static constexpr int FIRST_SCREEN_KINDS = 2;
     // Our own addition: textures of these sizes are about to be made. A backend that places

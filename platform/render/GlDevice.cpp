@@ -396,6 +396,7 @@ void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
+    _applied.scissor = false;
     _depthMaskStale = true;
 }
 
@@ -404,7 +405,10 @@ void GlDevice::ClearPendingDepth() {
     _depthClearPending = false;
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
+    // The whole buffer, whatever clip rectangle the scissor holds.
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (_applied.scissor) glEnable(GL_SCISSOR_TEST);
     _depthMaskStale = true;
 }
 
@@ -484,6 +488,7 @@ void GlDevice::PrepareBackBuffer() {
         return;
     }
     glDisable(GL_SCISSOR_TEST);
+    _applied.scissor = false;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -506,6 +511,7 @@ void GlDevice::StretchToWindow() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _backBuffer.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    _applied.scissor = false;
     glBlitFramebuffer(0, 0, _backBuffer.width, _backBuffer.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
 }
@@ -582,8 +588,6 @@ bool GlDevice::PrepareDrawing(double seconds) {
     SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
     SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    const float keepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (DWORD plane = 0; plane < MAX_USER_CLIP_PLANES; ++plane) SetClipPlane(plane, keepAll);
     BeginScene();
     // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
     _depthPristine = true;
@@ -599,7 +603,6 @@ bool GlDevice::PrepareDrawing(double seconds) {
         SetTextureStageState(0, D3DTSS_MINFILTER, draw.filter);
         SetTextureStageState(0, D3DTSS_MAGFILTER, draw.filter);
         SetTextureStageState(0, D3DTSS_COLORARG1, draw.mask ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
-        SetRenderState(D3DRS_CLIPPLANEENABLE, draw.planes ? 1 : 0);
         DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
         // Drawn now: the driver makes what it needs for this kind within this call.
         SubmitBatch();
@@ -643,9 +646,9 @@ void GlDevice::PlanPreparation() {
     // What the game's screens draw, those the first screens draw first: the load screen's
     // (FIRST_SCREEN_KINDS: a picture in a page and one as a mask), which the rest repeat; then 2D
     // frames (depth cleared to the far value and never written), blended over or added, filtered;
-    // without a picture, a picture or text (its texture's alpha on the vertex colour), with and
-    // without clip rectangles (which enable every plane), a picture of its own; then the nearest
-    // sampling of large batches (a level's background and board).
+    // without a picture, a picture or text (its texture's alpha on the vertex colour), a picture
+    // of its own; then the nearest sampling of large batches (a level's background and board).
+    // Their clip rectangles are upright: the scissor cuts them.
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;
@@ -656,13 +659,9 @@ void GlDevice::PlanPreparation() {
     add(0, true);
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
-        for (const bool planes : {false, true}) {
-            draw.planes = planes;
-            add(-1, false);
-            add(0, false);
-            add(0, true);
-        }
-        draw.planes = false;
+        add(-1, false);
+        add(0, false);
+        add(0, true);
         add(1, false);
         draw.address = D3DTADDRESS_WRAP;
         add(0, false);

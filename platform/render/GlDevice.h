@@ -112,6 +112,8 @@ private:
         D3DXMATRIX view;
         float planes[MAX_USER_CLIP_PLANES][4] = {};
         DWORD planeMask = ~0u;
+        bool scissor = false;
+        GLint box[4] = {};
         DWORD renderStates[D3DRS_COUNT] = {};
         DWORD stage0[D3DTSS_COUNT] = {};
         GLuint texture = 0;
@@ -179,6 +181,9 @@ private:
     }
 
     void ApplyState(const DrawKey& key);
+    // The scissor box (x, y, width, height in window pixels) that keeps the pixels the enabled
+    // planes keep, when every one of them is upright on the screen under the view and projection.
+    bool ScissorOfPlanes(const DrawKey& key, DWORD planeMask, GLint box[4]) const;
 
     // The program of the batch's stage 0, or the fixed function under GL's own fog (and without GLSL).
     void UseStageProgram(const DrawKey& key);
@@ -207,15 +212,14 @@ private:
 
     void ApplyStage0(const DrawKey& key);
 
-    // One draw of the preparation: the blending, texture, addressing, filter, stage setup and
-    // clip planes of a kind the render device draws.
+    // One draw of the preparation: the blending, texture, addressing, filter and stage setup of
+    // a kind the render device draws.
     struct PrepareDraw {
         DWORD destination = D3DBLEND_INVSRCALPHA;
         int texture = -1;  // of _prepareTextures; -1 none
         DWORD address = D3DTADDRESS_CLAMP;
         DWORD filter = D3DTEXF_LINEAR;
         bool mask = false;  // the vertex colour with the texture's alpha, as text draws
-        bool planes = false;
     };
 
     void PlanPreparation();

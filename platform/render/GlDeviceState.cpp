@@ -8,6 +8,7 @@
 #include "platform/render/GlDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -141,6 +142,51 @@ void Combine(bool alpha, DWORD op, DWORD arg1, DWORD arg2) {
 
 // ---- the batch's state
 
+bool GlDevice::ScissorOfPlanes(const DrawKey& key, DWORD planeMask, GLint box[4]) const {
+    const D3DXMATRIX m = key.view * key.projection;
+    // Screen x from world x alone and screen y from world y alone, with no division.
+    if (m._12 != 0 || m._21 != 0 || m._31 != 0 || m._32 != 0 || m._14 != 0 || m._24 != 0 || m._34 != 0 ||
+        m._44 != 1 || m._11 == 0 || m._22 == 0) {
+        return false;
+    }
+    const D3DVIEWPORT8& vp = key.viewport;
+    // The viewport's corner in window pixels (GL's rows go up).
+    const double origin[2] = {static_cast<double>(vp.X), DrawableHeight() - static_cast<double>(vp.Y) - vp.Height};
+    // Window columns and rows by their pixel's centre: the first kept and the one past the last.
+    double lo[2] = {origin[0], origin[1]};
+    double hi[2] = {origin[0] + vp.Width, origin[1] + vp.Height};
+    for (DWORD i = 0; i < MAX_USER_CLIP_PLANES; ++i) {
+        if (!(planeMask & (1u << i))) continue;
+        const float* p = key.clipPlanes[i];
+        const int axis = p[0] != 0 ? 0 : 1;
+        if (p[2] != 0 || (p[0] != 0 && p[1] != 0)) return false;
+        if (p[axis] == 0) {
+            if (p[3] < 0) hi[0] = lo[0];  // keeps nothing
+            continue;
+        }
+        const double scale = axis == 0 ? m._11 : m._22;
+        const double offset = axis == 0 ? m._41 : m._42;
+        const double size = axis == 0 ? vp.Width : vp.Height;
+        // The column or row whose pixel centre lies on the plane, with ApplyState's half-pixel
+        // shift (a column right, a row down).
+        const double at = (scale * (-p[3] / p[axis]) + offset + 1.0) * size / 2.0 + origin[axis] - axis;
+        if (!std::isfinite(at)) return false;
+        // A centre on the plane stays inside a lower bound and not an upper one, as the
+        // rasteriser treats the clipped edges.
+        if ((p[axis] > 0) == (scale > 0)) {
+            lo[axis] = std::max(lo[axis], std::ceil(at));
+        } else {
+            hi[axis] = std::min(hi[axis], std::ceil(at));
+        }
+    }
+    for (int axis = 0; axis < 2; ++axis) hi[axis] = std::max(hi[axis], lo[axis]);
+    box[0] = static_cast<GLint>(lo[0]);
+    box[1] = static_cast<GLint>(lo[1]);
+    box[2] = static_cast<GLint>(hi[0] - lo[0]);
+    box[3] = static_cast<GLint>(hi[1] - lo[1]);
+    return true;
+}
+
 void GlDevice::ApplyState(const DrawKey& key) {
     const DWORD* rs = key.renderStates;
     const D3DVIEWPORT8& vp = key.viewport;
@@ -166,7 +212,11 @@ void GlDevice::ApplyState(const DrawKey& key) {
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&m._11);
     }
-    const DWORD planeMask = rs[D3DRS_CLIPPLANEENABLE] & ((1u << MAX_USER_CLIP_PLANES) - 1);
+    const DWORD asked = rs[D3DRS_CLIPPLANEENABLE] & ((1u << MAX_USER_CLIP_PLANES) - 1);
+    // Planes upright on the screen cut by the scissor: no program of the driver's depends on it.
+    GLint box[4] = {};
+    const bool scissor = asked != 0 && ScissorOfPlanes(key, asked, box);
+    const DWORD planeMask = scissor ? 0 : asked;
     bool planesChanged = !_applied.valid || key.view != _applied.view || planeMask != _applied.planeMask;
     for (DWORD i = 0; i < MAX_USER_CLIP_PLANES && !planesChanged; ++i) {
         planesChanged = (planeMask & (1u << i)) && std::memcmp(key.clipPlanes[i], _applied.planes[i], 16) != 0;
@@ -191,6 +241,17 @@ void GlDevice::ApplyState(const DrawKey& key) {
         }
         _applied.view = key.view;
         _applied.planeMask = planeMask;
+    }
+    if (!_applied.valid || scissor != _applied.scissor ||
+        (scissor && std::memcmp(box, _applied.box, sizeof(box)) != 0)) {
+        if (scissor) {
+            glScissor(box[0], box[1], box[2], box[3]);
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        _applied.scissor = scissor;
+        std::memcpy(_applied.box, box, sizeof(box));
     }
     if (Changed(key, {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND})) {
         if (rs[D3DRS_ALPHABLENDENABLE]) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -424,6 +425,50 @@ TEST_F(GlBackend, DepthClipPlanesAndCulling) {
     EXPECT_EQ(At(55, 15), 0xFF000000u);
     EXPECT_EQ(At(57, 1), 0xFFFFFFFFu);
     EXPECT_EQ(At(63, 15), 0xFFFFFFFFu);
+}
+
+// Clip planes upright on the screen keep the pixels whose centre they keep, for whole and
+// fractional edges, any of the sides, under a scaled view, and again after a clear between two
+// clipped draws.
+TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 4>> planes;
+        float scale;
+        int left, right, bottom, top;  // the pixels kept: columns and rows from the bottom, past the last
+    };
+    const Case cases[] = {
+        {"whole edges", {{1, 0, 0, -10}, {-1, 0, 0, 20}, {0, 1, 0, -5}, {0, -1, 0, 15}}, 1, 10, 20, 5, 15},
+        {"fractional edges", {{1, 0, 0, -10.3f}, {-1, 0, 0, 20.7f}, {0, 1, 0, -4.6f}}, 1, 10, 21, 5, H},
+        {"one side", {{0, -1, 0, 12}}, 1, 0, W, 0, 12},
+        {"scaled view", {{1, 0, 0, -5}, {0, 1, 0, -4}}, 2, 10, W, 8, H},
+        {"nothing kept", {{0, 0, 0, -1}}, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DXMATRIX view;
+        D3DXMatrixIdentity(&view);
+        view._11 = view._22 = c.scale;
+        device->SetTransform(D3DTS_VIEW, &view);
+        for (DWORD i = 0; i < c.planes.size(); ++i) device->SetClipPlane(i, c.planes[i].data());
+        device->SetRenderState(D3DRS_CLIPPLANEENABLE, (1u << c.planes.size()) - 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            Quad(0, 0, W / c.scale, H / c.scale, 0xFFFFFFFF);
+            pixels.clear();
+            int wrong = 0;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const bool kept = x >= c.left && x < c.right && y >= c.bottom && y < c.top;
+                    if (At(x, y) != (kept ? 0xFFFFFFFFu : 0xFF000000u) && wrong++ == 0) {
+                        ADD_FAILURE() << "pass " << pass << ": the pixel at " << x << ", " << y;
+                    }
+                }
+            }
+            EXPECT_EQ(0, wrong) << "pass " << pass;
+        }
+    }
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 }
 
 TEST_F(GlBackend, ClearKeepsToTheViewportAndFogTintsByDepth) {
