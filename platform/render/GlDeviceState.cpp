@@ -179,7 +179,10 @@ bool GlDevice::ScissorOfPlanes(const DrawKey& key, DWORD planeMask, GLint box[4]
             hi[axis] = std::min(hi[axis], std::ceil(at));
         }
     }
-    for (int axis = 0; axis < 2; ++axis) hi[axis] = std::max(hi[axis], lo[axis]);
+    for (int axis = 0; axis < 2; ++axis) {
+        lo[axis] = std::min(lo[axis], origin[axis] + (axis == 0 ? vp.Width : vp.Height));
+        hi[axis] = std::max(hi[axis], lo[axis]);
+    }
     box[0] = static_cast<GLint>(lo[0]);
     box[1] = static_cast<GLint>(lo[1]);
     box[2] = static_cast<GLint>(hi[0] - lo[0]);

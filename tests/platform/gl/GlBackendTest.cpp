@@ -428,8 +428,8 @@ TEST_F(GlBackend, DepthClipPlanesAndCulling) {
 }
 
 // Clip planes upright on the screen keep the pixels whose centre they keep, for whole and
-// fractional edges, any of the sides, under a scaled view, and again after a clear between two
-// clipped draws.
+// fractional edges, any of the sides, under a scaled view, an edge far off the screen, and again
+// after a clear between two clipped draws.
 TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
     struct Case {
         const char* name;
@@ -443,6 +443,7 @@ TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
         {"one side", {{0, -1, 0, 12}}, 1, 0, W, 0, 12},
         {"scaled view", {{1, 0, 0, -5}, {0, 1, 0, -4}}, 2, 10, W, 8, H},
         {"nothing kept", {{0, 0, 0, -1}}, 1, 0, 0, 0, 0},
+        {"an edge far beyond the screen", {{1, 0, 0, -1e12f}}, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
