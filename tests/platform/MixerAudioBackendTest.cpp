@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
-#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -424,28 +424,51 @@ TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween
     }
 }
 
-// A play reads its file into memory touched when the streams were made: the kernel's first touch
-// of a megabyte of fresh pages costs milliseconds of the frame that starts the track.
-TEST_F(MixerBackendTest, APlayReadsItsFileIntoMemoryTheStreamsTouchedBefore) {
+#if defined(__SANITIZE_ADDRESS__)
+}  // namespace
+
+// The sanitizer's runtime calls these at every allocation and free once they are installed; the
+// compiler ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+
+namespace {
+
+// The largest block the program allocates, on any thread, while watched.
+std::atomic<bool> watchingBlocks{false};
+std::atomic<std::size_t> largestBlock{0};
+
+void NoteBlock(const volatile void*, std::size_t size) {
+    if (!watchingBlocks.load()) return;
+    std::size_t seen = largestBlock.load();
+    while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void NoteFree(const volatile void*) {}
+
+// A play reads its file into bytes made when the streams were: the kernel's first touch of a
+// megabyte of fresh pages would cost milliseconds of the frame that starts the track.
+TEST_F(MixerBackendTest, APlayReadsItsFileIntoBytesMadeWhenTheStreamsWere) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&NoteBlock, &NoteFree) != 0;
+    ASSERT_TRUE(hooked);
     WriteToneWav(File("long.wav"), 330, 20.0, 44100);
     WriteToneWav(File("short.wav"), 220, 15.0, 44100);
     const HSTREAM streams[] = {audio.StreamCreateFile(FALSE, File("long.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP),
                                audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP)};
     ASSERT_NE(0u, streams[0]);
     ASSERT_NE(0u, streams[1]);
-    const auto faults = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
-    };
-    const long pages = static_cast<long>(std::filesystem::file_size(File("long.wav")) / 4096);
+    const std::size_t shortSize = static_cast<std::size_t>(std::filesystem::file_size(File("short.wav")));
     // Each track starts while the other still sounds, as in a crossfade, and the first comes back.
     for (const int play : {0, 1, 0, 1}) {
-        const long before = faults();
+        largestBlock = 0;
+        watchingBlocks = true;
         ASSERT_EQ(TRUE, audio.StreamPlay(streams[play], TRUE, BASS_SAMPLE_LOOP));
-        EXPECT_LT(faults() - before, pages / 10) << "the play of stream " << play;
+        watchingBlocks = false;
+        EXPECT_LT(largestBlock.load(), shortSize / 2) << "the play of stream " << play;
         ASSERT_EQ(TRUE, audio.ChannelStop(streams[1 - play]));
     }
 }
+#endif
 
 }  // namespace
