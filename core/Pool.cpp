@@ -19,7 +19,7 @@ constexpr std::size_t CHUNK_BYTES = 32 * 1024;
 
 void* heads[LIST_COUNT] = {};
 Unused unused[LIST_COUNT] = {};
-char* spare = nullptr;
+char* spares[SPARE_REGIONS] = {};
 
 namespace {
 
@@ -53,8 +53,9 @@ char* NewRegion() {
 char* CutChunk(std::size_t bytes) {
     ++cutsThisFrame;
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
-        char* region = spare;
-        spare = nullptr;
+        char* region = spares[0];
+        std::copy(spares + 1, spares + SPARE_REGIONS, spares);
+        spares[SPARE_REGIONS - 1] = nullptr;
         if (region == nullptr) region = NewRegion();
         regionBegin = region;
         regionEnd = regionBegin + REGION_BYTES;
@@ -104,11 +105,12 @@ void EndFrame() {
     using namespace Detail;
     const bool building = cutsThisFrame >= BUILDING_CUTS;
     cutsThisFrame = 0;
-    if (building || spare != nullptr || regionEnd == nullptr ||
+    char** const next = std::find(spares, spares + SPARE_REGIONS, nullptr);
+    if (building || next == spares + SPARE_REGIONS || regionEnd == nullptr ||
         static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff("pool-ahead")) {
         return;
     }
-    spare = NewRegion();
+    char* const spare = *next = NewRegion();
     // Older kernels lack the advice: a write to every page instead (nothing is in the region yet).
     if (madvise(spare, REGION_BYTES, MADV_POPULATE_WRITE) != 0) {
         for (std::size_t at = 0; at < REGION_BYTES; at += PAGE_BYTES) static_cast<volatile char*>(spare)[at] = 0;

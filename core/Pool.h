@@ -32,8 +32,9 @@ void* TakeFromNewChunk(std::size_t size);
 // Sizes outside the lists: reported when too small for the link, else the heap.
 void* AllocateOther(std::size_t size);
 void ReleaseOther(void* block, std::size_t size);
-// The region the pool cuts from next, resident already; null until EndFrame makes one.
-extern char* spare;
+// The regions the pool cuts from next, in order, resident already; null until EndFrame makes them.
+constexpr int SPARE_REGIONS = 2;
+extern char* spares[SPARE_REGIONS];
 
 }  // namespace Detail
 
@@ -41,8 +42,9 @@ extern char* spare;
 void** Heads();
 
 // The end of a frame. After one that built little, once the current region is half used, the next
-// is made resident now (switched off by MARIVEL_OFF=pool-ahead): the kernel clears fresh memory
-// page by page at each first touch, which would otherwise fall in the frame that builds a screen.
+// two are made resident, one a frame (switched off by MARIVEL_OFF=pool-ahead): the kernel clears
+// fresh memory page by page at each first touch, which would otherwise fall in the frame that
+// builds a screen, and a screen of many fish takes more than a region.
 void EndFrame();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.

@@ -5,7 +5,7 @@
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
 //   huge-pages       page textures and the pool's regions as huge pages (the same)
-//   pool-ahead       the pool's next region made resident after a frame that built little
+//   pool-ahead       the pool's next two regions made resident after frames that built little
 //                    (core/Pool.h)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
 //   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)

@@ -87,7 +87,7 @@ TEST(Pool, RegionsAreOfferedAsHugePagesUnlessSwitchedOff) {
     for (void* block : blocks) Pool::Release(block, size);
 }
 
-TEST(Pool, AfterAFrameThatBuiltLittleTheNextRegionIsMadeResidentAndCutNext) {
+TEST(Pool, AfterFramesThatBuiltLittleTheNextTwoRegionsAreMadeResidentAndCutNext) {
     constexpr std::size_t REGION = 2 * 1024 * 1024;
     const auto resident = [](const char* region) {
         std::vector<unsigned char> pages(REGION / 4096);
@@ -106,33 +106,45 @@ TEST(Pool, AfterAFrameThatBuiltLittleTheNextRegionIsMadeResidentAndCutNext) {
     const auto in = [](const void* block, const char* region) {
         return static_cast<const char*>(block) >= region && static_cast<const char*>(block) < region + REGION;
     };
-    // A cut a frame: once the current region is half used, the next is made, whole and resident.
+    char** const spares = Pool::Detail::spares;
+    // A cut a frame: once the current region is half used, the next two are made, one a frame, whole
+    // and resident.
     Pool::EndFrame();
-    for (int i = 0; i < 60 && Pool::Detail::spare == nullptr; ++i) {
+    for (int i = 0; i < 60 && spares[0] == nullptr; ++i) {
         cut();
         Pool::EndFrame();
     }
-    char* const spare = Pool::Detail::spare;
-    ASSERT_NE(spare, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % REGION, 0u);
-    EXPECT_TRUE(resident(spare));
+    char* const first = spares[0];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(spares[1], nullptr);
     Pool::EndFrame();
-    EXPECT_EQ(Pool::Detail::spare, spare);
-    // The pool cuts from it next.
-    for (int i = 0; i < 40 && Pool::Detail::spare != nullptr; ++i) cut();
-    EXPECT_TRUE(in(blocks.back(), spare));
+    char* const second = spares[1];
+    ASSERT_NE(second, nullptr);
+    for (const char* spare : {first, second}) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % REGION, 0u);
+        EXPECT_TRUE(resident(spare));
+    }
+    Pool::EndFrame();
+    EXPECT_EQ(spares[0], first);
+    EXPECT_EQ(spares[1], second);
+    // The pool cuts from them next, in order.
+    for (int i = 0; i < 40 && spares[0] == first; ++i) cut();
+    EXPECT_TRUE(in(blocks.back(), first));
+    EXPECT_EQ(spares[0], second);
+    for (int i = 0; i < 80 && spares[0] != nullptr; ++i) cut();
+    EXPECT_TRUE(in(blocks.back(), second));
 
     // A frame that builds much (eight cuts or more) past the half makes none; the calm one after does,
     // unless switched off.
     for (int i = 0; i < 20; ++i) cut();
     Pool::EndFrame();
-    EXPECT_EQ(Pool::Detail::spare, nullptr);
+    EXPECT_EQ(spares[0], nullptr);
     setenv("MARIVEL_OFF", "pool-ahead", 1);
     Pool::EndFrame();
     unsetenv("MARIVEL_OFF");
-    EXPECT_EQ(Pool::Detail::spare, nullptr);
+    EXPECT_EQ(spares[0], nullptr);
     Pool::EndFrame();
-    EXPECT_NE(Pool::Detail::spare, nullptr);
+    EXPECT_NE(spares[0], nullptr);
     for (void* block : blocks) Pool::Release(block, size);
 }
 #endif
