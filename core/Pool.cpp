@@ -34,6 +34,7 @@ constexpr int BUILDING_CUTS = 8;
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
 int cutsThisFrame = 0;
+int calmFrames = 0;
 
 // A region mapped on its own, aligned to its size. Taken from the heap, it would leave the heap's
 // top at a huge-page boundary with its header on that page, so the next large block there (a
@@ -103,10 +104,10 @@ void** Heads() { return Detail::heads; }
 
 void EndFrame() {
     using namespace Detail;
-    const bool building = cutsThisFrame >= BUILDING_CUTS;
+    calmFrames = cutsThisFrame >= BUILDING_CUTS ? 0 : calmFrames + 1;
     cutsThisFrame = 0;
     char** const next = std::find(spares, spares + SPARE_REGIONS, nullptr);
-    if (building || next == spares + SPARE_REGIONS || regionEnd == nullptr ||
+    if (calmFrames < CALM_FRAMES || next == spares + SPARE_REGIONS || regionEnd == nullptr ||
         static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff("pool-ahead")) {
         return;
     }

@@ -107,8 +107,8 @@ TEST(Pool, AfterFramesThatBuiltLittleTheNextTwoRegionsAreMadeResidentAndCutNext)
         return static_cast<const char*>(block) >= region && static_cast<const char*>(block) < region + REGION;
     };
     char** const spares = Pool::Detail::spares;
-    // A cut a frame: once the current region is half used, the next two are made, one a frame, whole
-    // and resident.
+    // A cut a frame, after enough calm frames: once the current region is half used, the next two
+    // are made, one a frame, whole and resident.
     Pool::EndFrame();
     for (int i = 0; i < 60 && spares[0] == nullptr; ++i) {
         cut();
@@ -134,11 +134,15 @@ TEST(Pool, AfterFramesThatBuiltLittleTheNextTwoRegionsAreMadeResidentAndCutNext)
     for (int i = 0; i < 80 && spares[0] != nullptr; ++i) cut();
     EXPECT_TRUE(in(blocks.back(), second));
 
-    // A frame that builds much (eight cuts or more) past the half makes none; the calm one after does,
-    // unless switched off.
+    // A frame that builds much (eight cuts or more) past the half makes none, nor do the calm
+    // frames after it until there are enough of them in a row; then one does, unless switched off.
     for (int i = 0; i < 20; ++i) cut();
     Pool::EndFrame();
     EXPECT_EQ(spares[0], nullptr);
+    for (int frame = 1; frame < Pool::Detail::CALM_FRAMES; ++frame) {
+        Pool::EndFrame();
+        EXPECT_EQ(spares[0], nullptr) << "calm frame " << frame;
+    }
     setenv("MARIVEL_OFF", "pool-ahead", 1);
     Pool::EndFrame();
     unsetenv("MARIVEL_OFF");
