@@ -1,5 +1,5 @@
-# Common settings for our own targets. The fuzz build (clang, tests/fuzz) keeps the warnings, which
-# gcc's builds make errors.
+# Common settings for our own targets. The fuzz build (tests/fuzz) keeps the warnings, which the
+# other builds make errors.
 add_library(marivel_options INTERFACE)
 target_compile_options(marivel_options INTERFACE -Wall -Wextra -fno-strict-aliasing)
 if(NOT MARIVEL_FUZZ)
@@ -17,7 +17,8 @@ endif()
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # -flifetime-dse=1 also for code we do not own, so inlined constructors never drop the pool's zero
-# fill (gcc's flag; the fuzz build, clang's, has the pool off).
+# fill (gcc's flag; clang's builds, the test command's sanitised one and the fuzz build, have the
+# pool off).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-flifetime-dse=1)
 endif()

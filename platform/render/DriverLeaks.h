@@ -2,15 +2,9 @@
 // Scope around calls into the display and OpenGL drivers: what the drivers allocate inside it
 // and never free is not reported by LeakSanitizer. Does nothing in builds without it.
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MARIVEL_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MARIVEL_HAS_LSAN 1
-#endif
-#endif
+#include "platform/Sanitizer.h"
 
-#ifdef MARIVEL_HAS_LSAN
+#ifdef MARIVEL_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -18,7 +12,7 @@ namespace render_layer {
 
 class DriverLeakScope {
 public:
-#ifdef MARIVEL_HAS_LSAN
+#ifdef MARIVEL_ASAN
     DriverLeakScope() { __lsan_disable(); }
     ~DriverLeakScope() { __lsan_enable(); }
 #else

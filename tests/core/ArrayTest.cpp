@@ -124,7 +124,8 @@ TEST(DynamicArray2DTest, GridOfOneValueWithCheckedRowsAndColumns) {
     DynamicArray2D<int> copy;
     copy = grid;
     EXPECT_EQ(copy[2][3], 1);
-    copy = copy;
+    const DynamicArray2D<int>& self = copy;
+    copy = self;
     EXPECT_EQ(copy[2][3], 1);
 
     LogCapture capture;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
 #include "tests/support/TestSupport.h"
@@ -51,7 +52,7 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
     unsetenv("MARIVEL_OFF");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#ifndef MARIVEL_ASAN
 namespace {
 
 long Faults() {

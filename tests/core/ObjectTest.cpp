@@ -231,7 +231,7 @@ TEST(SmartPointer, WeakPointerOutlivesObject) {
     EXPECT_EQ(capture.ErrorCount(), 0);
 
     // A dead object is never reached: access is reported and refused, casts give empty pointers.
-    EXPECT_THROW(weak->_alive, AssertionFailedException);
+    EXPECT_THROW((void)weak->_alive, AssertionFailedException);
     EXPECT_TRUE(weak.Cast<Probe>() == NULL);
     EXPECT_FALSE(weak.InstanceOf<Counted>());
     EXPECT_TRUE(capture.Failed("info-hard-link-count-from-0"));
@@ -244,7 +244,7 @@ TEST(SmartPointer, WeakPointerOutlivesObject) {
 TEST(SmartPointer, EmptyAccessReportsAndDoesNotCrash) {
     LogCapture capture;
     ObjectSmartPointer<Counted> empty;
-    EXPECT_THROW(empty->_alive, AssertionFailedException);
+    EXPECT_THROW((void)empty->_alive, AssertionFailedException);
     EXPECT_TRUE(capture.Failed("pointer-not-empty"));
     EXPECT_TRUE(empty.InstanceOf<Probe>());
     EXPECT_TRUE(empty.Cast<Probe>() == NULL);

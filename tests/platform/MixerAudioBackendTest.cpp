@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Sanitizer.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/StreamedMusic.h"
 #include "tests/platform/WavFile.h"
@@ -424,7 +425,7 @@ TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MARIVEL_ASAN
 }  // namespace
 
 // The sanitizer's runtime calls these at every allocation and free once they are installed; the
