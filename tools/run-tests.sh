@@ -84,12 +84,12 @@ beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
 # still being made.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# A library or a test program a unity batch: CI has no ccache and builds from scratch. With clang,
-# which compiles it with half of gcc's work; the game's own build below is gcc's.
+# A library or a test program a unity batch: CI has no ccache and builds from scratch. A new tree
+# with clang, which compiles it with half of gcc's work (the game's own build below is gcc's); one
+# configured before keeps its compiler (told another, cmake would drop the options given here).
 build_test() {
-  cmake -S . -B build-test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMARIVEL_SANITIZE=ON -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines \
-    -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
+  CC=clang CXX=clang++ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON \
+    -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
     huge_heaps cmake --build build-test -j"$jobs"
 }
 # Every fuzz target built (clang, build-fuzz/) and run for a few seconds; run each script for minutes.
