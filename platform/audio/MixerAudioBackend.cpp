@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,8 +20,6 @@ namespace {
 constexpr int INITIAL_CHANNELS = 32;
 constexpr int CHANNEL_GROWTH = 16;
 constexpr int CHUNK_FRAMES = 1024;
-// Spare bytes for the streams' plays: the playing track's, and the next one's while it fades out.
-constexpr std::size_t SPARE_BYTES = 2;
 // The mixer works in float stereo: the sum of its channels is not clipped, and the limiter takes it
 // whole. SDL converts it to a device's own format.
 constexpr int FRAME_BYTES = 2 * static_cast<int>(sizeof(float));
@@ -202,10 +200,15 @@ BOOL MixerAudioBackend::Free() {
     _sounds.clear();
     {
         std::lock_guard<std::mutex> lock(_streamLock);
-        _streams.clear();
+        _stopStarting = true;
     }
-    _spareBytes.clear();
-    _largestStream = 0;
+    _startWanted.notify_all();
+    if (_starter.joinable()) _starter.join();
+    {
+        std::lock_guard<std::mutex> lock(_streamLock);
+        _streams.clear();
+        _stopStarting = false;
+    }
     _slots.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -368,35 +371,11 @@ StreamedMusic* MixerAudioBackend::FindStream(HSTREAM handle) {
     return it == _streams.end() ? nullptr : it->second.get();
 }
 
-void MixerAudioBackend::KeepBytes(std::unique_ptr<StreamedMusic::Decoder> decoder) {
-    if (decoder == nullptr || _spareBytes.size() >= SPARE_BYTES || decoder->bytes.capacity() < _largestStream) return;
-    _spareBytes.push_back(std::move(decoder->bytes));
-}
-
 void MixerAudioBackend::MixStreams(void* backend, std::uint8_t* output, int bytes) {
     auto* self = static_cast<MixerAudioBackend*>(backend);
     // The mixer calls its music hook for every buffer it makes, music or not.
     self->_outputFrames += static_cast<QWORD>(bytes / FRAME_BYTES);
-    // A play's codec is set up without the lock (a Vorbis track's takes about a millisecond), so
-    // that the program's thread never waits for it. The streams stay: only Free removes them,
-    // after the hook.
-    struct Starting {
-        StreamedMusic* music = nullptr;
-        std::unique_ptr<StreamedMusic::Decoder> decoder;
-        bool started = false;
-    };
-    // Before the lock: decoders a play or stop replaced meanwhile go after it.
-    std::vector<Starting> starting;
-    std::unique_lock<std::mutex> lock(self->_streamLock);
-    for (auto& entry : self->_streams) {
-        if (auto decoder = entry.second->TakeToStart()) starting.push_back({entry.second.get(), std::move(decoder)});
-    }
-    if (!starting.empty()) {
-        lock.unlock();
-        for (Starting& start : starting) start.started = start.music->Start(*start.decoder);
-        lock.lock();
-        for (Starting& start : starting) start.decoder = start.music->GiveBack(std::move(start.decoder), start.started);
-    }
+    std::lock_guard<std::mutex> lock(self->_streamLock);
     if (!self->_streamsPaused) {
         for (auto& entry : self->_streams) {
             entry.second->MixInto(reinterpret_cast<float*>(output), bytes / FRAME_BYTES);
@@ -426,36 +405,63 @@ HSTREAM MixerAudioBackend::StreamCreateFile(BOOL mem, const void* file, QWORD, Q
         std::lock_guard<std::mutex> lock(_streamLock);
         _streams[handle] = std::move(music);
     }
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    if (!unknown && size > _largestStream) {
-        _largestStream = static_cast<std::size_t>(size);
-        _spareBytes.resize(SPARE_BYTES);
-        for (std::vector<char>& bytes : _spareBytes) bytes.assign(_largestStream, 0);
-    }
     _error = BASS_OK;
     return handle;
 }
 
 BOOL MixerAudioBackend::StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     if (!_open) return Fail(BASS_ERROR_INIT);
-    // Only this thread changes the streams and a stream's file: the decoder is made before the lock.
     StreamedMusic* music = FindStream(handle);
     if (music == nullptr) return Fail(BASS_ERROR_HANDLE);
-    std::vector<char> bytes;
-    if (!_spareBytes.empty()) {
-        bytes = std::move(_spareBytes.back());
-        _spareBytes.pop_back();
-    }
-    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder(std::move(bytes));
+    if (!_starter.joinable()) _starter = std::thread([this] { StartPlays(); });
+    // The decoder it had goes after the lock.
+    std::unique_ptr<StreamedMusic::Decoder> replaced;
     {
         std::lock_guard<std::mutex> lock(_streamLock);
-        decoder = music->Play(std::move(decoder), (flags & BASS_SAMPLE_LOOP) != 0);
+        replaced = music->Play((flags & BASS_SAMPLE_LOOP) != 0);
     }
-    // The decoder it had goes after the lock.
-    KeepBytes(std::move(decoder));
+    _startWanted.notify_one();
     _error = BASS_OK;
     return TRUE;
+}
+
+void MixerAudioBackend::StartPlays() {
+    struct Starting {
+        StreamedMusic* music = nullptr;
+        std::unique_ptr<StreamedMusic::Decoder> decoder;
+        bool started = false;
+    };
+    std::unique_lock<std::mutex> lock(_streamLock);
+    while (!_stopStarting) {
+        std::vector<Starting> starting;
+        for (auto& entry : _streams) {
+            if (auto decoder = entry.second->TakeToStart()) starting.push_back({entry.second.get(), std::move(decoder)});
+        }
+        if (starting.empty()) {
+            _startsDone.notify_all();
+            _startWanted.wait(lock);
+            continue;
+        }
+        // The streams stay meanwhile: only Free removes them, after this thread.
+        _startingNow = true;
+        lock.unlock();
+        for (Starting& start : starting) start.started = start.music->Start(*start.decoder);
+        lock.lock();
+        for (Starting& start : starting) start.decoder = start.music->GiveBack(std::move(start.decoder), start.started);
+        _startingNow = false;
+        // Decoders a play or stop replaced meanwhile go after the lock.
+        lock.unlock();
+        starting.clear();
+        lock.lock();
+    }
+}
+
+void MixerAudioBackend::WaitForStarts() {
+    std::unique_lock<std::mutex> lock(_streamLock);
+    _startsDone.wait(lock, [this] {
+        return !_startingNow && std::none_of(_streams.begin(), _streams.end(),
+                                             [](const auto& entry) { return entry.second->IsStarting(); });
+    });
 }
 
 BOOL MixerAudioBackend::ChannelSetAttributes(DWORD handle, int, int volume, int pan) {
@@ -485,7 +491,6 @@ BOOL MixerAudioBackend::ChannelStop(DWORD handle) {
             std::lock_guard<std::mutex> lock(_streamLock);
             decoder = music->Stop();
         }
-        KeepBytes(std::move(decoder));
         _error = BASS_OK;
         return TRUE;
     }
@@ -602,6 +607,8 @@ BOOL MixerAudioBackend::HoldOutput(BOOL hold) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     const bool wanted = hold != FALSE;
     if (_recording != 0 && wanted != _held) {
+        // The plays of the held time sound where they were made.
+        if (!wanted) WaitForStarts();
         if (wanted) {
             SDL_LockAudioDevice(_recording);
         } else {

@@ -7,11 +7,13 @@
 // it goes through a peak limiter last.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioLibrary.h"
@@ -50,6 +52,8 @@ public:
 
     // Mixer channels for sample playbacks, for tests.
     int ChannelCount() const { return static_cast<int>(_slots.size()); }
+    // Returns once every play made so far has started or failed to.
+    void WaitForStarts();
 
 private:
     // A sound file, converted to the output's format when first needed.
@@ -100,8 +104,8 @@ private:
     // Halts the channels whose fade is over and forgets the fades of channels that have ended.
     void EndFades();
     StreamedMusic* FindStream(HSTREAM handle);
-    // Keeps the bytes of a decoder that has gone for the next play.
-    void KeepBytes(std::unique_ptr<StreamedMusic::Decoder> decoder);
+    // The starter's loop: starts the plays as they are made, until Free.
+    void StartPlays();
 
     bool _subsystem = false;
     bool _open = false;
@@ -114,17 +118,18 @@ private:
     std::map<HSAMPLE, SampleRecord> _samples;
     // The loaded sounds by resolved path; samples of one file share one.
     std::map<std::string, LoadedSound> _sounds;
-    // Shared with the audio thread under _streamLock; only the program's thread adds or removes a
-    // stream, so it finds one without the lock. No mixer call is made while the lock is held.
+    // Shared with the audio thread and the starter under _streamLock, as are the starter's flags;
+    // only the program's thread adds or removes a stream, so it finds one without the lock. No mixer call is made while the lock is held.
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;
-    // Bytes for the next plays' files, each as large as the largest stream's file: made when the
-    // stream is created, taken by a play and kept again when its decoder goes. A play then reads its
-    // file into memory already touched; the kernel's first touch of fresh pages (a megabyte of them
-    // costs milliseconds) would fall in the frame that starts the track. Two, for a crossfade.
-    std::vector<std::vector<char>> _spareBytes;
-    std::size_t _largestStream = 0;
+    // The starter: reads a played track's file and sets up its codec, off the program's thread (the
+    // frame that starts a track) and out of the audio callback. Made at the first play.
+    std::thread _starter;
+    std::condition_variable _startWanted;
+    std::condition_variable _startsDone;
+    bool _startingNow = false;
+    bool _stopStarting = false;
     // Frames mixed since Init, counted by the audio thread.
     std::atomic<QWORD> _outputFrames{0};
     // Made at Init for the output's rate; used by the audio thread only.

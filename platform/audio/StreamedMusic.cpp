@@ -66,23 +66,17 @@ std::unique_ptr<StreamedMusic> StreamedMusic::Open(const std::string& path, int 
     return music;
 }
 
-std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::MakeDecoder(std::vector<char> bytes) const {
-    std::FILE* file = std::fopen(_path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1L;
-    bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!read) return nullptr;
-    auto decoder = std::make_unique<Decoder>();
-    decoder->bytes = std::move(bytes);
-    return decoder;
-}
-
 bool StreamedMusic::Start(Decoder& d) const {
+    std::FILE* source = std::fopen(_path.c_str(), "rb");
+    if (source == nullptr) return false;
+    const long size = std::fseek(source, 0, SEEK_END) == 0 ? std::ftell(source) : -1L;
+    bool read = size >= 0 && std::fseek(source, 0, SEEK_SET) == 0;
+    if (read) {
+        d.bytes.resize(static_cast<std::size_t>(size));
+        read = std::fread(d.bytes.data(), 1, d.bytes.size(), source) == d.bytes.size();
+    }
+    std::fclose(source);
+    if (!read) return false;
     SF_VIRTUAL_IO io{&Length, &Seek, &Read, nullptr, &Tell};
     SF_INFO info{};
     d.file = sf_open_virtual(&io, SFM_READ, &info, &d);
@@ -110,10 +104,11 @@ std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::GiveBack(std::unique_ptr<
     return nullptr;
 }
 
-std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Play(std::unique_ptr<Decoder> decoder, bool loop) {
+std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::Play(bool loop) {
+    std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
     std::swap(decoder, _decoder);
     _loop = loop;
-    _playing = _decoder != nullptr;
+    _playing = true;
     return decoder;
 }
 
@@ -156,11 +151,7 @@ void StreamedMusic::DecodeBlock() {
 }
 
 void StreamedMusic::MixInto(float* output, int frames) {
-    if (!_playing || _decoder == nullptr || frames <= 0) return;
-    if (_decoder->converter == nullptr && !Start(*_decoder)) {
-        _playing = false;
-        return;
-    }
+    if (!_playing || _decoder == nullptr || _decoder->converter == nullptr || frames <= 0) return;
     const int wanted = frames * 2 * static_cast<int>(sizeof(float));
     while (!_decoder->ended && SDL_AudioStreamAvailable(_decoder->converter) < wanted) DecodeBlock();
     if (_converted.size() < static_cast<size_t>(frames) * 2) _converted.resize(static_cast<size_t>(frames) * 2);

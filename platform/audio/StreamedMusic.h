@@ -1,13 +1,13 @@
 #pragma once
 // A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
 // converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
-// however long it is. Each play reads the file whole into memory (under a megabyte for the game's
-// tracks, into bytes the caller may give for reuse) on the program's thread; the audio thread,
-// which mixes the track into the output, sets up the codec over those bytes at the play's first
-// mix (a Vorbis track's setup, about a millisecond, stays out of the frame that starts it) and
-// decodes from them, reading no file. A stopped track keeps no decoder.
-// Every call but MixInto and the codec's setup comes from the program's thread, and the owner keeps
-// the two apart with one lock, held by neither the setup nor the file's read.
+// however long it is. A play is started by the owner's own thread: it reads the file whole into
+// memory (under a megabyte for the game's tracks) and sets up the codec over those bytes (a Vorbis
+// track's, about a millisecond), neither in the frame that starts the track nor in the audio
+// thread, which mixes the track into the output from the bytes, reading no file. A stopped track
+// keeps no decoder.
+// Every call but MixInto and the start comes from the program's thread, and the owner keeps the
+// three apart with one lock, held by neither the file's read nor the codec's setup.
 
 #include <sndfile.h>
 
@@ -43,30 +43,28 @@ public:
     StreamedMusic(const StreamedMusic&) = delete;
     StreamedMusic& operator=(const StreamedMusic&) = delete;
 
-    // A decoder of the track from its start, its file read now into the bytes given (their memory
-    // reused); null when the file no longer reads. A file that no longer decodes ends the play at
-    // its first mix.
-    std::unique_ptr<Decoder> MakeDecoder(std::vector<char> bytes = {}) const;
-    // Plays the decoder (MakeDecoder's) from its start, looping or once; a null decoder leaves the
-    // track stopped. Stop and Play give back the decoder the track had, to be freed after the lock.
-    std::unique_ptr<Decoder> Play(std::unique_ptr<Decoder> decoder, bool loop);
+    // Plays the track from its start, looping or once, with a new decoder to be started (below).
+    // Stop and Play give back the decoder the track had, to be freed after the lock.
+    std::unique_ptr<Decoder> Play(bool loop);
     std::unique_ptr<Decoder> Stop();
-    // True from Play until Stop, the end of a track played once, or a first mix that finds the
-    // bytes no sound file.
+    // True from Play until Stop, the end of a track played once, or a start that finds the file
+    // unreadable or no sound file.
     bool IsPlaying() const { return _playing; }
+    // Played, and not yet taken out to start.
+    bool IsStarting() const { return _playing && _decoder != nullptr && _decoder->converter == nullptr; }
     // Volume 0..100, pan -100 (left) .. 100 (right): the scale of a mixer channel.
     void SetVolume(int volume);
     void SetPan(int pan);
 
-    // Adds the next frames of the track to float stereo output (the audio thread), setting up the
-    // play's codec first if it is not yet.
+    // Adds the next frames of the track to float stereo output (the audio thread); nothing until
+    // the play has started.
     void MixInto(float* output, int frames);
 
-    // The audio thread sets up a play's codec without the owner's lock: TakeToStart takes out the
-    // playing decoder whose codec is not set up (null when there is none; the track mixes nothing
-    // meanwhile), Start sets it up (touching nothing of the track's; false when the bytes do not
-    // decode), and GiveBack puts it back under the lock. A decoder that did not start ends the
-    // play. After a Play or Stop in between, GiveBack returns it instead, to be freed after the lock.
+    // A play starts without the owner's lock: TakeToStart takes out the playing decoder that has not
+    // started (null when there is none; the track mixes nothing meanwhile), Start reads the file into
+    // it and sets up its codec (touching nothing of the track's; false when the file does not read or
+    // decode), and GiveBack puts it back under the lock. A decoder that did not start ends the play.
+    // After a Play or Stop in between, GiveBack returns it instead, to be freed after the lock.
     std::unique_ptr<Decoder> TakeToStart();
     bool Start(Decoder& d) const;
     std::unique_ptr<Decoder> GiveBack(std::unique_ptr<Decoder> decoder, bool started);

@@ -3,7 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Sanitizer.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/StreamedMusic.h"
 #include "tests/platform/WavFile.h"
@@ -284,6 +282,14 @@ TEST_F(MixerBackendTest, TheGamesSoundsAllLoad) {
     EXPECT_GE(tracks, 4);
 }
 
+// Starts the track's play here, as the backend's starter does; false when it did not start.
+bool StartHere(StreamedMusic& music) {
+    std::unique_ptr<StreamedMusic::Decoder> decoder = music.TakeToStart();
+    if (decoder == nullptr) return false;
+    const bool started = music.Start(*decoder);
+    return music.GiveBack(std::move(decoder), started) == nullptr && started;
+}
+
 // A track of the file, playing from its start at full volume.
 std::unique_ptr<StreamedMusic> PlayingStream(const std::string& path, bool loop) {
     int error = BASS_OK;
@@ -291,7 +297,8 @@ std::unique_ptr<StreamedMusic> PlayingStream(const std::string& path, bool loop)
     EXPECT_NE(nullptr, music) << error;
     if (music == nullptr) return nullptr;
     music->SetVolume(100);
-    music->Play(music->MakeDecoder(), loop);
+    music->Play(loop);
+    EXPECT_TRUE(StartHere(*music));
     EXPECT_TRUE(music->IsPlaying());
     return music;
 }
@@ -333,11 +340,10 @@ TEST_F(MixerBackendTest, ALoopingStreamRunsOnIntoItsStartWithoutAGap) {
     }
 }
 
-// The audio thread reads no file: a played stream has its file's bytes, read by the program's
-// thread when it played, and sounds on whatever becomes of its file meanwhile; played again, it
-// starts over from its beginning. The codec over the bytes is set up at the first mix, not on the
-// program's thread. A file that no longer decodes when played ends the play at its first mix.
-TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFile) {
+// The audio thread reads no file: a play's start reads the file whole, and the track sounds on
+// whatever becomes of its file meanwhile; played again, it starts over from its beginning. A file
+// that no longer decodes when played ends the play at its start.
+TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsBytesWhateverBecomesOfItsFile) {
     WriteToneWav(File("again.wav"), 330, 0.5);
     const auto mix = [](StreamedMusic& music) {
         std::vector<float> block(2000, 0.0f);
@@ -349,17 +355,17 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     const std::vector<float> first = mix(*music);
     EXPECT_NE(std::vector<float>(2000, 0.0f), first);
     EXPECT_NE(first, mix(*music));
-    std::unique_ptr<StreamedMusic::Decoder> decoder = music->MakeDecoder();
-    ASSERT_NE(nullptr, decoder);
-    EXPECT_EQ(nullptr, decoder->file);
-    music->Play(std::move(decoder), false);
+    music->Play(false);
+    EXPECT_EQ(std::vector<float>(2000, 0.0f), mix(*music)) << "it sounded before its start";
+    ASSERT_TRUE(StartHere(*music));
     EXPECT_EQ(first, mix(*music));
 
-    // Through the backend: the file spoilt right after the play, the whole half second still sounds.
+    // Through the backend: the file spoilt once the play has started, the whole half second sounds.
     const HSTREAM stream = audio.StreamCreateFile(FALSE, File("again.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
     ASSERT_NE(0u, stream);
     ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
     ASSERT_EQ(TRUE, audio.ChannelSetAttributes(stream, -1, 50, -101));
+    audio.WaitForStarts();
     std::ofstream(File("again.wav"), std::ios::binary | std::ios::trunc) << "no longer a sound file";
     const auto start = std::chrono::steady_clock::now();
     while (audio.ChannelIsActive(stream) == BASS_ACTIVE_PLAYING &&
@@ -368,16 +374,20 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsDecoderWhateverBecomesOfItsFi
     }
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "it ended early";
     EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
-    // Played now, the spoilt file gives nothing to play.
-    music->Play(music->MakeDecoder(), false);
+    // Played now, the spoilt file gives nothing to play, here and through the backend.
+    music->Play(false);
+    EXPECT_FALSE(StartHere(*music));
     EXPECT_EQ(std::vector<float>(2000, 0.0f), mix(*music));
     EXPECT_FALSE(music->IsPlaying());
+    ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
+    audio.WaitForStarts();
+    EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
 }
 
-// The audio thread sets up a play's codec without the lock: the decoder taken out meanwhile mixes
-// nothing, and given back it plays on from its start, unless a play or a stop came in between,
-// which wins; one whose bytes no longer decode ends the play.
-TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween) {
+// A play starts without the lock: the decoder taken out meanwhile mixes nothing, and given back it
+// plays on from its start, unless a play or a stop came in between, which wins; one whose file no
+// longer decodes ends the play.
+TEST_F(MixerBackendTest, APlayStartedOutsideTheLockGivesWayToAPlayOrStopInBetween) {
     WriteToneWav(File("setup.wav"), 330, 0.5);
     const std::vector<float> silence(2000, 0.0f);
     const auto mix = [](StreamedMusic& music) {
@@ -398,12 +408,8 @@ TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween
         WriteToneWav(File("setup.wav"), 330, 0.5);
         std::unique_ptr<StreamedMusic> music = PlayingStream(File("setup.wav"), false);
         ASSERT_NE(nullptr, music);
-        if (between == Between::SPOILT) {
-            std::unique_ptr<StreamedMusic::Decoder> spoilt = music->MakeDecoder();
-            ASSERT_NE(nullptr, spoilt);
-            spoilt->bytes.assign(64, 'x');
-            music->Play(std::move(spoilt), false);
-        }
+        music->Play(false);
+        if (between == Between::SPOILT) std::ofstream(File("setup.wav"), std::ios::trunc) << std::string(64, 'x');
         std::unique_ptr<StreamedMusic::Decoder> decoder = music->TakeToStart();
         ASSERT_NE(nullptr, decoder);
         EXPECT_EQ(nullptr, music->TakeToStart());
@@ -414,7 +420,8 @@ TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween
         if (between == Between::STOP) {
             EXPECT_EQ(nullptr, music->Stop());
         } else if (between == Between::PLAY) {
-            EXPECT_EQ(nullptr, music->Play(music->MakeDecoder(), false));
+            EXPECT_EQ(nullptr, music->Play(false));
+            EXPECT_TRUE(StartHere(*music));
         }
         std::unique_ptr<StreamedMusic::Decoder> back = music->GiveBack(std::move(decoder), started);
         EXPECT_EQ(between == Between::STOP || between == Between::PLAY, back != nullptr);
@@ -425,51 +432,32 @@ TEST_F(MixerBackendTest, ACodecSetUpOutsideTheLockGivesWayToAPlayOrStopInBetween
     }
 }
 
-#ifdef MARIVEL_ASAN
-}  // namespace
-
-// The sanitizer's runtime calls these at every allocation and free once they are installed; the
-// compiler ships no header for it.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*));
-
-namespace {
-
-// The largest block the program allocates, on any thread, while watched.
-std::atomic<bool> watchingBlocks{false};
-std::atomic<std::size_t> largestBlock{0};
-
-void NoteBlock(const volatile void*, std::size_t size) {
-    if (!watchingBlocks.load()) return;
-    std::size_t seen = largestBlock.load();
-    while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
+// Bytes read by this thread's read calls so far (its I/O account); -1 where the system keeps none.
+long long BytesReadHere() {
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
     }
+    return -1;
 }
 
-void NoteFree(const volatile void*) {}
-
-// A play reads its file into bytes made when the streams were: the kernel's first touch of a
-// megabyte of fresh pages would cost milliseconds of the frame that starts the track.
-TEST_F(MixerBackendTest, APlayReadsItsFileIntoBytesMadeWhenTheStreamsWere) {
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&NoteBlock, &NoteFree) != 0;
-    ASSERT_TRUE(hooked);
-    WriteToneWav(File("long.wav"), 330, 20.0, 44100);
-    WriteToneWav(File("short.wav"), 220, 15.0, 44100);
-    const HSTREAM streams[] = {audio.StreamCreateFile(FALSE, File("long.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP),
-                               audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP)};
-    ASSERT_NE(0u, streams[0]);
-    ASSERT_NE(0u, streams[1]);
-    const std::size_t shortSize = static_cast<std::size_t>(std::filesystem::file_size(File("short.wav")));
-    // Each track starts while the other still sounds, as in a crossfade, and the first comes back.
-    for (const int play : {0, 1, 0, 1}) {
-        largestBlock = 0;
-        watchingBlocks = true;
-        ASSERT_EQ(TRUE, audio.StreamPlay(streams[play], TRUE, BASS_SAMPLE_LOOP));
-        watchingBlocks = false;
-        EXPECT_LT(largestBlock.load(), shortSize / 2) << "the play of stream " << play;
-        ASSERT_EQ(TRUE, audio.ChannelStop(streams[1 - play]));
+// A play's file is read by the starter: the frame that starts a track (820 KB for the largest of the
+// tanks') reads none of it, and the track sounds from its start once started.
+TEST_F(MixerBackendTest, APlayReadsItsFileOffTheProgramsThread) {
+    WriteToneWav(File("long.wav"), 330, 10.0, 44100);
+    const long long size = static_cast<long long>(std::filesystem::file_size(File("long.wav")));
+    const HSTREAM stream = audio.StreamCreateFile(FALSE, File("long.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    ASSERT_NE(0u, stream);
+    const long long before = BytesReadHere();
+    if (before < 0) GTEST_SKIP() << "this system keeps no I/O account of a thread (/proc/thread-self/io)";
+    for (int play = 0; play < 3; ++play) {
+        ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, BASS_SAMPLE_LOOP));
+        audio.WaitForStarts();
+        EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(stream)) << "the play " << play;
     }
+    EXPECT_LT(BytesReadHere() - before, size / 10);
 }
-#endif
 
 }  // namespace
