@@ -435,7 +435,8 @@ void MixerAudioBackend::StartPlays() {
     while (!_stopStarting) {
         std::vector<Starting> starting;
         for (auto& entry : _streams) {
-            if (auto decoder = entry.second->TakeToStart()) starting.push_back({entry.second.get(), std::move(decoder)});
+            std::unique_ptr<StreamedMusic::Decoder> decoder = entry.second->TakeToStart();
+            if (decoder != nullptr) starting.push_back({entry.second.get(), std::move(decoder)});
         }
         if (starting.empty()) {
             _startsDone.notify_all();

@@ -119,7 +119,8 @@ private:
     // The loaded sounds by resolved path; samples of one file share one.
     std::map<std::string, LoadedSound> _sounds;
     // Shared with the audio thread and the starter under _streamLock, as are the starter's flags;
-    // only the program's thread adds or removes a stream, so it finds one without the lock. No mixer call is made while the lock is held.
+    // only the program's thread adds or removes a stream, so it finds one without the lock. No mixer
+    // call is made while the lock is held.
     std::mutex _streamLock;
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;

@@ -92,7 +92,7 @@ bool StreamedMusic::Start(Decoder& d) const {
 }
 
 std::unique_ptr<StreamedMusic::Decoder> StreamedMusic::TakeToStart() {
-    if (!_playing || _decoder == nullptr || _decoder->converter != nullptr) return nullptr;
+    if (!IsStarting()) return nullptr;
     return std::move(_decoder);
 }
 
