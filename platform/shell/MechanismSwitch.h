@@ -5,6 +5,8 @@
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
 //   huge-pages       page textures and the pool's regions as huge pages (the same)
+//   heap-ahead       a page texture's memory made resident by a thread while the pictures that
+//                    grow the page load (the same)
 //   pool-ahead       the pool's next two regions made resident after frames that built little
 //                    (core/Pool.h)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)

@@ -55,10 +55,25 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
 #ifndef MARIVEL_ASAN
 namespace {
 
-long Faults() {
+long Faults(int who = RUSAGE_SELF) {
     struct rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_minflt;
+}
+
+// The whole pages of [at, at + bytes), and whether all are resident (or none is).
+bool Resident(const char* at, std::size_t bytes, bool all) {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(page - 1);
+    std::string pages((end - begin) / page, '\0');
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, reinterpret_cast<unsigned char*>(pages.data())) != 0) {
+        return false;
+    }
+    for (const char p : pages) {
+        if (((p & 1) != 0) != all) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -112,5 +127,38 @@ TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
     // A block mapped anew faults in every page; the kept one almost none.
     EXPECT_LT(Faults() - before, pages / 10);
     std::free(second);
+}
+
+TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNextOneAsLarge) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const std::size_t bytes = 8u << 20;
+    const long pages = static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    for (const bool off : {true, false}) {
+        // Small pages, so that faults count pages.
+        const SwitchedOff switched(off ? "huge-pages,heap-ahead" : "huge-pages");
+        // The heap's block of that size loses its pages: the heap has it, the system does not.
+        const std::size_t held = bytes + (4u << 20);
+        char* empty = static_cast<char*>(std::malloc(held));
+        ASSERT_NE(empty, nullptr);
+        const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(empty) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(empty) + held) & ~(page - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        std::free(empty);
+
+        const long before = Faults(RUSAGE_THREAD);
+        {
+            ResidentAhead ahead;
+            ahead.Start(bytes);
+            EXPECT_EQ(ahead.Holding(), !off);
+            ahead.Release();
+        }
+        EXPECT_LT(Faults(RUSAGE_THREAD) - before, pages / 10) << "this thread faulted the block in";
+        char* next = static_cast<char*>(std::malloc(bytes));
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(Resident(next, bytes, !off)) << (off ? "switched off" : "on");
+        std::free(next);
+    }
 }
 #endif
