@@ -3,6 +3,8 @@
 #include "platform/shell/MechanismSwitch.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,8 +24,10 @@ constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 // Whether the heap keeps what is freed (KeepHeapGrown took a setting).
 bool heapKept = false;
 
-// Faults in the block's pages for writing.
+// Faults in the block's pages for writing, on a core the frame leaves idle.
 void MakeResident(char* block, std::size_t bytes) {
+    const sched_param idle = {};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
