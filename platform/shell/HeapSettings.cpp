@@ -3,8 +3,6 @@
 #include "platform/shell/MechanismSwitch.h"
 
 #include <malloc.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,21 +19,16 @@ constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
 
 constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 
-// Whether the heap keeps what is freed (KeepHeapGrown took a setting).
+// Whether the heap keeps what is freed (KeepHeapGrown took both settings).
 bool heapKept = false;
 
-// Faults in the block's pages for writing, on a core the frame leaves idle.
+// Faults in the block's pages, one write to each: a fault locks the heap's range for its page alone
+// (the kernel's populating advice holds the address space's lock throughout, which the program's
+// thread needs to grow its heap). At the thread's normal priority: at idle priority level 1's click
+// frame came out slower.
 void MakeResident(char* block, std::size_t bytes) {
-    const sched_param idle = {};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (at + bytes) & ~(page - 1);
-    if (end <= begin) return;
-    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return;
-    // An older kernel: a write to every page.
-    for (std::uintptr_t p = begin; p < end; p += page) *reinterpret_cast<volatile char*>(p) = 0;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < bytes; at += page) static_cast<volatile char*>(block)[at] = 0;
 }
 
 }  // namespace

@@ -61,15 +61,26 @@ long Faults(int who = RUSAGE_SELF) {
     return usage.ru_minflt;
 }
 
-// The whole pages of [at, at + bytes), and whether all are resident (or none is).
-bool Resident(const char* at, std::size_t bytes, bool all) {
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(page - 1);
-    std::string pages((end - begin) / page, '\0');
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, reinterpret_cast<unsigned char*>(pages.data())) != 0) {
-        return false;
+// The whole pages of [at, at + bytes).
+struct WholePages {
+    WholePages(const char* at, std::size_t bytes) {
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(at);
+        begin = (first + page - 1) & ~(page - 1);
+        end = (first + bytes) & ~(page - 1);
     }
+    void* Begin() const { return reinterpret_cast<void*>(begin); }
+    std::size_t Bytes() const { return end - begin; }
+
+    std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+// Whether every whole page of [at, at + bytes) is resident (all), or none is.
+bool Resident(const char* at, std::size_t bytes, bool all) {
+    const WholePages whole(at, bytes);
+    std::string pages(whole.Bytes() / whole.page, '\0');
+    if (mincore(whole.Begin(), whole.Bytes(), reinterpret_cast<unsigned char*>(pages.data())) != 0) return false;
     for (const char p : pages) {
         if (((p & 1) != 0) != all) return false;
     }
@@ -140,11 +151,9 @@ TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNext
         const std::size_t held = bytes + (4u << 20);
         char* empty = static_cast<char*>(std::malloc(held));
         ASSERT_NE(empty, nullptr);
-        const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(empty) + page - 1) & ~(page - 1);
-        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(empty) + held) & ~(page - 1);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        const WholePages whole(empty, held);
+        madvise(whole.Begin(), whole.Bytes(), MADV_NOHUGEPAGE);
+        madvise(whole.Begin(), whole.Bytes(), MADV_DONTNEED);
         std::free(empty);
 
         const long before = Faults(RUSAGE_THREAD);
