@@ -26,7 +26,6 @@ namespace {
 // Chunks are cut from regions of this size, aligned to it and offered to the kernel as huge pages,
 // so that a large tree touches fresh memory a region at a time rather than a page at a time.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
-constexpr std::size_t PAGE_BYTES = 4096;
 
 // Chunks cut in a frame: from this many on, the frame is building a screen.
 constexpr int BUILDING_CUTS = 8;
@@ -114,7 +113,7 @@ void EndFrame() {
     char* const spare = *next = NewRegion();
     // Older kernels lack the advice: a write to every page instead (nothing is in the region yet).
     if (madvise(spare, REGION_BYTES, MADV_POPULATE_WRITE) != 0) {
-        for (std::size_t at = 0; at < REGION_BYTES; at += PAGE_BYTES) static_cast<volatile char*>(spare)[at] = 0;
+        WriteEveryPage(spare, REGION_BYTES);
     }
 }
 

@@ -22,15 +22,6 @@ constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 // Whether the heap keeps what is freed (KeepHeapGrown took both settings).
 bool heapKept = false;
 
-// Faults in the block's pages, one write to each: a fault locks the heap's range for its page alone
-// (the kernel's populating advice holds the address space's lock throughout, which the program's
-// thread needs to grow its heap). At the thread's normal priority: at idle priority level 1's click
-// frame came out slower.
-void MakeResident(char* block, std::size_t bytes) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    for (std::size_t at = 0; at < bytes; at += page) static_cast<volatile char*>(block)[at] = 0;
-}
-
 }  // namespace
 
 bool KeepHeapGrown() {
@@ -64,6 +55,11 @@ void OfferHugePagesFor(std::size_t bytes) {
     std::free(block);
 }
 
+void WriteEveryPage(void* block, std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < bytes; at += page) static_cast<volatile char*>(block)[at] = 0;
+}
+
 void ResidentAhead::Start(std::size_t bytes) {
     Release();
     if (!heapKept || MechanismOff("heap-ahead")) return;
@@ -72,7 +68,8 @@ void ResidentAhead::Start(std::size_t bytes) {
     if (block == nullptr) return;
     OfferHugePages(block, bytes + HUGE_PAGE);
     try {
-        _thread = std::thread(MakeResident, block, bytes);
+        // At the thread's normal priority: at idle priority level 1's click frame came out slower.
+        _thread = std::thread(WriteEveryPage, block, bytes);
     } catch (const std::system_error&) {
         // No thread to be had: the driver faults the memory in itself.
         std::free(block);

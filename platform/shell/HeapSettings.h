@@ -27,6 +27,11 @@ void GiveBackFreeHeap();
 // block that large which it will fill at once (a texture the driver clears).
 void OfferHugePagesFor(std::size_t bytes);
 
+// Faults in the block's pages with one write to each: each fault locks the block's range for its page
+// alone, where the kernel's populating advice (MADV_POPULATE_WRITE) holds the address space's lock
+// throughout, which other threads need to grow the heap or map memory.
+void WriteEveryPage(void* block, std::size_t bytes);
+
 // Memory made resident ahead, by a thread of its own ("heap-ahead"), for a large block that a
 // library is soon asked for and fills at once (a texture the driver clears, its huge pages offered
 // by OfferHugePagesFor): given back to the heap by Release, the block lies where the next one as
