@@ -5,8 +5,8 @@
 // aquarium); then 60 fish put into the tank and the aquarium and its shop opened from the menu;
 // then level 2 by its script, won, and the aquarium with the 60 fish. Fixed step 100 ms, seed 5;
 // every frame's main-thread CPU from the program's --frame-times. The first run makes the
-// driver's programs; the later runs find them in the cache. A build runs with the content and the
-// scripts of its own tree.
+// driver's programs; the later runs find them in the cache (all of them, from a warm cache). A
+// build runs with the content and the scripts of its own tree.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -91,14 +91,16 @@ inline const char* PartOf(const Run& run, int frame) {
     return name;
 }
 
-// One run of the game on the profile in home; its frames, or none when it failed.
-inline std::vector<swap_run::Frame> RunOnce(const Build& build, const std::string& home, const Run& run) {
+// One run of the game on the profile in home over the shader cache; its frames, or none when it
+// failed.
+inline std::vector<swap_run::Frame> RunOnce(const Build& build, const std::string& home, const std::string& cache,
+                                            const Run& run) {
     std::vector<swap_run::Frame> frames;
     swap_run::WriteText(home + "events.txt", run.events);
     std::vector<std::string> args = {"--fixed-step", "100", "--seed", "5", "--frames", "5000",
                                      "--events", home + "events.txt", "--frame-times", home + "times.txt"};
     const pid_t pid = testing_support::StartProgramOf(build.program, home + "data/", home, args, std::string(),
-                                                      {"MESA_SHADER_CACHE_DIR=" + home + "shader-cache"});
+                                                      {"MESA_SHADER_CACHE_DIR=" + cache});
     int status = 0;
     const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (ok) frames = swap_run::ReadFrameTimes(home + "times.txt");
@@ -126,21 +128,28 @@ struct Figures {
     std::string worstAt;  // run and part of the worst frame
 };
 
-// The build's three runs from an empty shader cache; report (may be empty) is called with each
-// run's frames.
+// Nothing told of a run.
+struct NoReport {
+    void operator()(const Run&, const std::vector<swap_run::Frame>&) const {}
+};
+
+// The build's three runs from an empty shader cache, or with `warm` over the one the same runs
+// filled before on a profile of their own; report (may be empty) is called with each run's frames.
 template <class Report>
-Figures Round(const Build& build, Report report) {
+Figures Round(const Build& build, Report report, bool warm = false, const std::string& shaderCache = std::string()) {
     Figures figures;
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
+    const std::string cache = shaderCache.empty() ? home + "shader-cache" : shaderCache;
     std::filesystem::copy(build.tree + "/data", home + "data/", std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(home + "shader-cache");
+    std::filesystem::create_directories(cache);
+    if (warm && !Round(build, NoReport(), false, cache).ok) return figures;
     for (const Run& run : Runs(build)) {
         if (std::string(run.name) == "aquarium and shop" && !AddFish(testing_support::ProfileFolder(home) + "Storage.xml")) {
             std::printf("error: no tank in the stored profile\n");
             return figures;
         }
-        const std::vector<swap_run::Frame> frames = RunOnce(build, home, run);
+        const std::vector<swap_run::Frame> frames = RunOnce(build, home, cache, run);
         if (frames.empty()) {
             std::printf("run=\"%s\" error: the game program failed\n", run.name);
             return figures;

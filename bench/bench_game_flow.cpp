@@ -3,8 +3,9 @@
 // level 2), with the main thread's CPU time of every frame. Prints the worst frames with where
 // they fell, the worst of each part, the frames over the 50 ms a frame may take and the worst
 // after each run's first menu frame; the start (splash and load screens) apart. ROUNDS (1) rounds,
-// each from an empty shader cache. LÖVE's 10k-quad scene runs first in the same run: the worst
-// frame is also given in frames of its CPU time (x_love).
+// each from an empty shader cache and then over one that the same runs filled before. LÖVE's
+// 10k-quad scene runs first in the same run: the worst frame is also given in frames of its CPU
+// time (x_love).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ using game_flow::Run;
 using swap_run::Frame;
 
 // Prints a run's figures.
-void Report(int round, const Run& run, const std::vector<Frame>& frames) {
+void Report(const std::string& round, const Run& run, const std::vector<Frame>& frames) {
     std::vector<Frame> running;
     double startWorst = 0.0;
     double startTotal = 0.0;
@@ -35,17 +36,18 @@ void Report(int round, const Run& run, const std::vector<Frame>& frames) {
         } else if (first) {
             // The first frame of the main loop is the first menu frame; it does not count.
             first = false;
-            std::printf("round=%d run=\"%s\" first_menu_frame=%d ms=%.1f\n", round, run.name, frame.number, frame.ms);
+            std::printf("round=%s run=\"%s\" first_menu_frame=%d ms=%.1f\n", round.c_str(), run.name, frame.number,
+                        frame.ms);
         } else {
             running.push_back(frame);
         }
     }
-    std::printf("round=%d run=\"%s\" start_frames=%zu start_worst_ms=%.1f start_total_ms=%.1f\n", round, run.name,
-                frames.size() - running.size() - 1, startWorst, startTotal);
+    std::printf("round=%s run=\"%s\" start_frames=%zu start_worst_ms=%.1f start_total_ms=%.1f\n", round.c_str(),
+                run.name, frames.size() - running.size() - 1, startWorst, startTotal);
     std::vector<Frame> worst = running;
     std::sort(worst.begin(), worst.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < worst.size() && i < 5; ++i) {
-        std::printf("round=%d run=\"%s\" worst#%zu frame=%d ms=%.1f part=\"%s\"\n", round, run.name, i + 1,
+        std::printf("round=%s run=\"%s\" worst#%zu frame=%d ms=%.1f part=\"%s\"\n", round.c_str(), run.name, i + 1,
                     worst[i].number, worst[i].ms, PartOf(run, worst[i].number));
     }
     for (const Part& part : run.parts) {
@@ -57,8 +59,8 @@ void Report(int round, const Run& run, const std::vector<Frame>& frames) {
                 at = frame.number;
             }
         }
-        std::printf("round=%d run=\"%s\" part=\"%s\" worst_ms=%.1f frame=%d\n", round, run.name, part.name, partWorst,
-                    at);
+        std::printf("round=%s run=\"%s\" part=\"%s\" worst_ms=%.1f frame=%d\n", round.c_str(), run.name, part.name,
+                    partWorst, at);
     }
 }
 
@@ -71,14 +73,22 @@ int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const double loveMs = anchor_run::LoveFrameCpuMs();
     for (int round = 1; round <= rounds; ++round) {
-        const game_flow::Figures figures = game_flow::Round(
-            game_flow::ThisBuild(), [round](const Run& run, const std::vector<Frame>& frames) { Report(round, run, frames); });
-        if (!figures.ok) return 1;
-        allWithin = allWithin && figures.over == 0;
-        std::printf("round=%d load=%s over_50=%d worst_after_first_menu_frame_ms=%.1f (%s) x_love=%.2f limit_ms=%.0f %s\n",
-                    round, swap_run::Load().c_str(), figures.over, figures.worstMs, figures.worstAt.c_str(),
-                    loveMs > 0 ? figures.worstMs / loveMs : 0.0, LIMIT_MS, figures.over == 0 ? "within" : "OVER");
-        std::fflush(stdout);
+        for (const bool warm : {false, true}) {
+            const game_flow::Figures figures =
+                game_flow::Round(game_flow::ThisBuild(),
+                                 [round, warm](const Run& run, const std::vector<Frame>& frames) {
+                                     Report(std::to_string(round) + " cache=" + (warm ? "warm" : "empty"), run, frames);
+                                 },
+                                 warm);
+            if (!figures.ok) return 1;
+            allWithin = allWithin && figures.over == 0;
+            std::printf("round=%d cache=%s load=%s over_50=%d worst_after_first_menu_frame_ms=%.1f (%s) x_love=%.2f "
+                        "limit_ms=%.0f %s\n",
+                        round, warm ? "warm" : "empty", swap_run::Load().c_str(), figures.over, figures.worstMs,
+                        figures.worstAt.c_str(), loveMs > 0 ? figures.worstMs / loveMs : 0.0, LIMIT_MS,
+                        figures.over == 0 ? "within" : "OVER");
+            std::fflush(stdout);
+        }
     }
     return allWithin ? 0 : 2;
 }

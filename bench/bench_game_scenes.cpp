@@ -18,9 +18,10 @@
 // load_present_ms (the load screen's longest present: the main thread's CPU since the present
 // before), compiles (the programs the driver made after the menu: files that came into the shader
 // cache after the present of the frame before the click, or before the first measured frame),
-// peak_mb (largest resident size), first_menu_frame_ms (from the start of the process; the main
-// thread's CPU by then in the summary as first_menu_main_ms). The end
-// prints the medians over ROUNDS (3) rounds with their spread and the ratios: draws and CPU
+// written (the files the run put into the shader cache: over the warm menu's cache, the programs a
+// warm start writes), peak_mb (largest resident size), first_menu_frame_ms (from the start of the
+// process; the main thread's CPU by then in the summary as first_menu_main_ms). The end prints the
+// medians over ROUNDS (3) rounds with their spread and the ratios: draws and CPU
 // against the older build, peaks against LÖVE idle and the gl-limit program's 10k quads, CPU per
 // added fish (60 against 10 fish), the first menu frame against LÖVE's first frame; then the flow
 // (bench/GameFlow.h) of each build and a summary of what the program is asked for.
@@ -29,7 +30,8 @@
 // VARIANTS: this build's variants (by default all, empty for none): "notank" (the level screens
 // without the fish behind the board) and each mechanism of platform/shell/MechanismSwitch.h left
 // out (MARIVEL_OFF), in the scenes of VARIANT_SCENES (menu, level 1, busy, aquarium 60).
-// FLOW_ROUNDS (1): rounds of the flow from an empty shader cache, of each build; 0 leaves it out.
+// FLOW_ROUNDS (1): rounds of the flow from an empty shader cache and over a warm one, of each build;
+// 0 leaves it out.
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
@@ -153,6 +155,7 @@ struct Result {
     double menuWorstMs = 0.0;  // the worst frame from the first menu frame to the click
     double loadPresentMs = 0.0;  // the load screen's longest present
     int compiles = 0;          // files the shader cache got after the menu
+    int written = 0;           // files the shader cache got from the measured run (over a warm cache: none)
     std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
 };
 
@@ -162,7 +165,8 @@ double Seconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The files in the folder (and below it) written after the moment, a reading of the monotonic clock.
+// The files in the folder (and below it) written after the moment, a reading of the monotonic clock;
+// the shader cache's index left out.
 int FilesWrittenAfter(const std::string& folder, double monotonic) {
     // A file's time is the wall clock's.
     const double wallAhead = Seconds(CLOCK_REALTIME) - Seconds(CLOCK_MONOTONIC);
@@ -170,7 +174,9 @@ int FilesWrittenAfter(const std::string& folder, double monotonic) {
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
         struct stat info = {};
-        if (!entry.is_regular_file() || stat(entry.path().c_str(), &info) != 0) continue;
+        if (!entry.is_regular_file() || entry.path().filename() == "index" || stat(entry.path().c_str(), &info) != 0) {
+            continue;
+        }
         const double written = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
         if (written - wallAhead > monotonic) ++files;
     }
@@ -263,6 +269,7 @@ Result RunScene(const Build& build, const Scene& scene) {
         return result;
     }
     result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.written = FilesWrittenAfter(home + "shader-cache", start);
     const std::vector<Frame> frames = ReadFrames(home);
     const std::vector<swap_run::Swap> swaps = swap_run::ReadSwaps(home + "swaps.txt", start);
     std::vector<double> draws;
@@ -481,12 +488,14 @@ int main() {
                 f["menu_worst_ms"].push_back(r.menuWorstMs);
                 f["load_present_ms"].push_back(r.loadPresentMs);
                 f["compiles"].push_back(r.compiles);
+                f["written"].push_back(r.written);
                 std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
                             "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d menu_worst_ms=%.1f "
-                            "load_present_ms=%.1f compiles=%d peak_mb=%.1f first_menu_frame_ms=%.1f load=%s\n",
+                            "load_present_ms=%.1f compiles=%d written=%d peak_mb=%.1f first_menu_frame_ms=%.1f "
+                            "load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
                             r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.menuWorstMs, r.loadPresentMs,
-                            r.compiles, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                            r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
             }
@@ -552,20 +561,21 @@ int main() {
                     b.c_str(), 1000.0 * perFish, median("aquarium 60 fish", b, "entry_ms"), median("menu", b, "first_menu_ms"),
                     ratio(median("menu", b, "first_menu_ms"), loveFirstMs));
     }
-    // The flow from an empty shader cache, each build in turn: frames after each run's first menu
-    // frame over 50 ms.
+    // The flow from an empty shader cache and over a warm one, each build in turn: frames after each
+    // run's first menu frame over 50 ms.
     const int flowRounds = EnvironmentInt("FLOW_ROUNDS", 1);
     std::vector<std::pair<std::string, game_flow::Build>> flowBuilds = {{"new", game_flow::ThisBuild()}};
     if (!old.empty()) flowBuilds.push_back({"old", {old + "/build-release/Marivel", old}});
     for (int round = 1; round <= flowRounds && Environment("FLOW_ROUNDS", "1") != "0"; ++round) {
-        for (std::size_t turn = 0; turn < flowBuilds.size(); ++turn) {
-            const auto& build = flowBuilds[(turn + static_cast<std::size_t>(round)) % flowBuilds.size()];
-            const game_flow::Figures flow =
-                game_flow::Round(build.second, [](const game_flow::Run&, const std::vector<Frame>&) {});
+        for (std::size_t turn = 0; turn < 2 * flowBuilds.size(); ++turn) {
+            const auto& build = flowBuilds[(turn / 2 + static_cast<std::size_t>(round)) % flowBuilds.size()];
+            const bool warm = turn % 2 == 1;
+            const game_flow::Figures flow = game_flow::Round(build.second, game_flow::NoReport(), warm);
             if (!flow.ok) continue;
-            figures["flow|" + build.first]["over_50"].push_back(flow.over);
-            std::printf("flow round=%d build=%s over_50=%d worst_ms=%.1f (%s) load=%s\n", round, build.first.c_str(),
-                        flow.over, flow.worstMs, flow.worstAt.c_str(), swap_run::Load().c_str());
+            figures[(warm ? "flow warm|" : "flow|") + build.first]["over_50"].push_back(flow.over);
+            std::printf("flow round=%d build=%s cache=%s over_50=%d worst_ms=%.1f (%s) load=%s\n", round,
+                        build.first.c_str(), warm ? "warm" : "empty", flow.over, flow.worstMs, flow.worstAt.c_str(),
+                        swap_run::Load().c_str());
             std::fflush(stdout);
         }
     }
@@ -596,6 +606,7 @@ int main() {
         std::printf(" (asked <= 1.5 x LÖVE's first frame)\n");
     }
     summary("first_menu_frame_ms", "warm menu", "first_menu_ms", "%.0f", "<= old, warm cache");
+    summary("programs_written", "warm menu", "written", "%.0f", "0, warm cache");
     summary("menu_worst_ms", "menu", "menu_worst_ms", "%.1f", "< 50, the preparation's steps, empty cache");
     for (const Scene& scene : scenes) {
         if (!scene.warm) summary("compiles_after_menu", scene.name, "compiles", "%.0f", "0");
@@ -604,6 +615,7 @@ int main() {
         summary("entry_ms", entry, "entry_ms", "%.1f", "<= old");
     }
     summary("flow_over_50", "flow", "over_50", "%.0f", "0, empty cache");
+    summary("flow_over_50", "flow warm", "over_50", "%.0f", "0, warm cache");
     const struct {
         const char* scene;
         double asked;

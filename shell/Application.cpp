@@ -164,13 +164,19 @@ public:
     }
     // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
     // the frame was long (a screen built in it), a few milliseconds of the driver's preparation, at
-    // least one of its kinds (a compile: 20-60 ms on the software rasteriser).
+    // least one of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done,
+    // in a frame of its own, the heap's free pages go back.
     void AfterFrame() override {
         const double now = ThreadCpuSeconds();
         const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
         const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
-        if (!longFrame && !used && !_drawingPrepared && _app.IsDrawingPreparationAllowed()) {
-            _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+        if (!longFrame && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
+            if (!_drawingPrepared) {
+                _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+            } else {
+                GiveBackFreeHeap();
+                _heapGivenBack = true;
+            }
         }
         _lastAfterFrame = ThreadCpuSeconds();
     }
@@ -184,6 +190,7 @@ private:
     // The main thread's time, which other programs on the machine do not lengthen.
     static constexpr double LONG_FRAME_SECONDS = 0.012;
     bool _drawingPrepared = false;
+    bool _heapGivenBack = false;
     double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
@@ -329,9 +336,11 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         ScriptMap::RunScript("start.lua", &_startFailure);
         Assert(_loading);
         _loading = false;
-        // The loading and the driver's first compiles leave several MB free in the middle of the
-        // heap, which the frames after it do not take up again: those pages go back now.
-        GiveBackFreeHeap();
+        // The loading and the driver's compiles leave several MB free in the middle of the heap,
+        // which the frames after them do not take up again: those pages go back once the driver's
+        // preparation in the menu's first frames is done (given back before it, its compiles
+        // faulted a few MB of them in anew: 10-20 ms of its first steps), else now.
+        if (!_drawingPreparationAllowed) GiveBackFreeHeap();
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
         // A loading the player ended by closing the window did not fail.
         if (!_isRunning) _startFailure.clear();

@@ -107,7 +107,12 @@ GLuint BuildStageProgram(bool linear, DWORD colorOp, DWORD colorArg1, DWORD colo
     fragment += "    vec4 t = texture(tex, uv);\n    vec4 c = vec4(" +
                 Clamped(colorOp, CombineText(false, colorOp, colorArg1, colorArg2)) + ", " +
                 Clamped(alphaOp, CombineText(true, alphaOp, alphaArg1, alphaArg2)) + ");\n";
-    fragment += "    gl_FragColor = vec4(mix(fogColor, c.rgb, clamp(fog, 0.0, 1.0)), c.a);\n}\n";
+    // The fog factor is tested, not clamped: a comparison makes the driver's own passes drop the
+    // sampler reference its sampler lowering leaves unused, before any variant is filed. Left in,
+    // it went with the program's first compiled variant, changing the shader cache's keys of the
+    // later ones, which come from the program's code: a start that found the first in the cache
+    // missed the rest and compiled them again.
+    fragment += "    gl_FragColor = vec4(fog >= 1.0 ? c.rgb : mix(fogColor, c.rgb, max(fog, 0.0)), c.a);\n}\n";
     const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
     const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
     GLuint program = 0;

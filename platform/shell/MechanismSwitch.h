@@ -3,7 +3,8 @@
 // (bench_game_scenes) shows what it buys: the environment's MARIVEL_OFF names those to leave out,
 // separated by commas.
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
-//   heap-trim        the heap's free pages go back once the start's loading is done (the same)
+//   heap-trim        the heap's free pages go back once the start's loading and the driver's
+//                    preparation are done (the same)
 //   huge-pages       page textures and the pool's regions as huge pages (the same)
 //   heap-ahead       a page texture's memory made resident by a thread while the pictures that
 //                    grow the page load (the same)

@@ -4,7 +4,8 @@
 // button opens the credits, which a click anywhere leaves again. Each run's last frame is compared
 // with a reference picture and every log is free of errors; a button whose command its script
 // function has no branch for is told once, naming the function. The driver's programs for all the
-// game draws are made while the menu shows, none later.
+// game draws are made while the menu shows, none later, and a second start finds them all in the
+// shader cache.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,11 +134,44 @@ TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun
     EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Application shutdown!"));
 }
 
+// Runs the game of the folder with the driver's shader cache in `cache` (made when missing), its log
+// clean; the files the cache then holds by path, its index left out, each with its content.
+std::map<std::string, std::string> RunOnShaderCache(const testing_support::GameFolder& game, const std::string& cache,
+                                                    const std::string& name, const std::string& events, int frames) {
+    std::filesystem::create_directories(cache);
+    const char* const names[] = {"MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE"};
+    std::string kept[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        if (had[i]) kept[i] = value;
+    }
+    setenv(names[0], cache.c_str(), 1);
+    setenv(names[1], "false", 1);
+    using testing_support::RunOptions;
+    EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events(name, events)))) << name;
+    for (int i = 0; i < 2; ++i) {
+        if (had[i]) {
+            setenv(names[i], kept[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+    EXPECT_TRUE(game.LogIsClean()) << name;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) {
+        if (entry.is_regular_file() && entry.path().filename() != "index") {
+            files.emplace(entry.path().string(), testing_support::ReadFile(entry.path().string()));
+        }
+    }
+    return files;
+}
+
 // The driver's programs for each kind of drawing the game does are made while the menu shows: from
 // an empty shader cache, a run on into the aquarium, its shop and level 1 with the developer's
 // splashes leaves no program in the cache that a run ending on the menu does not. A program is
-// told by its code: as the timing of the cache's writes falls, the driver sometimes files one it
-// has made already under a second key as well.
+// told by its code.
 TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOrALevel) {
     using namespace game_run;
     const std::string tank =
@@ -152,34 +186,11 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
                 OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1") +
                                      Variable(Values::MONEY.Name(), "int", "1000") + tank),
                 true);
-    // The programs the driver's cache holds after a run from an empty one: a file each, by content.
+    // The programs the driver's cache holds after a run from an empty one, by content.
     const auto programs = [&game](const std::string& name, const std::string& events, int frames) {
-        const std::string cache = game.root + name + "-cache";
-        std::filesystem::create_directories(cache);
-        const char* const names[] = {"MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE"};
-        std::string kept[2];
-        bool had[2] = {};
-        for (int i = 0; i < 2; ++i) {
-            const char* value = std::getenv(names[i]);
-            had[i] = value != nullptr;
-            if (had[i]) kept[i] = value;
-        }
-        setenv(names[0], cache.c_str(), 1);
-        setenv(names[1], "false", 1);
-        EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events(name, events)))) << name;
-        for (int i = 0; i < 2; ++i) {
-            if (had[i]) {
-                setenv(names[i], kept[i].c_str(), 1);
-            } else {
-                unsetenv(names[i]);
-            }
-        }
-        EXPECT_TRUE(game.LogIsClean()) << name;
         std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache)) {
-            if (entry.is_regular_file() && entry.path().filename() != "index") {
-                files.emplace(testing_support::ReadFile(entry.path().string()), entry.path().string());
-            }
+        for (const auto& [path, code] : RunOnShaderCache(game, game.root + name + "-cache", name, events, frames)) {
+            files.emplace(code, path);
         }
         return files;
     };
@@ -190,6 +201,21 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
     for (int frame = 300; frame < 360; frame += 6) events += std::to_string(frame) + " key 81\n";
     for (const auto& [code, file] : programs("on", events, 380)) {
         EXPECT_EQ(1u, menu.count(code)) << "made after the menu: " << file;
+    }
+}
+
+// A start over the shader cache that an earlier start filled finds there every program the menu
+// and the driver's preparation draw with, and writes nothing to it: not even a program the cache
+// holds under another key.
+TEST(DriverPreparationRunTest, AStartOverTheCacheAnEarlierStartFilledWritesNothingToIt) {
+    using namespace game_run;
+    const GameFolder game = OwnGame("warm", OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1")), true);
+    const std::string cache = game.root + "shader-cache";
+    // Long enough for the driver's preparation to end, however slow the machine.
+    const auto filled = RunOnShaderCache(game, cache, "first", "", 200);
+    ASSERT_GT(filled.size(), 1u) << "the driver keeps no programs in " << cache;
+    for (const auto& entry : RunOnShaderCache(game, cache, "second", "", 60)) {
+        EXPECT_EQ(1u, filled.count(entry.first)) << "written by the second start: " << entry.first;
     }
 }
 
