@@ -17,18 +17,7 @@
 #include "platform/shell/MechanismSwitch.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-// MARIVEL_OFF set for the span of a test, and unset again.
-class SwitchedOff {
-public:
-    explicit SwitchedOff(const char* value) { setenv("MARIVEL_OFF", value, 1); }
-    ~SwitchedOff() { unsetenv("MARIVEL_OFF"); }
-    SwitchedOff(const SwitchedOff&) = delete;
-    SwitchedOff& operator=(const SwitchedOff&) = delete;
-};
-
-}  // namespace
+using testing_support::SwitchedOff;
 
 TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
     const struct {
