@@ -313,7 +313,7 @@ void Unmap(void* data, std::size_t bytes) {
 
 void Ask(const std::string& path) {
     const Kind kind = KindOf(path);
-    if (kind != KIND_NONE && !MechanismOff("decode-ahead")) TheWorker().Ask(path, kind);
+    if (kind != KIND_NONE && !MechanismOff(Mechanism::DECODE_AHEAD)) TheWorker().Ask(path, kind);
 }
 
 bool Take(const std::string& path, Pixels& pixels) { return TheWorker().Take(path, pixels); }

@@ -19,24 +19,45 @@
 
 using testing_support::SwitchedOff;
 
-TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
+// The names of the one list, separated by commas; a name that is no mechanism's is told once on the
+// standard error stream, naming them all, however often it is read.
+TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironmentAndTellsAnUnknownOneOnce) {
     const struct {
         const char* value;  // nullptr: unset
-        const char* name;
+        Mechanism mechanism;
         bool off;
+        const char* told;  // what the first read tells, "" for nothing
     } cases[] = {
-        {nullptr, "huge-pages", false},       {"", "huge-pages", false},
-        {"huge-pages", "huge-pages", true},   {"heap-kept,huge-pages", "huge-pages", true},
-        {"huge-pages,heap-kept", "heap-kept", true}, {"huge", "huge-pages", false},
-        {"huge-pages-x", "huge-pages", false}, {",,huge-pages,", "huge-pages", true},
+        {nullptr, Mechanism::HUGE_PAGES, false, ""},
+        {"", Mechanism::HUGE_PAGES, false, ""},
+        {"huge-pages", Mechanism::HUGE_PAGES, true, ""},
+        {"heap-kept,huge-pages", Mechanism::HUGE_PAGES, true, ""},
+        {"huge-pages,heap-kept", Mechanism::HEAP_KEPT, true, ""},
+        {",,huge-pages,", Mechanism::HUGE_PAGES, true, ""},
+        {"huge", Mechanism::HUGE_PAGES, false, "huge"},
+        {"huge-pages-x", Mechanism::HUGE_PAGES, false, "huge-pages-x"},
+        {"texel-centers,heap-trim", Mechanism::TEXEL_CENTRES, false, "texel-centers"},
+        {"texel-centers,heap-trim", Mechanism::HEAP_TRIM, true, ""},
+        {"heap-trim,texel-centers", Mechanism::HEAP_TRIM, true, ""},
     };
+    std::string names;
+    for (const char* name : MECHANISM_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
     for (const auto& c : cases) {
+        const std::string value = c.value != nullptr ? c.value : "(unset)";
         if (c.value != nullptr) {
             setenv("MARIVEL_OFF", c.value, 1);
         } else {
             unsetenv("MARIVEL_OFF");
         }
-        EXPECT_EQ(MechanismOff(c.name), c.off) << (c.value ? c.value : "(unset)") << " / " << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MechanismOff(c.mechanism), c.off) << value << " / " << MECHANISM_NAMES[static_cast<int>(c.mechanism)];
+        EXPECT_EQ(MechanismOff(c.mechanism), c.off) << value << " read again";
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(*c.told == '\0' ? std::string()
+                                  : "Marivel: MARIVEL_OFF names \"" + std::string(c.told) +
+                                        "\", which is no mechanism (they are " + names + ")\n",
+                  told)
+            << value;
     }
     unsetenv("MARIVEL_OFF");
 }
@@ -82,12 +103,12 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
     if (testing_support::RanAgainWithoutHugePageHeap()) return;
     {
         // Blocks this large from the heap, not mapped on their own.
-        const SwitchedOff none("none");
+        const SwitchedOff none("");
         ASSERT_TRUE(KeepHeapGrown());
     }
     const std::size_t bytes = 12u << 20;
     for (const bool off : {true, false}) {
-        const SwitchedOff switched(off ? "huge-pages" : "none");
+        const SwitchedOff switched(off ? "huge-pages" : "");
         OfferHugePagesFor(bytes);
         char* block = static_cast<char*>(std::malloc(bytes));
         ASSERT_NE(block, nullptr);
@@ -110,7 +131,7 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
 }
 
 TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
-    const SwitchedOff none("none");
+    const SwitchedOff none("");
     ASSERT_TRUE(KeepHeapGrown());
     // Larger than any block freed before in this process: the library's own threshold, which a
     // freed mapping raises, maps it on its own and gives it back.
