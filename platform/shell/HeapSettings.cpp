@@ -1,6 +1,7 @@
 #include "platform/shell/HeapSettings.h"
 
 #include "platform/shell/MechanismSwitch.h"
+#include "platform/shell/Threads.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
 
 namespace {
 
@@ -67,11 +67,9 @@ void ResidentAhead::Start(std::size_t bytes) {
     char* block = static_cast<char*>(std::malloc(bytes + HUGE_PAGE));
     if (block == nullptr) return;
     OfferHugePages(block, bytes + HUGE_PAGE);
-    try {
-        // At the thread's normal priority: at idle priority level 1's click frame came out slower.
-        _thread = std::thread(WriteEveryPage, block, bytes);
-    } catch (const std::system_error&) {
-        // No thread to be had: the driver faults the memory in itself.
+    // At the thread's normal priority: at idle priority level 1's click frame came out slower.
+    if (!StartThread(_thread, "making memory resident ahead", [block, bytes] { WriteEveryPage(block, bytes); })) {
+        // The driver faults the memory in itself.
         std::free(block);
         return;
     }

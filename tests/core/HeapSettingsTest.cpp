@@ -15,6 +15,7 @@
 #include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "platform/shell/Threads.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::SwitchedOff;
@@ -179,5 +180,16 @@ TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNext
         EXPECT_TRUE(Resident(next, bytes, !off)) << (off ? "switched off" : "on");
         std::free(next);
     }
+}
+
+// Without a thread (the system gives none) nothing is made resident ahead, and nothing is held.
+TEST(HeapSettings, WithoutAThreadNothingIsMadeResidentAhead) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    RefuseThreads(true);
+    ResidentAhead ahead;
+    ahead.Start(8u << 20);
+    EXPECT_FALSE(ahead.Holding());
+    RefuseThreads(false);
 }
 #endif

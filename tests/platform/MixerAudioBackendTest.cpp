@@ -17,6 +17,7 @@
 
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/StreamedMusic.h"
+#include "platform/shell/Threads.h"
 #include "tests/platform/WavFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -471,6 +472,23 @@ TEST_F(MixerBackendTest, APlayReadsItsFileOffTheProgramsThread) {
         EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(stream)) << "the play " << play;
     }
     EXPECT_LT(BytesReadHere() - before, size / 10);
+}
+
+// Without a thread for the starter (the system gives none) the program's thread starts a play: the
+// track sounds to its end, and plays again.
+TEST_F(MixerBackendTest, WithoutAThreadForTheStarterThePlayStartsOnTheProgramsThread) {
+    WriteToneWav(File("short.wav"), 330, 0.2);
+    const HSTREAM stream = audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    ASSERT_NE(0u, stream);
+    RefuseThreads(true);
+    for (int play = 0; play < 2; ++play) {
+        const QWORD from = audio.GetOutputPosition();
+        ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0)) << "the play " << play;
+        ASSERT_EQ(TRUE, audio.ChannelSetAttributes(stream, -1, 50, -101));
+        EXPECT_GT(OutputUntilEnd(audio, stream, from, 2.0), 0.15) << "the play " << play;
+        EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream)) << "the play " << play;
+    }
+    RefuseThreads(false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/Threads.h"
 #include "shell/Image.h"
 #include "shell/ImageLoader.h"
 #include "shell/ImagePrefetch.h"
@@ -56,6 +57,17 @@ protected:
         dir = MakeTempDir("img");
     }
     void TearDown() override { ImageLoader::_preferJpegForm = false; }
+
+    // The picture of 16 x 8 pixels, asked for already, was not decoded ahead and loads in place.
+    void ExpectLoadedInPlace(const std::string& name) {
+        ImagePrefetch::Settle();
+        ImagePrefetch::Pixels pixels;
+        EXPECT_FALSE(ImagePrefetch::Take(dir + name, pixels));
+        Image image;
+        ASSERT_TRUE(LoadClean(dir + name, image));
+        EXPECT_EQ(16, image.width);
+        EXPECT_EQ(8, image.height);
+    }
 
     // Loads and tells whether it succeeded without any ERROR entry.
     bool LoadClean(const std::string& name, Image& image) { return LoadWithErrors(name, image, 0); }
@@ -408,6 +420,30 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
     ImagePrefetch::DropAll();
     ImagePrefetch::Pixels pixels;
     EXPECT_FALSE(ImagePrefetch::Take(dir + "noisy.png", pixels));
+}
+
+// With MARIVEL_OFF "decode-ahead" nothing is decoded ahead, and the load in place gives the picture;
+// so too, in a process of its own, when the system gives no thread for the decoding (told once).
+TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
+    image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    {
+        const testing_support::SwitchedOff off("decode-ahead");
+        ImagePrefetch::Ask(dir + "pic.png");
+    }
+    ExpectLoadedInPlace("pic.png");
+    std::string output;
+    EXPECT_TRUE(testing_support::PassesAlone("ImageLoaderTest.DISABLED_NoThreadToDecodeAhead", {}, &output));
+    EXPECT_EQ(1, testing_support::CountOf(output, "Marivel: no thread for decoding pictures ahead")) << output;
+}
+
+// Run by the case above.
+TEST_F(ImageLoaderTest, DISABLED_NoThreadToDecodeAhead) {
+    image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    RefuseThreads(true);
+    ImagePrefetch::Ask(dir + "pic.png");
+    ImagePrefetch::Ask(dir + "pic.png");
+    RefuseThreads(false);
+    ExpectLoadedInPlace("pic.png");
 }
 
 TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {
