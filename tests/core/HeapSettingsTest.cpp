@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,15 @@ bool Resident(const char* at, std::size_t bytes, bool all) {
     return true;
 }
 
+// Whether the pages of [at, at + bytes) went back to the system: none of them resident, or no longer
+// mapped.
+bool GivenBack(const char* at, std::size_t bytes) {
+    const WholePages whole(at, bytes);
+    std::string pages(whole.Bytes() / whole.page, '\0');
+    if (mincore(whole.Begin(), whole.Bytes(), reinterpret_cast<unsigned char*>(pages.data())) != 0) return errno == ENOMEM;
+    return Resident(at, bytes, false);
+}
+
 }  // namespace
 
 TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
@@ -131,24 +141,68 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 }
 
-TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
-    const SwitchedOff none("");
-    ASSERT_TRUE(KeepHeapGrown());
-    // Larger than any block freed before in this process: the library's own threshold, which a
-    // freed mapping raises, maps it on its own and gives it back.
+// The page faults of writing a large block after one as large was freed, and the block's pages.
+// Larger than any block freed before in this process: the library's own threshold, which a freed
+// mapping raises, maps it on its own and gives it back.
+struct LargeBlockFaults {
+    long faults = 0;
+    long pages = 0;
+};
+LargeBlockFaults FaultsOfALargeBlockAfterAFreedOne() {
     const std::size_t bytes = 30u << 20;
-    const long pages = static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
     char* first = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(first, nullptr);
     std::memset(first, 1, bytes);
     std::free(first);
     char* second = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(second, nullptr);
     const long before = Faults();
     std::memset(second, 2, bytes);
-    // A block mapped anew faults in every page; the kept one almost none.
-    EXPECT_LT(Faults() - before, pages / 10);
+    const long faults = Faults() - before;
     std::free(second);
+    return {faults, static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))};
+}
+
+TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    // A block mapped anew faults in every page; the kept one almost none.
+    const LargeBlockFaults kept = FaultsOfALargeBlockAfterAFreedOne();
+    EXPECT_LT(kept.faults, kept.pages / 10);
+    // Switched off, in a process of its own (the library keeps its settings to the end of the
+    // process), with the library's own heap in small pages.
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew",
+                                             {"MARIVEL_OFF=heap-kept", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above with MARIVEL_OFF=heap-kept.
+TEST(HeapSettings, DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew) {
+    EXPECT_FALSE(KeepHeapGrown());
+    const LargeBlockFaults anew = FaultsOfALargeBlockAfterAFreedOne();
+    EXPECT_GT(anew.faults, anew.pages * 9 / 10);
+}
+
+// The heap's free pages go back to the system when it is given back, and stay with MARIVEL_OFF
+// "heap-trim".
+TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    const std::size_t bytes = 8u << 20;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const bool off : {true, false}) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, bytes);
+        std::free(block);
+        {
+            const SwitchedOff switched(off ? "heap-trim" : "");
+            GiveBackFreeHeap();
+        }
+        // The free block's first and last pages hold the library's own records.
+        if (off) {
+            EXPECT_TRUE(Resident(block + page, bytes - 2 * page, true)) << "switched off";
+        } else {
+            EXPECT_TRUE(GivenBack(block + page, bytes - 2 * page));
+        }
+    }
 }
 
 TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNextOneAsLarge) {

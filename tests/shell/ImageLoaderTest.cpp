@@ -501,6 +501,8 @@ TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {
     }
 }
 
+// The buffers give their pages back once a picture passed through them (not with MARIVEL_OFF
+// "picture-buffers"), and the next picture decodes whole.
 TEST_F(ImageLoaderTest, BuffersGiveTheirPagesBackAndTheNextPictureDecodesWhole) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     // Pages of the picture buffer's first megabyte that are resident.
@@ -516,6 +518,12 @@ TEST_F(ImageLoaderTest, BuffersGiveTheirPagesBackAndTheNextPictureDecodesWhole) 
     Image image;
     ASSERT_TRUE(LoadClean(dir + "large.png", image));
     EXPECT_GT(resident(), 200);
+    {
+        // Kept with MARIVEL_OFF "picture-buffers".
+        const testing_support::SwitchedOff off("picture-buffers");
+        ImageBuffers::GiveBack();
+        EXPECT_GT(resident(), 200) << "switched off";
+    }
     ImageBuffers::GiveBack();
     EXPECT_LT(resident(), 2);
 

@@ -13,6 +13,7 @@
 #include "platform/render/D3D8.h"
 #include "platform/render/D3DX.h"
 #include "platform/render/GlBackend.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ protected:
         ASSERT_NE(window, nullptr);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
+        MakeDevice();
+    }
+
+    // A device in a scene, its logical units pixels; the one before goes.
+    void MakeDevice() {
+        if (device != nullptr) device->Release();
+        device = nullptr;
         D3DPRESENT_PARAMETERS p;
         p.BackBufferWidth = W;
         p.BackBufferHeight = H;
@@ -392,6 +400,41 @@ TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
         }
         device->SetTexture(0, nullptr);
         texture->Release();
+    }
+}
+
+// Where every pixel of a batch of a quarter of the viewport or more samples a texel's centre, the
+// texture is sampled nearest (what linear filtering gives there, for less work); not in a smaller
+// batch, nor with MARIVEL_OFF "texel-centres".
+TEST_F(GlBackend, ALargeBatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "switched off" : "on");
+        {
+            // Read when the device is made.
+            const testing_support::SwitchedOff switched(off ? "texel-centres" : "");
+            MakeDevice();
+        }
+        IDirect3DTexture8* picture = Solid(0xFF808080, D3DFMT_A8R8G8B8, 64, 32);
+        device->SetTexture(0, picture);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        // The filter the texture is sampled with, once the quad of its size at (x, 0) is drawn.
+        const auto sampled = [&](float x, float size) {
+            const float side = size / 64.0f;
+            const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
+                               {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
+            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+            device->EndScene();
+            Read();
+            device->BeginScene();
+            GLint filter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+            return filter;
+        };
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(0, 64)) << "the whole viewport";
+        EXPECT_EQ(GL_LINEAR, sampled(8, 16)) << "an eighth of the viewport";
+        device->SetTexture(0, nullptr);
+        picture->Release();
     }
 }
 
