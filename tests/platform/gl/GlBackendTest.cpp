@@ -471,8 +471,8 @@ TEST_F(GlBackend, DepthClipPlanesAndCulling) {
 }
 
 // Clip planes upright on the screen keep the pixels whose centre they keep, for whole and
-// fractional edges, any of the sides, under a scaled view, an edge far off the screen, and again
-// after a clear between two clipped draws.
+// fractional edges, any of the sides, under a scaled view, edges far off the screen, and again
+// after a clear between two clipped draws. The scissor that cuts them stays inside the viewport.
 TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
     struct Case {
         const char* name;
@@ -487,6 +487,9 @@ TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
         {"scaled view", {{1, 0, 0, -5}, {0, 1, 0, -4}}, 2, 10, W, 8, H},
         {"nothing kept", {{0, 0, 0, -1}}, 1, 0, 0, 0, 0},
         {"an edge far beyond the screen", {{1, 0, 0, -1e12f}}, 1, 0, 0, 0, 0},
+        {"an edge far above the screen", {{0, 1, 0, -1e12f}}, 1, 0, 0, 0, 0},
+        {"edges far before the screen", {{1, 0, 0, 1e12f}, {0, 1, 0, 1e12f}}, 1, 0, W, 0, H},
+        {"an edge far below the screen", {{0, -1, 0, -1e12f}}, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,6 +513,12 @@ TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
                 }
             }
             EXPECT_EQ(0, wrong) << "pass " << pass;
+            GLint box[4] = {};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] >= 0 && box[3] >= 0 && box[0] + box[2] <= W &&
+                        box[1] + box[3] <= H)
+                << "pass " << pass << ": the scissor box " << box[0] << ", " << box[1] << ", " << box[2] << " x "
+                << box[3];
         }
     }
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
