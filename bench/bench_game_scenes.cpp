@@ -61,6 +61,7 @@
 #include "bench/GameFlow.h"
 #include "bench/GameProfile.h"
 #include "bench/SwapRun.h"
+#include "platform/shell/MechanismSwitch.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -421,8 +422,13 @@ std::string Environment(const char* name, const char* fallback) {
     return text != nullptr ? text : fallback;
 }
 
-// The mechanisms a run can go without (MARIVEL_OFF, platform/shell/MechanismSwitch.h).
-const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,heap-ahead,decode-ahead,picture-buffers,texel-centres,pool-ahead";
+// The variants: this build without the fish behind the board, and without each mechanism a run
+// can go without (MARIVEL_OFF), separated by commas.
+std::string AllVariants() {
+    std::string variants = "notank";
+    for (const char* name : MECHANISM_NAMES) variants += std::string(",") + name;
+    return variants;
+}
 
 }  // namespace
 
@@ -434,9 +440,15 @@ int main() {
     if (!old.empty()) builds.push_back({"old", old + "/build-release/Marivel", old + "/data", {}, false});
     // This build without the fish behind the board, and without each mechanism in turn.
     const std::string variantScenes = Environment("VARIANT_SCENES", "menu,level 1,busy,aquarium 60");
-    std::stringstream variantWords(Environment("VARIANTS", (std::string("notank,") + MECHANISMS).c_str()));
+    const std::string all = AllVariants();
+    std::stringstream variantWords(Environment("VARIANTS", all.c_str()));
     for (std::string word; std::getline(variantWords, word, ',');) {
         if (word.empty()) continue;
+        // A misspelt mechanism would run the build with nothing left out under its name.
+        if (("," + all + ",").find("," + word + ",") == std::string::npos) {
+            std::fprintf(stderr, "VARIANTS: no variant is named \"%s\" (they are %s)\n", word.c_str(), all.c_str());
+            return 2;
+        }
         Build variant = builds.front();
         variant.name = word == "notank" ? word : "no-" + word;
         variant.noTank = word == "notank";

@@ -107,7 +107,7 @@ void EndFrame() {
     cutsThisFrame = 0;
     char** const next = std::find(spares, spares + SPARE_REGIONS, nullptr);
     if (calmFrames < CALM_FRAMES || next == spares + SPARE_REGIONS || regionEnd == nullptr ||
-        static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff("pool-ahead")) {
+        static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff(Mechanism::POOL_AHEAD)) {
         return;
     }
     char* const spare = *next = NewRegion();

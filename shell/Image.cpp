@@ -45,7 +45,7 @@ unsigned char* Scratch() {
 unsigned char** PngRows() { return pngRowTable; }
 unsigned char** JpegRows() { return jpegRowTable; }
 void GiveBack() {
-    if (!buffersUsed || MechanismOff("picture-buffers")) return;
+    if (!buffersUsed || MechanismOff(Mechanism::PICTURE_BUFFERS)) return;
     GiveBackPages(pictureBuffer, sizeof pictureBuffer);
     GiveBackPages(scratchBuffer, sizeof scratchBuffer);
     buffersUsed = false;

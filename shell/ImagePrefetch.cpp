@@ -14,6 +14,7 @@
 
 #include "platform/FilePort.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "platform/shell/Threads.h"
 #include "shell/Image.h"
 #include "shell/ImageDecoders.h"
 
@@ -161,11 +162,12 @@ public:
             for (const auto& job : _jobs) {
                 if (job->path == path) return;
             }
+            // Without the thread nothing is queued: the load decodes in place.
+            if (!_thread.joinable() && !StartThread(_thread, "decoding pictures ahead", [this] { Run(); })) return;
             auto job = std::make_shared<Job>();
             job->path = path;
             job->kind = kind;
             _jobs.push_back(std::move(job));
-            if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
         }
         _changed.notify_all();
     }
@@ -313,7 +315,7 @@ void Unmap(void* data, std::size_t bytes) {
 
 void Ask(const std::string& path) {
     const Kind kind = KindOf(path);
-    if (kind != KIND_NONE && !MechanismOff("decode-ahead")) TheWorker().Ask(path, kind);
+    if (kind != KIND_NONE && !MechanismOff(Mechanism::DECODE_AHEAD)) TheWorker().Ask(path, kind);
 }
 
 bool Take(const std::string& path, Pixels& pixels) { return TheWorker().Take(path, pixels); }

@@ -152,7 +152,7 @@ std::vector<std::string> ScreenMessages::WrapLines(const std::string& text, cons
         while (at < end && lines.size() < maxLines) {
             // Within the paragraph only: a search past its end would go over the text again.
             std::size_t wordEnd = at;
-            while (wordEnd < end && text[wordEnd] != ' ') ++wordEnd;
+            for (; wordEnd < end && text[wordEnd] != ' '; ++wordEnd) ++_searchedCharacters;
             if (!fits(lineStart, wordEnd)) {
                 if (at > lineStart) {
                     add(lineStart, lineEnd);

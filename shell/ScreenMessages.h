@@ -57,6 +57,9 @@ public:
     // measured once, whatever the words.
     static std::vector<std::string> WrapLines(const std::string& text, const char* font, float scale, int width,
                                               std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+    // Characters the word searches of WrapLines stepped over so far: what the wrap costs besides the
+    // widths, counted.
+    static inline std::size_t _searchedCharacters = 0;
 
 private:
     void AnswerBox(int button);

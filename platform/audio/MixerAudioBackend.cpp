@@ -1,6 +1,7 @@
 #include "platform/audio/MixerAudioBackend.h"
 
 #include "platform/FilePort.h"
+#include "platform/shell/Threads.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -413,16 +414,33 @@ BOOL MixerAudioBackend::StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     StreamedMusic* music = FindStream(handle);
     if (music == nullptr) return Fail(BASS_ERROR_HANDLE);
-    if (!_starter.joinable()) _starter = std::thread([this] { StartPlays(); });
+    const bool starter =
+        _starter.joinable() || StartThread(_starter, "starting music tracks", [this] { StartPlays(); });
     // The decoder it had goes after the lock.
     std::unique_ptr<StreamedMusic::Decoder> replaced;
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         replaced = music->Play((flags & BASS_SAMPLE_LOOP) != 0);
     }
-    _startWanted.notify_one();
+    if (starter) {
+        _startWanted.notify_one();
+    } else {
+        StartHere(*music);
+    }
     _error = BASS_OK;
     return TRUE;
+}
+
+void MixerAudioBackend::StartHere(StreamedMusic& music) {
+    std::unique_ptr<StreamedMusic::Decoder> decoder;
+    {
+        std::lock_guard<std::mutex> lock(_streamLock);
+        decoder = music.TakeToStart();
+    }
+    if (decoder == nullptr) return;
+    const bool started = music.Start(*decoder);
+    std::lock_guard<std::mutex> lock(_streamLock);
+    decoder = music.GiveBack(std::move(decoder), started);
 }
 
 void MixerAudioBackend::StartPlays() {

@@ -106,6 +106,8 @@ private:
     StreamedMusic* FindStream(HSTREAM handle);
     // The starter's loop: starts the plays as they are made, until Free.
     void StartPlays();
+    // Starts the play on the program's thread, when the system gives no thread for the starter.
+    void StartHere(StreamedMusic& music);
 
     bool _subsystem = false;
     bool _open = false;
@@ -125,7 +127,8 @@ private:
     std::map<HSTREAM, std::unique_ptr<StreamedMusic>> _streams;
     bool _streamsPaused = false;
     // The starter: reads a played track's file and sets up its codec, off the program's thread (the
-    // frame that starts a track) and out of the audio callback. Made at the first play.
+    // frame that starts a track) and out of the audio callback. Made at the first play; without it
+    // the program's thread starts its plays.
     std::thread _starter;
     std::condition_variable _startWanted;
     std::condition_variable _startsDone;

@@ -1,11 +1,11 @@
 #pragma once
 // A music track decoded while it sounds: decoded (libsndfile) a little ahead of the output and
 // converted to the output's rate and channels (SDL_AudioStream), so that a track costs little
-// however long it is. A play is started by the owner's own thread: it reads the file whole into
-// memory (under a megabyte for the game's tracks) and sets up the codec over those bytes (a Vorbis
-// track's, about a millisecond), neither in the frame that starts the track nor in the audio
-// thread, which mixes the track into the output from the bytes, reading no file. A stopped track
-// keeps no decoder.
+// however long it is. A play is started by the owner's own thread (by the program's when the system
+// gives none): it reads the file whole into memory (under a megabyte for the game's tracks) and sets
+// up the codec over those bytes (a Vorbis track's, about a millisecond), neither in the frame that
+// starts the track nor in the audio thread, which mixes the track into the output from the bytes,
+// reading no file. A stopped track keeps no decoder.
 // Every call but MixInto and the start comes from the program's thread, and the owner keeps the
 // three apart with one lock, held by neither the file's read nor the codec's setup.
 

@@ -79,7 +79,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETE
     _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
     if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
     _canStretch = HasFramebufferBlit();
-    _texelCentres = !MechanismOff("texel-centres");
+    _texelCentres = !MechanismOff(Mechanism::TEXEL_CENTRES);
     _queueOnTexelCentres = _texelCentres;
     WantBackBuffer(parameters);
     PrepareBackBuffer();

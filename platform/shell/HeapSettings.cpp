@@ -1,6 +1,7 @@
 #include "platform/shell/HeapSettings.h"
 
 #include "platform/shell/MechanismSwitch.h"
+#include "platform/shell/Threads.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
 
 namespace {
 
@@ -25,7 +25,7 @@ bool heapKept = false;
 }  // namespace
 
 bool KeepHeapGrown() {
-    if (MechanismOff("heap-kept")) return false;
+    if (MechanismOff(Mechanism::HEAP_KEPT)) return false;
     // Either may be refused (a sanitizer's allocator has no such settings): the defaults then stay.
     const bool mapping = mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD) == 1;
     const bool trim = mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD) == 1;
@@ -34,7 +34,7 @@ bool KeepHeapGrown() {
 }
 
 void OfferHugePages(void* block, std::size_t bytes) {
-    if (MechanismOff("huge-pages")) return;
+    if (MechanismOff(Mechanism::HUGE_PAGES)) return;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t begin = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     const std::uintptr_t end = (at + bytes) & ~(HUGE_PAGE - 1);
@@ -42,7 +42,7 @@ void OfferHugePages(void* block, std::size_t bytes) {
 }
 
 void GiveBackFreeHeap() {
-    if (!MechanismOff("heap-trim")) malloc_trim(0);
+    if (!MechanismOff(Mechanism::HEAP_TRIM)) malloc_trim(0);
 }
 
 void OfferHugePagesFor(std::size_t bytes) {
@@ -62,16 +62,14 @@ void WriteEveryPage(void* block, std::size_t bytes) {
 
 void ResidentAhead::Start(std::size_t bytes) {
     Release();
-    if (!heapKept || MechanismOff("heap-ahead")) return;
+    if (!heapKept || MechanismOff(Mechanism::HEAP_AHEAD)) return;
     // As large as the block OfferHugePagesFor places.
     char* block = static_cast<char*>(std::malloc(bytes + HUGE_PAGE));
     if (block == nullptr) return;
     OfferHugePages(block, bytes + HUGE_PAGE);
-    try {
-        // At the thread's normal priority: at idle priority level 1's click frame came out slower.
-        _thread = std::thread(WriteEveryPage, block, bytes);
-    } catch (const std::system_error&) {
-        // No thread to be had: the driver faults the memory in itself.
+    // At the thread's normal priority: at idle priority level 1's click frame came out slower.
+    if (!StartThread(_thread, "making memory resident ahead", [block, bytes] { WriteEveryPage(block, bytes); })) {
+        // The driver faults the memory in itself.
         std::free(block);
         return;
     }

@@ -1,17 +1,53 @@
 #include "platform/shell/MechanismSwitch.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
 
-bool MechanismOff(const char* name) {
-    const char* off = std::getenv("MARIVEL_OFF");
-    if (off == nullptr) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = off; *at != '\0';) {
-        const char* end = std::strchr(at, ',');
-        if (end == nullptr) end = at + std::strlen(at);
-        if (static_cast<std::size_t>(end - at) == length && std::strncmp(at, name, length) == 0) return true;
-        at = *end == ',' ? end + 1 : end;
+namespace {
+
+std::mutex readLock;
+// MARIVEL_OFF as last read, and the mechanisms it names, a bit each.
+bool valueRead = false;
+std::string readValue;
+unsigned namedMechanisms = 0;
+// The names told as no mechanism's.
+std::set<std::string> told;
+
+unsigned Named(const std::string& value) {
+    unsigned mechanisms = 0;
+    std::istringstream words(value);
+    for (std::string word; std::getline(words, word, ',');) {
+        if (word.empty()) continue;
+        bool known = false;
+        for (int i = 0; i < static_cast<int>(Mechanism::COUNT); ++i) {
+            if (word == MECHANISM_NAMES[i]) {
+                mechanisms |= 1u << i;
+                known = true;
+            }
+        }
+        if (known || !told.insert(word).second) continue;
+        std::string names;
+        for (const char* name : MECHANISM_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
+        std::fprintf(stderr, "Marivel: MARIVEL_OFF names \"%s\", which is no mechanism (they are %s)\n", word.c_str(),
+                     names.c_str());
     }
-    return false;
+    return mechanisms;
+}
+
+}  // namespace
+
+bool MechanismOff(Mechanism mechanism) {
+    const char* value = std::getenv("MARIVEL_OFF");
+    if (value == nullptr) return false;
+    const std::lock_guard<std::mutex> lock(readLock);
+    if (!valueRead || readValue != value) {
+        readValue = value;
+        namedMechanisms = Named(readValue);
+        valueRead = true;
+    }
+    return (namedMechanisms >> static_cast<int>(mechanism) & 1u) != 0;
 }

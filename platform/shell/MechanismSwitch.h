@@ -1,19 +1,30 @@
 #pragma once
 // The mechanisms kept for speed or memory, each of which a run can go without, so that a benchmark
 // (bench_game_scenes) shows what it buys: the environment's MARIVEL_OFF names those to leave out,
-// separated by commas.
-//   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
-//   heap-trim        the heap's free pages go back once the start's loading and the driver's
-//                    preparation are done (the same)
-//   huge-pages       page textures and the pool's regions as huge pages (the same)
-//   heap-ahead       a page texture's memory made resident by a thread while the pictures that
-//                    grow the page load (the same)
-//   pool-ahead       the pool's next two regions made resident after frames that built little
-//                    (core/Pool.h)
-//   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
-//   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)
-//   texel-centres    large batches whose every pixel samples a texel's centre drawn with nearest
-//                    sampling instead of linear filtering (platform/render/GlDevice.cpp)
+// separated by commas. A name there that is none of theirs is told once on the standard error
+// stream.
+
+enum class Mechanism {
+    HEAP_KEPT,        // freed memory stays with the heap (platform/shell/HeapSettings.h)
+    HEAP_TRIM,        // the heap's free pages go back once the start's loading and the driver's
+                      // preparation are done (the same)
+    HUGE_PAGES,       // page textures and the pool's regions as huge pages (the same)
+    HEAP_AHEAD,       // a page texture's memory made resident by a thread while the pictures that
+                      // grow the page load (the same)
+    POOL_AHEAD,       // the pool's next two regions made resident after frames that built little
+                      // (core/Pool.h)
+    DECODE_AHEAD,     // pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
+    PICTURE_BUFFERS,  // the picture buffers' pages go back after a frame that used them (shell/Image.h)
+    TEXEL_CENTRES,    // large batches whose every pixel samples a texel's centre drawn with nearest
+                      // sampling instead of linear filtering (platform/render/GlDevice.cpp)
+    COUNT
+};
+
+// Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
+inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
+    "heap-kept", "heap-trim", "huge-pages", "heap-ahead", "pool-ahead", "decode-ahead", "picture-buffers",
+    "texel-centres"};
+static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.
-bool MechanismOff(const char* name);
+bool MechanismOff(Mechanism mechanism);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/shell/Threads.h"
+
 extern char** environ;
 
 namespace ProcessPort {
@@ -38,6 +40,18 @@ std::string Trim(const std::string& text) {
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
     return text.substr(begin, end - begin);
+}
+
+// Sets the watch once the child has ended: waits for it, or only asks with WNOHANG.
+void Wait(pid_t pid, int options, SpawnWatch& watch) {
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (ended == 0) return;
+    // Without a status (children reaped by the system) nothing is known to have failed.
+    const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    watch.Set(failed ? SpawnWatch::FAILED : SpawnWatch::SUCCEEDED);
 }
 
 }  // namespace
@@ -74,16 +88,18 @@ std::shared_ptr<SpawnWatch> SpawnWatched(const std::vector<std::string>& argv) {
         watch->Set(SpawnWatch::FAILED);
         return watch;
     }
-    std::thread([pid, watch]() {
-        int status = 0;
-        pid_t ended = 0;
-        while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        // Without a status (children reaped by the system) nothing is known to have failed.
-        const bool failed = ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        watch->Set(failed ? SpawnWatch::FAILED : SpawnWatch::SUCCEEDED);
-    }).detach();
+    std::thread waiter;
+    if (StartThread(waiter, "waiting for a started program", [pid, watch]() { Wait(pid, 0, *watch); })) {
+        waiter.detach();
+    } else {
+        watch->Ask(pid);
+    }
     return watch;
+}
+
+SpawnWatch::State SpawnWatch::Get() {
+    if (_asked != 0 && _state.load() == RUNNING) Wait(_asked, WNOHANG, *this);
+    return static_cast<State>(_state.load());
 }
 
 bool IsWebAddress(const std::string& address) {

@@ -12,15 +12,19 @@ namespace ProcessPort {
 // The child is reaped in the background. False when it cannot be started.
 bool SpawnDetached(const std::vector<std::string>& argv);
 
-// What became of a program started by SpawnWatched; set from the thread that waits for it.
+// What became of a program started by SpawnWatched; set from the thread that waits for it, or, when
+// the system gave no thread, asked of the system by Get without waiting.
 class SpawnWatch {
 public:
     enum State { RUNNING = 0, SUCCEEDED = 1, FAILED = 2 };
-    State Get() const { return static_cast<State>(_state.load()); }
+    State Get();
     void Set(State state) { _state.store(state); }
+    // The program Get asks after, when no thread waits for it.
+    void Ask(int pid) { _asked = pid; }
 
 private:
     std::atomic<int> _state{RUNNING};
+    int _asked = 0;
 };
 
 // Starts argv[0] (searched on PATH when it has no '/') without waiting; a thread of its own waits

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,39 +16,50 @@
 #include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "platform/shell/Threads.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using testing_support::SwitchedOff;
 
-// MARIVEL_OFF set for the span of a test, and unset again.
-class SwitchedOff {
-public:
-    explicit SwitchedOff(const char* value) { setenv("MARIVEL_OFF", value, 1); }
-    ~SwitchedOff() { unsetenv("MARIVEL_OFF"); }
-    SwitchedOff(const SwitchedOff&) = delete;
-    SwitchedOff& operator=(const SwitchedOff&) = delete;
-};
-
-}  // namespace
-
-TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
+// The names of the one list, separated by commas; a name that is no mechanism's is told once on the
+// standard error stream, naming them all, however often it is read.
+TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironmentAndTellsAnUnknownOneOnce) {
     const struct {
         const char* value;  // nullptr: unset
-        const char* name;
+        Mechanism mechanism;
         bool off;
+        const char* told;  // what the first read tells, "" for nothing
     } cases[] = {
-        {nullptr, "huge-pages", false},       {"", "huge-pages", false},
-        {"huge-pages", "huge-pages", true},   {"heap-kept,huge-pages", "huge-pages", true},
-        {"huge-pages,heap-kept", "heap-kept", true}, {"huge", "huge-pages", false},
-        {"huge-pages-x", "huge-pages", false}, {",,huge-pages,", "huge-pages", true},
+        {nullptr, Mechanism::HUGE_PAGES, false, ""},
+        {"", Mechanism::HUGE_PAGES, false, ""},
+        {"huge-pages", Mechanism::HUGE_PAGES, true, ""},
+        {"heap-kept,huge-pages", Mechanism::HUGE_PAGES, true, ""},
+        {"huge-pages,heap-kept", Mechanism::HEAP_KEPT, true, ""},
+        {",,huge-pages,", Mechanism::HUGE_PAGES, true, ""},
+        {"huge", Mechanism::HUGE_PAGES, false, "huge"},
+        {"huge-pages-x", Mechanism::HUGE_PAGES, false, "huge-pages-x"},
+        {"texel-centers,heap-trim", Mechanism::TEXEL_CENTRES, false, "texel-centers"},
+        {"texel-centers,heap-trim", Mechanism::HEAP_TRIM, true, ""},
+        {"heap-trim,texel-centers", Mechanism::HEAP_TRIM, true, ""},
     };
+    std::string names;
+    for (const char* name : MECHANISM_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
     for (const auto& c : cases) {
+        const std::string value = c.value != nullptr ? c.value : "(unset)";
         if (c.value != nullptr) {
             setenv("MARIVEL_OFF", c.value, 1);
         } else {
             unsetenv("MARIVEL_OFF");
         }
-        EXPECT_EQ(MechanismOff(c.name), c.off) << (c.value ? c.value : "(unset)") << " / " << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MechanismOff(c.mechanism), c.off) << value << " / " << MECHANISM_NAMES[static_cast<int>(c.mechanism)];
+        EXPECT_EQ(MechanismOff(c.mechanism), c.off) << value << " read again";
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(*c.told == '\0' ? std::string()
+                                  : "Marivel: MARIVEL_OFF names \"" + std::string(c.told) +
+                                        "\", which is no mechanism (they are " + names + ")\n",
+                  told)
+            << value;
     }
     unsetenv("MARIVEL_OFF");
 }
@@ -87,18 +99,27 @@ bool Resident(const char* at, std::size_t bytes, bool all) {
     return true;
 }
 
+// Whether the pages of [at, at + bytes) went back to the system: none of them resident, or no longer
+// mapped.
+bool GivenBack(const char* at, std::size_t bytes) {
+    const WholePages whole(at, bytes);
+    std::string pages(whole.Bytes() / whole.page, '\0');
+    if (mincore(whole.Begin(), whole.Bytes(), reinterpret_cast<unsigned char*>(pages.data())) != 0) return errno == ENOMEM;
+    return Resident(at, bytes, false);
+}
+
 }  // namespace
 
 TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
     if (testing_support::RanAgainWithoutHugePageHeap()) return;
     {
         // Blocks this large from the heap, not mapped on their own.
-        const SwitchedOff none("none");
+        const SwitchedOff none("");
         ASSERT_TRUE(KeepHeapGrown());
     }
     const std::size_t bytes = 12u << 20;
     for (const bool off : {true, false}) {
-        const SwitchedOff switched(off ? "huge-pages" : "none");
+        const SwitchedOff switched(off ? "huge-pages" : "");
         OfferHugePagesFor(bytes);
         char* block = static_cast<char*>(std::malloc(bytes));
         ASSERT_NE(block, nullptr);
@@ -120,24 +141,68 @@ TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
 }
 
-TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
-    const SwitchedOff none("none");
-    ASSERT_TRUE(KeepHeapGrown());
-    // Larger than any block freed before in this process: the library's own threshold, which a
-    // freed mapping raises, maps it on its own and gives it back.
+// The page faults of writing a large block after one as large was freed, and the block's pages.
+// Larger than any block freed before in this process: the library's own threshold, which a freed
+// mapping raises, maps it on its own and gives it back.
+struct LargeBlockFaults {
+    long faults = 0;
+    long pages = 0;
+};
+LargeBlockFaults FaultsOfALargeBlockAfterAFreedOne() {
     const std::size_t bytes = 30u << 20;
-    const long pages = static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
     char* first = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(first, nullptr);
     std::memset(first, 1, bytes);
     std::free(first);
     char* second = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(second, nullptr);
     const long before = Faults();
     std::memset(second, 2, bytes);
-    // A block mapped anew faults in every page; the kept one almost none.
-    EXPECT_LT(Faults() - before, pages / 10);
+    const long faults = Faults() - before;
     std::free(second);
+    return {faults, static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))};
+}
+
+TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    // A block mapped anew faults in every page; the kept one almost none.
+    const LargeBlockFaults kept = FaultsOfALargeBlockAfterAFreedOne();
+    EXPECT_LT(kept.faults, kept.pages / 10);
+    // Switched off, in a process of its own (the library keeps its settings to the end of the
+    // process), with the library's own heap in small pages.
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew",
+                                             {"MARIVEL_OFF=heap-kept", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above with MARIVEL_OFF=heap-kept.
+TEST(HeapSettings, DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew) {
+    EXPECT_FALSE(KeepHeapGrown());
+    const LargeBlockFaults anew = FaultsOfALargeBlockAfterAFreedOne();
+    EXPECT_GT(anew.faults, anew.pages * 9 / 10);
+}
+
+// The heap's free pages go back to the system when it is given back, and stay with MARIVEL_OFF
+// "heap-trim".
+TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    const std::size_t bytes = 8u << 20;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const bool off : {true, false}) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, bytes);
+        std::free(block);
+        {
+            const SwitchedOff switched(off ? "heap-trim" : "");
+            GiveBackFreeHeap();
+        }
+        // The free block's first and last pages hold the library's own records.
+        if (off) {
+            EXPECT_TRUE(Resident(block + page, bytes - 2 * page, true)) << "switched off";
+        } else {
+            EXPECT_TRUE(GivenBack(block + page, bytes - 2 * page));
+        }
+    }
 }
 
 TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNextOneAsLarge) {
@@ -169,5 +234,16 @@ TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNext
         EXPECT_TRUE(Resident(next, bytes, !off)) << (off ? "switched off" : "on");
         std::free(next);
     }
+}
+
+// Without a thread (the system gives none) nothing is made resident ahead, and nothing is held.
+TEST(HeapSettings, WithoutAThreadNothingIsMadeResidentAhead) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    RefuseThreads(true);
+    ResidentAhead ahead;
+    ahead.Start(8u << 20);
+    EXPECT_FALSE(ahead.Holding());
+    RefuseThreads(false);
 }
 #endif

@@ -33,6 +33,21 @@ inline std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
     return events + at(frame + 17, "move " + point(toX + 1, toY)) + at(frame + 20, "up");
 }
 
+// A board of the tests' own level and colours, whatever the campaign's are, on which the star at
+// (314, 386) dragged from the frame on onto the triangle to its right (DragTheStar) makes a row of
+// three.
+inline void WriteStarBoard(const GameFolder& game) {
+    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
+                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
+                               "<Line>aaaaaa</Line></Level></Levels>");
+    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
+}
+inline std::string DragTheStar(int frame) {
+    const auto at = [frame](int later, const std::string& what) { return std::to_string(frame + later) + " " + what + "\n"; };
+    return at(0, "move 314 386") + at(1, "move 315 386") + at(3, "down") + at(5, "move 325 386") +
+           at(7, "move 340 386") + at(9, "move 358 386") + at(13, "up");
+}
+
 // The frame of a script's last event.
 inline int LastFrame(const std::string& script) {
     int last = 0;

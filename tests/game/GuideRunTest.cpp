@@ -48,20 +48,6 @@ TEST_F(GuideRunTest, TheSecondSpaceOrEscapeReturnsToTheLevel) {
     }
 }
 
-// A board of the tests' own level and colours, whatever the campaign's are, on which the star at
-// (314, 386) dragged from the frame on onto the triangle to its right makes a row of three.
-void WriteStarBoard(const GameFolder& game) {
-    game.Write("PlLevels.xml", "<Levels><Level id=\"Board\" time=\"90\" chips=\"01234\"><Line>AAAAAA</Line>"
-                               "<Line>aaaaaa</Line><Line>adddda</Line><Line>adddda</Line><Line>adddda</Line>"
-                               "<Line>aaaaaa</Line></Level></Levels>");
-    game.Write("ChipSets.xml", "<ChipSets><set chips=\"01234\"/></ChipSets>");
-}
-std::string DragTheStar(int frame) {
-    const auto at = [frame](int later, const std::string& what) { return std::to_string(frame + later) + " " + what + "\n"; };
-    return at(0, "move 314 386") + at(1, "move 315 386") + at(3, "down") + at(5, "move 325 386") +
-           at(7, "move 340 386") + at(9, "move 358 386") + at(13, "up");
-}
-
 // A drag started just as a hint box opens swaps its pieces: level 3's box about the move hint opens
 // once a press beside the board has sent the level's card away, as the star is dragged. The box
 // goes, the row counts, and the box was shown.

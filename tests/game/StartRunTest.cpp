@@ -169,9 +169,9 @@ std::map<std::string, std::string> RunOnShaderCache(const testing_support::GameF
 }
 
 // The driver's programs for each kind of drawing the game does are made while the menu shows: from
-// an empty shader cache, a run on into the aquarium, its shop and level 1 with the developer's
-// splashes leaves no program in the cache that a run ending on the menu does not. A program is
-// told by its code.
+// an empty shader cache, a run on into the aquarium, its shop and a level where a drag clears pieces
+// and the developer's splashes follow leaves no program in the cache that a run ending on the menu
+// does not. A program is told by its code.
 TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOrALevel) {
     using namespace game_run;
     const std::string tank =
@@ -183,9 +183,11 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
         "</FishControl></ZOrderControlState></Variable>";
     const GameFolder game =
         OwnGame("driver",
-                OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1") +
+                OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") +
+                                     Variable(Values::SHOW_GAME_FIELD_HINTS.Name(), "bool", "false") +
                                      Variable(Values::MONEY.Name(), "int", "1000") + tank),
                 true);
+    WriteStarBoard(game);
     // The programs the driver's cache holds after a run from an empty one, by content.
     const auto programs = [&game](const std::string& name, const std::string& events, int frames) {
         std::map<std::string, std::string> files;
@@ -196,12 +198,16 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
     };
     const auto menu = programs("menu", "", 60);
     ASSERT_GT(menu.size(), 1u) << "the driver keeps no programs in " << game.root << "menu-cache";
+    // The level's card goes at a press beside the board; the developer's key F2 makes a black bomb of
+    // the piece under the pointer, which the drag sets off, whatever the pieces' colours: it clears
+    // the pieces around it.
     std::string events = Click(60, MENU_X, MENU_AQUARIUM_Y) + Click(110, PANEL_SHOP_X, PANEL_Y) + "170 key 27\n" +
-                         Click(200, PANEL_PLAY_X, PANEL_Y);
-    for (int frame = 300; frame < 360; frame += 6) events += std::to_string(frame) + " key 81\n";
+                         Click(200, PANEL_PLAY_X, PANEL_Y) + Click(280, 15, 585) + DragTheStar(300) + "302 key 113\n";
+    for (int frame = 330; frame < 360; frame += 6) events += std::to_string(frame) + " key 81\n";
     for (const auto& [code, file] : programs("on", events, 380)) {
         EXPECT_EQ(1u, menu.count(code)) << "made after the menu: " << file;
     }
+    EXPECT_LT(0, testing_support::StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name())) << "nothing was cleared";
 }
 
 // A start over the shader cache that an earlier start filled finds there every program the menu

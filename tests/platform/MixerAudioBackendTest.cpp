@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/StreamedMusic.h"
+#include "platform/shell/Threads.h"
 #include "tests/platform/WavFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,6 +40,25 @@ testing::AssertionResult WriteStereo(const std::string& path, int format, int ra
     sf_close(out);
     if (written != count) return testing::AssertionFailure() << "wrote " << written << " of " << count;
     return testing::AssertionSuccess();
+}
+
+// The output's frames a second.
+int OutputRate() {
+    int rate = 0;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
+    return rate;
+}
+
+// Waits while the stream plays, until the output has mixed `seconds` from its position `from` at
+// most (a stream that never ends): counted in the output's frames, not the clock's, which a busy
+// machine stretches. The seconds of output mixed since `from`.
+double OutputUntilEnd(MixerAudioBackend& audio, DWORD stream, QWORD from, double seconds) {
+    const double rate = OutputRate();
+    const auto mixed = [&] { return static_cast<double>(audio.GetOutputPosition() - from) / rate; };
+    while (audio.ChannelIsActive(stream) == BASS_ACTIVE_PLAYING && mixed() < seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return mixed();
 }
 
 class MixerBackendTest : public ::testing::Test {
@@ -206,15 +227,12 @@ TEST_F(MixerBackendTest, StreamPlayedOnceEndsByItselfWhileALoopGoesOn) {
     const HSTREAM loop = audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
     ASSERT_NE(0u, once);
     ASSERT_NE(0u, loop);
+    const QWORD from = audio.GetOutputPosition();
     ASSERT_EQ(TRUE, audio.StreamPlay(once, TRUE, 0));
     ASSERT_EQ(TRUE, audio.StreamPlay(loop, TRUE, BASS_SAMPLE_LOOP));
     ASSERT_EQ(TRUE, audio.ChannelSetAttributes(once, -1, 50, -101));
     ASSERT_EQ(TRUE, audio.ChannelSetAttributes(loop, -1, 50, 100));
-    const auto start = std::chrono::steady_clock::now();
-    while (audio.ChannelIsActive(once) == BASS_ACTIVE_PLAYING &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    OutputUntilEnd(audio, once, from, 2.0);
     EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(once));
     EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(loop));
     // Played again, the ended stream starts over.
@@ -363,16 +381,12 @@ TEST_F(MixerBackendTest, APlayedStreamSoundsFromItsBytesWhateverBecomesOfItsFile
     // Through the backend: the file spoilt once the play has started, the whole half second sounds.
     const HSTREAM stream = audio.StreamCreateFile(FALSE, File("again.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
     ASSERT_NE(0u, stream);
+    const QWORD from = audio.GetOutputPosition();
     ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0));
     ASSERT_EQ(TRUE, audio.ChannelSetAttributes(stream, -1, 50, -101));
     audio.WaitForStarts();
     std::ofstream(File("again.wav"), std::ios::binary | std::ios::trunc) << "no longer a sound file";
-    const auto start = std::chrono::steady_clock::now();
-    while (audio.ChannelIsActive(stream) == BASS_ACTIVE_PLAYING &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "it ended early";
+    EXPECT_GT(OutputUntilEnd(audio, stream, from, 5.0), 0.4) << "it ended early";
     EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream));
     // Played now, the spoilt file gives nothing to play, here and through the backend.
     music->Play(false);
@@ -458,6 +472,23 @@ TEST_F(MixerBackendTest, APlayReadsItsFileOffTheProgramsThread) {
         EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(stream)) << "the play " << play;
     }
     EXPECT_LT(BytesReadHere() - before, size / 10);
+}
+
+// Without a thread for the starter (the system gives none) the program's thread starts a play: the
+// track sounds to its end, and plays again.
+TEST_F(MixerBackendTest, WithoutAThreadForTheStarterThePlayStartsOnTheProgramsThread) {
+    WriteToneWav(File("short.wav"), 330, 0.2);
+    const HSTREAM stream = audio.StreamCreateFile(FALSE, File("short.wav").c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    ASSERT_NE(0u, stream);
+    RefuseThreads(true);
+    for (int play = 0; play < 2; ++play) {
+        const QWORD from = audio.GetOutputPosition();
+        ASSERT_EQ(TRUE, audio.StreamPlay(stream, TRUE, 0)) << "the play " << play;
+        ASSERT_EQ(TRUE, audio.ChannelSetAttributes(stream, -1, 50, -101));
+        EXPECT_GT(OutputUntilEnd(audio, stream, from, 2.0), 0.15) << "the play " << play;
+        EXPECT_EQ(BASS_ACTIVE_STOPPED, audio.ChannelIsActive(stream)) << "the play " << play;
+    }
+    RefuseThreads(false);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Programs started with a watch on their exit: success, a non-zero exit, and a start that fails.
+// Programs started with a watch on their exit: success, a non-zero exit, and a start that fails;
+// with a thread that waits for the exit, or without one.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/shell/Process.h"
+#include "platform/shell/Threads.h"
 
 namespace {
 
@@ -27,6 +29,15 @@ TEST(ProcessWatchTest, AProgramThatCannotStartFailsAtOnce) {
     EXPECT_EQ(SpawnWatch::FAILED, ProcessPort::SpawnWatched({"/nonexistent/marivel-opener"})->Get());
     EXPECT_EQ(SpawnWatch::FAILED, ProcessPort::SpawnWatched({"marivel-no-such-opener"})->Get());
     EXPECT_EQ(SpawnWatch::FAILED, ProcessPort::SpawnWatched({})->Get());
+}
+
+// Without a thread to wait for the program (the system gives none), the watch asks after it when
+// asked.
+TEST(ProcessWatchTest, WithoutAThreadTheWatchAsksAfterItsProgram) {
+    RefuseThreads(true);
+    EXPECT_EQ(SpawnWatch::SUCCEEDED, WaitForEnd(ProcessPort::SpawnWatched({"true"})));
+    EXPECT_EQ(SpawnWatch::FAILED, WaitForEnd(ProcessPort::SpawnWatched({"false"})));
+    RefuseThreads(false);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -299,24 +301,34 @@ TEST_F(FontTest, DemoFontsLoadFromTheirPicturesAndHoldEveryCharacterOfTheCodePag
 // The lines of a notice or a box: whole words within the width, a word wider than a line in pieces
 // that fit, a line feed a new line (an empty paragraph an empty line), the first lines only when
 // asked. A word of a megabyte wraps like any other: the widths are measured once, whatever the words,
-// so a text twice as long costs twice the characters measured, not four times.
+// and the search for a word's end steps over each of its characters once, never past its line, so a
+// text twice as long costs twice the characters measured and searched, not four times.
 TEST_F(FontTest, BoxLinesAreWholeWordsAndAWordWiderThanALineIsCutIntoPiecesThatFit) {
     AddTestFont("abc");
     using Lines = std::vector<std::string>;
-    const auto measured = [](const std::string& text) {
-        const std::size_t before = Render::fonts._decodedCharacters;
+    // The characters measured and those searched to wrap the text.
+    const auto wrapped = [](const std::string& text) {
+        const std::size_t measured = Render::fonts._decodedCharacters;
+        const std::size_t searched = ScreenMessages::_searchedCharacters;
         ScreenMessages::WrapLines(text, "test", 1.0f, 40);
-        return Render::fonts._decodedCharacters - before;
+        return std::make_pair(Render::fonts._decodedCharacters - measured, ScreenMessages::_searchedCharacters - searched);
     };
     // One long word, many words, many lines.
     for (const std::string unit : {"a", "ab ", "abc\n"}) {
         std::string text;
         for (int i = 0; i < 500; ++i) text += unit;
-        const std::size_t once = measured(text);
-        const std::size_t twice = measured(text + text);
-        ASSERT_GT(once, 0u);
-        ASSERT_LT(twice, 3 * once) << "characters measured to wrap " << text.size() << " and " << 2 * text.size()
-                                   << " bytes of \"" << unit << "\": " << once << " and " << twice;
+        const auto once = wrapped(text);
+        const auto twice = wrapped(text + text);
+        ASSERT_GT(once.first, 0u);
+        ASSERT_LT(twice.first, 3 * once.first) << "characters measured to wrap " << text.size() << " and "
+                                               << 2 * text.size() << " bytes of \"" << unit << "\": " << once.first
+                                               << " and " << twice.first;
+        // Every letter is stepped over by a search.
+        const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
+        EXPECT_GE(once.second, static_cast<std::size_t>(letters)) << "characters searched to wrap \"" << unit << "\"";
+        ASSERT_LT(twice.second, 3 * once.second) << "characters searched to wrap " << text.size() << " and "
+                                                 << 2 * text.size() << " bytes of \"" << unit << "\": " << once.second
+                                                 << " and " << twice.second;
     }
     // Eight pixels a letter, six a blank: five letters a line of 40.
     const struct {

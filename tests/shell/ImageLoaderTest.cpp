@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/Threads.h"
 #include "shell/Image.h"
 #include "shell/ImageLoader.h"
 #include "shell/ImagePrefetch.h"
@@ -56,6 +57,17 @@ protected:
         dir = MakeTempDir("img");
     }
     void TearDown() override { ImageLoader::_preferJpegForm = false; }
+
+    // The picture of 16 x 8 pixels, asked for already, was not decoded ahead and loads in place.
+    void ExpectLoadedInPlace(const std::string& name) {
+        ImagePrefetch::Settle();
+        ImagePrefetch::Pixels pixels;
+        EXPECT_FALSE(ImagePrefetch::Take(dir + name, pixels));
+        Image image;
+        ASSERT_TRUE(LoadClean(dir + name, image));
+        EXPECT_EQ(16, image.width);
+        EXPECT_EQ(8, image.height);
+    }
 
     // Loads and tells whether it succeeded without any ERROR entry.
     bool LoadClean(const std::string& name, Image& image) { return LoadWithErrors(name, image, 0); }
@@ -410,6 +422,30 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
     EXPECT_FALSE(ImagePrefetch::Take(dir + "noisy.png", pixels));
 }
 
+// With MARIVEL_OFF "decode-ahead" nothing is decoded ahead, and the load in place gives the picture;
+// so too, in a process of its own, when the system gives no thread for the decoding (told once).
+TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
+    image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    {
+        const testing_support::SwitchedOff off("decode-ahead");
+        ImagePrefetch::Ask(dir + "pic.png");
+    }
+    ExpectLoadedInPlace("pic.png");
+    std::string output;
+    EXPECT_TRUE(testing_support::PassesAlone("ImageLoaderTest.DISABLED_NoThreadToDecodeAhead", {}, &output));
+    EXPECT_EQ(1, testing_support::CountOf(output, "Marivel: no thread for decoding pictures ahead")) << output;
+}
+
+// Run by the case above.
+TEST_F(ImageLoaderTest, DISABLED_NoThreadToDecodeAhead) {
+    image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    RefuseThreads(true);
+    ImagePrefetch::Ask(dir + "pic.png");
+    ImagePrefetch::Ask(dir + "pic.png");
+    RefuseThreads(false);
+    ExpectLoadedInPlace("pic.png");
+}
+
 TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {
     unsigned char* buffer = ImageBuffers::Picture();
     for (int i = 0; i < 100 * 60; ++i) {
@@ -465,6 +501,8 @@ TEST_F(ImageLoaderTest, ExpandToPowerOfTwoKeepsTheBottomLeftCorner) {
     }
 }
 
+// The buffers give their pages back once a picture passed through them (not with MARIVEL_OFF
+// "picture-buffers"), and the next picture decodes whole.
 TEST_F(ImageLoaderTest, BuffersGiveTheirPagesBackAndTheNextPictureDecodesWhole) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     // Pages of the picture buffer's first megabyte that are resident.
@@ -480,6 +518,12 @@ TEST_F(ImageLoaderTest, BuffersGiveTheirPagesBackAndTheNextPictureDecodesWhole) 
     Image image;
     ASSERT_TRUE(LoadClean(dir + "large.png", image));
     EXPECT_GT(resident(), 200);
+    {
+        // Kept with MARIVEL_OFF "picture-buffers".
+        const testing_support::SwitchedOff off("picture-buffers");
+        ImageBuffers::GiveBack();
+        EXPECT_GT(resident(), 200) << "switched off";
+    }
     ImageBuffers::GiveBack();
     EXPECT_LT(resident(), 2);
 

@@ -28,12 +28,16 @@ using testing_support::ProgramRun;
 // Frames a run may draw past a stop request before the frame limit ends it.
 constexpr int LATE_FRAMES = 20;
 
-// The number of the last frame a run presented, from its --frame-times file (0 for none).
-int LastFrame(const std::string& frameTimes) {
+// Whether a run asked to stop before the frame presented that frame at most and the one before at
+// least, by its --frame-times file: a failure too when the file is missing or tells no frame.
+testing::AssertionResult StoppedAt(const std::string& frameTimes, int frame) {
     std::istringstream lines(ReadFile(frameTimes));
     int last = 0;
     for (std::string line; std::getline(lines, line);) last = std::atoi(line.c_str());
-    return last;
+    if (last <= 0) return testing::AssertionFailure() << "no frame in " << frameTimes;
+    if (last > frame) return testing::AssertionFailure() << "frames drawn after the stop request, to " << last;
+    if (last < frame - 1) return testing::AssertionFailure() << "the run ended before the stop request, at " << last;
+    return testing::AssertionSuccess();
 }
 
 class MarivelRunTest : public testing_support::ProgramTest {
@@ -138,7 +142,7 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
         EXPECT_EQ(0, run.Wait());
         const std::string log = ReadFile(folder + "log.htm");
         if (c.frame > 0) {
-            EXPECT_LE(LastFrame(times), c.frame) << "frames drawn after the stop request";
+            EXPECT_TRUE(StoppedAt(times, c.frame));
         } else {
             EXPECT_EQ(0, CountOf(log, "Demo content started")) << "the stop request was answered after the start-up";
         }
@@ -171,7 +175,7 @@ TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopReq
                    player + "errors.txt");
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(0, run.Wait());
-    EXPECT_LE(LastFrame(player + "times.txt"), frame) << "frames drawn after the stop request";
+    EXPECT_TRUE(StoppedAt(player + "times.txt", frame));
     const std::string log = ReadFile(profile + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(1, CountOf(log, "the folder \"" + path.substr(0, 2000)));

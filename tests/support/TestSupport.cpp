@@ -52,6 +52,10 @@ bool EnvironmentSet(const char* name) {
     return value != nullptr && *value != 0;
 }
 
+SwitchedOff::SwitchedOff(const char* names) { setenv("MARIVEL_OFF", names, 1); }
+
+SwitchedOff::~SwitchedOff() { unsetenv("MARIVEL_OFF"); }
+
 void SettleTempDirs(bool shared, bool passed) {
     for (const std::string& dir : TempDirs(shared)) {
         std::error_code ignored;
@@ -139,6 +143,16 @@ bool AdvisedHugePages(std::uintptr_t address) {
     return false;
 }
 
+testing::AssertionResult PassesAlone(const std::string& test, const std::vector<std::string>& env,
+                                     std::string* output) {
+    const std::string folder = MakeTempDir("alone");
+    const int code = RunTestCases(test, env, folder, folder + "out.txt");
+    const std::string text = ReadFile(folder + "out.txt");
+    if (output != nullptr) *output = text;
+    if (code == 0 && text.find("[  PASSED  ] 1 test.") != std::string::npos) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << test << " run alone with " << testing::PrintToString(env) << ":\n" << text;
+}
+
 bool RanAgainWithoutHugePageHeap() {
     const char* const set = std::getenv("GLIBC_TUNABLES");
     std::istringstream entries(set != nullptr ? set : "");
@@ -153,13 +167,8 @@ bool RanAgainWithoutHugePageHeap() {
     }
     if (!hugePageHeap) return false;
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const std::string folder = MakeTempDir("again");
-    const int code = RunTestCases(std::string(test.test_suite_name()) + "." + test.name(), {"GLIBC_TUNABLES=" + tunables},
-                                  folder, folder + "out.txt");
-    const std::string output = ReadFile(folder + "out.txt");
-    EXPECT_TRUE(code == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
-        << "run again without glibc.malloc.hugetlb in GLIBC_TUNABLES:\n"
-        << output;
+    EXPECT_TRUE(PassesAlone(std::string(test.test_suite_name()) + "." + test.name(), {"GLIBC_TUNABLES=" + tunables}))
+        << "run again without glibc.malloc.hugetlb in GLIBC_TUNABLES";
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -22,6 +25,15 @@ std::string EnterTempDir(const std::string& hint, std::string* previous);
 void SettleTempDirs(bool shared, bool passed);
 // Whether the environment variable is set to something.
 bool EnvironmentSet(const char* name);
+// MARIVEL_OFF set to the names for the span of a scope, and unset again
+// (platform/shell/MechanismSwitch.h).
+class SwitchedOff {
+public:
+    explicit SwitchedOff(const char* names);
+    ~SwitchedOff();
+    SwitchedOff(const SwitchedOff&) = delete;
+    SwitchedOff& operator=(const SwitchedOff&) = delete;
+};
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
@@ -37,6 +49,11 @@ std::string FixturePath(const std::string& relative);
 // Whether the mapping of this process that holds the address is advised as huge pages ("hg"
 // among its flags in /proc/self/smaps).
 bool AdvisedHugePages(std::uintptr_t address);
+// Runs the one case of this test program ("Suite.Case", a disabled one too) again in a process of
+// its own, with the environment entries given (see ChildEnvironment): a success when it passed. Its
+// output (standard output and error) goes to *output.
+testing::AssertionResult PassesAlone(const std::string& test, const std::vector<std::string>& env,
+                                     std::string* output = nullptr);
 // With glibc.malloc.hugetlb in GLIBC_TUNABLES the C library offers its whole heap as huge pages
 // itself, which hides whether our own offer is made: a case that tests it calls this first and
 // returns on true, its result that of the case run again in this program started without it.

@@ -13,6 +13,7 @@
 #include "platform/render/D3D8.h"
 #include "platform/render/D3DX.h"
 #include "platform/render/GlBackend.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ protected:
         ASSERT_NE(window, nullptr);
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
+        MakeDevice();
+    }
+
+    // A device in a scene, its logical units pixels; the one before goes.
+    void MakeDevice() {
+        if (device != nullptr) device->Release();
+        device = nullptr;
         D3DPRESENT_PARAMETERS p;
         p.BackBufferWidth = W;
         p.BackBufferHeight = H;
@@ -395,6 +403,41 @@ TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
     }
 }
 
+// Where every pixel of a batch of a quarter of the viewport or more samples a texel's centre, the
+// texture is sampled nearest (what linear filtering gives there, for less work); not in a smaller
+// batch, nor with MARIVEL_OFF "texel-centres".
+TEST_F(GlBackend, ALargeBatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "switched off" : "on");
+        {
+            // Read when the device is made.
+            const testing_support::SwitchedOff switched(off ? "texel-centres" : "");
+            MakeDevice();
+        }
+        IDirect3DTexture8* picture = Solid(0xFF808080, D3DFMT_A8R8G8B8, 64, 32);
+        device->SetTexture(0, picture);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        // The filter the texture is sampled with, once the quad of its size at (x, 0) is drawn.
+        const auto sampled = [&](float x, float size) {
+            const float side = size / 64.0f;
+            const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
+                               {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
+            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+            device->EndScene();
+            Read();
+            device->BeginScene();
+            GLint filter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+            return filter;
+        };
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(0, 64)) << "the whole viewport";
+        EXPECT_EQ(GL_LINEAR, sampled(8, 16)) << "an eighth of the viewport";
+        device->SetTexture(0, nullptr);
+        picture->Release();
+    }
+}
+
 TEST_F(GlBackend, DepthClipPlanesAndCulling) {
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -428,8 +471,8 @@ TEST_F(GlBackend, DepthClipPlanesAndCulling) {
 }
 
 // Clip planes upright on the screen keep the pixels whose centre they keep, for whole and
-// fractional edges, any of the sides, under a scaled view, an edge far off the screen, and again
-// after a clear between two clipped draws.
+// fractional edges, any of the sides, under a scaled view, edges far off the screen, and again
+// after a clear between two clipped draws. The scissor that cuts them stays inside the viewport.
 TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
     struct Case {
         const char* name;
@@ -444,6 +487,9 @@ TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
         {"scaled view", {{1, 0, 0, -5}, {0, 1, 0, -4}}, 2, 10, W, 8, H},
         {"nothing kept", {{0, 0, 0, -1}}, 1, 0, 0, 0, 0},
         {"an edge far beyond the screen", {{1, 0, 0, -1e12f}}, 1, 0, 0, 0, 0},
+        {"an edge far above the screen", {{0, 1, 0, -1e12f}}, 1, 0, 0, 0, 0},
+        {"edges far before the screen", {{1, 0, 0, 1e12f}, {0, 1, 0, 1e12f}}, 1, 0, W, 0, H},
+        {"an edge far below the screen", {{0, -1, 0, -1e12f}}, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,6 +513,12 @@ TEST_F(GlBackend, UprightClipPlanesKeepThePixelsWhoseCentreTheyKeep) {
                 }
             }
             EXPECT_EQ(0, wrong) << "pass " << pass;
+            GLint box[4] = {};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] >= 0 && box[3] >= 0 && box[0] + box[2] <= W &&
+                        box[1] + box[3] <= H)
+                << "pass " << pass << ": the scissor box " << box[0] << ", " << box[1] << ", " << box[2] << " x "
+                << box[3];
         }
     }
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
