@@ -1,5 +1,5 @@
-// The X errors of the program's display, the loss of its window and the window manager's full
-// screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
+// The X errors of the program's display, the loss of its window, its showing and the window
+// manager's full screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
 // Status) must not reach other sources of a unity batch.
 //
 // Xlib's own handlers end the process with exit(): on any X error, and when the connection to the
@@ -167,6 +167,18 @@ bool AskFullScreen(bool fullScreen) {
     event.xclient.data.l[3] = 1;  // asked by the program itself
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+    return true;
+}
+
+bool MapWindow() {
+    if (watchedWindow == 0 || windowLost) return false;
+    XMapRaised(watchedDisplay, watchedWindow);
+    // Without a window manager nobody gives the window the keyboard: it takes it (mapped at once).
+    if (!HasWindowManager(watchedDisplay)) {
+        XSync(watchedDisplay, False);
+        XSetInputFocus(watchedDisplay, watchedWindow, RevertToNone, CurrentTime);
+    }
+    XFlush(watchedDisplay);
     return true;
 }
 

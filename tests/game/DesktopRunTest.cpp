@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,6 +302,36 @@ public:
         XDestroyWindow(x, game);
         XSync(x, False);
         return true;
+    }
+
+    // The window manager's part taken by the test itself (the root's requests redirected to it, as
+    // a window manager that starts takes them), and left again.
+    bool RedirectRoot(bool on) {
+        Display* x = Connection();
+        if (x == nullptr) return false;
+        XSelectInput(x, DefaultRootWindow(x), on ? SubstructureRedirectMask : NoEventMask);
+        XSync(x, False);
+        return true;
+    }
+    // Waits for the game's request to show its window, redirected to the test, within the limit:
+    // granted as a window manager that runs grants it, or dropped as one that is starting drops it.
+    bool TakeMapRequest(bool grant, int seconds) {
+        Display* x = Connection();
+        if (x == nullptr) return false;
+        for (int waited = 0; waited < seconds * 100;) {
+            if (XPending(x) == 0) {
+                pollfd connection = {ConnectionNumber(x), POLLIN, 0};
+                if (poll(&connection, 1, 10) == 0) ++waited;
+                continue;
+            }
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
+            if (grant) XMapWindow(x, event.xmaprequest.window);
+            XSync(x, False);
+            return true;
+        }
+        return false;
     }
 
     XServer(const XServer&) = delete;
@@ -733,4 +764,55 @@ TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
         EXPECT_EQ(on ? 2 : 0, testing_support::CountOf(stored, fullScreen)) << stored;
         EXPECT_TRUE(game->LogIsClean(home));
     }
+}
+
+// A window manager that starts as the game shows its window drops the request (openbox does, between
+// taking the screen and handling its first events; the test plays that part): the start does not
+// wait for ever. The game asks again, and the window shown is framed by openbox once it runs; a
+// stop request while the window waits for its showing ends the game at once, saved, before its first
+// frame and its start script. The time limits only end a hang.
+TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStartNorKeepsAStopWaiting) {
+    const int LIMIT = 60;
+    // The game started on a server of its own whose window manager's part the test plays, its
+    // request to show the window dropped; then the case.
+    const auto start = [&](const std::string& name, const std::vector<std::string>& args,
+                           const std::function<void(XServer&, ProgramRun&)>& then) {
+        SCOPED_TRACE(name);
+        XServer x("1024x768x24", "");
+        ASSERT_EQ("", x.failure);
+        ASSERT_TRUE(x.RedirectRoot(true));
+        ProgramRun run(game->data, Home(name), args, game->root + name + ".err", x.Environment());
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(x.TakeMapRequest(false, LIMIT));
+        then(x, run);
+    };
+    start("wm-start", {"--events", game->Events("wm-start", NAME), "--fixed-step", "20", "--frames", "100"},
+          [&](XServer& x, ProgramRun& run) {
+              ASSERT_TRUE(x.TakeMapRequest(true, LIMIT)) << "the game waits for a window manager that dropped its request";
+              ASSERT_TRUE(x.RedirectRoot(false));
+              ASSERT_EQ("", x.StartWindowManager());
+              // Framed while the game runs its frames.
+              bool framed = false;
+              run.WaitUntil(
+                  [&] {
+                      framed = framed || x.GameWindow().top > 0;
+                      return false;
+                  },
+                  LIMIT);
+              EXPECT_TRUE(framed);
+              EXPECT_EQ(0, run.Wait(LIMIT));
+              EXPECT_TRUE(game->LogIsClean(Home("wm-start")));
+          });
+    const std::string times = game->root + "wm-stop-times.txt";
+    start("wm-stop", {"--fixed-step", "20", "--frames", "1000000", "--frame-times", times},
+          [&](XServer&, ProgramRun& run) {
+              run.Signal(SIGTERM);
+              EXPECT_EQ(0, run.Wait(LIMIT)) << "the stop request waits for the window";
+              const std::string log = game->Log(Home("wm-stop"));
+              EXPECT_NE(std::string::npos, log.find("Application shutdown!")) << log;
+              EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the start went on";
+              EXPECT_EQ("", ReadFile(times)) << "frames drawn after the stop request";
+              // Saved over the seeded copy, which became the backup.
+              EXPECT_TRUE(testing_support::FileExists(testing_support::ProfileFolder(Home("wm-stop")) + "Storage.xml.bak"));
+          });
 }
