@@ -133,9 +133,10 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen) {
         x.xproperty.atom != XInternAtom(x.xproperty.display, "_NET_WM_STATE", False)) {
         return false;
     }
-    // The state as it is now: an older notice of another change reads the same and tells nothing.
+    // The state as it is now: an older notice of another change reads the same and tells nothing. A
+    // window destroyed meanwhile has no state left to read: it keeps the one it had.
     const bool now = HoldsFullScreen(x.xproperty.display, watchedWindow);
-    if (now == lastFullScreen) return false;
+    if (windowLost || now == lastFullScreen) return false;
     lastFullScreen = now;
     fullScreen = now;
     return true;
