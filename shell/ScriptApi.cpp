@@ -53,15 +53,21 @@ T GetDeclaredOrDef(const std::string& name) {
     return PermanentStorage::GetOrDef<Scope, T>(name, *defaultValue);
 }
 
-// Our own addition: a list of records, one a child element of the file's root, each a table of
-// its attributes' texts ("tanks.xml": the tanks), every one with the attributes that fields names.
-// A file that cannot be read, lists no record or one without such an attribute stops the script
-// with the fault's words: what the scripts build on the list cannot be built without it.
-luabind::object ReadRecords(lua_State* L, const std::string& fileName, const luabind::object& fields) {
+// Our own addition: a list of records, one a child element of the file's root (named rootName),
+// each a table of its attributes' texts ("tanks.xml": the tanks), every one with the attributes that
+// fields names. A file that cannot be read, begins with another element, lists no record or one
+// without such an attribute stops the script with the fault's words: what the scripts build on the
+// list cannot be built without it.
+luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std::string& rootName,
+                            const luabind::object& fields) {
     ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) throw ScriptError(document->GetFaultText(fileName));
     root->MarkVisitedTree();
+    if (root->NameRef() != rootName) {
+        throw ScriptError(fileName + ": the file begins with the element \"" + root->NameRef() + "\" where " +
+                          rootName + " belongs");
+    }
     luabind::object records = luabind::newtable(L);
     int n = 0;
     for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
@@ -79,7 +85,7 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const lua
             }
         }
     }
-    if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + root->GetName() + " is empty)");
+    if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + rootName + " is empty)");
     return records;
 }
 

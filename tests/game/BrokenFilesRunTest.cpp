@@ -183,11 +183,11 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
     }
 }
 
-// A tanks.xml that cannot be read, lists no tank or lists one without its catalogue: the game
-// cannot start without its tanks. One box names the fault and the file, and a click on it ends
-// the game with 1; no script stops on a tank that is not there (the menu's Aquarium, clicked, would
-// show a black tank). The fault is told once on the standard error stream, and Ann's profile stays
-// as it was.
+// A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
+// catalogue: the game cannot start without its tanks. One box names the fault and the file, and a
+// click on it ends the game with 1; no script stops on a tank that is not there (the menu's
+// Aquarium, clicked, would show a black tank). The fault is told once on the standard error stream,
+// and Ann's profile stays as it was.
 TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultToldOnce) {
     const struct {
         const char* what;
@@ -200,6 +200,12 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
          "tanks.xml, line 1: the file cannot be read as XML: found the end of the text where \"<\" is expected"},
         {"without a tank", [](const GameFolder& g) { g.Write("tanks.xml", "<Tanks>\r\n</Tanks>\r\n"); },
          "tanks.xml: the file lists nothing (its Tanks is empty)"},
+        {"another list",
+         [](const GameFolder& g) {
+             g.Write("tanks.xml", Replaced(Replaced(ReadFile(g.data + "tanks.xml"), "<Tanks>", "<Levels>"), "</Tanks>",
+                                           "</Levels>"));
+         },
+         "tanks.xml: the file begins with the element \"Levels\" where Tanks belongs"},
         {"a tank without its catalogue",
          [](const GameFolder& g) {
              g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));
