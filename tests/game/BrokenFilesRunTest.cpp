@@ -140,6 +140,13 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "Your profile {profile}Storage.xml holds values of the wrong kind: 'Current Tank' holds a whole number where a "
          "text belongs. Each is kept in the profile under its name followed by \" broken\", and the game goes on with "
          "its usual value."},
+        {"a tank catalogue outside the game's folder",
+         [](const GameFolder& g) {
+             WriteFile(g.root + "outside.xml", ReadFile(g.data + "screens/tank_content.xml"));
+             g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), "catalogue=\"screens\\tank_content.xml\"",
+                                           "catalogue=\"..\\outside.xml\""));
+         },
+         Click(40, 400, 335), "..\\outside.xml: the file lies outside the game's folder; it is not read"},
         {"a profile with another root element",
          [](const GameFolder& g) {
              std::string profile = testing_support::NeonBuyerProfile(std::to_string(MONEY));
