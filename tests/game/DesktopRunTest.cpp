@@ -619,15 +619,17 @@ TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes
     // The name given, the window resized by the player: then it goes.
     const std::string stored = destroyed(
         "destroyed",
-        {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"), "--fixed-step", "20", "--frames", "1000000"},
+        {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"), "--fixed-step", "20", "--frames",
+         "1000000"},
         [&](ProgramRun& run) { return run.WaitUntil([&] { return x.GameWindow().width == 700; }, 180); });
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\">")) << stored;
     EXPECT_EQ("700", StoredValue(stored, Values::WINDOW_WIDTH.Name()));
     EXPECT_EQ(0, testing_support::CountOf(stored, FullScreenOn())) << stored;
     // Full screen from the start: it goes once the frames run (the desktop's state long taken in).
     SeedFullScreen();
+    const std::string log = testing_support::ProfileFolder(Home("destroyed-full")) + "log.htm";
     const std::string full = destroyed("destroyed-full", {"--fixed-step", "20", "--real-time"}, [&](ProgramRun& run) {
-        return run.WaitForText(testing_support::ProfileFolder(Home("destroyed-full")) + "log.htm", "Frames keep to the") &&
+        return run.WaitForText(log, "Frames keep to the") &&
                run.WaitUntil([&] { return x.GameWindow().width == 1024; }, 180);
     });
     EXPECT_EQ(2, testing_support::CountOf(full, FullScreenOn())) << full;
@@ -805,7 +807,8 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
     };
     start("wm-start", {"--events", game->Events("wm-start", NAME), "--fixed-step", "20", "--frames", "100"},
           [&](XServer& x, ProgramRun& run) {
-              ASSERT_TRUE(x.TakeMapRequest(true, LIMIT)) << "the game waits for a window manager that dropped its request";
+              ASSERT_TRUE(x.TakeMapRequest(true, LIMIT))
+                  << "the game waits for a window manager that dropped its request";
               ASSERT_TRUE(x.RedirectRoot(false));
               ASSERT_EQ("", x.StartWindowManager());
               // Framed while the game runs its frames.
@@ -830,6 +833,7 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
               EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the start went on";
               EXPECT_EQ("", ReadFile(times)) << "frames drawn after the stop request";
               // Saved over the seeded copy, which became the backup.
-              EXPECT_TRUE(testing_support::FileExists(testing_support::ProfileFolder(Home("wm-stop")) + "Storage.xml.bak"));
+              const std::string profile = testing_support::ProfileFolder(Home("wm-stop"));
+              EXPECT_TRUE(testing_support::FileExists(profile + "Storage.xml.bak"));
           });
 }

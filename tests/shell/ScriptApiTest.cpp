@@ -111,7 +111,8 @@ TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes)
               dir + "empty.xml: the file lists nothing (its Tanks is empty)");
     EXPECT_EQ(RunLua("ReadRecords('" + dir + "levels.xml', 'Tanks', {})"),
               dir + "levels.xml: the file begins with the element \"Levels\" where Tanks belongs");
-    EXPECT_EQ(RunLua("ReadRecords('" + dir + "missing.xml', 'Tanks', {})"), dir + "missing.xml: the file does not exist");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "missing.xml', 'Tanks', {})"),
+              dir + "missing.xml: the file does not exist");
 }
 
 TEST_F(ScriptApiTest, PauseReturnsNothing) {
