@@ -2,9 +2,11 @@
 
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "platform/FilePort.h"
 
 TemplateInstanceControl::TemplateInstanceControl(const ObjectWeakPointer<Control>& parent,
                                                  const ObjectWeakPointer<XmlElement>& xml)
@@ -44,7 +46,15 @@ XmlFileControl::XmlFileControl(const ObjectWeakPointer<Control>& parent, const O
     if (file == NULL) {
         return;
     }
-    const ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(file->GetStringAttribute("name")));
+    // Content reads the game's own files: one named outside its folder is refused.
+    const std::string name = file->GetStringAttribute("name");
+    if (!FilePort::IsInsideFolder(name)) {
+        const std::string what = "the file lies outside the game's folder; it is not read";
+        ReportError(name + ": " + what);
+        PlayerNotice::TellFileFault(name, what);
+        return;
+    }
+    const ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(name));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) {
         return;

@@ -77,15 +77,17 @@ bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8) {
 }
 
 std::string ShownText(const std::string& text, bool utf8) {
+    const char* const ellipsis = utf8 ? "..." : "\x85";
     std::string shown;
     std::size_t at = 0;
     while (at < text.size()) {
+        if (shown.size() >= MAX_SHOWN_TEXT) return shown.append(ellipsis);
         const std::size_t wordEnd = std::min(text.find_first_of(" \n", at), text.size());
         std::size_t keep = wordEnd - at;
         if (keep > MAX_SHOWN_WORD) {
             keep = MAX_SHOWN_WORD;
             while (keep > 0 && !IsCharacterStart(text, at + keep, utf8)) --keep;
-            shown.append(text, at, keep).append(utf8 ? "..." : "\x85");
+            shown.append(text, at, keep).append(ellipsis);
         } else {
             shown.append(text, at, keep);
         }

@@ -21,11 +21,15 @@ void Tell(const std::string& text);
 bool IsEchoed(const std::string& text);
 
 // A word (a run without a blank or a line feed) longer than MAX_SHOWN_WORD bytes is shown cut
-// there, ending in an ellipsis, in a notice, a box and on the standard error stream alike: a path
-// or a value read from a file can be a megabyte.
+// there, ending in an ellipsis, and a text ends after the word that reaches MAX_SHOWN_TEXT bytes,
+// in a notice, a box and on the standard error stream alike: a path or a value read from a file
+// can be a megabyte.
 constexpr std::size_t MAX_SHOWN_WORD = 256;
+constexpr std::size_t MAX_SHOWN_TEXT = 4096;
 // The text so; the ellipsis is three dots in UTF-8 text (whose ellipsis no font of ours holds),
-// else the code page's.
+// else the code page's. A text read from a file (content, settings) is cut so once, where it is
+// read, in UTF-8's way (its three dots are the same bytes in the code page): what shows it, draws
+// it or logs it has it short and alike.
 std::string ShownText(const std::string& text, bool utf8);
 // Whether text may be cut before text[at]: not inside a character of several bytes of UTF-8 text.
 bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8);

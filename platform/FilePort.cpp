@@ -105,6 +105,23 @@ std::string NormalizePath(const std::string& path) {
     return result;
 }
 
+bool IsInsideFolder(const std::string& path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return false;
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const std::string component = path.substr(start, end - start);
+        if (component == "..") {
+            if (--depth < 0) return false;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::FILE* Open(const std::string& path, const char* mode) {
     const std::string normalized = NormalizePath(path);
     struct stat st {};

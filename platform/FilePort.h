@@ -21,6 +21,10 @@ namespace FilePort {
 // are kept as written, so a path for a new file keeps its new name.
 std::string NormalizePath(const std::string& path);
 
+// Whether a path as content writes it lies inside the folder it is read from: relative, and no
+// ".." leads above that folder.
+bool IsInsideFolder(const std::string& path);
+
 // fopen through NormalizePath. A folder is never opened as a file (null with errno EISDIR).
 std::FILE* Open(const std::string& path, const char* mode);
 

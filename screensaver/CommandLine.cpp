@@ -30,33 +30,27 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
 }
 
 bool ParseWindowHandle(const std::string& text, WindowHandle& handle) {
-    // Hexadecimal as X11's tools print window ids: "0x" and one to eight digits.
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        if (text.size() > 10) return false;
-        WindowHandle value = 0;
-        for (size_t i = 2; i < text.size(); ++i) {
-            const char c = text[i];
-            int digit = 0;
-            if (c >= '0' && c <= '9') {
-                digit = c - '0';
-            } else if (c >= 'a' && c <= 'f') {
-                digit = c - 'a' + 10;
-            } else if (c >= 'A' && c <= 'F') {
-                digit = c - 'A' + 10;
-            } else {
-                return false;
-            }
-            value = value * 16 + static_cast<WindowHandle>(digit);
-        }
-        handle = value;
-        return true;
-    }
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    WindowHandle value = static_cast<WindowHandle>(text[0] - '0');
-    for (size_t i = 1; i < text.size(); ++i) {
+    // Decimal, or hexadecimal after "0x" as X11's tools print window ids; up to X11's largest id
+    // either way.
+    constexpr WindowHandle LARGEST = 0xFFFFFFFFu;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const WindowHandle base = hex ? 16 : 10;
+    const size_t first = hex ? 2 : 0;
+    // A decimal's leading zero only stands alone.
+    if (text.size() == first || (!hex && text[0] == '0' && text.size() > 1)) return false;
+    WindowHandle value = 0;
+    for (size_t i = first; i < text.size(); ++i) {
         const char c = text[i];
-        if (c < '0' || c > '9' || value == 0 || value >= 100000000) return false;
-        value = value * 10 + static_cast<WindowHandle>(c - '0');
+        WindowHandle digit = base;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<WindowHandle>(c - '0');
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = static_cast<WindowHandle>(c - 'a' + 10);
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = static_cast<WindowHandle>(c - 'A' + 10);
+        }
+        if (digit >= base || value > (LARGEST - digit) / base) return false;
+        value = value * base + digit;
     }
     handle = value;
     return true;

@@ -12,9 +12,9 @@ using WindowHandle = std::uintptr_t;
 // The program's arguments after its own name, joined with single blanks.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-// A strict unsigned decimal of at most nine digits, no leading zero, or "0x" (or "0X") and one to
-// eight hexadecimal digits of either case (X11's window ids as xwininfo prints them); writes handle
-// only on success.
+// A strict unsigned decimal without a leading zero, or "0x" (or "0X") and hexadecimal digits of
+// either case (X11's window ids as xwininfo prints them), at most 4294967295 (0xFFFFFFFF) either
+// way; writes handle only on success.
 bool ParseWindowHandle(const std::string& text, WindowHandle& handle);
 
 // Options: the empty line, "/c" alone (handle 0), or "/c" then a blank or ":" and a handle.

@@ -103,8 +103,10 @@ public:
               "the value " + Quoted(value) + " of " + expected + " is neither true nor false; " + keeps);
     }
 
+    // The words cut once, here: a line (a path) can be megabytes, which the log, the box and the
+    // standard error stream then show alike.
     void Fault(const std::string& check, const std::string& words) {
-        _settings.faults.push_back(SettingsFault{_line, check, words});
+        _settings.faults.push_back(SettingsFault{_line, check, PlayerNotice::ShownText(words, true)});
     }
 
 private:

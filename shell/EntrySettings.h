@@ -14,7 +14,8 @@ bool ReadNvp(const std::string& str, std::string& name, std::string& value);
 // A line of the settings file that could not be read: its setting keeps its default.
 struct SettingsFault {
     int line = 0;
-    // The check the line failed (for the log) and what is wrong, in words.
+    // The check the line failed (for the log) and what is wrong, in words (cut as shown,
+    // PlayerNotice::ShownText).
     std::string check;
     std::string words;
 };

@@ -185,7 +185,10 @@ std::vector<std::string> ScreenMessages::WrapLines(const std::string& text, cons
 // ---- notices
 
 void ScreenMessages::DrawNotice(ApplicationPorts& ports, float dt) {
-    if (_notice.empty() && !PlayerNotice::Take(&_notice)) return;
+    if (_notice.empty()) {
+        if (!PlayerNotice::Take(&_notice)) return;
+        _notice = ShownText(_notice);
+    }
     const float left = NOTICE_SECONDS - _noticeShown;
     if (!ports.DrawNotice(_notice, left < NOTICE_FADE_SECONDS ? left / NOTICE_FADE_SECONDS : OPAQUE)) return;
     _noticeShown += dt;
@@ -209,7 +212,13 @@ ScreenMessages::ButtonRect ScreenMessages::BoxButtonRect(int count, int index) {
 
 void ScreenMessages::ShowBoxFirst(const PlayerNotice::Box& box) {
     if (_hasBox) PlayerNotice::PostBox(_box);
+    Show(box);
+}
+
+void ScreenMessages::Show(const PlayerNotice::Box& box) {
+    // Cut once, for every frame that draws it.
     _box = box;
+    _box.text = ShownText(box.text);
     _hasBox = true;
     _pressedButton = -1;
     _heldKey = 0;
@@ -217,10 +226,9 @@ void ScreenMessages::ShowBoxFirst(const PlayerNotice::Box& box) {
 
 void ScreenMessages::DrawBox(ApplicationPorts& ports) {
     if (!_hasBox) {
-        if (!PlayerNotice::TakeBox(&_box)) return;
-        _hasBox = true;
-        _pressedButton = -1;
-        _heldKey = 0;
+        PlayerNotice::Box box;
+        if (!PlayerNotice::TakeBox(&box)) return;
+        Show(box);
     }
     int hovered = -1;
     const int count = static_cast<int>(_box.buttons.size());
@@ -309,7 +317,7 @@ bool ScreenMessages::DrawNoticeOnDevice(const std::string& text, float alpha) {
     if (font == nullptr) return false;
     const float scale = TextScale(font);
     const int textX = NOTICE_MARGIN + NOTICE_PADDING_X;
-    const std::vector<std::string> lines = WrapLines(ShownText(text), font, scale, SCREEN_WIDTH - 2 * textX);
+    const std::vector<std::string> lines = WrapLines(text, font, scale, SCREEN_WIDTH - 2 * textX);
     const int lineHeight = LineHeight(font, scale);
     const int height = lineHeight * static_cast<int>(lines.size()) + 2 * NOTICE_PADDING_Y;
     // Below the screens' top bar, so that what it shows (the money, Done) stays in sight.
@@ -339,7 +347,7 @@ bool ScreenMessages::DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered) 
     const int room = SCREEN_HEIGHT - BOX_BORDER - BOX_CAPTION_TOP - lineHeight - BOX_CAPTION_GAP -
                      (first.y + first.height + BOX_PADDING);
     const std::size_t fits = static_cast<std::size_t>(std::max(1, room / lineHeight));
-    std::vector<std::string> lines = WrapLines(ShownText(box.text), font, scale, BOX_WIDTH - 2 * BOX_PADDING, fits + 1);
+    std::vector<std::string> lines = WrapLines(box.text, font, scale, BOX_WIDTH - 2 * BOX_PADDING, fits + 1);
     if (lines.size() > fits) {
         lines.resize(fits);
         lines.back() += " ...";

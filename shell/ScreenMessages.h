@@ -41,11 +41,12 @@ public:
     // The drawing of the running program's ports, on the render device (logical coordinates).
     // The picture dimmed with "Paused" (the content's text for it) in the middle.
     static void DrawPauseOnDevice();
-    // A notice (opacity 0..1) below the screens' top bar; false when no font can show it yet.
+    // A notice (opacity 0..1) below the screens' top bar; false when no font can show it yet. Its
+    // text as shown (ShownText, cut when the notice was taken).
     static bool DrawNoticeOnDevice(const std::string& text, float alpha);
     // A box over the dimmed picture, the button under the pointer (hovered, -1 for none) lit, in
     // the content's text font or, while it has none, the font built into the program; false when
-    // there is no device to draw it on.
+    // there is no device to draw it on. Its text as shown, as DrawNoticeOnDevice's.
     static bool DrawBoxOnDevice(const PlayerNotice::Box& box, int hovered);
 
     // The text as a notice or a box shows it in the device's characters (PlayerNotice::ShownText).
@@ -62,6 +63,8 @@ public:
     static inline std::size_t _searchedCharacters = 0;
 
 private:
+    // The box up from now on, its text cut as shown.
+    void Show(const PlayerNotice::Box& box);
     void AnswerBox(int button);
 
     std::string _notice;

@@ -8,6 +8,7 @@
 #include "core/Message.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "core/Point.h"
 #include "core/XmlAttribute.h"
 #include "core/XmlElement.h"
@@ -53,33 +54,41 @@ T GetDeclaredOrDef(const std::string& name) {
     return PermanentStorage::GetOrDef<Scope, T>(name, *defaultValue);
 }
 
-// Our own addition: a list of records, one a child element of the file's root, each a table of
-// its attributes' texts ("tanks.xml": the tanks), every one with the attributes that fields names.
-// A file that cannot be read, lists no record or one without such an attribute stops the script
-// with the fault's words: what the scripts build on the list cannot be built without it.
-luabind::object ReadRecords(lua_State* L, const std::string& fileName, const luabind::object& fields) {
+// Our own addition: a list of records, one a child element of the file's root (named rootName),
+// each a table of its attributes' texts ("tanks.xml": the tanks), every one with the attributes that
+// fields names. A file that cannot be read, begins with another element, lists no record or one
+// without such an attribute stops the script with the fault's words: what the scripts build on the
+// list cannot be built without it. Every text is cut as it is read, as the game shows texts
+// (PlayerNotice::ShownText): a name of a megabyte costs nothing where it is drawn or told.
+luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std::string& rootName,
+                            const luabind::object& fields) {
     ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) throw ScriptError(document->GetFaultText(fileName));
     root->MarkVisitedTree();
+    const auto cut = [](const std::string& text) { return PlayerNotice::ShownText(text, true); };
+    if (root->NameRef() != rootName) {
+        throw ScriptError(fileName + ": the file begins with the element \"" + cut(root->NameRef()) + "\" where " +
+                          rootName + " belongs");
+    }
     luabind::object records = luabind::newtable(L);
     int n = 0;
     for (ObjectWeakPointer<XmlElement> child = root->GetFirstChildElement(); child != NULL;
          child = child->GetNextElement()) {
         luabind::object record = luabind::newtable(L);
         for (XmlAttribute* a = child->FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) {
-            record[a->NameRef()] = a->ValueRef();
+            record[cut(a->NameRef())] = cut(a->ValueRef());
         }
         records[++n] = record;
         for (luabind::iterator field(fields), end; field != end; ++field) {
             const std::string name = luabind::object_cast<std::string>(*field);
             if (luabind::type(record[name]) == LUA_TNIL) {
-                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + child->GetName() + ") has no \"" +
-                                  name + "\"");
+                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + cut(child->GetName()) +
+                                  ") has no \"" + name + "\"");
             }
         }
     }
-    if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + root->GetName() + " is empty)");
+    if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + rootName + " is empty)");
     return records;
 }
 

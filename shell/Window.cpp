@@ -35,13 +35,13 @@ bool IsScreensaverMode() {
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
 
-// Waits until the desktop has answered a request (answered() tells) or a moment has passed: a window
-// manager answers within milliseconds; without one, or to a request it refuses, the program goes
-// on after a few seconds.
+// Waits until the desktop has answered a request (answered() tells), a moment has passed or the
+// program is asked to end: a window manager answers within milliseconds; without one, or to a
+// request it refuses, the program goes on after a few seconds.
 void AwaitDesktop(const std::function<bool()>& answered) {
     constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
     const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until) && StopRequest::RequestedSignal() == 0) {
         SDL_PumpEvents();
         if (answered()) return;
         SDL_Delay(10);
@@ -131,7 +131,7 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
             if (maximized) SDL_MaximizeWindow(_window);
             if (!Desktop::AskFullScreen(true)) CoverScreen();
         }
-        SDL_ShowWindow(_window);
+        Show();
         if (!fullScreen) {
             CenterWindow();
             if (maximized) SDL_MaximizeWindow(_window);
@@ -168,6 +168,24 @@ Window::~Window() {
     if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Show() {
+    const auto shown = [this] { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_SHOWN) != 0; };
+    if (shown()) return;
+    if (!Desktop::MapWindow()) {
+        SDL_ShowWindow(_window);
+        return;
+    }
+    // Asked again now and then: a window manager that was starting may have dropped the request.
+    constexpr Uint32 ASK_AGAIN_MS = 500;
+    Uint32 asked = SDL_GetTicks();
+    AwaitDesktop([&] {
+        if (shown()) return true;
+        if (!SDL_TICKS_PASSED(SDL_GetTicks(), asked + ASK_AGAIN_MS)) return false;
+        asked = SDL_GetTicks();
+        return !Desktop::MapWindow();
+    });
 }
 
 void Window::AllowResizing() {
@@ -352,7 +370,7 @@ void Window::UncoverScreen() {
         SDL_SetWindowFullscreen(_window, 0);
     }
     AllowResizing();
-    SDL_ShowWindow(_window);
+    Show();
     SDL_RaiseWindow(_window);
     SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
     SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
@@ -551,8 +569,7 @@ void Window::TranslateEvents(bool wait) {
         return;
     }
     if (SingleInstanceLock::TakeRaiseRequest() && _window) {
-        SDL_ShowWindow(_window);
-        SDL_RestoreWindow(_window);
+        Show();
         SDL_RaiseWindow(_window);
     }
     SDL_Event event;

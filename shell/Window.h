@@ -61,6 +61,9 @@ private:
     void ResetDevice(int mode, const Rect& client);
     void TranslateEvents(bool wait);
     void Translate(const void* event);
+    // The window shown (a minimised one too), waiting for the desktop a moment at most: SDL's own
+    // show waits for ever for a window manager that dropped the request.
+    void Show();
     // The window moved to the middle of the work area, its frame included.
     void CenterWindow();
     void SetIcon();

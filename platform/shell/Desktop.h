@@ -54,6 +54,11 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen);
 bool AskFullScreen(bool fullScreen);
 // Whether the window manager's state of the watched window holds full screen now.
 bool HoldsFullScreen();
+// Asks for the watched window to be shown and raised, and goes on: its map notice comes with the
+// window system's events. A window manager may drop the request (one that starts in the same
+// moment does), so the caller waits for the notice a moment at most and asks again meanwhile.
+// False, and nothing asked, where there is no X window to map.
+bool MapWindow();
 
 // The folder of the running program's file (symbolic links followed), without a trailing '/';
 // empty when it cannot be told.

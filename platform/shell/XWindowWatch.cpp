@@ -1,5 +1,5 @@
-// The X errors of the program's display, the loss of its window and the window manager's full
-// screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
+// The X errors of the program's display, the loss of its window, its showing and the window
+// manager's full screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
 // Status) must not reach other sources of a unity batch.
 //
 // Xlib's own handlers end the process with exit(): on any X error, and when the connection to the
@@ -133,9 +133,10 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen) {
         x.xproperty.atom != XInternAtom(x.xproperty.display, "_NET_WM_STATE", False)) {
         return false;
     }
-    // The state as it is now: an older notice of another change reads the same and tells nothing.
+    // The state as it is now: an older notice of another change reads the same and tells nothing. A
+    // window destroyed meanwhile has no state left to read: it keeps the one it had.
     const bool now = HoldsFullScreen(x.xproperty.display, watchedWindow);
-    if (now == lastFullScreen) return false;
+    if (windowLost || now == lastFullScreen) return false;
     lastFullScreen = now;
     fullScreen = now;
     return true;
@@ -167,6 +168,18 @@ bool AskFullScreen(bool fullScreen) {
     event.xclient.data.l[3] = 1;  // asked by the program itself
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+    return true;
+}
+
+bool MapWindow() {
+    if (watchedWindow == 0 || windowLost) return false;
+    XMapRaised(watchedDisplay, watchedWindow);
+    // Without a window manager nobody gives the window the keyboard: it takes it (mapped at once).
+    if (!HasWindowManager(watchedDisplay)) {
+        XSync(watchedDisplay, False);
+        XSetInputFocus(watchedDisplay, watchedWindow, RevertToNone, CurrentTime);
+    }
+    XFlush(watchedDisplay);
     return true;
 }
 

@@ -140,6 +140,13 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "Your profile {profile}Storage.xml holds values of the wrong kind: 'Current Tank' holds a whole number where a "
          "text belongs. Each is kept in the profile under its name followed by \" broken\", and the game goes on with "
          "its usual value."},
+        {"a tank catalogue outside the game's folder",
+         [](const GameFolder& g) {
+             WriteFile(g.root + "outside.xml", ReadFile(g.data + "screens/tank_content.xml"));
+             g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), "catalogue=\"screens\\tank_content.xml\"",
+                                           "catalogue=\"..\\outside.xml\""));
+         },
+         Click(40, 400, 335), "..\\outside.xml: the file lies outside the game's folder; it is not read"},
         {"a profile with another root element",
          [](const GameFolder& g) {
              std::string profile = testing_support::NeonBuyerProfile(std::to_string(MONEY));
@@ -183,11 +190,11 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
     }
 }
 
-// A tanks.xml that cannot be read, lists no tank or lists one without its catalogue: the game
-// cannot start without its tanks. One box names the fault and the file, and a click on it ends
-// the game with 1; no script stops on a tank that is not there (the menu's Aquarium, clicked, would
-// show a black tank). The fault is told once on the standard error stream, and Ann's profile stays
-// as it was.
+// A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
+// catalogue: the game cannot start without its tanks. One box names the fault and the file, and a
+// click on it ends the game with 1; no script stops on a tank that is not there (the menu's
+// Aquarium, clicked, would show a black tank). The fault is told once on the standard error stream,
+// and Ann's profile stays as it was.
 TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultToldOnce) {
     const struct {
         const char* what;
@@ -200,6 +207,12 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
          "tanks.xml, line 1: the file cannot be read as XML: found the end of the text where \"<\" is expected"},
         {"without a tank", [](const GameFolder& g) { g.Write("tanks.xml", "<Tanks>\r\n</Tanks>\r\n"); },
          "tanks.xml: the file lists nothing (its Tanks is empty)"},
+        {"another list",
+         [](const GameFolder& g) {
+             g.Write("tanks.xml", Replaced(Replaced(ReadFile(g.data + "tanks.xml"), "<Tanks>", "<Levels>"), "</Tanks>",
+                                           "</Levels>"));
+         },
+         "tanks.xml: the file begins with the element \"Levels\" where Tanks belongs"},
         {"a tank without its catalogue",
          [](const GameFolder& g) {
              g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,8 +56,9 @@ const int OPTIONS_FULL_SCREEN_Y = 246;
 // The first start asks for a name over the menu; its panel is gone by frame 110.
 const std::string NAME = "60 text Ann\n62 key 13\n";
 const int VK_RETURN = 13;
-// The stored name of the full-screen value.
+// The stored name of the full-screen value, and the value stored on.
 const std::string& FullScreen() { return Values::IS_FULL_SCREEN.Name(); }
+std::string FullScreenOn() { return "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>"; }
 
 render_layer::PngPicture ReadPicture(const std::string& path) {
     render_layer::PngPicture picture;
@@ -303,6 +305,36 @@ public:
         return true;
     }
 
+    // The window manager's part taken by the test itself (the root's requests redirected to it, as
+    // a window manager that starts takes them), and left again.
+    bool RedirectRoot(bool on) {
+        Display* x = Connection();
+        if (x == nullptr) return false;
+        XSelectInput(x, DefaultRootWindow(x), on ? SubstructureRedirectMask : NoEventMask);
+        XSync(x, False);
+        return true;
+    }
+    // Waits for the game's request to show its window, redirected to the test, within the limit:
+    // granted as a window manager that runs grants it, or dropped as one that is starting drops it.
+    bool TakeMapRequest(bool grant, int seconds) {
+        Display* x = Connection();
+        if (x == nullptr) return false;
+        for (int waited = 0; waited < seconds * 100;) {
+            if (XPending(x) == 0) {
+                pollfd connection = {ConnectionNumber(x), POLLIN, 0};
+                if (poll(&connection, 1, 10) == 0) ++waited;
+                continue;
+            }
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
+            if (grant) XMapWindow(x, event.xmaprequest.window);
+            XSync(x, False);
+            return true;
+        }
+        return false;
+    }
+
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
@@ -389,6 +421,16 @@ protected:
         }
         return run.Wait(180);
     }
+    // The runs from here on start full screen, as a player leaves the game (the first start's
+    // profile says so).
+    void SeedFullScreen() {
+        std::string profile = ReadFile(game->data + "Storage.xml");
+        const std::string off = "\"" + FullScreen() + "\" type=\"bool\" value=\"false\"";
+        for (size_t at = profile.find(off); at != std::string::npos; at = profile.find(off, at)) {
+            profile.replace(profile.find("false", at), 5, "true");
+        }
+        game->Write("Storage.xml", profile);
+    }
     std::string Shot(const std::string& name) const { return game->root + name + ".png"; }
     std::string Home(const std::string& name) const { return game->root + name + "-home/"; }
 
@@ -447,8 +489,7 @@ TEST_F(DesktopRunTest, AltEnterSwitchesALevelToFullScreenAndBackWithoutLosingIt)
     EXPECT_TRUE(BlackColumns(full, 0, 236));
     EXPECT_LT(Mismatch(full, level, 240.0, 0.0, 1.8), 0.05);
     const std::string stored = game->Stored(Home("full"));
-    const std::string fullScreen = "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>";
-    EXPECT_EQ(2, testing_support::CountOf(stored, fullScreen)) << stored;
+    EXPECT_EQ(2, testing_support::CountOf(stored, FullScreenOn())) << stored;
     EXPECT_TRUE(game->LogIsClean(Home("full")));
 }
 
@@ -458,13 +499,7 @@ TEST_F(DesktopRunTest, FullScreenAt1920x1080DrawsThePictureBetweenBarsAndTakesCl
     XServer x("1920x1080x24", "");
     ASSERT_EQ("", x.failure);
     const render_layer::PngPicture windowed = WindowedMenu();
-    // Full screen from the start, as a player leaves it.
-    std::string profile = ReadFile(game->data + "Storage.xml");
-    const std::string off = "\"" + FullScreen() + "\" type=\"bool\" value=\"false\"";
-    for (size_t at = profile.find(off); at != std::string::npos; at = profile.find(off, at)) {
-        profile.replace(profile.find("false", at), 5, "true");
-    }
-    game->Write("Storage.xml", profile);
+    SeedFullScreen();
     ASSERT_EQ(0, Run("full", NAME, 75, x.Environment()));
     const render_layer::PngPicture full = ReadPicture(Shot("full"));
     ASSERT_EQ(1920u, full.width);
@@ -557,31 +592,47 @@ TEST_F(DesktopRunTest, AResizedAndAMaximisedWindowShowThePictureBetweenBarsAndTa
     EXPECT_EQ("900", StoredValue(game->Stored(Home("sized")), Values::WINDOW_WIDTH.Name()));
 }
 
-// Another program destroys the game's window (as xdotool windowclose does): the game ends as on its
-// close, with one line saying so and exit code 0, the profile saved with the window's last size; no
-// X error is left to Xlib's own handler (which ended the game in the middle of a frame, its objects
-// alive) and nothing is freed twice.
+// Another program destroys the game's window (as xdotool windowclose does), a normal one and a full
+// screen one: the game ends as on its close, with one line saying so and exit code 0, the profile
+// saved with the window's last size and full screen as it was; no X error is left to Xlib's own
+// handler (which ended the game in the middle of a frame, its objects alive) and nothing is freed
+// twice.
 TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes) {
     XServer x("1024x768x24", "", true);
     ASSERT_EQ("", x.failure);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    const std::string home = Home("destroyed");
-    const std::string errors = game->root + "destroyed.err";
-    const std::vector<std::string> args = {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"),
-                                           "--fixed-step", "20", "--frames", "1000000"};
-    ProgramRun run(game->data, home, args, errors, x.Environment());
-    ASSERT_TRUE(run.Started());
+    // A run whose window goes once ready() holds; its profile.
+    const auto destroyed = [&](const std::string& name, const std::vector<std::string>& args,
+                               const std::function<bool(ProgramRun&)>& ready) {
+        SCOPED_TRACE(name);
+        const std::string errors = game->root + name + ".err";
+        ProgramRun run(game->data, Home(name), args, errors, x.Environment());
+        EXPECT_TRUE(run.Started() && ready(run));
+        EXPECT_TRUE(x.DestroyGameWindow());
+        EXPECT_EQ(0, run.Wait(180));
+        const std::string said = ReadFile(errors);
+        EXPECT_NE(std::string::npos, said.find("Marivel: another program destroyed the game's window")) << said;
+        EXPECT_EQ(std::string::npos, said.find("X Error")) << said;
+        EXPECT_TRUE(game->LogIsClean(Home(name)));
+        return game->Stored(Home(name));
+    };
     // The name given, the window resized by the player: then it goes.
-    ASSERT_TRUE(run.WaitUntil([&] { return x.GameWindow().width == 700; }, 180));
-    ASSERT_TRUE(x.DestroyGameWindow());
-    EXPECT_EQ(0, run.Wait(180));
-    const std::string said = ReadFile(errors);
-    EXPECT_NE(std::string::npos, said.find("Marivel: another program destroyed the game's window")) << said;
-    EXPECT_EQ(std::string::npos, said.find("X Error")) << said;
-    const std::string stored = game->Stored(home);
+    const std::string stored = destroyed(
+        "destroyed",
+        {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"), "--fixed-step", "20", "--frames",
+         "1000000"},
+        [&](ProgramRun& run) { return run.WaitUntil([&] { return x.GameWindow().width == 700; }, 180); });
     EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\">")) << stored;
     EXPECT_EQ("700", StoredValue(stored, Values::WINDOW_WIDTH.Name()));
-    EXPECT_TRUE(game->LogIsClean(home));
+    EXPECT_EQ(0, testing_support::CountOf(stored, FullScreenOn())) << stored;
+    // Full screen from the start: it goes once the frames run (the desktop's state long taken in).
+    SeedFullScreen();
+    const std::string log = testing_support::ProfileFolder(Home("destroyed-full")) + "log.htm";
+    const std::string full = destroyed("destroyed-full", {"--fixed-step", "20", "--real-time"}, [&](ProgramRun& run) {
+        return run.WaitForText(log, "Frames keep to the") &&
+               run.WaitUntil([&] { return x.GameWindow().width == 1024; }, 180);
+    });
+    EXPECT_EQ(2, testing_support::CountOf(full, FullScreenOn())) << full;
 }
 
 // Full screen and back (Alt+Enter) under a window manager: a window the player had moved comes back
@@ -708,7 +759,6 @@ TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string home = Home("desktop-full");
     const std::string log = testing_support::ProfileFolder(home) + "log.htm";
-    const std::string fullScreen = "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>";
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "to full screen" : "out of it");
         std::filesystem::remove(log);
@@ -730,7 +780,60 @@ TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
         ASSERT_TRUE(x.AskToClose());
         EXPECT_EQ(0, run.Wait(180));
         const std::string stored = game->Stored(home);
-        EXPECT_EQ(on ? 2 : 0, testing_support::CountOf(stored, fullScreen)) << stored;
+        EXPECT_EQ(on ? 2 : 0, testing_support::CountOf(stored, FullScreenOn())) << stored;
         EXPECT_TRUE(game->LogIsClean(home));
     }
+}
+
+// A window manager that starts as the game shows its window drops the request (openbox does, between
+// taking the screen and handling its first events; the test plays that part): the start does not
+// wait for ever. The game asks again, and the window shown is framed by openbox once it runs; a
+// stop request while the window waits for its showing ends the game at once, saved, before its first
+// frame and its start script. The time limits only end a hang.
+TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStartNorKeepsAStopWaiting) {
+    const int LIMIT = 60;
+    // The game started on a server of its own whose window manager's part the test plays, its
+    // request to show the window dropped; then the case.
+    const auto start = [&](const std::string& name, const std::vector<std::string>& args,
+                           const std::function<void(XServer&, ProgramRun&)>& then) {
+        SCOPED_TRACE(name);
+        XServer x("1024x768x24", "");
+        ASSERT_EQ("", x.failure);
+        ASSERT_TRUE(x.RedirectRoot(true));
+        ProgramRun run(game->data, Home(name), args, game->root + name + ".err", x.Environment());
+        ASSERT_TRUE(run.Started());
+        ASSERT_TRUE(x.TakeMapRequest(false, LIMIT));
+        then(x, run);
+    };
+    start("wm-start", {"--events", game->Events("wm-start", NAME), "--fixed-step", "20", "--frames", "100"},
+          [&](XServer& x, ProgramRun& run) {
+              ASSERT_TRUE(x.TakeMapRequest(true, LIMIT))
+                  << "the game waits for a window manager that dropped its request";
+              ASSERT_TRUE(x.RedirectRoot(false));
+              ASSERT_EQ("", x.StartWindowManager());
+              // Framed while the game runs its frames.
+              bool framed = false;
+              run.WaitUntil(
+                  [&] {
+                      framed = framed || x.GameWindow().top > 0;
+                      return false;
+                  },
+                  LIMIT);
+              EXPECT_TRUE(framed);
+              EXPECT_EQ(0, run.Wait(LIMIT));
+              EXPECT_TRUE(game->LogIsClean(Home("wm-start")));
+          });
+    const std::string times = game->root + "wm-stop-times.txt";
+    start("wm-stop", {"--fixed-step", "20", "--frames", "1000000", "--frame-times", times},
+          [&](XServer&, ProgramRun& run) {
+              run.Signal(SIGTERM);
+              EXPECT_EQ(0, run.Wait(LIMIT)) << "the stop request waits for the window";
+              const std::string log = game->Log(Home("wm-stop"));
+              EXPECT_NE(std::string::npos, log.find("Application shutdown!")) << log;
+              EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the start went on";
+              EXPECT_EQ("", ReadFile(times)) << "frames drawn after the stop request";
+              // Saved over the seeded copy, which became the backup.
+              const std::string profile = testing_support::ProfileFolder(Home("wm-stop"));
+              EXPECT_TRUE(testing_support::FileExists(profile + "Storage.xml.bak"));
+          });
 }

@@ -42,6 +42,18 @@ TEST_F(FilePortTest, NormaliserFindsContentPathsInAnyCase) {
     std::fclose(f);
 }
 
+// Content names the game's own files: a path that leaves the folder it is read from is told apart.
+TEST(FilePortPaths, AContentPathIsInsideItsFolderUnlessAbsoluteOrClimbingAboveIt) {
+    for (const char* inside : {"screens\\tank_content.xml", "screens/../tanks.xml", "a\\b\\..\\..\\c.xml", "./x.xml",
+                               "C:\\x.xml", "..x.xml", ""}) {
+        EXPECT_TRUE(FilePort::IsInsideFolder(inside)) << inside;
+    }
+    for (const char* outside : {"..\\outside.xml", "../outside.xml", "screens\\..\\..\\x.xml", "a/../../x.xml",
+                                "/etc/passwd", "\\etc\\passwd", "..", "screens/./../.."}) {
+        EXPECT_FALSE(FilePort::IsInsideFolder(outside)) << outside;
+    }
+}
+
 TEST_F(FilePortTest, ExactNameWinsAndTiesTakeTheFirstInByteOrder) {
     WriteFile(_dir + "textures/Fish.png", "upper");
     WriteFile(_dir + "textures/FISH.PNG", "all");

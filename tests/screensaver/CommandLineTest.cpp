@@ -69,7 +69,7 @@ TEST(CommandLineTest, EachLineIsOneRequestOrNone) {
         {"/p 4567", Request::Preview, 4567},
         {"/P:4567", Request::Preview, 4567},
         {"-l 4567", Request::Preview, 4567},
-        {"/p 999999999", Request::Preview, 999999999},
+        {"/p 4294967295", Request::Preview, 4294967295u},
         {"/p 0x1e00007", Request::Preview, 0x1e00007},
         {"-l:0X1E00007", Request::Preview, 0x1e00007},
         {"/c 0x1e00007", Request::Options, 0x1e00007},
@@ -79,7 +79,7 @@ TEST(CommandLineTest, EachLineIsOneRequestOrNone) {
         {"/p 0123", Request::None, 77},
         {"/p ", Request::None, 77},
         {"/p  ", Request::None, 77},
-        {"/p 1234567890", Request::None, 77},
+        {"/p 4294967296", Request::None, 77},
         {"/p-4567", Request::None, 77},
         {"+p 4567", Request::None, 77},
         {"/a 12", Request::Password, 12},
@@ -95,18 +95,20 @@ TEST(CommandLineTest, EachLineIsOneRequestOrNone) {
     }
 }
 
-// Decimal as the screensaver protocol gives it, hexadecimal as X11's tools (xwininfo) print window ids.
-TEST(CommandLineTest, WindowHandleIsAStrictDecimalOfAtMostNineDigitsOrAHexadecimalOfAtMostEight) {
+// Decimal as the screensaver protocol gives it, hexadecimal as X11's tools (xwininfo) print window
+// ids: the same ids either way, up to X11's largest.
+TEST(CommandLineTest, WindowHandleIsAStrictDecimalOrHexadecimalUpToX11sLargestId) {
     const std::pair<const char*, WindowHandle> good[] = {
         {"0", 0},           {"7", 7},       {"4567", 4567},         {"100000000", 100000000}, {"999999999", 999999999},
-        {"0x1e00007", 0x1e00007}, {"0X1E00007", 0x1e00007}, {"0x10", 16}, {"0x0", 0}, {"0xffffffff", 0xffffffffu}};
+        {"1000000000", 1000000000}, {"4294967295", 0xffffffffu}, {"0x1e00007", 0x1e00007}, {"0X1E00007", 0x1e00007},
+        {"0x10", 16}, {"0x0", 0}, {"0xffffffff", 0xffffffffu}, {"0x000000010", 16}};
     for (const auto& g : good) {
         WindowHandle handle = 77;
         EXPECT_TRUE(screensaver::ParseWindowHandle(g.first, handle)) << g.first;
         EXPECT_EQ(g.second, handle) << g.first;
     }
-    for (const char* bad : {"", "00", "01", "1000000000", "9999999999", "12a", "-1", "+1", " 1", "1 ", "0x", "0x1g",
-                            "0x123456789", "0x 1", "x10", "00x10"}) {
+    for (const char* bad : {"", "00", "01", "4294967296", "9999999999", "42949672950", "12a", "-1", "+1", " 1", "1 ",
+                            "0x", "0x1g", "0x100000000", "0x123456789", "0x 1", "x10", "00x10"}) {
         WindowHandle handle = 77;
         EXPECT_FALSE(screensaver::ParseWindowHandle(bad, handle)) << '"' << bad << '"';
         EXPECT_EQ(77u, handle) << '"' << bad << '"';

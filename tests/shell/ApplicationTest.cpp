@@ -62,10 +62,12 @@ public:
     void DrawPauseOverlay() override { _calls.push_back("overlay"); }
     bool DrawNotice(const std::string& text, float alpha) override {
         _calls.push_back("notice " + text + " " + RecordingRoot::Seconds(alpha));
+        longestText = std::max(longestText, text.size());
         return true;
     }
     bool DrawBox(const PlayerNotice::Box& box, int hovered) override {
         _calls.push_back("box " + box.caption + " " + std::to_string(hovered));
+        longestText = std::max(longestText, box.text.size());
         return fontLoaded;
     }
     void ShowDesktopBox(const std::string& caption, const std::string&) override {
@@ -94,6 +96,8 @@ public:
     std::vector<double> updatedAt;
     bool soundHeld = false;
     std::vector<bool> heldWhileUpdating;
+    // The longest text a frame drew in a notice or a box.
+    std::size_t longestText = 0;
 
 private:
     std::vector<std::string>& _calls;
@@ -449,6 +453,27 @@ TEST_F(ApplicationTest, ABoxTakesTheInputUntilItIsAnswered) {
         EXPECT_EQ(2, std::count_if(Calls().begin(), Calls().end(),
                                    [](const std::string& call) { return call.find("dispatch") == 0; }))
             << c.what;
+    }
+    PlayerNotice::Clear();
+}
+
+// A notice and a box of a megabyte (one word, or many) reach every frame's drawing cut as shown,
+// once, when they come up: a frame draws no more of them than of texts a few kilobytes long.
+TEST_F(ApplicationTest, ALongNoticeAndBoxReachEveryFrameCutOnce) {
+    std::string words;
+    while (words.size() < (1u << 20)) words += "word ";
+    for (const std::string& text : {std::string(1 << 20, 'a'), words}) {
+        PlayerNotice::Clear();
+        PlayerNotice::Post(text);
+        PlayerNotice::Box box;
+        box.caption = "Long";
+        box.text = text;
+        PlayerNotice::PostBox(box);
+        auto app = Make(0.1f);
+        Calls().clear();
+        for (int frame = 0; frame < 3; ++frame) app->Tick(false, false);
+        EXPECT_EQ(3, std::count(Calls().begin(), Calls().end(), "box Long -1"));
+        EXPECT_GE(PlayerNotice::MAX_SHOWN_TEXT + PlayerNotice::MAX_SHOWN_WORD + 4, ports->longestText);
     }
     PlayerNotice::Clear();
 }

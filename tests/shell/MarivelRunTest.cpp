@@ -155,9 +155,9 @@ TEST_F(MarivelRunTest, TermAndInterruptEndTheGamePromptlyAfterSavingTheProfile) 
 }
 
 // A settings line of a megabyte (a path) makes a fault box whose text holds it: the box shows it
-// cut, the frames go on, and a stop request ends the game at once, saved. The standard error stream
-// says it cut as the box does, the log its first kilobytes (as much of an entry as it keeps). The
-// input script sends the request once the main loop's frames have begun (the first one draws the box).
+// cut, the frames go on, and a stop request ends the game at once, saved. The path is cut once,
+// where it is read: the standard error stream and the log say it as the box does. The input script
+// sends the request once the main loop's frames have begun (the first one draws the box).
 TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopRequestWaiting) {
     const std::string data = ContentWithoutSplashes();
     const std::string path(1 << 20, 'a');
@@ -178,8 +178,9 @@ TEST_F(MarivelRunTest, AMegabyteSettingsLineNeitherFreezesItsBoxNorKeepsAStopReq
     EXPECT_TRUE(StoppedAt(player + "times.txt", frame));
     const std::string log = ReadFile(profile + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
-    EXPECT_EQ(1, CountOf(log, "the folder \"" + path.substr(0, 2000)));
-    EXPECT_EQ(1, CountOf(ReadFile(player + "errors.txt"), "\"" + path.substr(0, 255) + "... of the key"));
+    const std::string cut = "the folder \"" + path.substr(0, 255) + "... of the key";
+    EXPECT_EQ(1, CountOf(log, cut));
+    EXPECT_EQ(1, CountOf(ReadFile(player + "errors.txt"), cut));
     EXPECT_TRUE(FileExists(profile + "Storage.xml"));
 }
 

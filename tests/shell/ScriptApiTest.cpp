@@ -4,6 +4,7 @@
 
 #include "core/Color.h"
 #include "core/Message.h"
+#include "core/PlayerNotice.h"
 #include "core/Point.h"
 #include "shell/ScriptServices.h"
 #include "shell/ScriptStandIns.h"
@@ -86,22 +87,32 @@ TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
 }
 
 // Our own addition: a file's records as a list of tables of their attributes, each with the
-// attributes asked for; a file that cannot be read, lists nothing or a record without one of those
-// stops the script with the fault's words.
+// attributes asked for; a file that cannot be read, begins with another element than the one asked
+// for, lists nothing or a record without one of those stops the script with the fault's words. A
+// text of a megabyte comes cut as the game shows it, whatever shows or tells it after.
 TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes) {
     const std::string dir = testing_support::MakeTempDir("records");
     testing_support::WriteFile(dir + "tanks.xml",
                                "<Tanks><tank name=\"Home\" picture=\"home_bg\"/><tank name=\"Reef\"/></Tanks>");
-    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "tanks.xml', {'name'})"), "");
+    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "tanks.xml', 'Tanks', {'name'})"), "");
     EXPECT_EQ(Eval("#records"), "2");
     EXPECT_EQ(Eval("records[1].name .. ' ' .. records[1].picture .. ' ' .. records[2].name"), "Home home_bg Reef");
     EXPECT_EQ(Eval("records[2].picture"), "nil");
+    const std::string name(1 << 20, 'n');
+    testing_support::WriteFile(dir + "long.xml", "<Tanks><tank name=\"" + name + "\"/></Tanks>");
+    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "long.xml', 'Tanks', {'name'})"), "");
+    EXPECT_EQ(Eval("records[1].name"), name.substr(0, PlayerNotice::MAX_SHOWN_WORD) + "...");
     testing_support::WriteFile(dir + "empty.xml", "<Tanks/>");
+    testing_support::WriteFile(dir + "levels.xml", "<Levels><tank name=\"Home\"/></Levels>");
     LogCapture log;
-    EXPECT_EQ(RunLua("ReadRecords('" + dir + "tanks.xml', {'name', 'picture'})"),
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "tanks.xml', 'Tanks', {'name', 'picture'})"),
               dir + "tanks.xml: entry 2 (tank) has no \"picture\"");
-    EXPECT_EQ(RunLua("ReadRecords('" + dir + "empty.xml', {})"), dir + "empty.xml: the file lists nothing (its Tanks is empty)");
-    EXPECT_EQ(RunLua("ReadRecords('" + dir + "missing.xml', {})"), dir + "missing.xml: the file does not exist");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "empty.xml', 'Tanks', {})"),
+              dir + "empty.xml: the file lists nothing (its Tanks is empty)");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "levels.xml', 'Tanks', {})"),
+              dir + "levels.xml: the file begins with the element \"Levels\" where Tanks belongs");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "missing.xml', 'Tanks', {})"),
+              dir + "missing.xml: the file does not exist");
 }
 
 TEST_F(ScriptApiTest, PauseReturnsNothing) {
