@@ -371,12 +371,11 @@ std::string PermanentStorage::SetAsideReport::OfAnotherType(PermanentValue::Type
 }
 
 void PermanentStorage::SetAsideReport::Add(const std::string& name, const std::string& owner, const std::string& problem,
-                                           bool kept) {
+                                           const std::string& keptAs) {
+    if (keptAs != Values::SET_ASIDE.For(name).Name()) _isNumbered = true;
     if (++_count > NAMED_VALUES) return;
-    const std::string aside = Values::SET_ASIDE.For(name).Name();
-    ReportError("Stored value '" + name + "' of " + owner + " is " + problem + ": " +
-                (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
-                ", its default applies");
+    ReportError("Stored value '" + name + "' of " + owner + " is " + problem + ": kept as '" + keptAs +
+                "', its default applies");
     _told += std::string(_told.empty() ? "" : "; ") + "'" + name + "' holds " + problem;
 }
 
@@ -390,9 +389,32 @@ void PermanentStorage::SetAsideReport::Tell(bool toPlayer) {
     }
     if (!toPlayer) return;
     PlayerNotice::Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
-                       ". Each is kept in the profile under its name followed by \" broken\", and the game goes on "
-                       "with its usual value.");
+                       ". Each is kept in the profile under its name followed by \" broken\"" +
+                       (_isNumbered ? " (and a number where an earlier value holds that name)" : "") +
+                       ", and the game goes on with its usual value.");
 }
+
+namespace {
+
+// Whether a value of the name was kept aside: the name is SET_ASIDE's, or that followed by a number.
+bool IsSetAsideName(const std::string& name) {
+    const std::size_t digits = name.find_last_not_of("0123456789");
+    if (digits != std::string::npos && digits + 1 < name.size() && name[digits] == ' ' && name[digits + 1] != '0') {
+        return Values::SET_ASIDE.Fits(name.substr(0, digits));
+    }
+    return Values::SET_ASIDE.Fits(name);
+}
+
+// The name a value of the name is kept aside under: SET_ASIDE's, or where an earlier value holds
+// that one, the first free of it followed by 2, 3...
+std::string FreeSetAsideName(const PermanentVariableSet& values, const std::string& name) {
+    const std::string aside = Values::SET_ASIDE.For(name).Name();
+    std::string free = aside;
+    for (int n = 2; values.IsDefined(free); ++n) free = aside + " " + std::to_string(n);
+    return free;
+}
+
+}  // namespace
 
 void PermanentStorage::SetAsideUnusableValues() {
     SetAsideReport report;
@@ -400,17 +422,16 @@ void PermanentStorage::SetAsideUnusableValues() {
         std::vector<std::pair<std::string, std::string>> unusable;
         for (const auto& entry : values.GetValues()) {
             // What was kept aside stays as it was read.
-            if (Values::SET_ASIDE.Fits(entry.first)) continue;
+            if (IsSetAsideName(entry.first)) continue;
             const ValueDeclaration* declaration = DeclaredValues::Find(entry.first);
             if (declaration == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) continue;
             std::string problem = ProblemOf(entry.second, *declaration);
             if (!problem.empty()) unusable.emplace_back(entry.first, std::move(problem));
         }
         for (const auto& value : unusable) {
-            // A value kept aside before stays; this one then gives way to the default.
-            const bool kept = values.Rename(value.first, Values::SET_ASIDE.For(value.first).Name());
-            if (!kept) values.Undef(value.first);
-            report.Add(value.first, owner, value.second, kept);
+            const std::string aside = FreeSetAsideName(values, value.first);
+            values.Rename(value.first, aside);
+            report.Add(value.first, owner, value.second, aside);
         }
     };
     setAside(_globals, true, "the game");

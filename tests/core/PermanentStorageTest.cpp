@@ -479,25 +479,52 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldIn
     PermanentStorage::Load();
     EXPECT_EQ("1", SHOWN_TANK.GetOrDef()) << "the default of the name";
     EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
-    const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
-    EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
-    EXPECT_EQ(7, bob.GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
+    const auto checkBob = [] {
+        const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
+        EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
+        EXPECT_FALSE(bob.IsDefined("1 test medal"));
+        const std::pair<const char*, const char*> kept[] = {{"Test tank on show broken", "int 7"},
+                                                            {"Test tank on show broken 2", "bool true"},
+                                                            {"1 test medal broken", "string Platinum"},
+                                                            {"1 test medal broken 2", "float 1.5"},
+                                                            {"1 test medal broken 3", "int 2"}};
+        for (const auto& k : kept) {
+            ASSERT_TRUE(bob.IsDefined(k.first)) << k.first;
+            const PermanentValue& value = bob.GetValues().at(k.first);
+            const std::string text = value.GetType() == PermanentValue::INT_TYPE      ? "int " + Int::ToString(value.GetInt())
+                                     : value.GetType() == PermanentValue::BOOL_TYPE   ? std::string("bool true")
+                                     : value.GetType() == PermanentValue::FLOAT_TYPE  ? "float 1.5"
+                                     : value.GetType() == PermanentValue::STRING_TYPE ? "string " + value.GetString()
+                                                                                       : "other";
+            EXPECT_EQ(k.second, text) << k.first;
+        }
+    };
+    checkBob();
     EXPECT_EQ("3", PermanentStorage::FindPlayer("Cy")->GetValues().at(SHOWN_TANK.Name()).GetString());
     EXPECT_TRUE(TEST_SWITCH.GetOrDef());
-    EXPECT_EQ(3, log.ErrorCount()) << log.Text();
+    EXPECT_EQ(4, log.ErrorCount()) << log.Text();
     EXPECT_TRUE(log.Contains("Stored value 'Test tank on show' of player Ann is a whole number where a text belongs: "
                              "kept as 'Test tank on show broken', its default applies"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value 'Test tank on show' of player Bob is a yes or no where a text belongs: "
+                             "kept as 'Test tank on show broken 2', its default applies"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value '1 test medal' of player Bob is a whole number where a text belongs: "
+                             "kept as '1 test medal broken 3', its default applies"))
         << log.Text();
     EXPECT_TRUE(log.Contains("Stored value 'Test switch' of the game is a text where a yes or no belongs")) << log.Text();
     EXPECT_FALSE(log.Contains("internal check")) << log.Text();
     std::string notice;
     ASSERT_TRUE(PlayerNotice::Take(&notice));
     EXPECT_NE(std::string::npos, notice.find("'Test tank on show' holds a whole number where a text belongs")) << notice;
-    EXPECT_NE(std::string::npos, notice.find("under its name followed by \" broken\"")) << notice;
+    EXPECT_NE(std::string::npos, notice.find("under its name followed by \" broken\" (and a number where an earlier "
+                                             "value holds that name)"))
+        << notice;
     EXPECT_FALSE(PlayerNotice::Take(&notice)) << "told once: " << notice;
-    // Saved as mended: the next load finds nothing to tell.
+    // Saved as mended: the next load finds nothing to tell, and every value kept aside stays.
     Reload();
     EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+    checkBob();
 }
 
 // Patterns the test declares, as a layer declares the names it builds from a tank's number or a
