@@ -222,7 +222,7 @@ void PermanentStorage::Load() {
     } else {
         ReadActivePlayerFromGameInfo();
     }
-    MendLoadedValues();
+    MendLoadedValues(profile.markedNames);
     _isLoaded = true;
 
     if (_isReadOnly) {
@@ -281,11 +281,20 @@ std::string PermanentStorage::FreePlayerName(const std::string& wanted) {
     return name;
 }
 
-void PermanentStorage::MendLoadedValues() {
-    // A name written by hand in UTF-8 or with characters the game does not show is written in the
-    // game's characters (MendedPlayerName); a player left without a name, or with one taken, gets a
-    // free one. The values stay with the player.
+void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames) {
+    // A name the game did not write (written by hand in UTF-8, or with characters the game does
+    // not show) is written in the game's characters (MendedPlayerName); a player left without a
+    // name, or with one taken, gets a free one. The values stay with the player. A name partly in
+    // UTF-8 that is not UTF-8 is read in the game's letters, and the player is told.
+    std::string notUtf8;
     for (const std::string& stored : GetPlayerNames()) {
+        if (markedNames.count(stored) > 0 && !stored.empty()) continue;
+        const std::string fault = StoredNameUtf8Fault(stored);
+        if (!fault.empty()) {
+            ReportError("The player name " + stored + " in " + GetFileName() + " is partly UTF-8 but holds " + fault +
+                        "; it is read in the game's letters");
+            notUtf8 += std::string(notUtf8.empty() ? "" : "; ") + "\"" + ShownPlayerName(stored) + "\" holds " + fault;
+        }
         const std::string mended = MendedPlayerName(stored);
         if (!mended.empty() && mended == stored) continue;
         const std::string name = FreePlayerName(mended);
@@ -300,8 +309,15 @@ void PermanentStorage::MendLoadedValues() {
         _players.erase(stored);
         if (_activePlayerName == stored) _activePlayerName = name;
     }
-    const std::string mendedActive = MendedPlayerName(_activePlayerName);
-    if (!mendedActive.empty()) _activePlayerName = mendedActive;
+    if (!notUtf8.empty() && !_isReadOnly) {
+        Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that are partly UTF-8 but not UTF-8 "
+             "text: " + notUtf8 + ". Each is read in the game's letters as it stands; the Players dialog renames it.");
+    }
+    // The active player's name is mended as the player's was; one without values is mended alone.
+    if (!DoesPlayerExist(_activePlayerName)) {
+        const std::string mendedActive = MendedPlayerName(_activePlayerName);
+        if (!mendedActive.empty()) _activePlayerName = mendedActive;
+    }
     // An active name without values is allowed (the first access of the player's values makes
     // them); they are made now, so that the player list shows the active player from the start.
     if (!_activePlayerName.empty() && !DoesPlayerExist(_activePlayerName)) {
@@ -474,6 +490,7 @@ bool PermanentStorage::Save() {
     for (const auto& player : _players) {
         ObjectSmartPointer<XmlElement> playerXml(new XmlElement("Player"));
         playerXml->SetStringAttribute("name", player.first);
+        playerXml->SetStringAttribute("mark", PlayerNameMark(player.first));
         player.second.WriteToXml(playerXml);
         root->AppendChild(playerXml);
     }

@@ -160,7 +160,8 @@ private:
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
     // The name, or (taken or empty) the first free one after it ("Player" for an empty one).
     static std::string FreePlayerName(const std::string& wanted);
-    static void MendLoadedValues();
+    // Mends the players' names that the game did not write (the names of markedNames it did).
+    static void MendLoadedValues(const std::set<std::string>& markedNames);
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
     // another type than the declared one or one its declaration finds unusable ("Platinum" for a
     // cup) moves to that name and "broken" (Values::SET_ASIDE), or where an earlier value holds

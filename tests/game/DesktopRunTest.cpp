@@ -579,7 +579,7 @@ TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes
     EXPECT_NE(std::string::npos, said.find("Marivel: another program destroyed the game's window")) << said;
     EXPECT_EQ(std::string::npos, said.find("X Error")) << said;
     const std::string stored = game->Stored(home);
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\" ")) << stored;
     EXPECT_EQ("700", StoredValue(stored, Values::WINDOW_WIDTH.Name()));
     EXPECT_TRUE(game->LogIsClean(home));
 }

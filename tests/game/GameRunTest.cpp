@@ -589,7 +589,7 @@ TEST_F(GameRunTest, PlayersAreMadeRenamedChosenAndDeletedThroughTheDialog) {
     ExpectLooksLike(RunOwn(game, events, 730), "players-deleted.png");
     const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\" ")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Al\"/>")) << stored;
     EXPECT_EQ(100, StoredInt(stored, Values::MONEY.Name()));
 }
@@ -688,10 +688,10 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
                "160 key 8\n161 key 8\n163 text Cy\n165 key 13\n",
            220);
     stored = game.Stored();
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\">")) << stored;
-    EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\" ")) << stored;
+    EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\" ")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Cy\"/>")) << stored;
-    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\">")), Values::MONEY.Name()));
+    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\" ")), Values::MONEY.Name()));
 }
 
 // A won level's statistics show the tank's silver cup as two lit stars of three, with the tip that
