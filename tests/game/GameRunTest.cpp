@@ -750,6 +750,21 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
     ExpectLooksLike(menu, "menu-zed.png");
 }
 
+// The keyboard alone makes the players: Enter closes the box that asks for a name, and the one that
+// says a name is taken, as their OK does. A name keeps no space at its end where a refused
+// character left one, and a name that would show as another player's is taken.
+TEST_F(GameRunTest, EnterClosesTheNameBoxesAndANameKeepsNoSpaceAtItsEnd) {
+    const GameFolder game = OwnGame("enter", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
+    std::string events = "60 key 13\n90 key 13\n120 utf8 Zo\xC3\xAB \xE9\xAD\x9A\n122 key 13\n";
+    events += Click(170, MENU_X, MENU_PLAYERS_Y) + Click(220, 540, 236);
+    events += "280 text Zoe\n281 char 32\n282 key 13\n320 key 13\n350 text 2\n352 key 13\n";
+    RunOwn(game, events, 400);
+    const std::string stored = game.Stored();
+    EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name=")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Zoe\" ")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Zoe 2\"/>")) << stored;
+}
+
 // A level paused with its button hides the board under the pause dialog; Escape asks before the level
 // is given up, and giving it up goes back to the menu with nothing paid and the level still to play.
 TEST_F(GameRunTest, ThePauseHidesTheBoardAndEscapeAsksBeforeALevelIsGivenUp) {
