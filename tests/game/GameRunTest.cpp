@@ -196,6 +196,15 @@ TEST_F(GameRunTest, ATypedNameIsWrittenInTheGamesLettersAndACharacterWithoutAnyI
     EXPECT_LE(name.size(), MAX_PLAYER_NAME_LENGTH) << name;
 }
 
+// The Players dialog shows a long name's beginning, cut at its end as the menu cuts it.
+TEST_F(GameRunTest, ThePlayersDialogShowsALongNamesBeginning) {
+    const GameFolder game = OwnGame("long", OnePlayer("Maximilian Alexander Bartholomew Feat", ""), false);
+    const std::string shot = RunOwn(game, Click(40, MENU_X, MENU_PLAYERS_Y), 90);
+    ExpectLooksLike(shot, "players-long-name.png");
+    const testing_support::PixelRegion row = {140, 200, 222, 34};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/players-long-name.png"), 8, 10, row));
+}
+
 // After a won level past the second, the shop's guide shows the first tip of the order; a plant
 // dearer than the money shows the notice instead of going into the hand.
 TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
