@@ -251,6 +251,25 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
 }
 
+// A plant carried from its shelf onto the meters panel, where letting go places nothing, shows the
+// "not here" sign (the mouse is still held at the last frame); let go there, it goes back to its
+// shelf and nothing is paid.
+TEST_F(GameRunTest, APlantCarriedOntoTheMetersPanelShowsTheNotHereSign) {
+    const std::string player = OnePlayer(
+        "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
+    const GameFolder game = OwnGame("meters", player, false);
+    const std::string carry = Carry(150, WEED_X, WEED_Y, 660, WEED_Y);
+    // Still held: the carry without its last line, the release.
+    const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    const std::string shot = RunOwn(game, shop + held, 175);
+    ExpectLooksLike(shot, "shop-carried-onto-meters.png");
+    const testing_support::PixelRegion icon = {610, 460, 100, 80};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-onto-meters.png"), 8, 20, icon));
+    RunOwn(game, shop + carry, 200);
+    EXPECT_EQ(300, StoredInt(game.Stored(), Values::MONEY.Name()));
+}
+
 // The guide's tip points at what it speaks of: the meters' tip at the meters from above, a tip
 // of the board ("Out of time?") at nothing; neither at the sand above the panel.
 TEST_F(GameRunTest, TheShopTipPointsAtWhatItSpeaksOf) {
