@@ -291,7 +291,8 @@ void ZOrderControl::SetAsideValueOfOtherType() {
     // Told in the words of a value the load keeps aside.
     PermanentStorage::SetAsideReport report;
     report.Add(_stateName, "player " + PermanentStorage::GetActivePlayerName(),
-               PermanentStorage::SetAsideReport::OfAnotherType(type, PermanentValue::XML_TYPE), true);
+               PermanentStorage::SetAsideReport::OfAnotherType(type, PermanentValue::XML_TYPE),
+               Values::SET_ASIDE.For(_stateName).Name());
     report.Tell(!IsScreensaverRun());
 }
 

@@ -58,6 +58,11 @@ ButtonWithEffectControl::ButtonWithEffectControl(const ObjectWeakPointer<Control
         _font = text->GetStringAttribute("font");
         _textLines = SplitTextLines(text->GetStringAttribute("value"));
         _textPosition = Point(text->GetIntAttribute("x"), text->GetIntAttribute("y"));
+        // A line wider than the width given shows its beginning, cut at its end.
+        const int width = text->GetIntAttributeOrDef("width", 0);
+        if (width > 0 && Render::fonts.DoesFontExist(_font)) {
+            for (std::string& line : _textLines) line = Render::fonts.CutToWidth(line, _font, width);
+        }
     }
     if (ObjectWeakPointer<XmlElement> variable = xml->GetFirstChildElement("variable"); variable != NULL) {
         _variable = ObjectSmartPointer<PermanentVariableOrDef<Local, std::string>>(

@@ -1,7 +1,7 @@
 #pragma once
 // A message button that swings and fades into view after a delay, lifts towards the upper left
-// over its own shadow while hovered, may carry an image and lines of text, and writes a player
-// variable while the pointer rests on it.
+// over its own shadow while hovered, may carry an image and lines of text (each cut at its end to
+// the text's "width" when one is given), and writes a player variable while the pointer rests on it.
 
 #include <string>
 #include <vector>

@@ -4,10 +4,14 @@
 #include "controls/PictureTexture.h"
 #include "core/MessageServer.h"
 #include "core/String.h"
+#include "core/XmlElement.h"
 
 McMovableTextureControl::McMovableTextureControl(const ObjectWeakPointer<Control>& parent,
                                                  const ObjectWeakPointer<XmlElement>& xml)
-    : Control(parent, xml), MessageReceiver(xml) {}
+    : Control(parent, xml), MessageReceiver(xml) {
+    const ObjectWeakPointer<XmlElement> notHere = xml->GetFirstChildElement("notHere");
+    if (notHere != NULL) _notHere = GetPictureTexture(notHere->GetStringAttribute("textureId"));
+}
 
 McMovableTextureControl::~McMovableTextureControl() = default;
 
@@ -91,6 +95,11 @@ void McMovableTextureControl::Draw() {
     const Rect rect = _texture->GetRectangle();
     const Point mouse = GetMousePos();
     _texture->Draw(Point(mouse.x + rect.width / -2, mouse.y + rect.height / -2));
+    if (_hasMoved && _notHere != NULL) {
+        // Up and left of the pointer's tip, where the pointer does not cover it.
+        const Rect sign = _notHere->GetRectangle();
+        _notHere->Draw(Point(mouse.x - rect.width / 4 - sign.width / 2, mouse.y + rect.height / 4 - sign.height / 2));
+    }
 }
 
 void McMovableTextureControl::Update(float) {}

@@ -1,7 +1,9 @@
 #pragma once
 // The picture that follows the cursor while the player carries something. Others tell it by
 // message what to show ("show " + texture id) and whom to tell ("reply to " + receiver); it sends
-// "mouse up" there when the player drops the picture.
+// "mouse up" there when the player drops the picture. Letting go of it places nothing: once it has
+// been carried, the picture of the element "notHere" (when there is one) shows on it, up and left
+// of the pointer.
 
 #include <string>
 
@@ -30,6 +32,7 @@ private:
     void Drop();
 
     UsingPointer<Texture> _texture;
+    UsingPointer<Texture> _notHere;
     Point _showMousePos;
     bool _hasMoved = false;
     std::string _replyTo;

@@ -83,33 +83,52 @@ std::string Utf8FromWindows1251(const std::string& text) {
     return out;
 }
 
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    if (at >= text.size()) return 0;
+    const unsigned lead = byte(at);
+    if (lead < 0x80) return 1;
+    // The lead byte gives the length and the range of the second byte, which keeps out the
+    // overlong forms, the surrogates and the code points past U+10FFFF; every further byte is
+    // 80..BF.
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(at + k) & 0xC0u) != 0x80u) return 0;
+    }
+    return length;
+}
+
 std::vector<std::uint32_t> CodePointsFromUtf8(const std::string& text) {
     std::vector<std::uint32_t> codes;
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            codes.push_back(NOT_A_CHARACTER);
+            ++i;
+            continue;
+        }
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        std::uint32_t code = lead;
-        if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC0)) {
-            length = 0;  // not the start of a character
-        } else if (lead >= 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(text[i + k]);
-            valid = (c & 0xC0) == 0x80;
-            code = (code << 6) | (c & 0x3Fu);
-        }
-        codes.push_back(valid ? code : NOT_A_CHARACTER);
-        i += valid ? length : 1;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        codes.push_back(code);
+        i += length;
     }
     return codes;
 }

@@ -3,6 +3,7 @@
 // half). Typed text arrives as UTF-8 and is turned into these bytes; the program's own text goes
 // out as UTF-8. The fonts draw every byte as the character it stands for here.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ std::uint32_t CodePointFromWindows1251(unsigned char byte);
 // The game's letters for a character: its Windows-1251 byte; for a Latin letter the code page
 // lacks, its plain letters (Å "A", é "e", ß "ss", ł "l"); else nothing.
 std::string Windows1251Letters(std::uint32_t codePoint);
-// The characters of UTF-8 text; each byte of a broken sequence is NOT_A_CHARACTER.
+// The length of the UTF-8 character that begins at text[at]; 0 when none does (a byte of a broken
+// sequence, an overlong form, a surrogate, past U+10FFFF, or past the text's end).
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at);
+// The characters of UTF-8 text; each byte that begins no character is NOT_A_CHARACTER.
 std::vector<std::uint32_t> CodePointsFromUtf8(const std::string& text);
 // UTF-8 text in the game's letters; a character without any becomes WINDOWS_1251_REPLACEMENT.
 std::string Windows1251FromUtf8(const std::string& text);

@@ -222,7 +222,7 @@ void PermanentStorage::Load() {
     } else {
         ReadActivePlayerFromGameInfo();
     }
-    MendLoadedValues();
+    MendLoadedValues(profile.markedNames);
     _isLoaded = true;
 
     if (_isReadOnly) {
@@ -281,11 +281,20 @@ std::string PermanentStorage::FreePlayerName(const std::string& wanted) {
     return name;
 }
 
-void PermanentStorage::MendLoadedValues() {
-    // A name written by hand in UTF-8 or with characters the game does not show is written in the
-    // game's characters (MendedPlayerName); a player left without a name, or with one taken, gets a
-    // free one. The values stay with the player.
+void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames) {
+    // A name the game did not write (written by hand in UTF-8, or with characters the game does
+    // not show) is written in the game's characters (MendedPlayerName); a player left without a
+    // name, or with one taken, gets a free one. The values stay with the player. A name partly in
+    // UTF-8 that is not UTF-8 is read in the game's letters, and the player is told.
+    std::string notUtf8;
     for (const std::string& stored : GetPlayerNames()) {
+        if (markedNames.count(stored) > 0 && !stored.empty()) continue;
+        const std::string fault = StoredNameUtf8Fault(stored);
+        if (!fault.empty()) {
+            ReportError("The player name " + stored + " in " + GetFileName() + " is partly UTF-8 but holds " + fault +
+                        "; it is read in the game's letters");
+            notUtf8 += std::string(notUtf8.empty() ? "" : "; ") + "\"" + ShownPlayerName(stored) + "\" holds " + fault;
+        }
         const std::string mended = MendedPlayerName(stored);
         if (!mended.empty() && mended == stored) continue;
         const std::string name = FreePlayerName(mended);
@@ -300,8 +309,15 @@ void PermanentStorage::MendLoadedValues() {
         _players.erase(stored);
         if (_activePlayerName == stored) _activePlayerName = name;
     }
-    const std::string mendedActive = MendedPlayerName(_activePlayerName);
-    if (!mendedActive.empty()) _activePlayerName = mendedActive;
+    if (!notUtf8.empty() && !_isReadOnly) {
+        Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that are partly UTF-8 but not UTF-8 "
+             "text: " + notUtf8 + ". Each is read in the game's letters as it stands; the Players dialog renames it.");
+    }
+    // The active player's name is mended as the player's was; one without values is mended alone.
+    if (!DoesPlayerExist(_activePlayerName)) {
+        const std::string mendedActive = MendedPlayerName(_activePlayerName);
+        if (!mendedActive.empty()) _activePlayerName = mendedActive;
+    }
     // An active name without values is allowed (the first access of the player's values makes
     // them); they are made now, so that the player list shows the active player from the start.
     if (!_activePlayerName.empty() && !DoesPlayerExist(_activePlayerName)) {
@@ -371,12 +387,11 @@ std::string PermanentStorage::SetAsideReport::OfAnotherType(PermanentValue::Type
 }
 
 void PermanentStorage::SetAsideReport::Add(const std::string& name, const std::string& owner, const std::string& problem,
-                                           bool kept) {
+                                           const std::string& keptAs) {
+    if (keptAs != Values::SET_ASIDE.For(name).Name()) _isNumbered = true;
     if (++_count > NAMED_VALUES) return;
-    const std::string aside = Values::SET_ASIDE.For(name).Name();
-    ReportError("Stored value '" + name + "' of " + owner + " is " + problem + ": " +
-                (kept ? "kept as '" + aside + "'" : "dropped, '" + aside + "' holds an earlier one") +
-                ", its default applies");
+    ReportError("Stored value '" + name + "' of " + owner + " is " + problem + ": kept as '" + keptAs +
+                "', its default applies");
     _told += std::string(_told.empty() ? "" : "; ") + "'" + name + "' holds " + problem;
 }
 
@@ -390,9 +405,32 @@ void PermanentStorage::SetAsideReport::Tell(bool toPlayer) {
     }
     if (!toPlayer) return;
     PlayerNotice::Tell("Your profile " + AbsolutePath(GetFileName()) + " holds values of the wrong kind: " + told +
-                       ". Each is kept in the profile under its name followed by \" broken\", and the game goes on "
-                       "with its usual value.");
+                       ". Each is kept in the profile under its name followed by \" broken\"" +
+                       (_isNumbered ? " (and a number where an earlier value holds that name)" : "") +
+                       ", and the game goes on with its usual value.");
 }
+
+namespace {
+
+// Whether a value of the name was kept aside: the name is SET_ASIDE's, or that followed by a number.
+bool IsSetAsideName(const std::string& name) {
+    const std::size_t digits = name.find_last_not_of("0123456789");
+    if (digits != std::string::npos && digits + 1 < name.size() && name[digits] == ' ' && name[digits + 1] != '0') {
+        return Values::SET_ASIDE.Fits(name.substr(0, digits));
+    }
+    return Values::SET_ASIDE.Fits(name);
+}
+
+// The name a value of the name is kept aside under: SET_ASIDE's, or where an earlier value holds
+// that one, the first free of it followed by 2, 3...
+std::string FreeSetAsideName(const PermanentVariableSet& values, const std::string& name) {
+    const std::string aside = Values::SET_ASIDE.For(name).Name();
+    std::string free = aside;
+    for (int n = 2; values.IsDefined(free); ++n) free = aside + " " + std::to_string(n);
+    return free;
+}
+
+}  // namespace
 
 void PermanentStorage::SetAsideUnusableValues() {
     SetAsideReport report;
@@ -400,17 +438,16 @@ void PermanentStorage::SetAsideUnusableValues() {
         std::vector<std::pair<std::string, std::string>> unusable;
         for (const auto& entry : values.GetValues()) {
             // What was kept aside stays as it was read.
-            if (Values::SET_ASIDE.Fits(entry.first)) continue;
+            if (IsSetAsideName(entry.first)) continue;
             const ValueDeclaration* declaration = DeclaredValues::Find(entry.first);
             if (declaration == nullptr || !(global ? declaration->isGlobal : declaration->isLocal)) continue;
             std::string problem = ProblemOf(entry.second, *declaration);
             if (!problem.empty()) unusable.emplace_back(entry.first, std::move(problem));
         }
         for (const auto& value : unusable) {
-            // A value kept aside before stays; this one then gives way to the default.
-            const bool kept = values.Rename(value.first, Values::SET_ASIDE.For(value.first).Name());
-            if (!kept) values.Undef(value.first);
-            report.Add(value.first, owner, value.second, kept);
+            const std::string aside = FreeSetAsideName(values, value.first);
+            values.Rename(value.first, aside);
+            report.Add(value.first, owner, value.second, aside);
         }
     };
     setAside(_globals, true, "the game");
@@ -453,6 +490,7 @@ bool PermanentStorage::Save() {
     for (const auto& player : _players) {
         ObjectSmartPointer<XmlElement> playerXml(new XmlElement("Player"));
         playerXml->SetStringAttribute("name", player.first);
+        playerXml->SetStringAttribute("mark", PlayerNameMark(player.first));
         player.second.WriteToXml(playerXml);
         root->AppendChild(playerXml);
     }

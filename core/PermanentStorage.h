@@ -131,15 +131,17 @@ public:
         // "a whole number where a text belongs".
         static std::string OfAnotherType(PermanentValue::Type stored, PermanentValue::Type declared);
         // The owner is "the game" or "player NAME"; the problem says what the value holds, in the
-        // player's words; kept is false where an earlier value kept aside under the name stays and
-        // this one is dropped.
-        void Add(const std::string& name, const std::string& owner, const std::string& problem, bool kept);
+        // player's words; keptAs is the name it is kept under.
+        void Add(const std::string& name, const std::string& owner, const std::string& problem,
+                 const std::string& keptAs);
         // The count past ten in the log, and the notice when the player is to be told.
         void Tell(bool toPlayer = true);
 
     private:
         std::string _told;
         int _count = 0;
+        // A value is kept under a numbered name: an earlier value holds its set-aside name.
+        bool _isNumbered = false;
     };
 
     // Read-only views for tools and tests.
@@ -158,12 +160,14 @@ private:
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
     // The name, or (taken or empty) the first free one after it ("Player" for an empty one).
     static std::string FreePlayerName(const std::string& wanted);
-    static void MendLoadedValues();
+    // Mends the players' names that the game did not write (the names of markedNames it did).
+    static void MendLoadedValues(const std::set<std::string>& markedNames);
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
     // another type than the declared one or one its declaration finds unusable ("Platinum" for a
-    // cup) moves to that name and "broken" (Values::SET_ASIDE), so the declared default applies;
-    // reported, and the player is told once. What was kept aside so stays as it is. Nothing moves
-    // in a read-only look.
+    // cup) moves to that name and "broken" (Values::SET_ASIDE), or where an earlier value holds
+    // that name to it and the first free number ("Money broken 2"), so the declared default
+    // applies; reported, and the player is told once. What was kept aside so stays as it is.
+    // Nothing moves in a read-only look.
     static void SetAsideUnusableValues();
     static void TellSaveFailed(const std::string& why);
 

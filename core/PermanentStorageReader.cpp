@@ -9,6 +9,7 @@
 #include "core/Assert.h"
 #include "core/Float.h"
 #include "core/Int.h"
+#include "core/PlayerName.h"
 #include "core/ReportLine.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
@@ -547,6 +548,8 @@ PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<Xm
             return nullptr;
         }
         PermanentVariableSet& set = profile.players[playerName];
+        const ObjectWeakPointer<XmlAttribute> mark = child->GetAttribute("mark");
+        if (mark != NULL && mark->GetValue() == PlayerNameMark(playerName)) profile.markedNames.insert(playerName);
         if (readValues) ReadVariables(where, child, set);
         return &set;
     }

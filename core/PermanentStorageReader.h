@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     struct Profile {
         PermanentVariableSet globals;
         std::map<std::string, PermanentVariableSet> players;
+        // The players whose mark fits their name (PlayerNameMark): the game wrote these names.
+        std::set<std::string> markedNames;
         std::string activePlayerName;
         bool hasActivePlayer = false;
         bool hasGlobals = false;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 // The most characters of a name: as many of the narrowest letters (4 units wide) as the name box,
@@ -15,14 +16,29 @@ constexpr std::size_t MAX_PLAYER_NAME_LENGTH = 90;
 bool IsShownCharacter(unsigned char byte);
 // A name from UTF-8 text (the storage tool's arguments), each character in its letters
 // (Windows1251Letters). Empty, with the first character it cannot take in `refused`
-// (NOT_A_CHARACTER for a byte of a broken sequence), when a character has no letters or the game
-// does not show them.
+// (NOT_A_CHARACTER for a byte that begins no character), when a character has no letters or the
+// game does not show them.
 std::string PlayerNameFromUtf8(const std::string& text, std::uint32_t& refused);
-// A stored name as the game writes it: without the characters the game does not show, and one in
-// UTF-8 (valid UTF-8 with a character beyond ASCII, which a name in Windows-1251 practically never
-// is) in its characters' letters, unless none are left or they read as UTF-8 again. A mended name
-// mends to itself.
+// What keeps the text from being UTF-8, in words ("the bytes C0 AF, which begin no UTF-8
+// character"); empty for UTF-8 text.
+std::string Utf8Fault(const std::string& text);
+// A new name as it is kept: without the spaces at either end.
+std::string PlayerNameAsMade(const std::string& typed);
+// Of the players, one whose name shows as this one's (alike but for the spaces at either end and
+// the number of spaces in a row, or cut to the same beginning); empty when there is none.
+std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players);
+
+// The mark the game saves beside a player's name: a stored name whose mark still fits it was
+// written by the game in its own letters and is read as it stands.
+std::string PlayerNameMark(const std::string& name);
+// A stored name that the game did not write (no mark fits it) as the game writes it: without the
+// characters the game does not show, and one in UTF-8 (valid UTF-8 with a character beyond ASCII)
+// in its characters' letters, unless none are left. Its letters may read as UTF-8 again ("Дё"): the
+// mark saved beside it keeps it from being mended twice.
 std::string MendedPlayerName(const std::string& stored);
+// Why a stored name that is partly UTF-8 (a character beyond ASCII in UTF-8 beside bytes that
+// begin none) is not read as UTF-8, in Utf8Fault's words; empty for any other name.
+std::string StoredNameUtf8Fault(const std::string& stored);
 // The name as the screens show it: past MAX_PLAYER_NAME_LENGTH characters it is cut and ends in an
 // ellipsis.
 std::string ShownPlayerName(const std::string& name);

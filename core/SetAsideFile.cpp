@@ -5,32 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/Digest.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "platform/FilePort.h"
 
 namespace SetAsideFile {
-
-// FNV-1a over every byte given, with a separator after each piece.
-class Digest {
-public:
-    void Add(const std::string& text) {
-        for (unsigned char c : text) Byte(c);
-        Byte(0);
-    }
-    std::string Hex() const {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(_hash));
-        return text;
-    }
-
-private:
-    void Byte(unsigned char c) {
-        _hash ^= c;
-        _hash *= 1099511628211ULL;
-    }
-    std::uint64_t _hash = 14695981039346656037ULL;
-};
 
 namespace {
 

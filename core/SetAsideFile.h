@@ -12,6 +12,7 @@
 
 #include "core/ObjectSmartPointer.h"
 
+class Digest;
 class XmlElement;
 
 namespace SetAsideFile {
@@ -45,8 +46,6 @@ struct Result {
     // Why the file could not be written.
     std::string failure;
 };
-
-class Digest;
 
 // Parts gathered one by one as they are found, so that no more of them is held than a file takes:
 // each part that would pass the bound is dropped at once (counted with its size in the mark that

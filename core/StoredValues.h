@@ -8,7 +8,8 @@ namespace Values {
 
 // What could not be read, kept aside after the name it was read under: a value of another type
 // than the one declared for its name, a count, or a tank's records (an XML value under the same
-// pattern). It holds a value of any type; a load leaves it as it is.
+// pattern); where an earlier value holds the name, the first free of it followed by 2, 3...
+// It holds a value of any type; a load leaves it as it is.
 inline const DeclaredValuePattern<Local, int> SET_ASIDE{"", " broken", 0};
 
 }  // namespace Values

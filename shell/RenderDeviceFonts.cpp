@@ -195,6 +195,22 @@ int RenderDeviceFonts::GetStringWidth(const std::string& text, const std::string
     return found == _fonts.end() ? 0 : MeasureString(text, found->second);
 }
 
+std::string RenderDeviceFonts::CutToWidth(const std::string& text, const std::string& fontName, int width) {
+    if (GetStringWidth(text, fontName) <= width) return text;
+    const std::string ellipsis = TextureDevice::UseUtf8() ? "..." : "\x85";
+    const int room = width - GetStringWidth(ellipsis, fontName);
+    std::vector<int> widths;
+    GetPrefixWidths(text, fontName, widths);
+    // The last start of a character before which the text still fits.
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.length();) {
+        DecodeChar(text, i);
+        if (widths[i] > room) break;
+        end = i;
+    }
+    return text.substr(0, end) + ellipsis;
+}
+
 void RenderDeviceFonts::GetPrefixWidths(const std::string& text, const std::string& fontName, std::vector<int>& widths) {
     widths.assign(1, 0);
     widths.reserve(text.length() + 1);

@@ -59,6 +59,9 @@ public:
     // inside a character of several (UTF-8) gives the width before that character.
     void GetPrefixWidths(const std::string& text, const std::string& fontName, std::vector<int>& widths);
     void GetGlyphRects(const std::string& text, const std::string& fontName, std::vector<FRect>& out);
+    // The text when it is no wider than width; else its longest beginning that fits with an
+    // ellipsis after it (three dots in UTF-8 text, else the code page's), and the ellipsis.
+    std::string CutToWidth(const std::string& text, const std::string& fontName, int width);
 
     int DecodeChar(const std::string& text, std::size_t& index) const;
     // Lays the text out with the current font; each full buffer (and the rest at the end) goes to

@@ -126,7 +126,7 @@ void PlayersDispatcherControl::AskForName() {
 }
 
 void PlayersDispatcherControl::EnterName() {
-    const std::string name = SendMessageReply(EDIT, "get value");
+    const std::string name = PlayerNameAsMade(SendMessageReply(EDIT, "get value"));
     if (name.empty() || (name != _nameToEdit && !IsTypeableName(name))) {
         AskForName();
         return;
@@ -139,7 +139,10 @@ void PlayersDispatcherControl::EnterName() {
     // takes it over.
     const bool takesOverStandIn =
         _nameToEdit.empty() && Values::FIRST_START.GetOrDef() && name == PermanentStorage::GetActivePlayerName();
-    if (PermanentStorage::DoesPlayerExist(name) && !takesOverStandIn) {
+    // A name that would show as another player's is refused as his own is.
+    std::set<std::string> others = PermanentStorage::GetPlayerNames();
+    others.erase(_renamed);
+    if (!LookAlikePlayer(name, others).empty() && !takesOverStandIn) {
         SendMessage(MODAL, "instantiate PlayerAlreadyExistsTemplate");
         SendMessage(EDIT, "disable cursor");
         return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,63 +167,87 @@ int Look(const std::string& command, int extraArguments) {
     return OK;
 }
 
-// An argument in a message: as typed, a long one cut at the start of a character.
+// An argument in a message: as typed, a byte that begins no UTF-8 character and a control
+// character as \xNN, a long one cut at the start of a character.
 std::string Quoted(const std::string& argument) {
-    std::size_t end = 4 * MAX_PLAYER_NAME_LENGTH;
-    if (argument.size() <= end) return "\"" + argument + "\"";
-    while (end > 0 && (static_cast<unsigned char>(argument[end]) & 0xC0) == 0x80) --end;
-    return "\"" + argument.substr(0, end) + "...\"";
+    std::string shown;
+    std::size_t i = 0;
+    while (i < argument.size() && shown.size() < 4 * MAX_PLAYER_NAME_LENGTH) {
+        const std::size_t length = Utf8SequenceLength(argument, i);
+        const unsigned char byte = static_cast<unsigned char>(argument[i]);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
+            ++i;
+        } else {
+            shown.append(argument, i, length);
+            i += length;
+        }
+    }
+    return "\"" + shown + (i < argument.size() ? "...\"" : "\"");
 }
 
 // The name an argument gives, in the game's letters; `why` says why it cannot be one.
 std::string NameOf(const std::string& argument, std::string& why) {
+    why.clear();
+    const std::string fault = Utf8Fault(argument);
+    if (!fault.empty()) {
+        why = "the name " + Quoted(argument) + " is not UTF-8 text: it holds " + fault;
+        return std::string();
+    }
     std::uint32_t refused = 0;
     const std::string name = PlayerNameFromUtf8(argument, refused);
-    why.clear();
     if (!name.empty() || argument.empty()) return name;
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
     std::string character = "\"";
     AppendUtf8(refused, character);
     character += "\" (" + std::string(code) + ")";
-    if (refused == NOT_A_CHARACTER) character = "a byte that begins no UTF-8 character";
     if (refused < 0x20 || refused == 0x7F) character = code;
     why = "the name " + Quoted(argument) + " holds " + character + ", which the game has no letters for";
     return name;
 }
 
-// Why a new player cannot have the name; empty when he can.
-std::string NewNameRefusal(const std::string& name) {
+// Why a new player cannot have the name (kept as made: PlayerNameAsMade); empty when he can. A
+// player renamed keeps his own name's look.
+std::string NewNameRefusal(const std::string& name, const std::string& renamed = std::string()) {
     if (name.empty()) return "a name cannot be empty";
-    if (name.size() <= MAX_PLAYER_NAME_LENGTH) return std::string();
-    return "the name \"" + Shown(name) + "\" has " + std::to_string(name.size()) + " characters; a name has at most " +
-           std::to_string(MAX_PLAYER_NAME_LENGTH);
+    if (name.size() > MAX_PLAYER_NAME_LENGTH) {
+        return "the name \"" + Shown(name) + "\" has " + std::to_string(name.size()) +
+               " characters; a name has at most " + std::to_string(MAX_PLAYER_NAME_LENGTH);
+    }
+    std::set<std::string> others = PermanentStorage::GetPlayerNames();
+    if (name != renamed) others.erase(renamed);
+    const std::string alike = LookAlikePlayer(name, others);
+    if (alike == name) return "player " + Shown(name) + " already exists";
+    if (!alike.empty()) return "player \"" + Shown(alike) + "\" already exists, whose name shows as \"" + Shown(name) + "\"";
+    return std::string();
 }
 
 int Run(const std::string& command, const std::vector<std::string>& args) {
     auto needs = [&](std::size_t count) { return args.size() == count; };
     std::string why;
     if (command == "create" && needs(1)) {
-        const std::string name = NameOf(args[0], why);
+        const std::string name = PlayerNameAsMade(NameOf(args[0], why));
         if (why.empty()) why = NewNameRefusal(name);
         if (!why.empty()) return Refuse(why);
-        if (PermanentStorage::DoesPlayerExist(name)) return Refuse("player " + Shown(name) + " already exists");
         PermanentStorage::CreatePlayer(name);
     } else if (command == "rename" && needs(2)) {
         const std::string oldName = NameOf(args[0], why);
         if (!why.empty()) return Refuse(why);
         if (!PermanentStorage::DoesPlayerExist(oldName)) return Refuse("there is no player " + Quoted(args[0]));
-        const std::string newName = NameOf(args[1], why);
-        if (why.empty()) why = NewNameRefusal(newName);
+        const std::string newName = PlayerNameAsMade(NameOf(args[1], why));
+        if (why.empty()) why = NewNameRefusal(newName, oldName);
         if (!why.empty()) return Refuse(why);
-        if (PermanentStorage::DoesPlayerExist(newName)) return Refuse("player " + Shown(newName) + " already exists");
         PermanentStorage::RenamePlayer(oldName, newName);
     } else if (command == "backup" && needs(1)) {
-        const std::string suffix = NameOf(args[0], why);
+        // The backup's name ends where the suffix's last letter does.
+        std::string suffix = NameOf(args[0], why);
+        suffix.erase(suffix.find_last_not_of(' ') + 1);
         const std::string target = PermanentStorage::GetActivePlayerName() + suffix;
         if (why.empty()) why = NewNameRefusal(target);
         if (!why.empty()) return Refuse(why);
-        if (PermanentStorage::DoesPlayerExist(target)) return Refuse("player " + Shown(target) + " already exists");
         PermanentStorage::BackupActivePlayer(suffix);
     } else if (command == "delete" && needs(1)) {
         const std::string name = NameOf(args[0], why);

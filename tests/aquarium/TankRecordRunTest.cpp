@@ -32,7 +32,7 @@ const testing_support::PixelRegion SHOP_PARTS[] = {{0, 0, 800, 48}, {0, 400, 800
 
 // The text of the player's element in a stored profile.
 std::string PlayerText(const std::string& stored, const std::string& name) {
-    const std::size_t at = stored.find("<Player name=\"" + name + "\">");
+    const std::size_t at = stored.find("<Player name=\"" + name + "\" ");
     if (at == std::string::npos) return std::string();
     return stored.substr(at, stored.find("</Player>", at) - at);
 }

@@ -327,9 +327,38 @@ TEST(CodePageConversion, LatinLettersBeyondTheCodePageBecomeTheirPlainLetters) {
     EXPECT_EQ("Asa Unal _\xC8_", Windows1251FromUtf8("\xC3\x85sa \xC3\x9Cnal \xE9\xAD\x9A\xD0\x98\xE9"));
 }
 
+// Only well-formed UTF-8 is read as characters: an overlong form, a surrogate, a code point past
+// U+10FFFF and a sequence cut short are bytes that begin no character, each told by Utf8Fault.
+TEST(CodePageConversion, OnlyWellFormedUtf8IsReadAsCharacters) {
+    const std::uint32_t NOT = NOT_A_CHARACTER;
+    const struct {
+        const char* text;
+        std::vector<std::uint32_t> codes;
+        const char* fault;
+    } cases[] = {
+        {"a\xC3\x85\xE9\xAD\x9A\xF0\x9F\x90\x9F", {'a', 0xC5, 0x9B5A, 0x1F41F}, ""},
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF", {0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0x10FFFF}, ""},
+        {"\xC0\xAF", {NOT, NOT}, "the bytes C0 AF, which begin no UTF-8 character"},  // "/" overlong
+        {"\xC1\xBF", {NOT, NOT}, "the bytes C1 BF, which begin no UTF-8 character"},
+        {"\xE0\x80\xAF", {NOT, NOT, NOT}, "the bytes E0 80 AF, which begin no UTF-8 character"},
+        {"\xF0\x80\x80\xAF", {NOT, NOT, NOT, NOT}, "the bytes F0 80 80 AF, which begin no UTF-8 character"},
+        {"\xED\xA0\x80x", {NOT, NOT, NOT, 'x'}, "the bytes ED A0 80, which begin no UTF-8 character"},  // U+D800
+        {"\xF4\x90\x80\x80", {NOT, NOT, NOT, NOT}, "the bytes F4 90 80 80, which begin no UTF-8 character"},
+        {"\xF5\x80\x80\x80", {NOT, NOT, NOT, NOT}, "the bytes F5 80 80 80, which begin no UTF-8 character"},
+        {"A\xC3", {'A', NOT}, "the byte C3, which begins no UTF-8 character"},
+        {"\xE9\xAD", {NOT, NOT}, "the bytes E9 AD, which begin no UTF-8 character"},
+        {"\x80\x80\x80\x80\x80\x80\x80\x80\x80", std::vector<std::uint32_t>(9, NOT),
+         "the bytes 80 80 80 80 80 80 80 80 ..., which begin no UTF-8 character"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.codes, CodePointsFromUtf8(c.text)) << c.text;
+        EXPECT_EQ(c.fault, Utf8Fault(c.text)) << c.text;
+    }
+}
+
 // The storage tool's arguments become names as the name box writes them or not at all; a stored
-// name is read in UTF-8 only when it is UTF-8 beyond ASCII, and a shown name is never longer
-// than the name box makes one.
+// name the game did not write is read in UTF-8 only when it is UTF-8 beyond ASCII, and a shown name
+// is never longer than the name box makes one.
 TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThemAndAreShownNoLongerThanItMakesThem) {
     const struct {
         const char* text;
@@ -360,12 +389,12 @@ TEST(PlayerNames, NamesComeInAsTheNameBoxWritesThemAndAreShownNoLongerThanItMake
         {"A\tB\x98" "C\x7F", "ABC"},                                 // characters the game does not show
         {"\xC2\xA8", "\xC2\xA8"},                                    // "ВЁ": UTF-8 of a sign without letters
         {"\xC2\t\xA8", "\xC2\xA8"},
-        {"\xD0\x92\xD0\x81", "\xD0\x92\xD0\x81"},                    // UTF-8 of "ВЁ", whose bytes read as UTF-8
+        {"\xD0\x92\xD0\x81", "\xC2\xA8"},                              // UTF-8 of "ВЁ"
+        {"\xD0\x94\xD1\x91", "\xC4\xB8"},  // "Дё", whose letters read as UTF-8: its mark keeps them
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xC8\xE2\xE0\xED"},       // UTF-8 of "Иван", 0x98 in its "И"
+        {"Bo\xC0\xAF", "Bo\xC0\xAF"},                                // "BoАЇ": an overlong "/" is no UTF-8
     };
-    for (const auto& s : stored) {
-        EXPECT_EQ(s.mended, MendedPlayerName(s.stored)) << s.stored;
-        EXPECT_EQ(s.mended, MendedPlayerName(s.mended)) << s.stored;
-    }
+    for (const auto& s : stored) EXPECT_EQ(s.mended, MendedPlayerName(s.stored)) << s.stored;
 
     const std::string longest(MAX_PLAYER_NAME_LENGTH, 'W');
     EXPECT_EQ(longest, ShownPlayerName(longest));

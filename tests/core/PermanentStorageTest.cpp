@@ -15,6 +15,7 @@
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
 #include "core/PermanentStorageReader.h"
+#include "core/PlayerName.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
 #include "core/StoredValues.h"
@@ -100,13 +101,65 @@ TEST_F(PermanentStorageTest, FileLayoutSortsNamesByByte) {
         "\t\t<Variable name=\"b\" type=\"int\" value=\"2\"/>\r\n"
         "\t\t<Variable name=\"f\" type=\"float\" value=\"1.000000e+000/0x3F800000\"/>\r\n"
         "\t</Globals>\r\n"
-        "\t<Player name=\"Anna\"/>\r\n"
-        "\t<Player name=\"Zoe\">\r\n"
+        "\t<Player name=\"Anna\" mark=\"" + PlayerNameMark("Anna") + "\"/>\r\n"
+        "\t<Player name=\"Zoe\" mark=\"" + PlayerNameMark("Zoe") + "\">\r\n"
         "\t\t<Variable name=\"done\" type=\"bool\" value=\"false\"/>\r\n"
         "\t</Player>\r\n"
         "\t<ActivePlayer name=\"Zoe\"/>\r\n"
         "</Storage>";
     EXPECT_EQ(StorageText(), expected);
+}
+
+// Every name the name box can store (each letter of the game alone and in pairs, "\xC4\xB8" and
+// "\xC4\xB3" among them, whose bytes read as UTF-8) loads as it was saved: the mark the game saves
+// beside it tells that the game wrote it. A name another program wrote (without a mark, or edited
+// so that its mark no longer fits) in UTF-8 is still read in the game's letters.
+TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOthersAreReadAsUtf8) {
+    std::string letters;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (IsShownCharacter(static_cast<unsigned char>(byte))) letters += static_cast<char>(byte);
+    }
+    std::set<std::string> names;
+    for (const char first : letters) {
+        names.insert(std::string(1, first));
+        for (const char second : letters) names.insert(std::string(1, first) + second);
+    }
+    names.insert("Max \xC4\xB8");
+    LoadEmpty("A");
+    for (const std::string& name : names) {
+        if (!PermanentStorage::DoesPlayerExist(name)) PermanentStorage::CreatePlayer(name);
+    }
+    PermanentStorage::SetActivePlayer("Max \xC4\xB8");
+    PermanentStorage::Unload();
+    {
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetPlayerNames(), names);
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Max \xC4\xB8");
+        EXPECT_FALSE(log.Contains("in the game's letters")) << log.Text();
+        PermanentStorage::Discard();
+    }
+
+    // "\xC4\xB8" as UTF-8 written by another program ("\xD0\x94\xD1\x91"), once as a player of
+    // its own and once over the name of a player the game wrote, whose mark stays.
+    std::string text = StorageText();
+    const std::string written = "<Player name=\"Bo\" mark=\"" + PlayerNameMark("Bo") + "\"/>";
+    ASSERT_NE(text.find(written), std::string::npos);
+    text.replace(text.find(written), written.size(),
+                 "<Player name=\"Bo \xD0\x94\xD1\x91\" mark=\"" + PlayerNameMark("Bo") +
+                     "\"/><Player name=\"Cy \xD0\x94\xD1\x91\"/>");
+    Seed(text);
+    PermanentStorage::Load();
+    std::set<std::string> mended = names;
+    mended.erase("Bo");
+    mended.insert({"Bo \xC4\xB8", "Cy \xC4\xB8"});
+    EXPECT_EQ(PermanentStorage::GetPlayerNames(), mended);
+    PermanentStorage::Discard();
+
+    // A profile saved before the game marked its names is read as it always was.
+    Seed("<Storage><Globals/><Player name=\"Ann\"/><Player name=\"Max \xC4\xB8\"/><ActivePlayer name=\"Ann\"/></Storage>");
+    PermanentStorage::Load();
+    EXPECT_EQ(PermanentStorage::GetPlayerNames(), (std::set<std::string>{"Ann", "Max k"}));
 }
 
 TEST_F(PermanentStorageTest, ReadWithDefaultStoresTheDefault) {
@@ -168,7 +221,7 @@ TEST_F(PermanentStorageTest, LocalAccessCreatesTheActivePlayersSet) {
     EXPECT_TRUE(log.Contains("Int variable x does not exist"));
     EXPECT_TRUE(PermanentStorage::DoesPlayerExist("ghost"));
     PermanentStorage::Save();
-    EXPECT_NE(StorageText().find("<Player name=\"ghost\"/>"), std::string::npos);
+    EXPECT_NE(StorageText().find("<Player name=\"ghost\" "), std::string::npos);
 }
 
 TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
@@ -204,6 +257,18 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
          "Asa", "is written Asa 2 in the game's letters", 0, "Asa", {"Asa", "Asa 2"}, "Asa 2"},
         {"control characters", "<Player name=\"Ann&#x09;&#x0A;e\"/>", "Ann&#x09;&#x0A;e",
          "is written Anne in the game's letters", 0, "Anne", {"Anne"}, nullptr},
+        // A byte the game does not show can be part of a character in UTF-8: "Иван".
+        {"name in UTF-8 with a byte the game does not show", "<Player name=\"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\"/>",
+         "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "is written \xC8\xE2\xE0\xED in the game's letters", 0, "\xC8\xE2\xE0\xED",
+         {"\xC8\xE2\xE0\xED"}, nullptr},
+        // A name partly UTF-8 whose other bytes begin no character (an overlong "/", a surrogate)
+        // is told in words and read in the game's letters.
+        {"name partly UTF-8 with an overlong form", "<Player name=\"Zo\xC3\xAB\xC0\xAF\"/>", "Zo\xC3\xAB\xC0\xAF",
+         "is partly UTF-8 but holds the bytes C0 AF, which begin no UTF-8 character", 1, "Zo\xC3\xAB\xC0\xAF",
+         {"Zo\xC3\xAB\xC0\xAF"}, nullptr},
+        {"name partly UTF-8 with a surrogate", "<Player name=\"\xC3\x85sa\xED\xA0\x80\"/>", "\xC3\x85sa\xED\xA0\x80",
+         "is partly UTF-8 but holds the bytes ED A0 80, which begin no UTF-8 character", 1, "\xC3\x85sa\xED\xA0\x80",
+         {"\xC3\x85sa\xED\xA0\x80"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,13 +290,27 @@ TEST_F(PermanentStorageTest, ValuesTheGameCannotUseAreReportedAndMended) {
         }
         PermanentStorage::Discard();
     }
+    // The player is told of a name partly UTF-8, in words, once.
+    Seed("<Storage><Globals/><Player name=\"Zo\xC3\xAB\xC0\xAF\"/><Player name=\"\xC3\x85sa\xED\xA0\x80\"/>"
+         "<ActivePlayer name=\"Zo\xC3\xAB\xC0\xAF\"/></Storage>");
+    PlayerNotice::Clear();
+    PermanentStorage::Load();
+    std::string notice;
+    EXPECT_TRUE(PlayerNotice::Take(&notice));
+    EXPECT_FALSE(PlayerNotice::Take(nullptr));
+    EXPECT_NE(notice.find("holds player names that are partly UTF-8 but not UTF-8 text: \"Zo\xC3\xAB\xC0\xAF\" holds the "
+                          "bytes C0 AF, which begin no UTF-8 character; \"\xC3\x85sa\xED\xA0\x80\" holds the bytes ED A0 80"),
+              std::string::npos)
+        << notice;
+    PermanentStorage::Discard();
     // Names are written as the game's characters, as they always were.
     Seed("<Storage><Globals/><Player name=\"\xC3\x85sa\"/><Player name=\"\xC8\xE2\xE0\xED\"/>"
          "<ActivePlayer name=\"\xC8\xE2\xE0\xED\"/></Storage>");
     PermanentStorage::Load();
     PermanentStorage::Unload();
-    EXPECT_NE(StorageText().find("<Player name=\"Asa\"/>\r\n\t<Player name=\"\xC8\xE2\xE0\xED\"/>\r\n\t<ActivePlayer "
-                                 "name=\"\xC8\xE2\xE0\xED\"/>"),
+    EXPECT_NE(StorageText().find("<Player name=\"Asa\" mark=\"" + PlayerNameMark("Asa") +
+                                 "\"/>\r\n\t<Player name=\"\xC8\xE2\xE0\xED\" mark=\"" + PlayerNameMark("\xC8\xE2\xE0\xED") +
+                                 "\"/>\r\n\t<ActivePlayer name=\"\xC8\xE2\xE0\xED\"/>"),
               std::string::npos)
         << StorageText();
 
@@ -455,13 +534,17 @@ TEST_F(PermanentStorageTest, NumbersOfAProfileStayInTheirRangeWithOneReportNamin
 
 // A value of another type than its name's declaration is kept aside under its name and "broken",
 // the declared default applies, and the player is told in words naming it; a value kept aside
-// before stays where it is. A read-only look moves nothing.
+// before stays where it is, and the new one takes the first free number after the name ("broken
+// 2"), for a name built from a pattern as well. A read-only look moves nothing.
 TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldInWords) {
     const std::string profile =
         "<Storage><Globals><Variable name=\"Test switch\" type=\"string\" value=\"on\"/></Globals>"
         "<Player name=\"Ann\"><Variable name=\"Test tank on show\" type=\"int\" value=\"2\"/></Player>"
         "<Player name=\"Bob\"><Variable name=\"Test tank on show\" type=\"bool\" value=\"true\"/>"
-        "<Variable name=\"Test tank on show broken\" type=\"int\" value=\"7\"/></Player>"
+        "<Variable name=\"Test tank on show broken\" type=\"int\" value=\"7\"/>"
+        "<Variable name=\"1 test medal\" type=\"int\" value=\"2\"/>"
+        "<Variable name=\"1 test medal broken\" type=\"string\" value=\"Platinum\"/>"
+        "<Variable name=\"1 test medal broken 2\" type=\"float\" value=\"1.5\"/></Player>"
         "<Player name=\"Cy\"><Variable name=\"Test tank on show\" type=\"string\" value=\"3\"/></Player>"
         "<ActivePlayer name=\"Ann\"/></Storage>";
     Seed(profile);
@@ -479,25 +562,52 @@ TEST_F(PermanentStorageTest, AValueOfAnotherTypeThanDeclaredIsKeptAsideAndToldIn
     PermanentStorage::Load();
     EXPECT_EQ("1", SHOWN_TANK.GetOrDef()) << "the default of the name";
     EXPECT_EQ(2, PermanentStorage::FindPlayer("Ann")->GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
-    const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
-    EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
-    EXPECT_EQ(7, bob.GetValues().at(Values::SET_ASIDE.For(SHOWN_TANK.Name()).Name()).GetInt());
+    const auto checkBob = [] {
+        const PermanentVariableSet& bob = *PermanentStorage::FindPlayer("Bob");
+        EXPECT_FALSE(bob.IsDefined(SHOWN_TANK.Name()));
+        EXPECT_FALSE(bob.IsDefined("1 test medal"));
+        const std::pair<const char*, const char*> kept[] = {{"Test tank on show broken", "int 7"},
+                                                            {"Test tank on show broken 2", "bool true"},
+                                                            {"1 test medal broken", "string Platinum"},
+                                                            {"1 test medal broken 2", "float 1.5"},
+                                                            {"1 test medal broken 3", "int 2"}};
+        for (const auto& k : kept) {
+            ASSERT_TRUE(bob.IsDefined(k.first)) << k.first;
+            const PermanentValue& value = bob.GetValues().at(k.first);
+            const std::string text = value.GetType() == PermanentValue::INT_TYPE      ? "int " + Int::ToString(value.GetInt())
+                                     : value.GetType() == PermanentValue::BOOL_TYPE   ? std::string("bool true")
+                                     : value.GetType() == PermanentValue::FLOAT_TYPE  ? "float 1.5"
+                                     : value.GetType() == PermanentValue::STRING_TYPE ? "string " + value.GetString()
+                                                                                       : "other";
+            EXPECT_EQ(k.second, text) << k.first;
+        }
+    };
+    checkBob();
     EXPECT_EQ("3", PermanentStorage::FindPlayer("Cy")->GetValues().at(SHOWN_TANK.Name()).GetString());
     EXPECT_TRUE(TEST_SWITCH.GetOrDef());
-    EXPECT_EQ(3, log.ErrorCount()) << log.Text();
+    EXPECT_EQ(4, log.ErrorCount()) << log.Text();
     EXPECT_TRUE(log.Contains("Stored value 'Test tank on show' of player Ann is a whole number where a text belongs: "
                              "kept as 'Test tank on show broken', its default applies"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value 'Test tank on show' of player Bob is a yes or no where a text belongs: "
+                             "kept as 'Test tank on show broken 2', its default applies"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Stored value '1 test medal' of player Bob is a whole number where a text belongs: "
+                             "kept as '1 test medal broken 3', its default applies"))
         << log.Text();
     EXPECT_TRUE(log.Contains("Stored value 'Test switch' of the game is a text where a yes or no belongs")) << log.Text();
     EXPECT_FALSE(log.Contains("internal check")) << log.Text();
     std::string notice;
     ASSERT_TRUE(PlayerNotice::Take(&notice));
     EXPECT_NE(std::string::npos, notice.find("'Test tank on show' holds a whole number where a text belongs")) << notice;
-    EXPECT_NE(std::string::npos, notice.find("under its name followed by \" broken\"")) << notice;
+    EXPECT_NE(std::string::npos, notice.find("under its name followed by \" broken\" (and a number where an earlier "
+                                             "value holds that name)"))
+        << notice;
     EXPECT_FALSE(PlayerNotice::Take(&notice)) << "told once: " << notice;
-    // Saved as mended: the next load finds nothing to tell.
+    // Saved as mended: the next load finds nothing to tell, and every value kept aside stays.
     Reload();
     EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+    checkBob();
 }
 
 // Patterns the test declares, as a layer declares the names it builds from a tank's number or a

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -166,8 +167,9 @@ TEST_F(StorageToolTest, PlayerCommandsChangeTheFileAndRefusalsLeaveItAlone) {
 }
 
 // Names on the command line are UTF-8: they are written in the game's letters, as the name box
-// writes them, and a name the name box could not make (a character without letters, more
-// characters than it holds) is refused with a line that says why, the file left as it was.
+// writes them, without spaces at either end, and a name the name box could not make (text that is
+// no UTF-8, a character without letters, more characters than it holds, one that shows as another
+// player's) is refused with a line that says why, the file left as it was.
 TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannotMakeAreRefused) {
     LoadEmpty("Ann");
     PermanentStorage::Unload();
@@ -176,10 +178,12 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
 
     EXPECT_EQ(RunTool({folder, "create", "\xC3\x85sa \xC3\x9Cnal"}), 0);
     EXPECT_EQ(RunTool({folder, "create", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}), 0);
+    EXPECT_EQ(RunTool({folder, "create", "  Zoe Ann "}), 0);
     EXPECT_EQ(RunTool({folder, "create", longest}), 0);
     const std::string before = StorageText();
-    EXPECT_NE(before.find("<Player name=\"Asa Unal\"/>"), std::string::npos) << before;
-    EXPECT_NE(before.find("<Player name=\"\xC8\xE2\xE0\xED\"/>"), std::string::npos) << before;
+    EXPECT_NE(before.find("<Player name=\"Asa Unal\" "), std::string::npos) << before;
+    EXPECT_NE(before.find("<Player name=\"\xC8\xE2\xE0\xED\" "), std::string::npos) << before;
+    EXPECT_NE(before.find("<Player name=\"Zoe Ann\" "), std::string::npos) << before;
 
     struct Case {
         std::vector<std::string> args;
@@ -189,7 +193,17 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
     const Case refusals[] = {
         {{"create", "\xC3\x85sa \xE9\xAD\x9A"}, "holds \"\xE9\xAD\x9A\" (U+9B5A), which the game has no letters for"},
         {{"create", "Tab\there"}, "holds U+0009, which the game has no letters for"},
-        {{"rename", "Ann", "A\xC3"}, "holds a byte that begins no UTF-8 character"},
+        {{"rename", "Ann", "A\xC3"}, "\"A\\xC3\" is not UTF-8 text: it holds the byte C3, which begins no UTF-8 character"},
+        {{"create", "Bo\xC0\xAF"}, "is not UTF-8 text: it holds the bytes C0 AF, which begin no UTF-8 character"},
+        {{"create", "Bo\xE0\x80\xAF"}, "it holds the bytes E0 80 AF"},        // overlong in three bytes
+        {{"create", "Ed\xED\xA0\x80"}, "it holds the bytes ED A0 80"},        // a surrogate
+        {{"create", "Ed\xF4\x90\x80\x80"}, "it holds the bytes F4 90 80 80"},  // past U+10FFFF
+        {{"create", "Ed\xF8\x88\x80\x80\x80"}, "it holds the bytes F8 88 80 80 80"},
+        {{"delete", "\xFF"}, "it holds the byte FF"},
+        {{"create", "Zoe Ann"}, "player Zoe Ann already exists"},
+        {{"create", "Zoe  Ann"}, "player \"Zoe Ann\" already exists, whose name shows as \"Zoe  Ann\""},
+        {{"rename", "Ann", " Zoe Ann"}, "player Zoe Ann already exists"},
+        {{"create", "   "}, "a name cannot be empty"},
         {{"backup", "\xE9\xAD\x9A"}, "holds \"\xE9\xAD\x9A\" (U+9B5A)"},
         {{"create", tooLong}, "has 91 characters; a name has at most 90"},
         {{"create", std::string(128 * 1024 - 1, 'a')}, "has 131071 characters; a name has at most 90"},
@@ -203,6 +217,7 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
         std::string errors;
         EXPECT_EQ(RunTool(args, nullptr, &errors), 1) << c.why;
         EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+        EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
         EXPECT_LT(errors.size(), 1000u);
         EXPECT_EQ(StorageText(), before) << c.why;
     }
@@ -211,11 +226,11 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
     std::string out;
     ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
     EXPECT_EQ(out.substr(out.find('\n') + 1),
-              "Ann\nAsa Unal\n" + longest + " (active)\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n");
-    EXPECT_EQ(RunTool({folder, "rename", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xC3\x85sa"}), 0);
+              "Ann\nAsa Unal\nZoe Ann\n" + longest + " (active)\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n");
+    EXPECT_EQ(RunTool({folder, "rename", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xC3\x85sa "}), 0);
     EXPECT_EQ(RunTool({folder, "delete", "\xC3\x85sa \xC3\x9Cnal"}), 0);
     ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
-    EXPECT_EQ(out.substr(out.find('\n') + 1), "Ann\nAsa\n" + longest + " (active)\n");
+    EXPECT_EQ(out.substr(out.find('\n') + 1), "Ann\nAsa\nZoe Ann\n" + longest + " (active)\n");
 }
 
 // Every file of the folder with its bytes.

@@ -622,7 +622,7 @@ TEST_F(DesktopRunTest, AWindowDestroyedByAnotherProgramEndsTheGameAsItsCloseDoes
         {"--events", game->Events("destroyed", NAME + "100 size 700 500\n"), "--fixed-step", "20", "--frames",
          "1000000"},
         [&](ProgramRun& run) { return run.WaitUntil([&] { return x.GameWindow().width == 700; }, 180); });
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Ann\" ")) << stored;
     EXPECT_EQ("700", StoredValue(stored, Values::WINDOW_WIDTH.Name()));
     EXPECT_EQ(0, testing_support::CountOf(stored, FullScreenOn())) << stored;
     // Full screen from the start: it goes once the frames run (the desktop's state long taken in).

@@ -196,6 +196,15 @@ TEST_F(GameRunTest, ATypedNameIsWrittenInTheGamesLettersAndACharacterWithoutAnyI
     EXPECT_LE(name.size(), MAX_PLAYER_NAME_LENGTH) << name;
 }
 
+// The Players dialog shows a long name's beginning, cut at its end as the menu cuts it.
+TEST_F(GameRunTest, ThePlayersDialogShowsALongNamesBeginning) {
+    const GameFolder game = OwnGame("long", OnePlayer("Maximilian Alexander Bartholomew Feat", ""), false);
+    const std::string shot = RunOwn(game, Click(40, MENU_X, MENU_PLAYERS_Y), 90);
+    ExpectLooksLike(shot, "players-long-name.png");
+    const testing_support::PixelRegion row = {140, 200, 222, 34};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/players-long-name.png"), 8, 10, row));
+}
+
 // After a won level past the second, the shop's guide shows the first tip of the order; a plant
 // dearer than the money shows the notice instead of going into the hand.
 TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {
@@ -240,6 +249,25 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     ExpectLooksLike(shot, "shop-carried-in-front.png");
     const testing_support::PixelRegion plant = {260, 330, 80, 160};
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
+}
+
+// A plant carried from its shelf onto the meters panel, where letting go places nothing, shows the
+// "not here" sign (the mouse is still held at the last frame); let go there, it goes back to its
+// shelf and nothing is paid.
+TEST_F(GameRunTest, APlantCarriedOntoTheMetersPanelShowsTheNotHereSign) {
+    const std::string player = OnePlayer(
+        "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
+    const GameFolder game = OwnGame("meters", player, false);
+    const std::string carry = Carry(150, WEED_X, WEED_Y, 660, WEED_Y);
+    // Still held: the carry without its last line, the release.
+    const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+    const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
+    const std::string shot = RunOwn(game, shop + held, 175);
+    ExpectLooksLike(shot, "shop-carried-onto-meters.png");
+    const testing_support::PixelRegion icon = {610, 460, 100, 80};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-onto-meters.png"), 8, 20, icon));
+    RunOwn(game, shop + carry, 200);
+    EXPECT_EQ(300, StoredInt(game.Stored(), Values::MONEY.Name()));
 }
 
 // The guide's tip points at what it speaks of: the meters' tip at the meters from above, a tip
@@ -589,7 +617,7 @@ TEST_F(GameRunTest, PlayersAreMadeRenamedChosenAndDeletedThroughTheDialog) {
     ExpectLooksLike(RunOwn(game, events, 730), "players-deleted.png");
     const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name="));
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Al\" ")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Al\"/>")) << stored;
     EXPECT_EQ(100, StoredInt(stored, Values::MONEY.Name()));
 }
@@ -688,10 +716,10 @@ TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAn
                "160 key 8\n161 key 8\n163 text Cy\n165 key 13\n",
            220);
     stored = game.Stored();
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\">")) << stored;
-    EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Cy\" ")) << stored;
+    EXPECT_EQ(std::string::npos, stored.find("<Player name=\"Bo\" ")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Cy\"/>")) << stored;
-    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\">")), Values::MONEY.Name()));
+    EXPECT_EQ(7, StoredInt(stored.substr(stored.find("<Player name=\"Cy\" ")), Values::MONEY.Name()));
 }
 
 // A won level's statistics show the tank's silver cup as two lit stars of three, with the tip that
@@ -748,6 +776,21 @@ TEST_F(GameRunTest, TheFirstStartAsksAgainOnCancelAndSaysThatAnEmptyNameIsNoName
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Zed\"/>")) << stored;
     EXPECT_EQ("false", StoredValue(stored, Values::FIRST_START.Name()));
     ExpectLooksLike(menu, "menu-zed.png");
+}
+
+// The keyboard alone makes the players: Enter closes the box that asks for a name, and the one that
+// says a name is taken, as their OK does. A name keeps no space at its end where a refused
+// character left one, and a name that would show as another player's is taken.
+TEST_F(GameRunTest, EnterClosesTheNameBoxesAndANameKeepsNoSpaceAtItsEnd) {
+    const GameFolder game = OwnGame("enter", ReadFile(MARIVEL_SOURCE_DIR "/data/Storage.xml"), false);
+    std::string events = "60 key 13\n90 key 13\n120 utf8 Zo\xC3\xAB \xE9\xAD\x9A\n122 key 13\n";
+    events += Click(170, MENU_X, MENU_PLAYERS_Y) + Click(220, 540, 236);
+    events += "280 text Zoe\n281 char 32\n282 key 13\n320 key 13\n350 text 2\n352 key 13\n";
+    RunOwn(game, events, 400);
+    const std::string stored = game.Stored();
+    EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name=")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Zoe\" ")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Zoe 2\"/>")) << stored;
 }
 
 // A level paused with its button hides the board under the pause dialog; Escape asks before the level

@@ -83,7 +83,7 @@ TEST_F(StartRunTest, AFirstStartNamedPlayerPlaysOnAsPlayer) {
         MENU_UP + 80, "");
     const std::string stored = game.Stored();
     EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name=")) << stored;
-    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Player\">")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<Player name=\"Player\" ")) << stored;
     EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Player\"/>")) << stored;
     EXPECT_EQ("false", testing_support::StoredValue(stored, Values::FIRST_START.Name()));
     // The new player's introduction ran, and Play opened his first level.

@@ -1,10 +1,12 @@
 // The game's own levels and hint texts: every level loads with a piece in every cell and paint to
-// clear, ids are unique, the file holds the level the laps go back to, and every hint the field can
-// show has its text.
+// clear, ids are unique, the file holds the level the laps go back to, every hint the field can
+// show has its text, and the texts give the cells to clear one name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/XmlRead.h"
 #include "match3/board/BoardFiles.h"
@@ -62,6 +64,56 @@ TEST(CampaignLevelsTest, EveryHintTheFieldShowsHasItsText) {
         ASSERT_TRUE(hint != NULL) << name;
         EXPECT_FALSE(hint->GetText().empty()) << name;
     }
+}
+
+// Every text of an element and its descendants: attribute values and texts.
+void CollectTexts(XmlElement& element, std::vector<std::string>& texts) {
+    for (XmlAttribute* a = element.FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) texts.push_back(a->ValueRef());
+    for (XmlNode* node = element.FirstChildRaw(); !node->IsBarrier(); node = node->NextRaw()) {
+        if (auto* text = dynamic_cast<XmlText*>(node)) texts.push_back(text->ValueRef());
+        if (auto* child = dynamic_cast<XmlElement*>(node)) CollectTexts(*child, texts);
+    }
+}
+
+// The cells a level asks to clear have one name on its cards, in its hint boxes and in the shop's
+// tips: a cell is named by its paint, "painted", "golden" or "silver", and what every level asks
+// for is "every painted cell".
+TEST(CampaignLevelsTest, TheCellsALevelAsksToClearHaveOneNameOnItsCardsBoxesAndTips) {
+    std::vector<std::string> texts;
+    ObjectSmartPointer<XmlDocument> hints = ReadData("local/FieldHints.xml");
+    ObjectSmartPointer<XmlDocument> tips = ReadData("tips.xml");
+    CollectTexts(*hints->GetRoot(), texts);
+    CollectTexts(*tips->GetRoot(), texts);
+    ObjectSmartPointer<XmlDocument> templates = ReadData("screens/game_templates.xml");
+    int cards = 0;
+    for (ObjectWeakPointer<XmlElement> t = templates->GetRoot()->GetFirstChildElement("Template"); t != NULL;
+         t = t->GetNextElement("Template")) {
+        if (t->GetStringAttribute("templateName").rfind("LevelCard", 0) != 0) continue;
+        ++cards;
+        CollectTexts(*t, texts);
+    }
+    EXPECT_GE(cards, 5);
+    int named = 0;
+    for (const std::string& text : texts) {
+        std::vector<std::string> words;
+        std::string word;
+        for (const char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+        }
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i] != "cell" && words[i] != "cells") continue;
+            ++named;
+            const std::string paint = i > 0 ? words[i - 1] : std::string();
+            EXPECT_TRUE(paint == "painted" || paint == "golden" || paint == "silver") << text;
+            if (i > 1 && words[i - 2] == "every") EXPECT_EQ("painted", paint) << text;
+        }
+    }
+    EXPECT_GE(named, 5);
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ TEST_F(ControlsScreenRunTest, TypedTextClickAndDragAreStoredAndTheHintBandFlashe
 
     const std::string storage = game.Stored();
     EXPECT_EQ("<Variable name=\"demoSoundOn\" type=\"bool\" value=\"true\"/>",
-              StoredVariable(storage, "<Player name=\"Player\">", "demoSoundOn"))
+              StoredVariable(storage, "<Player name=\"Player\" ", "demoSoundOn"))
         << storage;
     // The button dragged 60 units right from the middle: 162 of 204 positions.
     const std::string volume = "<Variable name=\"demoVolume\" type=\"float\" value=\"7.941176e-001/0x3F4B4B4B\"/>";
     EXPECT_EQ(volume, StoredVariable(storage, "<Globals>", "demoVolume")) << storage;
-    EXPECT_EQ(volume, StoredVariable(storage, "<Player name=\"Player\">", "demoVolume")) << storage;
+    EXPECT_EQ(volume, StoredVariable(storage, "<Player name=\"Player\" ", "demoVolume")) << storage;
 
     // The progress bar spans window x 280..519, y 406..429.
     EXPECT_TRUE(testing_support::LooksLike(shot, MARIVEL_SOURCE_DIR "/tests/widgets/fixtures/controls-progress.png", 12,

@@ -35,8 +35,8 @@ TEST_F(ListsScreenRunTest, KeysWheelAndClicksMoveTheWidgetsAndEachPlayerKeepsHis
     EXPECT_TRUE(game.LogIsClean());
 
     const std::string storage = game.Stored();
-    const std::string first = "<Player name=\"Player\">";
-    const std::string second = "<Player name=\"Second\">";
+    const std::string first = "<Player name=\"Player\" ";
+    const std::string second = "<Player name=\"Second\" ";
     // Each player's tab order and strip positions.
     const struct {
         const std::string& player;

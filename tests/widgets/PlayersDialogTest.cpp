@@ -189,6 +189,49 @@ TEST_F(PlayersDialogTest, AtTheFirstStartTheStandInsNameTakesTheStandInOver) {
     EXPECT_EQ((std::vector<std::string>{"GameFunc: Start intro"}), scriptCalls);
 }
 
+// A name is kept without the spaces at either end (a character the name box refused may leave
+// one); a name that would show as another player's, the same but for such spaces or for spaces in
+// a row, meets the notice that the name is taken, as the same name does, and spaces alone the
+// notice that a name is needed. A player renamed to his own name without its space is no clash.
+TEST_F(PlayersDialogTest, SpacesAtEitherEndGoAndANameThatShowsAsAnothersIsTaken) {
+    PermanentStorage::CreatePlayer("Zoe ");  // as an older game kept it
+    PermanentStorage::CreatePlayer("Cy  Ann");
+    PermanentStorage::SetActivePlayer("Ann");
+    const struct {
+        const char* typed;
+        const char* notice;  // the template instantiated; none when the player is made
+    } cases[] = {
+        {"Zoe", "PlayerAlreadyExistsTemplate"},  {"  Zoe  ", "PlayerAlreadyExistsTemplate"},
+        {"Cy Ann", "PlayerAlreadyExistsTemplate"}, {"Bob ", "PlayerAlreadyExistsTemplate"},
+        {"   ", "PlayerNameNeededTemplate"},      {" Dee  ", nullptr},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        OpenNamePanel(false);
+        const std::size_t notices = TraceOf("Players modal dialog < instantiate").size();
+        edit->value = c.typed;
+        Say("Enter your name ok pressed");
+        const std::vector<std::string> shown = TraceOf("Players modal dialog < instantiate");
+        if (c.notice == nullptr) {
+            EXPECT_EQ(notices, shown.size());
+            EXPECT_EQ("Dee", PermanentStorage::GetActivePlayerName());
+            continue;
+        }
+        ASSERT_EQ(notices + 1, shown.size());
+        EXPECT_EQ(std::string("Players modal dialog < instantiate ") + c.notice, shown.back());
+        EXPECT_EQ((std::set<std::string>{"Ann", "Bob", "Cy  Ann", "Zoe "}), Players());
+        Say("Player already exists ok pressed");
+    }
+    EXPECT_EQ((std::set<std::string>{"Ann", "Bob", "Cy  Ann", "Dee", "Zoe "}), Players());
+
+    list->active = "Zoe ";
+    OpenNamePanel(true);
+    Say("Enter your name ok pressed");
+    EXPECT_EQ((std::set<std::string>{"Ann", "Bob", "Cy  Ann", "Dee", "Zoe"}), Players());
+    EXPECT_EQ("Zoe", PermanentStorage::GetActivePlayerName());
+}
+
 TEST_F(PlayersDialogTest, RenameKeepsValuesAndSavesAndRefusesTakenOrUntypeableNames) {
     PermanentStorage::SetLocalInt("Coins", 42);
     Open();
