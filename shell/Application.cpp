@@ -14,7 +14,6 @@
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
-#include "core/Pool.h"
 #include "core/PlayerNotice.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
@@ -509,7 +508,6 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
-    Pool::EndFrame();
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 

@@ -7,8 +7,6 @@
 //   huge-pages       page textures and the pool's regions as huge pages (the same)
 //   heap-ahead       a page texture's memory made resident by a thread while the pictures that
 //                    grow the page load (the same)
-//   pool-ahead       the pool's next two regions made resident after frames that built little
-//                    (core/Pool.h)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
 //   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)
 //   texel-centres    large batches whose every pixel samples a texel's centre drawn with nearest
