@@ -21,8 +21,10 @@ Unused unused[LIST_COUNT] = {};
 
 namespace {
 
-// Chunks are cut from regions of this size, aligned to it and offered to the kernel as huge pages,
-// so that a large tree touches fresh memory a region at a time rather than a page at a time.
+// Chunks are cut from regions of this size, aligned to it. Regions after the first are offered to
+// the kernel as huge pages, so that a large tree touches fresh memory a region at a time rather
+// than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
+// it would be resident whole from the start, and the main menu uses half of it.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
@@ -39,7 +41,7 @@ char* NewRegion() {
     if (begin > at) munmap(mapped, begin - at);
     munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
     char* region = reinterpret_cast<char*>(begin);
-    OfferHugePages(region, REGION_BYTES);
+    if (regionEnd != nullptr) OfferHugePages(region, REGION_BYTES);
     return region;
 }
 

@@ -4,7 +4,7 @@
 // separated by commas.
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
-//   huge-pages       page textures and the pool's regions as huge pages (the same)
+//   huge-pages       page textures and the pool's later regions as huge pages (the same)
 //   heap-ahead       a page texture's memory made resident by a thread while the pictures that
 //                    grow the page load (the same)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/Object.h"
 #include "core/ObjectSmartPointer.h"
 #include "core/Pool.h"
 #include "tests/core/Counted.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;
@@ -68,8 +70,22 @@ TEST(Pool, TooSmallRequestIsReported) {
 }
 
 #ifndef MARIVEL_NO_POOL
-TEST(Pool, RegionsAreOfferedAsHugePagesUnlessSwitchedOff) {
+// Runs only in a program of its own (below), whose pool cuts its first block from its first region.
+TEST(PoolCase, DISABLED_FirstBlockLiesOutsideHugePages) {
+    const std::size_t size = 1000;
+    void* block = Pool::Allocate(size);
+    EXPECT_FALSE(testing_support::AdvisedHugePages(reinterpret_cast<std::uintptr_t>(block)));
+    Pool::Release(block, size);
+}
+
+TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
     if (testing_support::RanAgainWithoutHugePageHeap()) return;
+    // The first region fills slowly with what every screen needs: as a huge page it would be
+    // resident whole from the start.
+    const std::string folder = testing_support::MakeTempDir("pool");
+    EXPECT_EQ(0, testing_support::RunTestCases("PoolCase.DISABLED_FirstBlockLiesOutsideHugePages", {}, folder,
+                                               folder + "out.txt"))
+        << testing_support::ReadFile(folder + "out.txt");
     // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
     const std::size_t size = 1000;
     std::vector<void*> blocks;
