@@ -311,8 +311,8 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        // The driver's start and the two programs the load screen and the menu's first frame draw
-        // with (some 0.15 s on a software rasteriser) come before the window's first picture, not
+        // The driver's start and the four programs the load screen and the menu's first frame draw
+        // with (some 0.2 s on a software rasteriser) come before the window's first picture, not
         // in a frame of the load screen. Only those: another kind would only keep the menu waiting
         // longer. (A splash picture's kind is made in the splash's first frame, the window's first
         // picture.)

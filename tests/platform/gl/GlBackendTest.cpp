@@ -184,11 +184,11 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
 }
 
 TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre) {
-    // A checkerboard of 128 x 128 texels, filtered linearly, in quads of more than a quarter of
-    // the window (where the backend may sample the nearest texel instead): drawn texel for pixel,
-    // straight, mirrored or cut by the window's edge, every pixel is one texel; half a pixel aside,
-    // twice as large, a ninth wider, or with one corner's texels six further (its triangle first,
-    // second or third), pixels mix two, also in one draw with a quad drawn texel for pixel.
+    // A checkerboard of 128 x 128 texels, filtered linearly (where the backend may sample the
+    // nearest texel instead): drawn texel for pixel, straight, mirrored or cut by the window's
+    // edge, every pixel is one texel; half a pixel aside, twice as large, a ninth wider, or with one
+    // corner's texels six further (its triangle first, second or third), pixels mix two, also in
+    // one draw with a quad drawn texel for pixel.
     constexpr int SIDE = 128;
     IDirect3DTexture8* board = nullptr;
     ASSERT_EQ(device->CreateTexture(SIDE, SIDE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &board), D3D_OK);
