@@ -9,7 +9,7 @@
 //                    grow the page load (the same)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
 //   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)
-//   texel-centres    large batches whose every pixel samples a texel's centre drawn with nearest
+//   texel-centres    batches whose every pixel samples a texel's centre drawn with nearest
 //                    sampling instead of linear filtering (platform/render/GlDevice.cpp)
 
 // Whether MARIVEL_OFF names the mechanism.
