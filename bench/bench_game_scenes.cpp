@@ -420,7 +420,7 @@ std::string Environment(const char* name, const char* fallback) {
 }
 
 // The mechanisms a run can go without (MARIVEL_OFF, platform/shell/MechanismSwitch.h).
-const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,heap-ahead,decode-ahead,picture-buffers,texel-centres";
+const char* const MECHANISMS = "huge-pages,heap-kept,heap-trim,decode-ahead,picture-buffers,texel-centres";
 
 }  // namespace
 

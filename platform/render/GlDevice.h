@@ -65,7 +65,9 @@ protected:
         return new GlTexture(_context, width, height, format);
     }
 
-    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override { ReservePages(*_context, sizes); }
+    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override {
+        for (const auto& size : sizes) _context->reserved += PagedArea(size.first, size.second);
+    }
 
     TextureCore* WhiteTexture() override;
 

@@ -5,8 +5,6 @@
 //   heap-kept        freed memory stays with the heap (platform/shell/HeapSettings.h)
 //   heap-trim        the heap's free pages go back once the start's loading is done (the same)
 //   huge-pages       page textures and the pool's later regions as huge pages (the same)
-//   heap-ahead       a page texture's memory made resident by a thread while the pictures that
-//                    grow the page load (the same)
 //   decode-ahead     pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
 //   picture-buffers  the picture buffers' pages go back after a frame that used them (shell/Image.h)
 //   texel-centres    batches whose every pixel samples a texel's centre drawn with nearest

@@ -55,36 +55,10 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironment) {
 #ifndef MARIVEL_ASAN
 namespace {
 
-long Faults(int who = RUSAGE_SELF) {
+long Faults() {
     struct rusage usage = {};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-// The whole pages of [at, at + bytes).
-struct WholePages {
-    WholePages(const char* at, std::size_t bytes) {
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(at);
-        begin = (first + page - 1) & ~(page - 1);
-        end = (first + bytes) & ~(page - 1);
-    }
-    void* Begin() const { return reinterpret_cast<void*>(begin); }
-    std::size_t Bytes() const { return end - begin; }
-
-    std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-};
-
-// Whether every whole page of [at, at + bytes) is resident (all), or none is.
-bool Resident(const char* at, std::size_t bytes, bool all) {
-    const WholePages whole(at, bytes);
-    std::string pages(whole.Bytes() / whole.page, '\0');
-    if (mincore(whole.Begin(), whole.Bytes(), reinterpret_cast<unsigned char*>(pages.data())) != 0) return false;
-    for (const char p : pages) {
-        if (((p & 1) != 0) != all) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -138,36 +112,5 @@ TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
     // A block mapped anew faults in every page; the kept one almost none.
     EXPECT_LT(Faults() - before, pages / 10);
     std::free(second);
-}
-
-TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNextOneAsLarge) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const std::size_t bytes = 8u << 20;
-    const long pages = static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-    for (const bool off : {true, false}) {
-        // Small pages, so that faults count pages.
-        const SwitchedOff switched(off ? "huge-pages,heap-ahead" : "huge-pages");
-        // The heap's block of that size loses its pages: the heap has it, the system does not.
-        const std::size_t held = bytes + (4u << 20);
-        char* empty = static_cast<char*>(std::malloc(held));
-        ASSERT_NE(empty, nullptr);
-        const WholePages whole(empty, held);
-        madvise(whole.Begin(), whole.Bytes(), MADV_NOHUGEPAGE);
-        madvise(whole.Begin(), whole.Bytes(), MADV_DONTNEED);
-        std::free(empty);
-
-        const long before = Faults(RUSAGE_THREAD);
-        {
-            ResidentAhead ahead;
-            ahead.Start(bytes);
-            EXPECT_EQ(ahead.Holding(), !off);
-            ahead.Release();
-        }
-        EXPECT_LT(Faults(RUSAGE_THREAD) - before, pages / 10) << "this thread faulted the block in";
-        char* next = static_cast<char*>(std::malloc(bytes));
-        ASSERT_NE(next, nullptr);
-        EXPECT_TRUE(Resident(next, bytes, !off)) << (off ? "switched off" : "on");
-        std::free(next);
-    }
 }
 #endif
