@@ -6,7 +6,8 @@
 // (300) frames measured):
 //   menu, the menu as the game ships (menu, splash pictures: its qzdata folder beside data, whose
 //   splash shows the driver's first pictures), the menu again over the cache its first run filled
-//   (warm menu), level 1, level 1 with its first hint box, a busy 15 x 13 level (developer key Q
+//   (warm menu), level 1, level 1 with its first hint box, level 1 as the game ships (its own
+//   settings.ini, without the developer's, at a step of 20 ms), a busy 15 x 13 level (developer key Q
 //   every 8 frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the second and
 //   the third tank with 60 fish, the shop over a tank of 24 plants, and the largest tank.
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
@@ -95,6 +96,7 @@ struct Scene {
     bool bigBoard = false;
     bool warm = false;  // measured in a second run over the shader cache the first one filled
     bool splashes = false;  // with the build's splash pictures (its qzdata folder)
+    bool shipped = false;   // with the build's own settings.ini and the step of 20 ms
 };
 
 // The player's profile with hint boxes on.
@@ -122,6 +124,7 @@ std::vector<Scene> Scenes() {
             {"warm menu", BenchProfile("", 0), "", 0, 60, false, true},
             {"level 1", BenchProfile("", 0), PLAY, 60, 160, false},
             {"level 1 hint box", WithHints(BenchProfile("", 0)), PLAY, 60, 160, false},
+            {"level 1, as the game ships", BenchProfile("", 0), PLAY, 60, 160, false, false, false, true},
             {"busy 15x13 level", BenchProfile("", 0), PLAY + Splashes(end), 60, 160, true},
             {"aquarium 10 fish", BenchProfile(BenchFish(10), 0), AQUARIUM, 60, 160, false},
             {"aquarium 60 fish", BenchProfile(BenchFish(60), 0), AQUARIUM, 60, 160, false},
@@ -191,8 +194,10 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
     if (scene.splashes) {
         std::filesystem::copy(build.data + "/../qzdata", home + "qzdata", std::filesystem::copy_options::recursive);
     }
-    swap_run::WriteText(game + "settings.ini",
-                        "path=.\nuseAppData=true\nrecreateLog=true\ndev=true\nadvertisement=false\nadVisible=true\n");
+    if (!scene.shipped) {
+        swap_run::WriteText(game + "settings.ini",
+                            "path=.\nuseAppData=true\nrecreateLog=true\ndev=true\nadvertisement=false\nadVisible=true\n");
+    }
     if (scene.bigBoard) {
         std::string level = "<Levels><Level id=\"Level01\" time=\"100000\" chips=\"01234\"><Line>AAAAAAAAAAAAAAA</Line>";
         for (int row = 1; row < 13; ++row) level += "<Line>ddddddddddddddd</Line>";
@@ -215,9 +220,9 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
     return game;
 }
 
-std::vector<std::string> Arguments(const std::string& home, int frames) {
-    return {"--fixed-step", "16", "--seed", "5", "--frames", std::to_string(frames), "--events", home + "events.txt",
-            "--frame-times", home + "times.txt"};
+std::vector<std::string> Arguments(const std::string& home, int frames, bool shipped = false) {
+    return {"--fixed-step", shipped ? "20" : "16", "--seed", "5", "--frames", std::to_string(frames),
+            "--events", home + "events.txt", "--frame-times", home + "times.txt"};
 }
 
 std::vector<std::string> Preloaded(const std::string& home, const Build& build) {
@@ -252,7 +257,7 @@ Result RunScene(const Build& build, const Scene& scene) {
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
     const std::string game = PrepareFolder(home, build, scene);
-    const std::vector<std::string> args = Arguments(home, scene.reach + Frames());
+    const std::vector<std::string> args = Arguments(home, scene.reach + Frames(), scene.shipped);
     if (scene.warm) {
         const pid_t filling = testing_support::StartProgramOf(build.program, game, home, args, std::string(),
                                                               Preloaded(home, build));
@@ -628,15 +633,20 @@ int main() {
     }
     summary("flow_over_50", "flow", "over_50", "%.0f", "0, empty cache");
     summary("flow_over_50", "flow warm", "over_50", "%.0f", "0, warm cache");
-    const struct {
-        const char* scene;
-        double asked;
-    } peaks[] = {{"menu", 1.1}, {"aquarium 60 fish", 1.2}, {"busy 15x13 level", 1.5}};
-    for (const auto& peak : peaks) {
-        if (values(peak.scene, "new", "peak_mb").empty()) continue;
-        std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f (asked <= %.1f)\n", peak.scene,
-                    spread(peak.scene, "new", "peak_mb", "%.1f").c_str(), ratio(median(peak.scene, "new", "peak_mb"), idle),
-                    peak.asked);
+    const std::pair<const char*, const char*> peaks[] = {{"menu", "<= old, <= 1.1 x LÖVE idle"},
+                                                         {"level 1", "<= old"},
+                                                         {"aquarium 60 fish", "<= old, <= 1.2 x LÖVE idle"},
+                                                         {"shop", "<= old"},
+                                                         {"busy 15x13 level", "<= 1.5 x LÖVE idle"}};
+    for (const auto& [scene, asked] : peaks) {
+        if (values(scene, "new", "peak_mb").empty()) continue;
+        std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f", scene,
+                    spread(scene, "new", "peak_mb", "%.1f").c_str(), ratio(median(scene, "new", "peak_mb"), idle));
+        if (!values(scene, "old", "peak_mb").empty()) {
+            std::printf(" old=%s x_old=%.3f", spread(scene, "old", "peak_mb", "%.1f").c_str(),
+                        ratio(median(scene, "new", "peak_mb"), median(scene, "old", "peak_mb")));
+        }
+        std::printf(" (asked %s)\n", asked);
     }
     for (const Scene& scene : scenes) {
         const std::string& s = scene.name;

@@ -9,7 +9,6 @@
 
 #include "core/Assert.h"
 #include "platform/shell/HeapSettings.h"
-#include "platform/shell/MechanismSwitch.h"
 
 namespace Pool {
 
@@ -19,21 +18,17 @@ constexpr std::size_t CHUNK_BYTES = 32 * 1024;
 
 void* heads[LIST_COUNT] = {};
 Unused unused[LIST_COUNT] = {};
-char* spares[SPARE_REGIONS] = {};
 
 namespace {
 
-// Chunks are cut from regions of this size, aligned to it and offered to the kernel as huge pages,
-// so that a large tree touches fresh memory a region at a time rather than a page at a time.
+// Chunks are cut from regions of this size, aligned to it. Regions after the first are offered to
+// the kernel as huge pages, so that a large tree touches fresh memory a region at a time rather
+// than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
+// it would be resident whole from the start, and the main menu uses half of it.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
-
-// Chunks cut in a frame: from this many on, the frame is building a screen.
-constexpr int BUILDING_CUTS = 8;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
-int cutsThisFrame = 0;
-int calmFrames = 0;
 
 // A region mapped on its own, aligned to its size. Taken from the heap, it would leave the heap's
 // top at a huge-page boundary with its header on that page, so the next large block there (a
@@ -46,18 +41,13 @@ char* NewRegion() {
     if (begin > at) munmap(mapped, begin - at);
     munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
     char* region = reinterpret_cast<char*>(begin);
-    OfferHugePages(region, REGION_BYTES);
+    if (regionEnd != nullptr) OfferHugePages(region, REGION_BYTES);
     return region;
 }
 
 char* CutChunk(std::size_t bytes) {
-    ++cutsThisFrame;
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
-        char* region = spares[0];
-        std::copy(spares + 1, spares + SPARE_REGIONS, spares);
-        spares[SPARE_REGIONS - 1] = nullptr;
-        if (region == nullptr) region = NewRegion();
-        regionBegin = region;
+        regionBegin = NewRegion();
         regionEnd = regionBegin + REGION_BYTES;
     }
     char* chunk = regionBegin;
@@ -100,22 +90,6 @@ void ReleaseOther(void* block, std::size_t size) {
 }  // namespace Detail
 
 void** Heads() { return Detail::heads; }
-
-void EndFrame() {
-    using namespace Detail;
-    calmFrames = cutsThisFrame >= BUILDING_CUTS ? 0 : calmFrames + 1;
-    cutsThisFrame = 0;
-    char** const next = std::find(spares, spares + SPARE_REGIONS, nullptr);
-    if (calmFrames < CALM_FRAMES || next == spares + SPARE_REGIONS || regionEnd == nullptr ||
-        static_cast<std::size_t>(regionEnd - regionBegin) >= REGION_BYTES / 2 || MechanismOff(Mechanism::POOL_AHEAD)) {
-        return;
-    }
-    char* const spare = *next = NewRegion();
-    // Older kernels lack the advice: a write to every page instead (nothing is in the region yet).
-    if (madvise(spare, REGION_BYTES, MADV_POPULATE_WRITE) != 0) {
-        WriteEveryPage(spare, REGION_BYTES);
-    }
-}
 
 }  // namespace Pool
 

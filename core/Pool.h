@@ -32,24 +32,11 @@ void* TakeFromNewChunk(std::size_t size);
 // Sizes outside the lists: reported when too small for the link, else the heap.
 void* AllocateOther(std::size_t size);
 void ReleaseOther(void* block, std::size_t size);
-// The regions the pool cuts from next, in order, resident already; null until EndFrame makes them.
-constexpr int SPARE_REGIONS = 2;
-extern char* spares[SPARE_REGIONS];
-// Frames in a row that built little before a spare is made: a screen built in one frame goes on
-// loading in the next few (its pictures, the driver's textures), where clearing a region would add
-// to the longest of them.
-constexpr int CALM_FRAMES = 8;
 
 }  // namespace Detail
 
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
-
-// The end of a frame. After frames that built little, once the current region is half used, the
-// next two are made resident, one a frame (switched off by MARIVEL_OFF=pool-ahead): the kernel
-// clears fresh memory page by page at each first touch, which would otherwise fall in the frame
-// that builds a screen, and a screen of many fish takes more than a region.
-void EndFrame();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {

@@ -14,7 +14,6 @@
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
-#include "core/Pool.h"
 #include "core/PlayerNotice.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
@@ -319,8 +318,8 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        // The driver's start and the two programs the load screen and the menu's first frame draw
-        // with (some 0.15 s on a software rasteriser) come before the window's first picture, not
+        // The driver's start and the four programs the load screen and the menu's first frame draw
+        // with (some 0.2 s on a software rasteriser) come before the window's first picture, not
         // in a frame of the load screen. Only those: another kind would only keep the menu waiting
         // longer. (A splash picture's kind is made in the splash's first frame, the window's first
         // picture.)
@@ -518,7 +517,6 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
-    Pool::EndFrame();
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 

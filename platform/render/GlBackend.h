@@ -36,7 +36,6 @@
 
 #include "platform/render/DeviceCore.h"
 #include "platform/render/PagePacker.h"
-#include "platform/shell/HeapSettings.h"
 
 namespace render_layer {
 namespace gl {
@@ -68,8 +67,6 @@ struct GlContext {
     std::vector<std::unique_ptr<GlPage>> pages;
     // Texels (borders included) of pictures announced as on their way that no page holds yet.
     long long reserved = 0;
-    // Memory for the texture of the page those pictures grow, made resident while they load.
-    ResidentAhead growth;
 };
 
 // The context last made current; null once its device is gone.
@@ -144,9 +141,6 @@ private:
 // Texels a picture of the size takes in a page, its border included; 0 when it has a texture of
 // its own (GlTextures.cpp).
 long long PagedArea(UINT width, UINT height);
-
-// Pictures of these sizes are on their way (GlTextures.cpp).
-void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes);
 
 // The program for stage 0 (the texture's operations), with linear fog from the vertices: the fog
 // colour as the secondary colour, the factor as the fog coordinate (1 none); 0 when it does not

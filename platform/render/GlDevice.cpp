@@ -245,31 +245,25 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data
     // A draw without a picture samples the middle of the white one, whatever the filter.
     if (_queueOnTexelCentres && !white && BatchKey().texture != nullptr && Filtered(BatchKey())) {
         const bool inPage = paged != nullptr;
-        const float area =
-            TexelCentreArea(type, first, static_cast<float>(inPage ? paged->Page()->packer.Width() : drawn->Width()),
-                            static_cast<float>(inPage ? paged->Page()->packer.Height() : drawn->Height()));
-        if (area < 0.0f) {
-            _queueOnTexelCentres = false;
-        } else {
-            _queueTexelCentreArea += area;
-        }
+        _queueOnTexelCentres =
+            OnTexelCentres(type, first, static_cast<float>(inPage ? paged->Page()->packer.Width() : drawn->Width()),
+                           static_cast<float>(inPage ? paged->Page()->packer.Height() : drawn->Height()));
     }
 }
 
-float GlDevice::TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width, float height) const {
-    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) return -1.0f;
+bool GlDevice::OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const {
+    if (type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) return false;
     const DrawKey& key = BatchKey();
     D3DXMATRIX m;
     D3DXMatrixMultiply(&m, &key.view, &key.projection);
     const D3DVIEWPORT8& vp = key.viewport;
-    float area = 0.0f;
     for (size_t at = first; at + 2 < _indices.size(); at += 3) {
         // Screen positions (pixel centres on integers) and texel positions (centres on halves).
         float sx[3], sy[3], tx[3], ty[3], w[3];
         for (int i = 0; i < 3; ++i) {
             const QueuedVertex& q = _queue[_indices[at + i]];
             w[i] = q.x * m._14 + q.y * m._24 + q.z * m._34 + m._44;
-            if (!(w[i] > 0.0f)) return -1.0f;
+            if (!(w[i] > 0.0f)) return false;
             const float nx = (q.x * m._11 + q.y * m._21 + q.z * m._31 + m._41) / w[i];
             const float ny = (q.x * m._12 + q.y * m._22 + q.z * m._32 + m._42) / w[i];
             sx[i] = static_cast<float>(vp.X) + (nx + 1.0f) * 0.5f * static_cast<float>(vp.Width);
@@ -278,11 +272,10 @@ float GlDevice::TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width
             ty[i] = q.v * height;
         }
         // Without perspective the texel position is an affine map of the screen position.
-        if (w[1] != w[0] || w[2] != w[0]) return -1.0f;
+        if (w[1] != w[0] || w[2] != w[0]) return false;
         const float ax = sx[1] - sx[0], ay = sy[1] - sy[0], bx = sx[2] - sx[0], by = sy[2] - sy[0];
         const float det = ax * by - ay * bx;
         if (det == 0.0f) continue;
-        area += std::fabs(det) * 0.5f;
         const float dxu = tx[1] - tx[0], dxv = tx[2] - tx[0], dyu = ty[1] - ty[0], dyv = ty[2] - ty[0];
         // The map's steps per pixel, rounded: one texel a pixel, turned by right angles at most.
         const float a11 = std::nearbyint((dxu * by - dxv * ay) / det);
@@ -291,30 +284,29 @@ float GlDevice::TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width
         const float a22 = std::nearbyint((dyv * ax - dyu * bx) / det);
         if (std::fabs(a11) + std::fabs(a12) != 1.0f || std::fabs(a21) + std::fabs(a22) != 1.0f ||
             std::fabs(a11 * a22 - a12 * a21) != 1.0f) {
-            return -1.0f;
+            return false;
         }
         // The rounded map must be the map, and take pixel centres onto texel centres.
         const float bu = tx[0] - a11 * sx[0] - a12 * sy[0];
         const float bv = ty[0] - a21 * sx[0] - a22 * sy[0];
-        if (!NearTexelCentre(bu) || !NearTexelCentre(bv)) return -1.0f;
+        if (!NearTexelCentre(bu) || !NearTexelCentre(bv)) return false;
         for (int i = 1; i < 3; ++i) {
             if (std::fabs(a11 * sx[i] + a12 * sy[i] + bu - tx[i]) > TEXEL_CENTRE_TOLERANCE ||
                 std::fabs(a21 * sx[i] + a22 * sy[i] + bv - ty[i]) > TEXEL_CENTRE_TOLERANCE) {
-                return -1.0f;
+                return false;
             }
         }
     }
-    return area;
+    return true;
 }
 
 void GlDevice::Submit(const DrawKey& key) {
     if (_queue.empty()) return;
     MakeCurrent(_context.get());
     // Where every pixel samples a texel's centre, nearest sampling draws what linear filtering
-    // would, at a fraction of a software rasteriser's work: on batches of a quarter of the
-    // viewport or more (a screen's background), where that pays for the driver's nearest programs.
-    const float quarter = static_cast<float>(key.viewport.Width) * static_cast<float>(key.viewport.Height) / 4.0f;
-    if (_queueOnTexelCentres && _queueTexelCentreArea >= quarter && key.texture != nullptr && Filtered(key)) {
+    // would, at a fraction of a software rasteriser's work, on every batch however small: a
+    // level's text and panels took the rasteriser about a millisecond a frame more filtered.
+    if (_queueOnTexelCentres && key.texture != nullptr && Filtered(key)) {
         DrawKey nearest = key;
         nearest.stage0[D3DTSS_MINFILTER] = D3DTEXF_POINT;
         nearest.stage0[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
@@ -342,7 +334,6 @@ void GlDevice::Submit(const DrawKey& key) {
     _queue.clear();
     _indices.clear();
     _queueOnTexelCentres = _texelCentres;
-    _queueTexelCentreArea = 0.0f;
 }
 
 // ---- clears and presents
@@ -643,34 +634,37 @@ void GlDevice::MakePreparationTexture(int texture) {
 }
 
 void GlDevice::PlanPreparation() {
-    // What the game's screens draw, those the first screens draw first: the load screen's
-    // (FIRST_SCREEN_KINDS: a picture in a page and one as a mask), which the rest repeat; then 2D
-    // frames (depth cleared to the far value and never written), blended over or added, filtered;
-    // without a picture, a picture or text (its texture's alpha on the vertex colour), a picture
-    // of its own; then the nearest sampling of large batches (a level's background and board).
-    // Their clip rectangles are upright: the scissor cuts them.
+    // What the game's screens draw, those the first screens draw first: the load screen's and the
+    // menu's first frame's (FIRST_SCREEN_KINDS: a picture in a page and one as a mask, filtered
+    // and at the nearest texel, which batches on texel centres take), which the rest repeat; then
+    // 2D frames (depth cleared to the far value and never written), blended over or added; without
+    // a picture, then filtered and at the nearest texel: a picture or text (its texture's alpha on
+    // the vertex colour), a picture of its own, a picture wrapped. Their clip rectangles are
+    // upright: the scissor cuts them.
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;
         draw.mask = mask;
         _prepareDraws.push_back(draw);
     };
-    add(0, false);
-    add(0, true);
+    for (const DWORD filter : {D3DTEXF_LINEAR, D3DTEXF_POINT}) {
+        draw.filter = filter;
+        add(0, false);
+        add(0, true);
+    }
     for (const DWORD destination : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE}) {
         draw.destination = destination;
         add(-1, false);
-        add(0, false);
-        add(0, true);
-        add(1, false);
-        draw.address = D3DTADDRESS_WRAP;
-        add(0, false);
-        draw.address = D3DTADDRESS_CLAMP;
+        for (const DWORD filter : {D3DTEXF_LINEAR, D3DTEXF_POINT}) {
+            draw.filter = filter;
+            add(0, false);
+            add(0, true);
+            add(1, false);
+            draw.address = D3DTADDRESS_WRAP;
+            add(0, false);
+            draw.address = D3DTADDRESS_CLAMP;
+        }
     }
-    draw.destination = D3DBLEND_INVSRCALPHA;
-    draw.filter = D3DTEXF_POINT;
-    add(0, false);
-    add(1, false);
     _prepareNext = 0;
 }
 

@@ -65,7 +65,9 @@ protected:
         return new GlTexture(_context, width, height, format);
     }
 
-    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override { ReservePages(*_context, sizes); }
+    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override {
+        for (const auto& size : sizes) _context->reserved += PagedArea(size.first, size.second);
+    }
 
     TextureCore* WhiteTexture() override;
 
@@ -97,9 +99,9 @@ protected:
     void Submit(const DrawKey& key) override;
 
 private:
-    // The screen area of the triangles of the indices from first on, on a texture of width x
-    // height texels, when they sample every pixel at a texel's centre; else less than 0.
-    float TexelCentreArea(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
+    // Whether the triangles of the indices from first on, on a texture of width x height texels,
+    // sample every pixel at a texel's centre.
+    bool OnTexelCentres(D3DPRIMITIVETYPE type, size_t first, float width, float height) const;
 
     // State last given to GL, to skip repeated calls.
     struct Applied {
@@ -242,9 +244,8 @@ private:
     // Batches whose every pixel samples a texel's centre are drawn with nearest sampling (the
     // mechanism "texel-centres").
     bool _texelCentres = true;
-    // Every draw in the queue samples texels at their centres, over this many pixels.
+    // Every draw in the queue samples texels at their centres.
     bool _queueOnTexelCentres = true;
-    float _queueTexelCentreArea = 0.0f;
     // The preparation's draws, the next one (SIZE_MAX once all are done) and its pictures.
     std::vector<PrepareDraw> _prepareDraws;
     size_t _prepareNext = 0;

@@ -49,19 +49,6 @@ int PageHeight(int rows) {
     return height;
 }
 
-// Bytes of a page's texture.
-std::size_t PageBytes(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-}
-
-// Rows for the pictures on their way, with half as many again for what packing leaves and for the
-// next screen's pictures: the level's take the room the first page kept for the aquarium, which a
-// player goes to after the level. With a quarter the page grew there again, a copy of the whole page
-// in the aquarium's first frame (25-55 ms).
-int ReservedRows(const GlContext& context) {
-    return static_cast<int>((context.reserved + context.reserved / 2) / PAGE_WIDTH);
-}
-
 // Makes the page's texture of the given size with what the old one held copied in (by the driver,
 // through a framebuffer), the binding restored. The old texture's memory stays with the heap for the
 // pictures that come next: giving it back here cost the frame that builds a screen more than the
@@ -75,7 +62,7 @@ void SizePage(GlPage& page, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    OfferHugePagesFor(PageBytes(width, height));
+    OfferHugePagesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     if (page.id != 0) {
         GLint reading = 0;
@@ -116,15 +103,13 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int h = height + 2 * PAGE_BORDER;
     context.reserved = std::max(0LL, context.reserved - static_cast<long long>(w) * h);
     for (const std::unique_ptr<GlPage>& page : context.pages) {
-        if (PlaceIn(*page, w, h, slot)) {
-            // All placed without the growth the memory was made resident for.
-            if (context.reserved == 0) context.growth.Release();
-            return true;
-        }
+        if (PlaceIn(*page, w, h, slot)) return true;
     }
-    const int reservedRows = ReservedRows(context);
-    // The memory made resident for a growth is the heap's again, for the growth's texture.
-    context.growth.Release();
+    // Rows for the pictures still on their way, with half as many again for what packing leaves
+    // and for the next screen's pictures: the level's take the room the first page kept for the
+    // aquarium, which a player goes to after the level. With a quarter the page grew there again,
+    // a copy of the whole page in the aquarium's first frame (25-55 ms).
+    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 2) / PAGE_WIDTH);
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
@@ -143,17 +128,6 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     return PlaceIn(*context.pages.back(), w, h, slot);
 }
 
-// The height the context's last page grows to for the pictures on their way, as far as can be told
-// before they are placed (0 when it does not): when their area is more than the page's free rows at
-// its top hold.
-int GrowthRows(const GlContext& context) {
-    if (context.pages.empty()) return 0;
-    const PagePacker& last = context.pages.back()->packer;
-    const long long top = static_cast<long long>(last.Height() - last.FreeFrom()) * last.Width();
-    if (context.reserved <= top) return 0;
-    return PageHeight(std::min(MAX_PAGE_ROWS, last.FreeFrom() + ReservedRows(context)));
-}
-
 // Gives a picture's place back. An empty page stays for the next pictures: making and freeing
 // pages while a screen loads leaves the heap larger than keeping one.
 void Vacate(const PageSlot& slot) {
@@ -166,14 +140,6 @@ void Vacate(const PageSlot& slot) {
 long long PagedArea(UINT width, UINT height) {
     if (!Pageable(width, height)) return 0;
     return static_cast<long long>(width + 2 * PAGE_BORDER) * static_cast<long long>(height + 2 * PAGE_BORDER);
-}
-
-void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes) {
-    for (const auto& size : sizes) context.reserved += PagedArea(size.first, size.second);
-    // The growth's texture is cleared by the driver in the frame that grows the page: its memory is
-    // faulted in ahead, while the pictures load (10-30 ms in level 1's entry).
-    const int rows = GrowthRows(context);
-    if (rows > 0) context.growth.Start(PageBytes(PAGE_WIDTH, rows));
 }
 
 // ---- textures

@@ -5,7 +5,6 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +18,6 @@ constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
 
 constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 
-// Whether the heap keeps what is freed (KeepHeapGrown took both settings).
-bool heapKept = false;
-
 }  // namespace
 
 bool KeepHeapGrown() {
@@ -29,7 +25,6 @@ bool KeepHeapGrown() {
     // Either may be refused (a sanitizer's allocator has no such settings): the defaults then stay.
     const bool mapping = mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD) == 1;
     const bool trim = mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD) == 1;
-    heapKept = mapping && trim;
     return mapping || trim;
 }
 
@@ -53,31 +48,4 @@ void OfferHugePagesFor(std::size_t bytes) {
     if (block == nullptr) return;
     OfferHugePages(block, bytes + HUGE_PAGE);
     std::free(block);
-}
-
-void WriteEveryPage(void* block, std::size_t bytes) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    for (std::size_t at = 0; at < bytes; at += page) static_cast<volatile char*>(block)[at] = 0;
-}
-
-void ResidentAhead::Start(std::size_t bytes) {
-    Release();
-    if (!heapKept || MechanismOff(Mechanism::HEAP_AHEAD)) return;
-    // As large as the block OfferHugePagesFor places.
-    char* block = static_cast<char*>(std::malloc(bytes + HUGE_PAGE));
-    if (block == nullptr) return;
-    OfferHugePages(block, bytes + HUGE_PAGE);
-    // At the thread's normal priority: at idle priority level 1's click frame came out slower.
-    if (!StartThread(_thread, "making memory resident ahead", [block, bytes] { WriteEveryPage(block, bytes); })) {
-        // The driver faults the memory in itself.
-        std::free(block);
-        return;
-    }
-    _block = block;
-}
-
-void ResidentAhead::Release() {
-    if (_thread.joinable()) _thread.join();
-    std::free(_block);
-    _block = nullptr;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // How the program's memory behaves, for the whole program: the C library's heap and the huge pages
 // offered to the kernel. Each part is a mechanism that a benchmark's run can switch off
-// (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim", "huge-pages" and "heap-ahead".
+// (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim" and "huge-pages".
 
 #include <cstddef>
-#include <thread>
 
 // Freed memory stays with the process instead of going back to the system after every large free
 // (the heap top is not trimmed, and large blocks come from the heap, not from a mapping of their
@@ -26,32 +25,3 @@ void GiveBackFreeHeap();
 // Offers the heap's next block of about `bytes` as huge pages, before a library is asked for a
 // block that large which it will fill at once (a texture the driver clears).
 void OfferHugePagesFor(std::size_t bytes);
-
-// Faults in the block's pages with one write to each: each fault locks the block's range for its page
-// alone, where the kernel's populating advice (MADV_POPULATE_WRITE) holds the address space's lock
-// throughout, which other threads need to grow the heap or map memory.
-void WriteEveryPage(void* block, std::size_t bytes);
-
-// Memory made resident ahead, by a thread of its own ("heap-ahead"), for a large block that a
-// library is soon asked for and fills at once (a texture the driver clears, its huge pages offered
-// by OfferHugePagesFor): given back to the heap by Release, the block lies where the next one as
-// large does, its pages already there. Does nothing while the heap gives large freed blocks back to
-// the system (KeepHeapGrown).
-class ResidentAhead {
-public:
-    ResidentAhead() = default;
-    ~ResidentAhead() { Release(); }
-    ResidentAhead(const ResidentAhead&) = delete;
-    ResidentAhead& operator=(const ResidentAhead&) = delete;
-
-    // Starts making a block of `bytes` resident, in huge pages where offered; a block still held is
-    // given back first.
-    void Start(std::size_t bytes);
-    // Waits for the thread, and gives the block back to the heap.
-    void Release();
-    bool Holding() const { return _block != nullptr; }
-
-private:
-    void* _block = nullptr;
-    std::thread _thread;
-};

@@ -16,7 +16,6 @@
 #include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
-#include "platform/shell/Threads.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::SwitchedOff;
@@ -67,9 +66,9 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironmentAndTellsAnUnknownOne
 #ifndef MARIVEL_ASAN
 namespace {
 
-long Faults(int who = RUSAGE_SELF) {
+long Faults() {
     struct rusage usage = {};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
 
@@ -204,46 +203,5 @@ TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
         }
     }
 }
-
-TEST(HeapSettings, ABlockMadeResidentAheadIsFaultedInByAThreadOfItsOwnForTheNextOneAsLarge) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const std::size_t bytes = 8u << 20;
-    const long pages = static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-    for (const bool off : {true, false}) {
-        // Small pages, so that faults count pages.
-        const SwitchedOff switched(off ? "huge-pages,heap-ahead" : "huge-pages");
-        // The heap's block of that size loses its pages: the heap has it, the system does not.
-        const std::size_t held = bytes + (4u << 20);
-        char* empty = static_cast<char*>(std::malloc(held));
-        ASSERT_NE(empty, nullptr);
-        const WholePages whole(empty, held);
-        madvise(whole.Begin(), whole.Bytes(), MADV_NOHUGEPAGE);
-        madvise(whole.Begin(), whole.Bytes(), MADV_DONTNEED);
-        std::free(empty);
-
-        const long before = Faults(RUSAGE_THREAD);
-        {
-            ResidentAhead ahead;
-            ahead.Start(bytes);
-            EXPECT_EQ(ahead.Holding(), !off);
-            ahead.Release();
-        }
-        EXPECT_LT(Faults(RUSAGE_THREAD) - before, pages / 10) << "this thread faulted the block in";
-        char* next = static_cast<char*>(std::malloc(bytes));
-        ASSERT_NE(next, nullptr);
-        EXPECT_TRUE(Resident(next, bytes, !off)) << (off ? "switched off" : "on");
-        std::free(next);
-    }
-}
-
-// Without a thread (the system gives none) nothing is made resident ahead, and nothing is held.
-TEST(HeapSettings, WithoutAThreadNothingIsMadeResidentAhead) {
-    const SwitchedOff none("");
-    ASSERT_TRUE(KeepHeapGrown());
-    RefuseThreads(true);
-    ResidentAhead ahead;
-    ahead.Start(8u << 20);
-    EXPECT_FALSE(ahead.Holding());
-    RefuseThreads(false);
 }
 #endif

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/Object.h"
 #include "core/ObjectSmartPointer.h"
 #include "core/Pool.h"
 #include "tests/core/Counted.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;
@@ -69,8 +70,22 @@ TEST(Pool, TooSmallRequestIsReported) {
 }
 
 #ifndef MARIVEL_NO_POOL
-TEST(Pool, RegionsAreOfferedAsHugePagesUnlessSwitchedOff) {
+// Runs only in a program of its own (below), whose pool cuts its first block from its first region.
+TEST(PoolCase, DISABLED_FirstBlockLiesOutsideHugePages) {
+    const std::size_t size = 1000;
+    void* block = Pool::Allocate(size);
+    EXPECT_FALSE(testing_support::AdvisedHugePages(reinterpret_cast<std::uintptr_t>(block)));
+    Pool::Release(block, size);
+}
+
+TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
     if (testing_support::RanAgainWithoutHugePageHeap()) return;
+    // The first region fills slowly with what every screen needs: as a huge page it would be
+    // resident whole from the start.
+    const std::string folder = testing_support::MakeTempDir("pool");
+    EXPECT_EQ(0, testing_support::RunTestCases("PoolCase.DISABLED_FirstBlockLiesOutsideHugePages", {}, folder,
+                                               folder + "out.txt"))
+        << testing_support::ReadFile(folder + "out.txt");
     // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
     const std::size_t size = 1000;
     std::vector<void*> blocks;
@@ -84,71 +99,6 @@ TEST(Pool, RegionsAreOfferedAsHugePagesUnlessSwitchedOff) {
     const std::uintptr_t huge = newRegion();
     EXPECT_FALSE(testing_support::AdvisedHugePages(plain));
     EXPECT_TRUE(testing_support::AdvisedHugePages(huge));
-    for (void* block : blocks) Pool::Release(block, size);
-}
-
-TEST(Pool, AfterFramesThatBuiltLittleTheNextTwoRegionsAreMadeResidentAndCutNext) {
-    constexpr std::size_t REGION = 2 * 1024 * 1024;
-    const auto resident = [](const char* region) {
-        std::vector<unsigned char> pages(REGION / 4096);
-        if (mincore(const_cast<char*>(region), REGION, pages.data()) != 0) return false;
-        for (unsigned char page : pages) {
-            if ((page & 1) == 0) return false;
-        }
-        return true;
-    };
-    // Blocks of 904 bytes (a list no other test fills) come in chunks of 64: each new chunk is a cut.
-    const std::size_t size = 904;
-    std::vector<void*> blocks;
-    const auto cut = [&] {
-        for (int i = 0; i < 64; ++i) blocks.push_back(Pool::Allocate(size));
-    };
-    const auto in = [](const void* block, const char* region) {
-        return static_cast<const char*>(block) >= region && static_cast<const char*>(block) < region + REGION;
-    };
-    char** const spares = Pool::Detail::spares;
-    // A cut a frame, after enough calm frames: once the current region is half used, the next two
-    // are made, one a frame, whole and resident.
-    Pool::EndFrame();
-    for (int i = 0; i < 60 && spares[0] == nullptr; ++i) {
-        cut();
-        Pool::EndFrame();
-    }
-    char* const first = spares[0];
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(spares[1], nullptr);
-    Pool::EndFrame();
-    char* const second = spares[1];
-    ASSERT_NE(second, nullptr);
-    for (const char* spare : {first, second}) {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % REGION, 0u);
-        EXPECT_TRUE(resident(spare));
-    }
-    Pool::EndFrame();
-    EXPECT_EQ(spares[0], first);
-    EXPECT_EQ(spares[1], second);
-    // The pool cuts from them next, in order.
-    for (int i = 0; i < 40 && spares[0] == first; ++i) cut();
-    EXPECT_TRUE(in(blocks.back(), first));
-    EXPECT_EQ(spares[0], second);
-    for (int i = 0; i < 80 && spares[0] != nullptr; ++i) cut();
-    EXPECT_TRUE(in(blocks.back(), second));
-
-    // A frame that builds much (eight cuts or more) past the half makes none, nor do the calm
-    // frames after it until there are enough of them in a row; then one does, unless switched off.
-    for (int i = 0; i < 20; ++i) cut();
-    Pool::EndFrame();
-    EXPECT_EQ(spares[0], nullptr);
-    for (int frame = 1; frame < Pool::Detail::CALM_FRAMES; ++frame) {
-        Pool::EndFrame();
-        EXPECT_EQ(spares[0], nullptr) << "calm frame " << frame;
-    }
-    setenv("MARIVEL_OFF", "pool-ahead", 1);
-    Pool::EndFrame();
-    unsetenv("MARIVEL_OFF");
-    EXPECT_EQ(spares[0], nullptr);
-    Pool::EndFrame();
-    EXPECT_NE(spares[0], nullptr);
     for (void* block : blocks) Pool::Release(block, size);
 }
 #endif

@@ -192,11 +192,11 @@ TEST_F(GlBackend, StageOperationsAndFormats) {
 }
 
 TEST_F(GlBackend, LinearFilteringKeepsToTexelsWhereEachPixelSamplesATexelsCentre) {
-    // A checkerboard of 128 x 128 texels, filtered linearly, in quads of more than a quarter of
-    // the window (where the backend may sample the nearest texel instead): drawn texel for pixel,
-    // straight, mirrored or cut by the window's edge, every pixel is one texel; half a pixel aside,
-    // twice as large, a ninth wider, or with one corner's texels six further (its triangle first,
-    // second or third), pixels mix two, also in one draw with a quad drawn texel for pixel.
+    // A checkerboard of 128 x 128 texels, filtered linearly (where the backend may sample the
+    // nearest texel instead): drawn texel for pixel, straight, mirrored or cut by the window's
+    // edge, every pixel is one texel; half a pixel aside, twice as large, a ninth wider, or with one
+    // corner's texels six further (its triangle first, second or third), pixels mix two, also in
+    // one draw with a quad drawn texel for pixel.
     constexpr int SIDE = 128;
     IDirect3DTexture8* board = nullptr;
     ASSERT_EQ(device->CreateTexture(SIDE, SIDE, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &board), D3D_OK);
@@ -403,10 +403,10 @@ TEST_F(GlBackend, PixelsComeBackFromGlWhenAPictureIsLockedAgain) {
     }
 }
 
-// Where every pixel of a batch of a quarter of the viewport or more samples a texel's centre, the
-// texture is sampled nearest (what linear filtering gives there, for less work); not in a smaller
-// batch, nor with MARIVEL_OFF "texel-centres".
-TEST_F(GlBackend, ALargeBatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
+// Where every pixel of a batch, however small, samples a texel's centre, the texture is sampled
+// nearest (what linear filtering gives there, for less work); not half a pixel aside, nor with
+// MARIVEL_OFF "texel-centres".
+TEST_F(GlBackend, ABatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
     for (const bool off : {false, true}) {
         SCOPED_TRACE(off ? "switched off" : "on");
         {
@@ -419,7 +419,7 @@ TEST_F(GlBackend, ALargeBatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedO
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
         // The filter the texture is sampled with, once the quad of its size at (x, 0) is drawn.
-        const auto sampled = [&](float x, float size) {
+        const auto sampled = [&](float x, float size) -> GLint {
             const float side = size / 64.0f;
             const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
                                {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
@@ -432,7 +432,8 @@ TEST_F(GlBackend, ALargeBatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedO
             return filter;
         };
         EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(0, 64)) << "the whole viewport";
-        EXPECT_EQ(GL_LINEAR, sampled(8, 16)) << "an eighth of the viewport";
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(8, 16)) << "an eighth of the viewport";
+        EXPECT_EQ(GL_LINEAR, sampled(8.5f, 16)) << "half a pixel aside";
         device->SetTexture(0, nullptr);
         picture->Release();
     }
