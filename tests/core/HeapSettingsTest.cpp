@@ -203,5 +203,4 @@ TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
         }
     }
 }
-}
 #endif
