@@ -324,6 +324,10 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         // longer. (A splash picture's kind is made in the splash's first frame, the window's first
         // picture.)
         for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
+        // Those compiles leave about a megabyte and a half free in the heap, which the splash
+        // and the loading do not take up again: kept until the loading's end, it raised the
+        // start's peak by as much.
+        GiveBackFreeHeap();
         Values::SPLASHES.Set(true);
         while (_isRunning && _isShowingSplashes) Tick(true, true);
         Values::SPLASHES.Set(false);
@@ -335,11 +339,12 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         ScriptMap::RunScript("start.lua", &_startFailure);
         Assert(_loading);
         _loading = false;
-        // The loading and the driver's compiles leave several MB free in the middle of the heap,
-        // which the frames after them do not take up again: those pages go back once the driver's
-        // preparation in the menu's first frames is done (given back before it, its compiles
-        // faulted a few MB of them in anew: 10-20 ms of its first steps), else now.
-        if (!_drawingPreparationAllowed) GiveBackFreeHeap();
+        // The loading leaves several MB free in the middle of the heap, which the frames after it
+        // do not take up again: those pages go back now, and the driver's compiles in the menu's
+        // first frames leave as much again, given back once its preparation is done. (Kept for
+        // those compiles instead, they spared its steps a few milliseconds of faults and raised
+        // the first start's peak by about a megabyte.)
+        GiveBackFreeHeap();
         _updateLoadScreenCallsVariable->SetValue(_updateLoadScreenCalls);
         // A loading the player ended by closing the window did not fail.
         if (!_isRunning) _startFailure.clear();

@@ -17,9 +17,10 @@ bool KeepHeapGrown();
 // there faults in 2 MB at a time instead of 4 KB at a time.
 void OfferHugePages(void* block, std::size_t bytes);
 
-// Gives the heap's free pages back to the system ("heap-trim"): once, when the start's loading and
-// the driver's preparation after it are done, which leave several MB free in the middle of the
-// heap. Tens of milliseconds on a large heap: never inside a frame that builds a screen.
+// Gives the heap's free pages back to the system ("heap-trim"): after the driver's first compiles,
+// the start's loading and the driver's preparation after it, each of which leaves a few MB free in
+// the middle of the heap. Tens of milliseconds on a large heap: never inside a frame that builds a
+// screen.
 void GiveBackFreeHeap();
 
 // Offers the heap's next block of about `bytes` as huge pages, before a library is asked for a

@@ -6,8 +6,8 @@
 
 enum class Mechanism {
     HEAP_KEPT,        // freed memory stays with the heap (platform/shell/HeapSettings.h)
-    HEAP_TRIM,        // the heap's free pages go back once the start's loading and the driver's
-                      // preparation are done (the same)
+    HEAP_TRIM,        // the heap's free pages go back after the driver's first compiles, the
+                      // start's loading and the driver's preparation (the same)
     HUGE_PAGES,       // page textures and the pool's later regions as huge pages (the same)
     DECODE_AHEAD,     // pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
     PICTURE_BUFFERS,  // the picture buffers' pages go back after a frame that used them (shell/Image.h)
