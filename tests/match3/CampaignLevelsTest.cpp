@@ -110,7 +110,9 @@ TEST(CampaignLevelsTest, TheCellsALevelAsksToClearHaveOneNameOnItsCardsBoxesAndT
             ++named;
             const std::string paint = i > 0 ? words[i - 1] : std::string();
             EXPECT_TRUE(paint == "painted" || paint == "golden" || paint == "silver") << text;
-            if (i > 1 && words[i - 2] == "every") EXPECT_EQ("painted", paint) << text;
+            if (i > 1 && words[i - 2] == "every") {
+                EXPECT_EQ("painted", paint) << text;
+            }
         }
     }
     EXPECT_GE(named, 5);
