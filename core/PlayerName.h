@@ -35,7 +35,10 @@ std::string PlayerNameAsMade(const std::string& typed);
 std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players);
 
 // The mark the game saves beside a player's name: a stored name whose mark still fits it was
-// written by the game in its own letters and is read as it stands.
+// written by the game in its own letters and is read as it stands. Names saved before the game
+// marked them carry none and are read as MendedPlayerName reads them: one whose letters read as
+// UTF-8 ("Max \xC4\xB8", "Max Дё" typed in an older build) is renamed ("Max k"), and the player is
+// told so at that load; the next save marks the new name.
 std::string PlayerNameMark(const std::string& name);
 // A stored name that the game did not write (no mark fits it) as the game writes it: without the
 // characters the game does not show, and one in UTF-8 (valid UTF-8 with a character beyond ASCII)
