@@ -165,6 +165,20 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 
 using PlayerNotice::Tell;
 
+// Past this many, the values kept aside and the players renamed at load are counted, not named (to
+// the player; the log names each).
+constexpr int NAMED_VALUES = 10;
+
+// A stored name as a notice names it: the characters the game shows, cut as the screens cut it.
+std::string NoticedName(const std::string& stored) {
+    if (stored.empty()) return "a player without a name";
+    std::string shown;
+    for (const char c : stored) {
+        if (IsShownCharacter(static_cast<unsigned char>(c))) shown += c;
+    }
+    return "\"" + ShownPlayerName(shown) + "\"";
+}
+
 }  // namespace
 
 void PermanentStorage::LoadForReading() {
@@ -285,8 +299,11 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
     // A name the game did not write (written by hand in UTF-8, or with characters the game does
     // not show) is written in the game's characters (MendedPlayerName); a player left without a
     // name, or with one taken, gets a free one. The values stay with the player. A name partly in
-    // UTF-8 that is not UTF-8 is read in the game's letters, and the player is told.
+    // UTF-8 that is not UTF-8 is read in the game's letters, and the player is told. So is a player
+    // renamed, with his new name: the save marks it, so that he is told once.
     std::string notUtf8;
+    std::string renamed;
+    int renamedCount = 0;
     for (const std::string& stored : GetPlayerNames()) {
         if (markedNames.count(stored) > 0 && !stored.empty()) continue;
         const std::string fault = StoredNameUtf8Fault(stored);
@@ -305,6 +322,10 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
                                         " in the game's letters",
                                     "DarkOrange");
         }
+        if (++renamedCount <= NAMED_VALUES) {
+            renamed += std::string(renamed.empty() ? "" : "; ") + NoticedName(stored) + " is now \"" +
+                       ShownPlayerName(name) + "\"";
+        }
         _players[name] = std::move(_players[stored]);
         _players.erase(stored);
         if (_activePlayerName == stored) _activePlayerName = name;
@@ -312,6 +333,12 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
     if (!notUtf8.empty() && !_isReadOnly) {
         Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that are partly UTF-8 but not UTF-8 "
              "text: " + notUtf8 + ". Each is read in the game's letters as it stands; the Players dialog renames it.");
+    }
+    if (renamedCount > 0 && !_isReadOnly) {
+        if (renamedCount > NAMED_VALUES) renamed += "; and " + std::to_string(renamedCount - NAMED_VALUES) + " more";
+        Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that the game reads otherwise now, "
+             "so they are renamed: " + renamed + ". Each player keeps his money, levels and tank; the Players dialog "
+             "renames a player.");
     }
     // The active player's name is mended as the player's was; one without values is mended alone.
     if (!DoesPlayerExist(_activePlayerName)) {
@@ -345,9 +372,6 @@ const char* KindOf(PermanentValue::Type type) {
             return "a record";
     }
 }
-
-// Past this many, the values kept aside are counted, not named (in the log and to the player).
-constexpr int NAMED_VALUES = 10;
 
 PermanentValue::Type DeclaredType(const ValueDeclaration& declaration) {
     const PermanentValue::Type types[] = {PermanentValue::INT_TYPE, PermanentValue::BOOL_TYPE,

@@ -1,6 +1,7 @@
 #include "core/PlayerName.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -43,12 +44,15 @@ bool ReadsAsUtf8(const std::string& stored, std::string& letters) {
     return false;
 }
 
-// Runs of spaces as one, none at either end.
+// Every run of characters that show as a space as one space, none at either end.
 std::string WithSpacesAsShown(const std::string& name) {
     std::string plain;
     for (const char c : name) {
-        if (c == ' ' && (plain.empty() || plain.back() == ' ')) continue;
-        plain += c;
+        if (std::string_view(BLANK_CHARACTERS).find(c) == std::string_view::npos) {
+            plain += c;
+        } else if (!plain.empty() && plain.back() != ' ') {
+            plain += ' ';
+        }
     }
     if (!plain.empty() && plain.back() == ' ') plain.pop_back();
     return plain;
@@ -97,9 +101,9 @@ std::string Utf8Fault(const std::string& text) {
 }
 
 std::string PlayerNameAsMade(const std::string& typed) {
-    const std::size_t first = typed.find_first_not_of(' ');
+    const std::size_t first = typed.find_first_not_of(BLANK_CHARACTERS);
     if (first == std::string::npos) return std::string();
-    return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    return typed.substr(first, typed.find_last_not_of(BLANK_CHARACTERS) - first + 1);
 }
 
 std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players) {

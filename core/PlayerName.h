@@ -14,6 +14,11 @@ constexpr std::size_t MAX_PLAYER_NAME_LENGTH = 90;
 
 // Whether the game shows the byte as a character: not a control byte, not the byte without one.
 bool IsShownCharacter(unsigned char byte);
+// The characters that show as a space: the space and the no-break space (0xA0, typed as U+00A0),
+// whose glyph in the screens' font holds no ink; every other glyph of it does, and the bytes it
+// lacks are those the game does not show. A name is made without them at either end, and where
+// names are compared each of them is a space.
+constexpr const char* BLANK_CHARACTERS = " \xA0";
 // A name from UTF-8 text (the storage tool's arguments), each character in its letters
 // (Windows1251Letters). Empty, with the first character it cannot take in `refused`
 // (NOT_A_CHARACTER for a byte that begins no character), when a character has no letters or the
@@ -22,14 +27,18 @@ std::string PlayerNameFromUtf8(const std::string& text, std::uint32_t& refused);
 // What keeps the text from being UTF-8, in words ("the bytes C0 AF, which begin no UTF-8
 // character"); empty for UTF-8 text.
 std::string Utf8Fault(const std::string& text);
-// A new name as it is kept: without the spaces at either end.
+// A new name as it is kept: without the BLANK_CHARACTERS at either end.
 std::string PlayerNameAsMade(const std::string& typed);
-// Of the players, one whose name shows as this one's (alike but for the spaces at either end and
-// the number of spaces in a row, or cut to the same beginning); empty when there is none.
+// Of the players, one whose name shows as this one's (alike but for the BLANK_CHARACTERS at either
+// end, which of them stands where and how many in a row, or cut to the same beginning); empty when
+// there is none.
 std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players);
 
 // The mark the game saves beside a player's name: a stored name whose mark still fits it was
-// written by the game in its own letters and is read as it stands.
+// written by the game in its own letters and is read as it stands. Names saved before the game
+// marked them carry none and are read as MendedPlayerName reads them: one whose letters read as
+// UTF-8 ("Max \xC4\xB8", "Max Дё" typed in an older build) is renamed ("Max k"), and the player is
+// told so at that load; the next save marks the new name.
 std::string PlayerNameMark(const std::string& name);
 // A stored name that the game did not write (no mark fits it) as the game writes it: without the
 // characters the game does not show, and one in UTF-8 (valid UTF-8 with a character beyond ASCII)

@@ -119,6 +119,11 @@ StaticTextSpan::StaticTextSpan(const std::string& text, const std::string& attri
     if (Take(map, "fontScale", value)) _format = _format->CopyWithFontScale(Float::Parse(value));
     if (Take(map, "dy", value)) _format = _format->CopyWithDy(Int::Parse(value));
     if (Take(map, "color", value)) _color = Color::FromString(value);
+    if (Take(map, "maxWidth", value)) {
+        const int maxWidth = Int::Parse(value);
+        CHECK_TEXT(maxWidth > 0, "value > 0");
+        if (maxWidth > 0) _maxWidth = maxWidth;
+    }
     if (!map.empty()) CHECK_TEXT(false, "false");
     // An unknown font was reported where the format was made.
     _hasFont = Render::fonts.DoesFontExist(_format->GetFontName());
@@ -206,8 +211,13 @@ void StaticTextSpan::PrepareDraw(int& width) {
     if (isChanged) {
         _text.clear();
         for (const ObjectSmartPointer<ReadVariable<std::string>>& piece : _pieces) _text += piece->GetValue();
+        const float scale = _format->GetFontScale();
+        if (_hasFont && _maxWidth > 0 && scale > 0.0f) {
+            const int room = static_cast<int>(static_cast<float>(_maxWidth) / scale);
+            _text = Render::fonts.CutToWidth(_text, _format->GetFontName(), room);
+        }
         _width = _hasFont ? static_cast<int>(static_cast<float>(Render::fonts.GetStringWidth(_text, _format->GetFontName())) *
-                                             _format->GetFontScale())
+                                             scale)
                           : 0;
     }
     width += _width;

@@ -47,7 +47,8 @@ public:
 
 class StaticTextSpan : public StaticTextSpanOrLink {
 public:
-    // Attributes "fontName", "fontScale", "dy" and "color".
+    // Attributes "fontName", "fontScale", "dy", "color" and "maxWidth" (on the screen: a wider text
+    // shows its beginning that fits, ending in an ellipsis, as RenderDeviceFonts::CutToWidth cuts).
     StaticTextSpan(const std::string& text, const std::string& attributes, const ObjectSmartPointer<TextFormat>& format);
     // Shows the text as it stands, without references (the rest of a line whose markup is faulty).
     static ObjectSmartPointer<StaticTextSpan> Literal(const std::string& text, const ObjectSmartPointer<TextFormat>& format);
@@ -76,6 +77,8 @@ private:
     ObjectSmartPointer<TextFormat> _format;
     std::vector<ObjectSmartPointer<ReadVariable<std::string>>> _pieces;
     Color _color;
+    // The most the text may be wide; 0 for no limit.
+    int _maxWidth = 0;
     // An unknown font is reported once; the span then shows nothing.
     bool _hasFont = false;
 };

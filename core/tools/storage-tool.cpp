@@ -244,7 +244,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
     } else if (command == "backup" && needs(1)) {
         // The backup's name ends where the suffix's last letter does.
         std::string suffix = NameOf(args[0], why);
-        suffix.erase(suffix.find_last_not_of(' ') + 1);
+        suffix.erase(suffix.find_last_not_of(BLANK_CHARACTERS) + 1);
         const std::string target = PermanentStorage::GetActivePlayerName() + suffix;
         if (why.empty()) why = NewNameRefusal(target);
         if (!why.empty()) return Refuse(why);

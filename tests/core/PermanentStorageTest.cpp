@@ -156,10 +156,38 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
     EXPECT_EQ(PermanentStorage::GetPlayerNames(), mended);
     PermanentStorage::Discard();
 
-    // A profile saved before the game marked its names is read as it always was.
-    Seed("<Storage><Globals/><Player name=\"Ann\"/><Player name=\"Max \xC4\xB8\"/><ActivePlayer name=\"Ann\"/></Storage>");
+    // A profile saved before the game marked its names is read as it always was, the player keeping
+    // his values; he is told of his new name once: the save marks it.
+    Seed("<Storage><Globals/><Player name=\"Ann\"/><Player name=\"Max \xC4\xB8\">"
+         "<Variable name=\"Coins\" type=\"int\" value=\"7\"/></Player><ActivePlayer name=\"Max \xC4\xB8\"/></Storage>");
+    PlayerNotice::Clear();
     PermanentStorage::Load();
     EXPECT_EQ(PermanentStorage::GetPlayerNames(), (std::set<std::string>{"Ann", "Max k"}));
+    EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Max k");
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 7);
+    std::string notice;
+    EXPECT_TRUE(PlayerNotice::Take(&notice));
+    EXPECT_FALSE(PlayerNotice::Take(nullptr));
+    EXPECT_NE(notice.find("Your profile " + StoragePath() + " holds player names that the game reads otherwise now, "
+                          "so they are renamed: \"Max \xC4\xB8\" is now \"Max k\". Each player keeps"),
+              std::string::npos)
+        << notice;
+    Reload();
+    EXPECT_EQ(PermanentStorage::GetPlayerNames(), (std::set<std::string>{"Ann", "Max k"}));
+    EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+    PermanentStorage::Discard();
+
+    // Many renamed at once: the first ones named, the rest counted; a nameless one told as such.
+    std::string many = "<Storage><Globals/><Player name=\"\"/>";
+    for (char c = 'a'; c < 'a' + 12; ++c) many += std::string("<Player name=\"\xC3\x85") + c + "\"/>";
+    Seed(many + "<ActivePlayer name=\"\"/></Storage>");
+    PermanentStorage::Load();
+    EXPECT_TRUE(PlayerNotice::Take(&notice));
+    EXPECT_NE(notice.find("renamed: a player without a name is now \"Player\"; \"\xC3\x85" "a\" is now \"Aa\"; "),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("\"\xC3\x85i\" is now \"Ai\"; and 3 more. Each player"), std::string::npos) << notice;
+    EXPECT_FALSE(PlayerNotice::Take(nullptr));
 }
 
 TEST_F(PermanentStorageTest, ReadWithDefaultStoresTheDefault) {

@@ -167,9 +167,10 @@ TEST_F(StorageToolTest, PlayerCommandsChangeTheFileAndRefusalsLeaveItAlone) {
 }
 
 // Names on the command line are UTF-8: they are written in the game's letters, as the name box
-// writes them, without spaces at either end, and a name the name box could not make (text that is
-// no UTF-8, a character without letters, more characters than it holds, one that shows as another
-// player's) is refused with a line that says why, the file left as it was.
+// writes them, without spaces (a no-break space among them) at either end, and a name the name box
+// could not make (text that is no UTF-8, a character without letters, more characters than it
+// holds, one that shows as another player's) is refused with a line that says why, the file left
+// as it was.
 TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannotMakeAreRefused) {
     LoadEmpty("Ann");
     PermanentStorage::Unload();
@@ -179,8 +180,10 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
     EXPECT_EQ(RunTool({folder, "create", "\xC3\x85sa \xC3\x9Cnal"}), 0);
     EXPECT_EQ(RunTool({folder, "create", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}), 0);
     EXPECT_EQ(RunTool({folder, "create", "  Zoe Ann "}), 0);
+    EXPECT_EQ(RunTool({folder, "create", "\xC2\xA0" "Cy \xC2\xA0"}), 0);
     EXPECT_EQ(RunTool({folder, "create", longest}), 0);
     const std::string before = StorageText();
+    EXPECT_NE(before.find("<Player name=\"Cy\" "), std::string::npos) << before;
     EXPECT_NE(before.find("<Player name=\"Asa Unal\" "), std::string::npos) << before;
     EXPECT_NE(before.find("<Player name=\"\xC8\xE2\xE0\xED\" "), std::string::npos) << before;
     EXPECT_NE(before.find("<Player name=\"Zoe Ann\" "), std::string::npos) << before;
@@ -203,7 +206,10 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
         {{"create", "Zoe Ann"}, "player Zoe Ann already exists"},
         {{"create", "Zoe  Ann"}, "player \"Zoe Ann\" already exists, whose name shows as \"Zoe  Ann\""},
         {{"rename", "Ann", " Zoe Ann"}, "player Zoe Ann already exists"},
+        {{"create", "Zoe\xC2\xA0" "Ann"}, "player \"Zoe Ann\" already exists, whose name shows as \"Zoe\xC2\xA0" "Ann\""},
+        {{"rename", "Ann", "Zoe Ann\xC2\xA0"}, "player Zoe Ann already exists"},
         {{"create", "   "}, "a name cannot be empty"},
+        {{"create", "\xC2\xA0 \xC2\xA0"}, "a name cannot be empty"},
         {{"backup", "\xE9\xAD\x9A"}, "holds \"\xE9\xAD\x9A\" (U+9B5A)"},
         {{"create", tooLong}, "has 91 characters; a name has at most 90"},
         {{"create", std::string(128 * 1024 - 1, 'a')}, "has 131071 characters; a name has at most 90"},
@@ -226,11 +232,11 @@ TEST_F(StorageToolTest, NamesAreWrittenInTheGamesLettersAndNamesTheNameBoxCannot
     std::string out;
     ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
     EXPECT_EQ(out.substr(out.find('\n') + 1),
-              "Ann\nAsa Unal\nZoe Ann\n" + longest + " (active)\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n");
+              "Ann\nAsa Unal\nCy\nZoe Ann\n" + longest + " (active)\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n");
     EXPECT_EQ(RunTool({folder, "rename", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xC3\x85sa "}), 0);
     EXPECT_EQ(RunTool({folder, "delete", "\xC3\x85sa \xC3\x9Cnal"}), 0);
     ASSERT_EQ(RunTool({folder, "players"}, &out), 0);
-    EXPECT_EQ(out.substr(out.find('\n') + 1), "Ann\nAsa\nZoe Ann\n" + longest + " (active)\n");
+    EXPECT_EQ(out.substr(out.find('\n') + 1), "Ann\nAsa\nCy\nZoe Ann\n" + longest + " (active)\n");
 }
 
 // Every file of the folder with its bytes.

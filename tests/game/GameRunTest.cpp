@@ -205,6 +205,34 @@ TEST_F(GameRunTest, ThePlayersDialogShowsALongNamesBeginning) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/players-long-name.png"), 8, 10, row));
 }
 
+// A name as long as the name box makes, in the widest letters, shows its beginning in the menu's
+// greeting, whose level and money stay in the window, and on the aquarium's top bar short of the money.
+TEST_F(GameRunTest, TheGreetingAndTheAquariumShowALongNamesBeginning) {
+    const GameFolder game = OwnGame(
+        "wide", OnePlayer(std::string(MAX_PLAYER_NAME_LENGTH, 'W'), Variable(Values::MONEY.Name(), "int", "340")),
+        false);
+    const std::string menu = RunOwn(game, "", 60);
+    ExpectLooksLike(menu, "menu-long-name.png");
+    const testing_support::PixelRegion greeting = {0, 205, 800, 35};
+    EXPECT_TRUE(LooksLike(menu, FixturePath("game/fixtures/menu-long-name.png"), 8, 10, greeting));
+    const std::string aquarium = RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y), 140);
+    ExpectLooksLike(aquarium, "aquarium-long-name.png");
+    const testing_support::PixelRegion bar = {0, 0, 800, 45};
+    EXPECT_TRUE(LooksLike(aquarium, FixturePath("game/fixtures/aquarium-long-name.png"), 8, 10, bar));
+}
+
+// A new name that shows as another player's with a no-break space for a space is taken, as the same
+// name is: the notice says so and no player is made.
+TEST_F(GameRunTest, ANameWithANoBreakSpaceForASpaceIsTaken) {
+    const GameFolder game = OwnGame("blank", OnePlayer("Bo x", ""), false);
+    const std::string events =
+        Click(40, MENU_X, MENU_PLAYERS_Y) + Click(90, 540, 236) + "140 utf8 Bo\xC2\xA0x\n142 key 13\n";
+    ExpectLooksLike(RunOwn(game, events, 200), "players-name-taken.png");
+    const std::string stored = game.Stored();
+    EXPECT_EQ(1, testing_support::CountOf(stored, "<Player name=")) << stored;
+    EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Bo x\"/>")) << stored;
+}
+
 // After a won level past the second, the shop's guide shows the first tip of the order; a plant
 // dearer than the money shows the notice instead of going into the hand.
 TEST_F(GameRunTest, ShopShowsATipAfterLevelTwoAndRefusesWhatIsTooDear) {

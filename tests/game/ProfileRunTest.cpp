@@ -331,3 +331,34 @@ TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestS
     EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/aquarium-broken-values.png"),
                                            16, 600));
 }
+
+// A name typed in an older build ("Max Дё"), saved before the game marked its names, is read as the
+// game reads a name it did not write ("Max k"): the player is told of the new name in a notice over
+// the menu, which greets him with his level and money, and not again at the next start.
+TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
+    const GameFolder game = MakeGame(
+        "renamed", {{"Storage.xml", "<Storage><Globals/><Player name=\"Max \xC4\xB8\">" +
+                                        Stored(Values::MONEY.Name(), "int", "340") +
+                                        Stored(Values::LEVEL_NUMBER.Name(), "int", "5") +
+                                        "</Player><ActivePlayer name=\"Max \xC4\xB8\"/></Storage>"}});
+    const std::string told = "holds player names that the game reads otherwise now, so they are renamed: \"Max ";
+    const std::string shot = game.root + "shot.png";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::string errors = game.root + "stderr" + std::to_string(start) + ".txt";
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                        Seeded(game, "", 60).Screenshot(shot).Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+        EXPECT_TRUE(game.LogIsClean());
+        const std::string stored = game.Stored();
+        EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Max k\"/>")) << stored;
+        EXPECT_EQ(340, testing_support::StoredInt(stored, Values::MONEY.Name()));
+        EXPECT_EQ(5, testing_support::StoredInt(stored, Values::LEVEL_NUMBER.Name()));
+        if (start == 0) {
+            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/menu-renamed.png"),
+                                                   16, 600));
+        }
+    }
+}

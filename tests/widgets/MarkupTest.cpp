@@ -93,6 +93,7 @@ TEST_F(MarkupTest, AFaultIsReportedOnceAndTheRestShowsItsTextWithoutMarkup) {
         {"{span}{/span}after", "text.length() > 0", {"span:after"}},
         {"{span}a\tb{/span}", "c >= 32", {}},
         {"{span x='1' y='2'}a{/span}", "false", {"span:a"}},
+        {"{span maxWidth='0'}abc{/span}", "value > 0", {"span:abc"}},
         {"{span color='#FF0000' }a{/span}", "i != attributes.end()", {"span:a"}},
         {"{span}a#b{/span}", "endPos != std::string::npos", {"span:a"}},
         {"{span}#Score#x{/span}", "colonPos != std::string::npos", {"span:x"}},
@@ -187,6 +188,48 @@ TEST_F(MarkupTest, ALongPlayerNameIsLaidOutAndDrawnCut) {
     EXPECT_GT(vertices[0], 0u);
     EXPECT_LE(vertices[0], 6 * (MAX_PLAYER_NAME_LENGTH + 1));
     EXPECT_EQ(vertices[0], vertices[1]);
+}
+
+// A span with a width shows no more of its text than fits that wide on the screen (at its scale),
+// ending in an ellipsis (the fixed font has none: it takes no room), and follows its value's changes.
+TEST_F(MarkupTest, ASpanWithAWidthShowsTheBeginningThatFits) {
+    PermanentStorage::CreatePlayer("Maximilian");
+    const struct {
+        const char* markup;
+        const char* text;
+        int width;
+    } cases[] = {
+        {"{span maxWidth='45'}abcd{/span}", "abcd", 40},
+        {"{span maxWidth='40'}abcd{/span}", "abcd", 40},
+        {"{span maxWidth='39'}abcd{/span}", "abc\x85", 30},
+        {"{span maxWidth='45' fontScale='2.0'}abcd{/span}", "ab\x85", 40},
+        {"{span maxWidth='45'}#active-player-name#, level 1{/span}", "Maxi\x85", 40},
+        {"{span maxWidth='5'}abcd{/span}", "\x85", 0},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        StaticTextLine line(c.markup, format);
+        ASSERT_EQ(1u, line.GetRuns().size()) << c.markup;
+        const ObjectSmartPointer<StaticTextSpan> span = line.GetRuns()[0].Cast<StaticTextSpan>();
+        int width = 0;
+        span->PrepareDraw(width);
+        std::vector<FPoint> points;
+        Point pen;
+        span->AddBoundingPoints(points, pen);
+        EXPECT_EQ(c.text, span->GetText()) << c.markup;
+        EXPECT_EQ(c.width, width) << c.markup;
+        EXPECT_EQ(0, log.ErrorCount()) << c.markup << "\n" << log.Text();
+    }
+    StaticTextLine line("{span maxWidth='45'}#active-player-name#{/span}", format);
+    const auto text = [&line] {
+        std::vector<FPoint> points;
+        Point pen;
+        line.AddBoundingPoints(points, pen);
+        return line.GetRuns()[0].Cast<StaticTextSpan>()->GetText();
+    };
+    EXPECT_EQ("Maxi\x85", text());
+    PermanentStorage::CreatePlayer("Al");
+    EXPECT_EQ("Al", text());
 }
 
 TEST_F(MarkupTest, ReferencesFollowTheActivePlayer) {

@@ -182,6 +182,7 @@ TEST_F(PlayersDialogTest, AtTheFirstStartTheStandInsNameTakesTheStandInOver) {
               TraceOf("Players modal dialog < instantiate"));
     Say("Player already exists ok pressed");
     Values::FIRST_START.Set(true);
+    edit->value = "Ann\xA0";  // a no-break space at its end goes as a space does
     Say("Enter your name ok pressed");
     EXPECT_EQ(1u, TraceOf("Players modal dialog < instantiate").size());
     EXPECT_EQ((std::set<std::string>{"Ann", "Bob"}), Players());
@@ -190,9 +191,10 @@ TEST_F(PlayersDialogTest, AtTheFirstStartTheStandInsNameTakesTheStandInOver) {
 }
 
 // A name is kept without the spaces at either end (a character the name box refused may leave
-// one); a name that would show as another player's, the same but for such spaces or for spaces in
-// a row, meets the notice that the name is taken, as the same name does, and spaces alone the
-// notice that a name is needed. A player renamed to his own name without its space is no clash.
+// one), a no-break space counting as a space; a name that would show as another player's, the same
+// but for such spaces or for spaces in a row, meets the notice that the name is taken, as the same
+// name does, and spaces alone the notice that a name is needed. A player renamed to his own name
+// without its space is no clash.
 TEST_F(PlayersDialogTest, SpacesAtEitherEndGoAndANameThatShowsAsAnothersIsTaken) {
     PermanentStorage::CreatePlayer("Zoe ");  // as an older game kept it
     PermanentStorage::CreatePlayer("Cy  Ann");
@@ -201,9 +203,16 @@ TEST_F(PlayersDialogTest, SpacesAtEitherEndGoAndANameThatShowsAsAnothersIsTaken)
         const char* typed;
         const char* notice;  // the template instantiated; none when the player is made
     } cases[] = {
-        {"Zoe", "PlayerAlreadyExistsTemplate"},  {"  Zoe  ", "PlayerAlreadyExistsTemplate"},
-        {"Cy Ann", "PlayerAlreadyExistsTemplate"}, {"Bob ", "PlayerAlreadyExistsTemplate"},
-        {"   ", "PlayerNameNeededTemplate"},      {" Dee  ", nullptr},
+        {"Zoe", "PlayerAlreadyExistsTemplate"},
+        {"  Zoe  ", "PlayerAlreadyExistsTemplate"},
+        {"\xA0Zoe\xA0", "PlayerAlreadyExistsTemplate"},
+        {"Cy Ann", "PlayerAlreadyExistsTemplate"},
+        {"Cy\xA0" "Ann", "PlayerAlreadyExistsTemplate"},
+        {"Cy \xA0\xA0" "Ann", "PlayerAlreadyExistsTemplate"},
+        {"Bob ", "PlayerAlreadyExistsTemplate"},
+        {"   ", "PlayerNameNeededTemplate"},
+        {" \xA0 ", "PlayerNameNeededTemplate"},
+        {"\xA0 Dee \xA0", nullptr},
     };
     Open();
     for (const auto& c : cases) {
