@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/Assert.h"
+#include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "platform/render/DriverLeaks.h"
@@ -34,6 +35,10 @@ bool IsScreensaverMode() {
 }
 
 void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"); }
+
+// How often a showing the desktop has not answered is asked for again: a window manager that was
+// starting may have dropped the request.
+constexpr Uint32 ASK_AGAIN_MS = 500;
 
 // Waits until the desktop has answered a request (answered() tells), a moment has passed or the
 // program is asked to end: a window manager answers within milliseconds; without one, or to a
@@ -170,22 +175,46 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool Window::IsShown() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_SHOWN) != 0; }
+
 void Window::Show() {
-    const auto shown = [this] { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_SHOWN) != 0; };
-    if (shown()) return;
+    if (IsShown()) return;
     if (!Desktop::MapWindow()) {
         SDL_ShowWindow(_window);
         return;
     }
-    // Asked again now and then: a window manager that was starting may have dropped the request.
-    constexpr Uint32 ASK_AGAIN_MS = 500;
     Uint32 asked = SDL_GetTicks();
     AwaitDesktop([&] {
-        if (shown()) return true;
+        if (IsShown()) return true;
         if (!SDL_TICKS_PASSED(SDL_GetTicks(), asked + ASK_AGAIN_MS)) return false;
         asked = SDL_GetTicks();
         return !Desktop::MapWindow();
     });
+    if (IsShown() || _isShowAsked) return;
+    _isShowAsked = true;
+    _showAskedAt = asked;
+    HtmlLog::WriteLine("The window is not shown yet: the desktop has not answered; asked again until it is");
+}
+
+void Window::FollowShowing() {
+    if (!_isShowAsked) return;
+    if (IsShown()) {
+        _isShowAsked = false;
+        HtmlLog::WriteLine("The window is shown");
+        return;
+    }
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), _showAskedAt + ASK_AGAIN_MS)) return;
+    _showAskedAt = SDL_GetTicks();
+    if (!Desktop::MapWindow()) _isShowAsked = false;
+}
+
+void Window::Restore() {
+    if (Desktop::IsWindowLost()) return;
+    // SDL's own restore shows the window as well, waiting for ever for a window manager that drops
+    // the request: only where there is no X window.
+    if (!Desktop::AskOutOfMaximized()) SDL_RestoreWindow(_window);
+    Show();
+    SDL_RaiseWindow(_window);
 }
 
 void Window::AllowResizing() {
@@ -437,7 +466,7 @@ int Window::HandleMessage(const WindowMessage& message) {
             if (message.type == WindowMessage::ASK_SIZE) SDL_SetWindowSize(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_PLACE) SDL_SetWindowPosition(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_MAXIMIZE) SDL_MaximizeWindow(_window);
-            if (message.type == WindowMessage::ASK_RESTORE) SDL_RestoreWindow(_window);
+            if (message.type == WindowMessage::ASK_RESTORE) Restore();
             const SDL_Rect old = place();
             AwaitDesktop([&] {
                 const SDL_Rect now = place();
@@ -572,6 +601,7 @@ void Window::TranslateEvents(bool wait) {
         Show();
         SDL_RaiseWindow(_window);
     }
+    if (_window) FollowShowing();
     SDL_Event event;
     if (wait) {
         // Wake up now and then to look at raise requests of a later start.

@@ -2,6 +2,7 @@
 // The one top-level window of the game program: an SDL window with the render device on it,
 // full screen or windowed, and the translation of the desktop's events into window messages.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -62,8 +63,15 @@ private:
     void TranslateEvents(bool wait);
     void Translate(const void* event);
     // The window shown (a minimised one too), waiting for the desktop a moment at most: SDL's own
-    // show waits for ever for a window manager that dropped the request.
+    // show waits for ever for a window manager that dropped the request. Not shown by then, the
+    // game goes on and the log says so.
     void Show();
+    bool IsShown() const;
+    // Each time the event loop looks: a showing not answered within Show's wait is asked for again
+    // now and then, without waiting, until the window is shown.
+    void FollowShowing();
+    // Out of maximised or minimised, and shown as Show shows it.
+    void Restore();
     // The window moved to the middle of the work area, its frame included.
     void CenterWindow();
     void SetIcon();
@@ -104,6 +112,9 @@ private:
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;
+    // A showing not answered within the wait, and when it was last asked for (SDL's ticks).
+    bool _isShowAsked = false;
+    std::uint32_t _showAskedAt = 0;
 };
 
 // What the window procedure does with every message but the settings change (which re-reads the

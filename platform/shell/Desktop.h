@@ -54,10 +54,14 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen);
 bool AskFullScreen(bool fullScreen);
 // Whether the window manager's state of the watched window holds full screen now.
 bool HoldsFullScreen();
+// Asks for the watched window to be out of maximised, and goes on: of the window manager as its
+// frame's button asks, or, before one has the window, in the state it is shown in. False, and
+// nothing asked, where there is no X window.
+bool AskOutOfMaximized();
 // Asks for the watched window to be shown and raised, and goes on: its map notice comes with the
 // window system's events. A window manager may drop the request (one that starts in the same
-// moment does), so the caller waits for the notice a moment at most and asks again meanwhile.
-// False, and nothing asked, where there is no X window to map.
+// moment does, and one may answer late), so the caller waits for the notice a moment at most,
+// asking again meanwhile and after. False, and nothing asked, where there is no X window to map.
 bool MapWindow();
 
 // The folder of the running program's file (symbolic links followed), without a trailing '/';

@@ -1,6 +1,6 @@
-// The X errors of the program's display, the loss of its window, its showing and the window
-// manager's full screen (asked for and followed), through Xlib. Compiled on its own: Xlib's macros (None, Bool,
-// Status) must not reach other sources of a unity batch.
+// The X errors of the program's display, the loss of its window, its showing, the window manager's
+// full screen (asked for and followed) and the way out of maximised, through Xlib. Compiled on its
+// own: Xlib's macros (None, Bool, Status) must not reach other sources of a unity batch.
 //
 // Xlib's own handlers end the process with exit(): on any X error, and when the connection to the
 // display breaks. That happens inside whatever call met the error, in the middle of a frame, and
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -69,6 +70,40 @@ bool HasWindowManager(Display* display) {
         PropertyValues(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
     return !check.empty() && check[0] != 0 &&
            PropertyValues(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) == check;
+}
+
+// Whether a window manager has taken the window on: it keeps the window's state then, and is asked
+// for a change. It marks a window it manages with WM_STATE.
+bool IsManaged(Display* display, XID window) {
+    return HasWindowManager(display) && !PropertyValues(display, window, "WM_STATE", AnyPropertyType, 1).empty();
+}
+
+// Asks for the window's state to hold the states or not: of the window manager that has taken the
+// window on, as its own keys ask; else in the property a window manager takes the state from when it
+// shows the window.
+void AskState(Display* display, XID window, const std::vector<Atom>& states, bool on) {
+    const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    if (!IsManaged(display, window)) {
+        std::vector<unsigned long> state = WindowState(display, window);
+        for (const Atom s : states) state.erase(std::remove(state.begin(), state.end(), s), state.end());
+        if (on) state.insert(state.end(), states.begin(), states.end());
+        XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state.data()), static_cast<int>(state.size()));
+        XFlush(display);
+        return;
+    }
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = property;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    for (std::size_t i = 0; i < states.size() && i < 2; ++i) {
+        event.xclient.data.l[1 + i] = static_cast<long>(states[i]);
+    }
+    event.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
 }
 
 int NoteXError(Display*, XErrorEvent* error) {
@@ -144,30 +179,16 @@ bool TakeFullScreenChange(const SDL_Event& event, bool& fullScreen) {
 
 bool AskFullScreen(bool fullScreen) {
     if (watchedWindow == 0 || windowLost || !HasWindowManager(watchedDisplay)) return false;
-    Display* display = watchedDisplay;
-    const Atom full = FullScreenAtom(display);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, watchedWindow, &attributes) != 0 && attributes.map_state == IsUnmapped) {
-        // Not shown yet: the window manager takes the state it shows the window in from the property.
-        std::vector<unsigned long> state = WindowState(display, watchedWindow);
-        state.erase(std::remove(state.begin(), state.end(), full), state.end());
-        if (fullScreen) state.push_back(full);
-        XChangeProperty(display, watchedWindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(state.data()),
-                        static_cast<int>(state.size()));
-        XFlush(display);
-        return true;
-    }
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = watchedWindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = fullScreen ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    event.xclient.data.l[1] = static_cast<long>(full);
-    event.xclient.data.l[3] = 1;  // asked by the program itself
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    AskState(watchedDisplay, watchedWindow, {FullScreenAtom(watchedDisplay)}, fullScreen);
+    return true;
+}
+
+bool AskOutOfMaximized() {
+    if (watchedWindow == 0 || windowLost) return false;
+    AskState(watchedDisplay, watchedWindow,
+             {XInternAtom(watchedDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+              XInternAtom(watchedDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False)},
+             false);
     return true;
 }
 

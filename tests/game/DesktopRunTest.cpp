@@ -4,7 +4,8 @@
 // window manager (openbox), the window and its frame fit a small screen and one of scale 2, a
 // resized and a maximised window show the picture between bars, and full screen left any way gives
 // the window back as it was. The scaled picture is the one of an 800 x 600 window, and a click at a
-// drawn button presses that button.
+// drawn button presses that button. A window manager the test plays, dropping the window's showing
+// or answering it late, holds neither the game nor a stop request, and the window is shown at last.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +58,8 @@ const int OPTIONS_FULL_SCREEN_Y = 246;
 // The first start asks for a name over the menu; its panel is gone by frame 110.
 const std::string NAME = "60 text Ann\n62 key 13\n";
 const int VK_RETURN = 13;
+// The log's line once the game goes on without its window shown.
+const char* const NOT_SHOWN = "The window is not shown yet";
 // The stored name of the full-screen value, and the value stored on.
 const std::string& FullScreen() { return Values::IS_FULL_SCREEN.Name(); }
 std::string FullScreenOn() { return "<Variable name=\"" + FullScreen() + "\" type=\"bool\" value=\"true\"/>"; }
@@ -328,11 +332,26 @@ public:
             XEvent event;
             XNextEvent(x, &event);
             if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
+            ++_mapRequests;
             if (grant) XMapWindow(x, event.xmaprequest.window);
             XSync(x, False);
             return true;
         }
         return false;
+    }
+    // Takes, without waiting, the requests to show the game's window that have reached the test since
+    // it last looked, each granted when grant(n) holds for it, the n-th of the server's life, else
+    // dropped: n of the last.
+    int TakeMapRequests(const std::function<bool(int)>& grant) {
+        Display* x = Connection();
+        while (x != nullptr && XPending(x) > 0) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
+            if (grant(++_mapRequests)) XMapWindow(x, event.xmaprequest.window);
+            XSync(x, False);
+        }
+        return _mapRequests;
     }
 
     XServer(const XServer&) = delete;
@@ -380,6 +399,7 @@ private:
     pid_t _pid = 0;
     pid_t _windowManager = 0;
     Display* _display = nullptr;
+    int _mapRequests = 0;
 };
 
 class DesktopRunTest : public testing_support::ProgramTest {
@@ -825,8 +845,13 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
           });
     const std::string times = game->root + "wm-stop-times.txt";
     start("wm-stop", {"--fixed-step", "20", "--frames", "1000000", "--frame-times", times},
-          [&](XServer&, ProgramRun& run) {
+          [&](XServer& x, ProgramRun& run) {
               run.Signal(SIGTERM);
+              // The game's asking again, counted until it ends: a wait that kept on after the stop
+              // request asked every half second.
+              const auto drop = [](int) { return false; };
+              run.WaitUntil([&] { return x.TakeMapRequests(drop) > 2; }, LIMIT);
+              EXPECT_LE(x.TakeMapRequests(drop), 2) << "the wait for the window goes on after the stop request";
               EXPECT_EQ(0, run.Wait(LIMIT)) << "the stop request waits for the window";
               const std::string log = game->Log(Home("wm-stop"));
               EXPECT_NE(std::string::npos, log.find("Application shutdown!")) << log;
@@ -836,4 +861,97 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
               const std::string profile = testing_support::ProfileFolder(Home("wm-stop"));
               EXPECT_TRUE(testing_support::FileExists(profile + "Storage.xml.bak"));
           });
+}
+
+// A window manager that never shows the window (the test plays it, dropping every request): the
+// start goes on after its bounded wait, saying so once in the log, and the frames run to their end;
+// taken out of maximised while not shown, the window is asked for with the same bounded wait (SDL's
+// own way back waited for ever), and a stop request during that wait ends the game. Counted in the
+// game's requests: a bound of 3 s, asking every half second, asks 7 times.
+TEST_F(DesktopRunTest, AWindowManagerThatNeverShowsTheWindowHoldsNeitherTheGameNorAStop) {
+    const int LIMIT = 60;
+    const int BOUND = 10;
+    for (const bool stop : {false, true}) {
+        const std::string name = stop ? "never-stop" : "never";
+        SCOPED_TRACE(name);
+        XServer x("1024x768x24", "");
+        ASSERT_EQ("", x.failure);
+        ASSERT_TRUE(x.RedirectRoot(true));
+        const std::string events = NAME + "80 maximize\n100 restore\n" + (stop ? "100 signal TERM\n" : "");
+        const std::string times = game->root + name + "-times.txt";
+        ProgramRun run(game->data, Home(name),
+                       {"--events", game->Events(name, events), "--fixed-step", "20", "--frames", "150",
+                        "--frame-times", times},
+                       game->root + name + ".err", x.Environment());
+        ASSERT_TRUE(run.Started());
+        const std::string log = testing_support::ProfileFolder(Home(name)) + "log.htm";
+        const auto drop = [](int) { return false; };
+        bool wentOn = false;
+        ASSERT_FALSE(run.WaitUntil(
+            [&] {
+                const int asked = x.TakeMapRequests(drop);
+                wentOn = wentOn || ReadFile(log).find(NOT_SHOWN) != std::string::npos;
+                return !wentOn && asked > BOUND;
+            },
+            LIMIT))
+            << "the start waits for the window beyond its bound";
+        EXPECT_EQ(0, run.Wait(LIMIT)) << "the way out of maximised waits for the window";
+        EXPECT_TRUE(wentOn) << "the log does not say that the window is not shown";
+        // Every frame to the last, or to the stop request.
+        const std::string frames = ReadFile(times);
+        EXPECT_NE(std::string::npos, frames.find(stop ? "\n99 " : "\n150 ")) << frames;
+        if (stop) {
+            EXPECT_EQ(std::string::npos, frames.find("\n100 ")) << "frames drawn after the stop request";
+        }
+        const std::string said = game->Log(Home(name));
+        EXPECT_EQ(1, testing_support::CountOf(said, NOT_SHOWN)) << said;
+        EXPECT_TRUE(game->LogIsClean(Home(name)));
+    }
+}
+
+// A window manager that answers only after 4 s, when the game's wait is over: it drops the requests
+// until then, and then shows the window itself or gives way to openbox, which shows it framed. The
+// game goes on meanwhile and asks again until the window is shown, the log saying both.
+TEST_F(DesktopRunTest, AWindowManagerThatAnswersLateShowsTheWindowAtLast) {
+    const int LIMIT = 60;
+    for (const bool openbox : {false, true}) {
+        const std::string name = openbox ? "late-openbox" : "late";
+        SCOPED_TRACE(name);
+        XServer x("1024x768x24", "");
+        ASSERT_EQ("", x.failure);
+        ASSERT_TRUE(x.RedirectRoot(true));
+        ProgramRun run(game->data, Home(name),
+                       {"--events", game->Events(name, NAME), "--fixed-step", "20", "--real-time"},
+                       game->root + name + ".err", x.Environment());
+        ASSERT_TRUE(run.Started());
+        std::chrono::steady_clock::time_point first;
+        std::string handedOver = "not yet";
+        const auto late = [&](int n) {
+            const auto now = std::chrono::steady_clock::now();
+            if (n == 1) first = now;
+            if (now - first < std::chrono::seconds(4)) return false;
+            if (!openbox) return true;
+            if (handedOver == "not yet") handedOver = x.RedirectRoot(false) ? x.StartWindowManager() : "no display";
+            return false;
+        };
+        EXPECT_TRUE(run.WaitUntil(
+            [&] {
+                x.TakeMapRequests(late);
+                return x.GameWindow().found && (!openbox || x.GameWindow().top > 0);
+            },
+            LIMIT))
+            << "the window is not shown; the game asked " << x.TakeMapRequests(late) << " times";
+        if (openbox) {
+            EXPECT_EQ("", handedOver);
+        }
+        // Closed once the game's frames run: a close while it loads is an error in its log.
+        const std::string log = testing_support::ProfileFolder(Home(name)) + "log.htm";
+        EXPECT_TRUE(run.WaitForText(log, "Frames keep to the", LIMIT));
+        ASSERT_TRUE(x.AskToClose());
+        EXPECT_EQ(0, run.Wait(LIMIT));
+        const std::string said = game->Log(Home(name));
+        EXPECT_EQ(1, testing_support::CountOf(said, NOT_SHOWN)) << said;
+        EXPECT_EQ(1, testing_support::CountOf(said, "The window is shown")) << said;
+        EXPECT_TRUE(game->LogIsClean(Home(name)));
+    }
 }
