@@ -318,11 +318,12 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        // The driver's start and the four programs the load screen and the menu's first frame draw
-        // with (some 0.2 s on a software rasteriser) come before the window's first picture, not
+        // The driver's start and the two programs the load screen and the menu's first frame draw
+        // with (some 0.15 s on a software rasteriser) come before the window's first picture, not
         // in a frame of the load screen. Only those: another kind would only keep the menu waiting
-        // longer. (A splash picture's kind is made in the splash's first frame, the window's first
-        // picture.)
+        // longer (their nearest kinds, which batches on texel centres take, come in the steps of
+        // the preparation from the menu on). (A splash picture's kind is made in the splash's first
+        // frame, the window's first picture.)
         for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
         // Those compiles leave about a megabyte and a half free in the heap, which the splash
         // and the loading do not take up again: kept until the loading's end, it raised the

@@ -397,10 +397,10 @@ public:
     // at a time; true once all are made. Call it between frames (after Present, outside a scene):
     // it keeps every state and leaves the back buffer undefined.
     // The first kinds are those a load screen and the menu's first frame draw (a picture in a
-    // shared texture and one as a mask, each filtered and at the nearest texel):
-    // FIRST_SCREEN_KINDS calls with no time make them.
+    // shared texture and one as a mask, filtered): FIRST_SCREEN_KINDS calls with no time make
+    // them. A backend draws nothing with a kind of the rest before they are made.
     virtual bool PrepareDrawing(double seconds) = 0;
-    static constexpr int FIRST_SCREEN_KINDS = 4;
+    static constexpr int FIRST_SCREEN_KINDS = 2;
     // Our own addition: textures of these sizes are about to be made. A backend that places
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.

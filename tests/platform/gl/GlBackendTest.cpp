@@ -116,6 +116,21 @@ protected:
         texture->UnlockRect(0);
     }
 
+    // The filter a picture of 64 x 32 texels is sampled with, once a quad showing `size` of its
+    // texels a side, one to a pixel, at (x, 0) is drawn.
+    GLint SampledFilter(float x, float size) {
+        const float side = size / 64.0f;
+        const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
+                           {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+        device->EndScene();
+        Read();
+        device->BeginScene();
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    }
+
     HWND window = nullptr;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
@@ -418,22 +433,9 @@ TEST_F(GlBackend, ABatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
         device->SetTexture(0, picture);
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        // The filter the texture is sampled with, once the quad of its size at (x, 0) is drawn.
-        const auto sampled = [&](float x, float size) -> GLint {
-            const float side = size / 64.0f;
-            const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
-                               {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
-            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
-            device->EndScene();
-            Read();
-            device->BeginScene();
-            GLint filter = 0;
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-            return filter;
-        };
-        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(0, 64)) << "the whole viewport";
-        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(8, 16)) << "an eighth of the viewport";
-        EXPECT_EQ(GL_LINEAR, sampled(8.5f, 16)) << "half a pixel aside";
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, SampledFilter(0, 64)) << "the whole viewport";
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, SampledFilter(8, 16)) << "an eighth of the viewport";
+        EXPECT_EQ(GL_LINEAR, SampledFilter(8.5f, 16)) << "half a pixel aside";
         device->SetTexture(0, nullptr);
         picture->Release();
     }
@@ -738,4 +740,25 @@ TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevic
     EXPECT_EQ(At(4, 4), 0xFF00FF00u);
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// The driver makes the nearest kinds in the preparation's steps after the first screens' picture:
+// until they are all made, a batch on texel centres is drawn filtered, as the kinds made first.
+TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) {
+    device->EndScene();
+    for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) EXPECT_FALSE(device->PrepareDrawing(0.0));
+    device->BeginScene();
+    IDirect3DTexture8* picture = Solid(0xFF808080, D3DFMT_A8R8G8B8, 64, 32);
+    device->SetTexture(0, picture);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    EXPECT_EQ(GL_LINEAR, SampledFilter(0, 64)) << "the preparation under way";
+    device->EndScene();
+    int steps = 0;
+    while (!device->PrepareDrawing(0.0) && ++steps < 1000) {
+    }
+    device->BeginScene();
+    EXPECT_EQ(GL_NEAREST, SampledFilter(0, 64)) << "the preparation done";
+    device->SetTexture(0, nullptr);
+    picture->Release();
 }
