@@ -161,14 +161,16 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
-    // the frame was long (a screen built in it), a few milliseconds of the driver's preparation, at
-    // least one of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done,
-    // in a frame of its own, the heap's free pages go back.
+    // After every frame a few milliseconds of making the memory of the textures those pictures
+    // need resident, and once it is, a few of the pictures that groups uploaded in steps wait for
+    // (the texture that takes them is then made in memory already there); then, unless the frame
+    // was long (a screen built in it), a few milliseconds of the driver's preparation, at least one
+    // of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done, in a frame
+    // of its own, the heap's free pages go back.
     void AfterFrame() override {
         const double now = ThreadCpuSeconds();
         const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
-        const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
+        const bool used = !Render::device.PrepareTextureMemory(MEMORY_SECONDS) || !Texture::GiveGroupUses(GROUP_USE_PIXELS);
         if (!longFrame && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
@@ -186,6 +188,7 @@ private:
     // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
     static constexpr double PREPARE_SECONDS = 0.004;
+    static constexpr double MEMORY_SECONDS = 0.003;
     // The main thread's time, which other programs on the machine do not lengthen.
     static constexpr double LONG_FRAME_SECONDS = 0.012;
     bool _drawingPrepared = false;

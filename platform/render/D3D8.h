@@ -405,6 +405,11 @@ public:
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.
     virtual void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) = 0;
+    // Our own addition: makes the memory of the textures that ReserveTextures announced resident,
+    // for about the given seconds at a time, where a backend clears a large texture when it is
+    // made (a shared texture grown for them); true once none waits. Call it between frames, before
+    // those textures are made: the frame that makes them then only fills memory already there.
+    virtual bool PrepareTextureMemory(double seconds) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,9 @@
 
 #include "platform/render/D3D8.h"
 #include "platform/render/D3DX.h"
+#include "platform/Sanitizer.h"
 #include "platform/render/GlBackend.h"
+#include "platform/shell/HeapSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -761,4 +765,80 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
     EXPECT_EQ(GL_NEAREST, SampledFilter(0, 64)) << "the preparation done";
     device->SetTexture(0, nullptr);
     picture->Release();
+}
+
+namespace {
+
+long ThreadFaults() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+}  // namespace
+
+// Pictures announced beyond what the page holds: the memory of the page's grown texture is made
+// resident in steps between frames, the page then grows into it in a step of its own, and the
+// pictures find their places without a growth. Switched off, the page grows as they arrive.
+TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsBetweenFramesIntoMemoryMadeResidentFirst) {
+    // As the game's heap: a freed block stays for the next one as large.
+    KeepHeapGrown();
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "switched off" : "on");
+        const testing_support::SwitchedOff switched(off ? "growth-ahead" : "");
+        MakeDevice();
+        IDirect3DTexture8* small = Solid(0xFFFF0000);
+        const auto* page = static_cast<render_layer::gl::GlTexture*>(small)->Page();
+        ASSERT_NE(page, nullptr);
+        const int first = page->packer.Height();
+        // Eight pictures of 500 x 500: 1.5 times their rows, above what the first page holds.
+        const std::vector<std::pair<UINT, UINT>> sizes(8, {500, 500});
+        device->EndScene();
+        device->ReserveTextures(sizes);
+        int steps = 0;
+        long growthFaults = -1;
+        for (bool done = false; !done && steps < 100000; ++steps) {
+            const int before = page->packer.Height();
+            const long faults = ThreadFaults();
+            done = device->PrepareTextureMemory(0.0);
+            if (page->packer.Height() != before) growthFaults = ThreadFaults() - faults;
+        }
+        const int grown = page->packer.Height();
+        if (off) {
+            EXPECT_EQ(steps, 1);
+            EXPECT_EQ(grown, first);
+        } else {
+            // A piece of 64 KB a step with no time given, and the growth a step of its own.
+            EXPECT_GT(steps, static_cast<int>(2048u * static_cast<unsigned>(grown) * 4 / (64 * 1024)));
+            EXPECT_GE(grown, 1536);
+            EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
+#ifndef MARIVEL_ASAN
+            // The driver clears the texture in memory already there (the sanitizer's allocator
+            // places the texture elsewhere).
+            EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+#endif
+        }
+        std::vector<IDirect3DTexture8*> pictures;
+        for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
+        EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
+        if (off) {
+            EXPECT_GT(page->packer.Height(), first);
+        } else {
+            EXPECT_EQ(page->packer.Height(), grown) << "grown again as the pictures arrived";
+        }
+        device->BeginScene();
+        device->SetTexture(0, pictures.back());
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        device->SetTexture(0, small);
+        Quad(8, 0, 16, 8, 0xFFFFFFFF);
+        device->EndScene();
+        Read();
+        EXPECT_EQ(At(4, 4), 0xFF00FF00u);
+        EXPECT_EQ(At(12, 4), 0xFFFF0000u);
+        pixels.clear();
+        device->SetTexture(0, nullptr);
+        for (IDirect3DTexture8* picture : pictures) picture->Release();
+        small->Release();
+        device->BeginScene();
+    }
 }
