@@ -15,6 +15,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/HeapSettings.h"
@@ -178,6 +179,9 @@ public:
                 GiveBackFreeHeap();
                 _heapGivenBack = true;
             }
+        } else if (!longFrame && !used && _heapGivenBack && --_poolWait <= 0) {
+            // Then the pool's next memory, in steps; when there is none to make, asked again later.
+            _poolWait = Pool::PrepareAhead(PREPARE_SECONDS) ? POOL_PAUSE_FRAMES : 0;
         }
         _lastAfterFrame = ThreadCpuSeconds();
     }
@@ -193,6 +197,8 @@ private:
     static constexpr double LONG_FRAME_SECONDS = 0.012;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;
+    static constexpr int POOL_PAUSE_FRAMES = 30;
+    int _poolWait = 0;
     double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
