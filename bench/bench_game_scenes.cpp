@@ -9,12 +9,16 @@
 //   (warm menu), level 1, level 1 with its first hint box, level 1 as the game ships (its own
 //   settings.ini, without the developer's, at a step of 20 ms), a busy 15 x 13 level (developer key Q
 //   every 8 frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the second and
-//   the third tank with 60 fish, the shop over a tank of 24 plants, and the largest tank.
+//   the third tank with 60 fish, the shop over a tank of 24 plants, the largest tank, and level 1
+//   played after ten seconds in the menu (the first start's profile as the game ships: Play at
+//   frame 604; a few frames later the page of its pictures grows).
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
-// frame) with entry_total_ms (the main thread's CPU over those frames) and entry_faults (its page
-// faults in them), over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
+// frame) with entry_total_ms (the main thread's CPU over those frames), entry_faults (its page
+// faults in them) and entry_worst_faults (those of the worst one), build_ms and build_faults (the
+// frame of the click, which builds the screen), later_ms and later_faults (the worst entry frame
+// after it), over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
 // frame from the first menu frame to the click, where the driver's preparation goes),
 // load_present_ms (the load screen's longest present: the main thread's CPU since the present
 // before), compiles (the programs the driver made after the menu: files that came into the shader
@@ -71,6 +75,16 @@ using game_flow::LIMIT_MS;
 const std::string PLAY = "60 move 400 275\n61 move 401 275\n63 down\n64 up\n130 move 358 298\n131 move 359 298\n"
                          "133 down\n134 up\n";
 const std::string AQUARIUM = "60 move 400 335\n61 move 401 335\n63 down\n64 up\n";
+// Play after ten seconds in the menu, as a player clicks it: the first start's profile.
+const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
+const std::string FIRST_START_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures/first_start_profile.xml";
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 int EnvironmentInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -97,6 +111,7 @@ struct Scene {
     bool warm = false;  // measured in a second run over the shader cache the first one filled
     bool splashes = false;  // with the build's splash pictures (its qzdata folder)
     bool shipped = false;   // with the build's own settings.ini and the step of 20 ms
+    int built = 0;          // the frame whose click builds it (its mouse-up)
 };
 
 // The player's profile with hint boxes on.
@@ -118,7 +133,7 @@ std::vector<Scene> Scenes() {
     const int end = 160 + Frames() + 10;
     const std::string tank = BenchPlants(24, 1, 2, 6);
     const std::string largest = BenchFish(60) + BenchPlants(30, 3, 2, 4);
-    return {{"menu", BenchProfile("", 0), "", 0, 60, false},
+    std::vector<Scene> scenes = {{"menu", BenchProfile("", 0), "", 0, 60, false},
             // The splash loop's frames count: the menu comes after some 500 of them.
             {"menu, splash pictures", BenchProfile("", 0), "", 0, 700, false, false, true},
             {"warm menu", BenchProfile("", 0), "", 0, 60, false, true},
@@ -132,7 +147,12 @@ std::vector<Scene> Scenes() {
             {"tank 3, 60 fish", BenchProfile(BenchFish(60), 0, 3), AQUARIUM, 60, 160, false},
             {"shop", BenchProfile(tank, 24), AQUARIUM + "110 move 400 572\n111 move 401 572\n113 down\n114 up\n", 110,
              160, false},
-            {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false}};
+            {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false},
+            // The page of level 1's pictures grows a few frames after the screen is built.
+            {"level 1, played after the menu", FileText(FIRST_START_PROFILE), PLAY_LATER, 600, 720, false, false, false,
+             true}};
+    for (Scene& scene : scenes) scene.built = scene.opens == 110 ? 114 : scene.opens == 600 ? 604 : scene.opens > 0 ? 64 : 0;
+    return scenes;
 }
 
 using swap_run::Frame;
@@ -154,6 +174,11 @@ struct Result {
     double cpuMs = 0.0;        // process CPU (all threads) a measured frame
     double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
     long entryFaults = 0;      // the main thread's page faults in the entry's frames
+    long entryWorstFaults = 0;  // those of its worst frame
+    double buildMs = 0.0;       // the frame that builds the scene (the click's)
+    long buildFaults = 0;
+    double laterMs = 0.0;       // the worst entry frame after that one (where a page grows)
+    long laterFaults = 0;
     double firstMenuMs = 0.0;      // wall, from the start of the process
     double firstMenuMainMs = 0.0;  // the main thread's CPU, from the start of the process
     double menuWorstMs = 0.0;  // the worst frame from the first menu frame to the click
@@ -307,7 +332,15 @@ Result RunScene(const Build& build, const Scene& scene) {
         }
         if (frame.ms > LIMIT_MS) ++result.over;
         if (scene.opens > 0 && frame.number >= scene.opens && frame.number < scene.reach) {
+            if (frame.ms > result.entryMs) result.entryWorstFaults = frame.faults;
             result.entryMs = std::max(result.entryMs, frame.ms);
+            if (frame.number == scene.built) {
+                result.buildMs = frame.ms;
+                result.buildFaults = frame.faults;
+            } else if (frame.number > scene.built && frame.ms > result.laterMs) {
+                result.laterMs = frame.ms;
+                result.laterFaults = frame.faults;
+            }
             result.entryTotalMs += frame.ms;
             result.entryFaults += frame.faults;
             if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
@@ -498,6 +531,12 @@ int main() {
                 f["entry_ms"].push_back(r.entryMs);
                 f["entry_total_ms"].push_back(r.entryTotalMs);
                 f["entry_faults"].push_back(static_cast<double>(r.entryFaults));
+                f["entry_worst_faults"].push_back(static_cast<double>(r.entryWorstFaults));
+                f["entry_over_50"].push_back(r.entryMs > LIMIT_MS ? 1.0 : 0.0);
+                f["build_ms"].push_back(r.buildMs);
+                f["build_faults"].push_back(static_cast<double>(r.buildFaults));
+                f["later_ms"].push_back(r.laterMs);
+                f["later_faults"].push_back(static_cast<double>(r.laterFaults));
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
@@ -507,11 +546,13 @@ int main() {
                 f["compiles"].push_back(r.compiles);
                 f["written"].push_back(r.written);
                 std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
-                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld over_50=%d menu_worst_ms=%.1f "
+                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld entry_worst_faults=%ld build_ms=%.1f "
+                            "build_faults=%ld later_ms=%.1f later_faults=%ld over_50=%d menu_worst_ms=%.1f "
                             "load_present_ms=%.1f compiles=%d written=%d peak_mb=%.1f first_menu_frame_ms=%.1f "
                             "load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
-                            r.entryMs, r.entryTotalMs, r.entryFaults, r.over, r.menuWorstMs, r.loadPresentMs,
+                            r.entryMs, r.entryTotalMs, r.entryFaults, r.entryWorstFaults, r.buildMs, r.buildFaults,
+                            r.laterMs, r.laterFaults, r.over, r.menuWorstMs, r.loadPresentMs,
                             r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
@@ -610,15 +651,25 @@ int main() {
     summary("load_screen_longest_present_ms", "menu", "load_present_ms", "%.1f", "<= 100, empty cache");
     summary("load_screen_longest_present_ms", "menu, splash pictures", "load_present_ms", "%.1f",
             "<= 100, empty cache, as the game ships");
-    // The first menu frame against LÖVE's first frame: wall time and the main thread's CPU.
+    // The rounds in which this build's figure was larger than the older build's.
+    const auto worseIn = [&values](const std::string& scene, const char* measure) {
+        const std::vector<double> a = values(scene, "new", measure);
+        const std::vector<double> b = values(scene, "old", measure);
+        int worse = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worse += a[i] > b[i] ? 1 : 0;
+        return std::to_string(worse) + " of " + std::to_string(std::min(a.size(), b.size()));
+    };
+    // The first menu frame against LÖVE's first frame and the older build's: wall time and the main
+    // thread's CPU.
     for (const auto& [measure, love] : {std::make_pair("first_menu_ms", loveFirstMs),
                                         std::make_pair("first_menu_main_ms", loveFirstMainMs)}) {
         if (values("menu", "new", measure).empty()) continue;
         std::printf("summary %s empty cache new=%s x_love_first_frame=%.2f", measure,
                     spread("menu", "new", measure, "%.0f").c_str(), ratio(median("menu", "new", measure), love));
         if (!values("menu", "old", measure).empty()) {
-            std::printf(" old=%s x_love_first_frame=%.2f", spread("menu", "old", measure, "%.0f").c_str(),
-                        ratio(median("menu", "old", measure), love));
+            std::printf(" old=%s x_love_first_frame=%.2f x_old=%.2f worse_in=%s", spread("menu", "old", measure, "%.0f").c_str(),
+                        ratio(median("menu", "old", measure), love),
+                        ratio(median("menu", "new", measure), median("menu", "old", measure)), worseIn("menu", measure).c_str());
         }
         std::printf(" (asked <= 1.5 x LÖVE's first frame)\n");
     }
@@ -628,8 +679,36 @@ int main() {
     for (const Scene& scene : scenes) {
         if (!scene.warm) summary("compiles_after_menu", scene.name, "compiles", "%.0f", "0");
     }
-    for (const char* entry : {"level 1", "aquarium 60 fish", "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
-        summary("entry_ms", entry, "entry_ms", "%.1f", "<= old");
+    // Each entry: its worst frame with the main thread's page faults in it, the runs with an entry
+    // frame over 50 ms, the rounds in which it was worse than the older build's; the frame that
+    // builds the screen and the worst after it (where a page grows).
+    const auto count = [&values](const std::string& scene, const std::string& build, const char* measure) {
+        const std::vector<double> v = values(scene, build, measure);
+        return std::to_string(static_cast<int>(std::count(v.begin(), v.end(), 1.0))) + " of " + std::to_string(v.size());
+    };
+    for (const char* entry : {"level 1", "level 1, played after the menu", "busy 15x13 level", "aquarium 60 fish",
+                              "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
+        if (values(entry, "new", "entry_ms").empty()) continue;
+        std::printf("summary entry scene=\"%s\" worst_ms new=%s faults=%.0f over_50=%s", entry,
+                    spread(entry, "new", "entry_ms", "%.1f").c_str(), median(entry, "new", "entry_worst_faults"),
+                    count(entry, "new", "entry_over_50").c_str());
+        if (!values(entry, "old", "entry_ms").empty()) {
+            std::printf(" old=%s faults=%.0f over_50=%s x_old=%.2f worse_in=%s", spread(entry, "old", "entry_ms", "%.1f").c_str(),
+                        median(entry, "old", "entry_worst_faults"), count(entry, "old", "entry_over_50").c_str(),
+                        ratio(median(entry, "new", "entry_ms"), median(entry, "old", "entry_ms")),
+                        worseIn(entry, "entry_ms").c_str());
+        }
+        std::printf(" (asked <= old)\n");
+        for (const auto& [frame, faults] : {std::make_pair("build_ms", "build_faults"), std::make_pair("later_ms", "later_faults")}) {
+            std::printf("summary entry scene=\"%s\" %s new=%s faults=%.0f", entry, frame,
+                        spread(entry, "new", frame, "%.1f").c_str(), median(entry, "new", faults));
+            if (!values(entry, "old", frame).empty()) {
+                std::printf(" old=%s faults=%.0f x_old=%.2f worse_in=%s", spread(entry, "old", frame, "%.1f").c_str(),
+                            median(entry, "old", faults), ratio(median(entry, "new", frame), median(entry, "old", frame)),
+                            worseIn(entry, frame).c_str());
+            }
+            std::printf("\n");
+        }
     }
     summary("flow_over_50", "flow", "over_50", "%.0f", "0, empty cache");
     summary("flow_over_50", "flow warm", "over_50", "%.0f", "0, warm cache");
@@ -637,7 +716,9 @@ int main() {
                                                          {"level 1", "<= old"},
                                                          {"aquarium 60 fish", "<= old, <= 1.2 x LÖVE idle"},
                                                          {"shop", "<= old"},
-                                                         {"busy 15x13 level", "<= 1.5 x LÖVE idle"}};
+                                                         {"busy 15x13 level", "<= old, <= 1.5 x LÖVE idle"},
+                                                         {"menu, splash pictures", "<= old"},
+                                                         {"level 1, played after the menu", "<= old"}};
     for (const auto& [scene, asked] : peaks) {
         if (values(scene, "new", "peak_mb").empty()) continue;
         std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f", scene,

@@ -3,10 +3,10 @@
 // clock, the process's CPU time (all threads) and the swapping thread's CPU time since it started
 // (a game's main thread) right before the swap. The benchmarks start the game and
 // LÖVE with it and take the time of their first frames from the clock reading before the start.
-// With SWAP_FRAMES set, every swap also appends "<draws> <main ms> <faults>" to that file: the GL
-// draw calls since the last swap, the CPU time of the swapping thread since then (the game's main
-// thread) and its page faults since then (memory it touched for the first time), for any build of
-// the game, old or new.
+// With SWAP_FRAMES set, every swap also appends "<draws> <main ms> <faults> <texels>" to that file:
+// the GL draw calls since the last swap, the CPU time of the swapping thread since then (the game's
+// main thread), its page faults since then (memory it touched for the first time) and the texels of
+// the textures made since then (glTexImage2D), for any build of the game, old or new.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -21,6 +21,7 @@ typedef int GLint;
 typedef int GLsizei;
 
 static unsigned long draws = 0;
+static unsigned long long texels = 0;
 
 static double Seconds(clockid_t clock) {
     struct timespec t;
@@ -55,13 +56,14 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
         struct rusage usage;
         getrusage(RUSAGE_THREAD, &usage);
-        fprintf(frames, "%lu %.3f %ld\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
-                lastThread < 0.0 ? 0L : usage.ru_minflt - lastFaults);
+        fprintf(frames, "%lu %.3f %ld %llu\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
+                lastThread < 0.0 ? 0L : usage.ru_minflt - lastFaults, texels);
         lastFaults = usage.ru_minflt;
         fflush(frames);
         lastThread = now;
     }
     draws = 0;
+    texels = 0;
     if (next != NULL) next(window);
 }
 
@@ -78,3 +80,14 @@ COUNTED(glDrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei cou
         (mode, start, end, count, type, indices))
 COUNTED(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))
 COUNTED(glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const void* pixels) {
+    static void (*next)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = NULL;
+    if (next == NULL) {
+        next = (void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))dlsym(
+            RTLD_NEXT, "glTexImage2D");
+    }
+    if (width > 0 && height > 0) texels += (unsigned long long)width * (unsigned long long)height;
+    if (next != NULL) next(target, level, internalFormat, width, height, border, format, type, pixels);
+}

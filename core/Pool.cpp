@@ -9,6 +9,7 @@
 
 #include "core/Assert.h"
 #include "platform/shell/HeapSettings.h"
+#include "platform/shell/MechanismSwitch.h"
 
 namespace Pool {
 
@@ -29,10 +30,10 @@ constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
+// The current region is resident from its start up to here (made so ahead, or used).
+char* residentTo = nullptr;
 
-// A region mapped on its own, aligned to its size. Taken from the heap, it would leave the heap's
-// top at a huge-page boundary with its header on that page, so the next large block there (a
-// texture page the driver clears) could not be given a huge page for its first 2 MB.
+// A region mapped on its own, aligned to its size, so that it lies in a whole huge page.
 char* NewRegion() {
     void* mapped = mmap(nullptr, 2 * REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -49,6 +50,7 @@ char* CutChunk(std::size_t bytes) {
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
         regionBegin = NewRegion();
         regionEnd = regionBegin + REGION_BYTES;
+        residentTo = regionBegin;
     }
     char* chunk = regionBegin;
     regionBegin += bytes;
@@ -90,6 +92,15 @@ void ReleaseOther(void* block, std::size_t size) {
 }  // namespace Detail
 
 void** Heads() { return Detail::heads; }
+
+bool PrepareAhead(double seconds) {
+    using namespace Detail;
+    if (regionEnd == nullptr || MechanismOff(Mechanism::POOL_AHEAD)) return true;
+    char* const from = std::max(regionBegin, residentTo);
+    if (from >= regionEnd) return true;
+    residentTo = from + WriteEveryPage(from, static_cast<std::size_t>(regionEnd - from), seconds);
+    return residentTo >= regionEnd;
+}
 
 }  // namespace Pool
 

@@ -15,6 +15,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/HeapSettings.h"
@@ -161,14 +162,16 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few of the pictures that groups uploaded in steps wait for; then, unless
-    // the frame was long (a screen built in it), a few milliseconds of the driver's preparation, at
-    // least one of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done,
-    // in a frame of its own, the heap's free pages go back.
+    // After every frame a few milliseconds of making the memory of the textures those pictures
+    // need resident, and once it is, a few of the pictures that groups uploaded in steps wait for
+    // (the texture that takes them is then made in memory already there); then, unless the frame
+    // was long (a screen built in it), a few milliseconds of the driver's preparation, at least one
+    // of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done, in a frame
+    // of its own, the heap's free pages go back.
     void AfterFrame() override {
         const double now = ThreadCpuSeconds();
         const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
-        const bool used = !Texture::GiveGroupUses(GROUP_USE_PIXELS);
+        const bool used = !Render::device.PrepareTextureMemory(MEMORY_SECONDS) || !Texture::GiveGroupUses(GROUP_USE_PIXELS);
         if (!longFrame && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
@@ -176,6 +179,9 @@ public:
                 GiveBackFreeHeap();
                 _heapGivenBack = true;
             }
+        } else if (!longFrame && !used && _heapGivenBack && --_poolWait <= 0) {
+            // Then the pool's next memory, in steps; when there is none to make, asked again later.
+            _poolWait = Pool::PrepareAhead(PREPARE_SECONDS) ? POOL_PAUSE_FRAMES : 0;
         }
         _lastAfterFrame = ThreadCpuSeconds();
     }
@@ -186,10 +192,13 @@ private:
     // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
     static constexpr double PREPARE_SECONDS = 0.004;
+    static constexpr double MEMORY_SECONDS = 0.003;
     // The main thread's time, which other programs on the machine do not lengthen.
     static constexpr double LONG_FRAME_SECONDS = 0.012;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;
+    static constexpr int POOL_PAUSE_FRAMES = 30;
+    int _poolWait = 0;
     double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
@@ -318,11 +327,12 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         DrawScreensaverFrame();
     } else {
         Cursor::ShowSystemCursor();
-        // The driver's start and the four programs the load screen and the menu's first frame draw
-        // with (some 0.2 s on a software rasteriser) come before the window's first picture, not
+        // The driver's start and the two programs the load screen and the menu's first frame draw
+        // with (some 0.15 s on a software rasteriser) come before the window's first picture, not
         // in a frame of the load screen. Only those: another kind would only keep the menu waiting
-        // longer. (A splash picture's kind is made in the splash's first frame, the window's first
-        // picture.)
+        // longer (their nearest kinds, which batches on texel centres take, come in the steps of
+        // the preparation from the menu on). (A splash picture's kind is made in the splash's first
+        // frame, the window's first picture.)
         for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
         // Those compiles leave about a megabyte and a half free in the heap, which the splash
         // and the loading do not take up again: kept until the loading's end, it raised the

@@ -190,6 +190,10 @@ bool RenderDevice::PrepareDrawing(double seconds) {
     return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(seconds);
 }
 
+bool RenderDevice::PrepareTextureMemory(double seconds) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareTextureMemory(seconds);
+}
+
 void RenderDevice::Init() {
     Assert(_d3dDevice != NULL);
     if (_d3dDevice == NULL) return;

@@ -135,6 +135,9 @@ public:
     // Between frames: makes, for about the given seconds, what the driver would make on the
     // first draw of the next kinds this device draws; true once all are made (or no device).
     bool PrepareDrawing(double seconds);
+    // Between frames: makes the memory of the textures announced as on their way resident, for
+    // about the given seconds; true once none waits (or no device).
+    bool PrepareTextureMemory(double seconds);
 
     // States.
     void SetBlendMode(int mode);

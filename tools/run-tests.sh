@@ -98,11 +98,12 @@ fuzz_targets() {
 }
 # The game's own build, as the README's commands make it (tools/game-build-options.sh: the shipped
 # configuration, pool on, optimised): the game and its screensaver launcher, and in the same tree the
-# core library's own tests, which change nothing of the game's build.
+# core library's own tests and the game's memory test (level 1's entry counted in page faults),
+# which change nothing of the game's build.
 source tools/game-build-options.sh
 build_release() {
   cmake -S . -B build-release "${GAME_BUILD_OPTIONS[@]}" >/dev/null &&
-    huge_heaps cmake --build build-release -j"$jobs" --target Marivel marivel-screensaver test_core
+    huge_heaps cmake --build build-release -j"$jobs" --target Marivel marivel-screensaver test_core test_game_memory
 }
 # Beside the tests, in the scheduler's idle class: they take what the tests leave of the processors
 # (one process at a time, a test that keeps to a real-time clock or waits for another process), and
@@ -111,7 +112,7 @@ fuzz_and_release() {
   chrt --idle -p 0 "$BASHPID" >/dev/null
   step "fuzz targets" huge_heaps fuzz_targets
   if step "release build" build_release; then
-    step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L core
+    step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L 'core|memory'
     # The installed game: the release build installed into a temporary DESTDIR as the README's
     # install does, started from / with a fresh HOME; the desktop entry, the AppStream data and the
     # manual page validated, and lintian run on the .deb cpack makes of it (an error or a warning

@@ -397,14 +397,19 @@ public:
     // at a time; true once all are made. Call it between frames (after Present, outside a scene):
     // it keeps every state and leaves the back buffer undefined.
     // The first kinds are those a load screen and the menu's first frame draw (a picture in a
-    // shared texture and one as a mask, each filtered and at the nearest texel):
-    // FIRST_SCREEN_KINDS calls with no time make them.
+    // shared texture and one as a mask, filtered): FIRST_SCREEN_KINDS calls with no time make
+    // them. A backend draws nothing with a kind of the rest before they are made.
     virtual bool PrepareDrawing(double seconds) = 0;
-    static constexpr int FIRST_SCREEN_KINDS = 4;
+    static constexpr int FIRST_SCREEN_KINDS = 2;
     // Our own addition: textures of these sizes are about to be made. A backend that places
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.
     virtual void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) = 0;
+    // Our own addition: makes the memory of the textures that ReserveTextures announced resident,
+    // for about the given seconds at a time, where a backend clears a large texture when it is
+    // made (a shared texture grown for them); true once none waits. Call it between frames, before
+    // those textures are made: the frame that makes them then only fills memory already there.
+    virtual bool PrepareTextureMemory(double seconds) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -174,6 +174,10 @@ public:
         return true;
     }
     void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) override;
+    bool PrepareTextureMemory(double seconds) override {
+        (void)seconds;
+        return true;
+    }
 
     // Current state, for backends and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return _parameters; }

@@ -30,6 +30,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +68,18 @@ struct GlContext {
     std::vector<std::unique_ptr<GlPage>> pages;
     // Texels (borders included) of pictures announced as on their way that no page holds yet.
     long long reserved = 0;
+    // Memory for the texture that the last page grows to for those pictures (or a new page's),
+    // made resident in steps before they arrive and given to the driver for that texture.
+    struct Growth {
+        Growth() = default;
+        Growth(const Growth&) = delete;
+        Growth& operator=(const Growth&) = delete;
+        ~Growth() { std::free(block); }
+        char* block = nullptr;
+        std::size_t bytes = 0;
+        std::size_t resident = 0;  // bytes from the block's start written once
+        int rows = 0;              // the page's height it is for
+    } growth;
 };
 
 // The context last made current; null once its device is gone.
@@ -138,9 +151,17 @@ private:
     bool _inPage = false;
 };
 
-// Texels a picture of the size takes in a page, its border included; 0 when it has a texture of
-// its own (GlTextures.cpp).
-long long PagedArea(UINT width, UINT height);
+// Pictures of these sizes are on their way; when the last page will grow for them, the memory of
+// its grown texture is set aside (GlTextures.cpp).
+void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes);
+
+// Writes once to every memory page of the growth set aside, a step of about the given seconds at a
+// time, and then, in a step of its own, grows the page into it; true once no growth waits
+// (GlTextures.cpp).
+bool PrepareGrowth(GlContext& context, double seconds);
+
+// Gives the memory set aside for a growth back to the heap.
+void DropGrowth(GlContext& context);
 
 // The program for stage 0 (the texture's operations), with linear fog from the vertices: the fog
 // colour as the secondary colour, the factor as the fog coordinate (1 none); 0 when it does not

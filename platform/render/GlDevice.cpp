@@ -305,8 +305,11 @@ void GlDevice::Submit(const DrawKey& key) {
     MakeCurrent(_context.get());
     // Where every pixel samples a texel's centre, nearest sampling draws what linear filtering
     // would, at a fraction of a software rasteriser's work, on every batch however small: a
-    // level's text and panels took the rasteriser about a millisecond a frame more filtered.
-    if (_queueOnTexelCentres && key.texture != nullptr && Filtered(key)) {
+    // level's text and panels took the rasteriser about a millisecond a frame more filtered. Not
+    // while the driver's preparation is under way: the filtered programs of the first screens are
+    // made before their first picture, the nearest ones after it, and drawing with one before it
+    // is made would wait for the driver's compiler.
+    if (_queueOnTexelCentres && key.texture != nullptr && Filtered(key) && _prepareDraws.empty()) {
         DrawKey nearest = key;
         nearest.stage0[D3DTSS_MINFILTER] = D3DTEXF_POINT;
         nearest.stage0[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
@@ -635,12 +638,12 @@ void GlDevice::MakePreparationTexture(int texture) {
 
 void GlDevice::PlanPreparation() {
     // What the game's screens draw, those the first screens draw first: the load screen's and the
-    // menu's first frame's (FIRST_SCREEN_KINDS: a picture in a page and one as a mask, filtered
-    // and at the nearest texel, which batches on texel centres take), which the rest repeat; then
-    // 2D frames (depth cleared to the far value and never written), blended over or added; without
-    // a picture, then filtered and at the nearest texel: a picture or text (its texture's alpha on
-    // the vertex colour), a picture of its own, a picture wrapped. Their clip rectangles are
-    // upright: the scissor cuts them.
+    // menu's first frame's (FIRST_SCREEN_KINDS: a picture in a page and one as a mask, filtered),
+    // which the rest repeat; then the same at the nearest texel (batches on texel centres, once
+    // all are made); then 2D frames (depth cleared to the far value and never written), blended
+    // over or added; without a picture, then filtered and at the nearest texel: a picture or text
+    // (its texture's alpha on the vertex colour), a picture of its own, a picture wrapped. Their
+    // clip rectangles are upright: the scissor cuts them.
     PrepareDraw draw;
     const auto add = [this, &draw](int texture, bool mask) {
         draw.texture = texture;

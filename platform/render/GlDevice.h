@@ -46,6 +46,7 @@ public:
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
     bool PrepareDrawing(double seconds) override;
+    bool PrepareTextureMemory(double seconds) override { return PrepareGrowth(*_context, seconds); }
 
 protected:
     ~GlDevice() override;
@@ -65,9 +66,7 @@ protected:
         return new GlTexture(_context, width, height, format);
     }
 
-    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override {
-        for (const auto& size : sizes) _context->reserved += PagedArea(size.first, size.second);
-    }
+    void Reserve(const std::vector<std::pair<UINT, UINT>>& sizes) override { ReservePages(*_context, sizes); }
 
     TextureCore* WhiteTexture() override;
 

@@ -3,16 +3,19 @@
 // A page is packed by a PagePacker; every picture in it is surrounded by PAGE_BORDER texels of its
 // own edges repeated, so that clamped, filtered sampling never reads a neighbour. A page only
 // grows (what it holds is copied into the higher texture), by what pictures announced as on their
-// way (ReserveTextures) need at once, and stays once empty. Before a page grows or a picture's pixels change, what the device has
-// queued is drawn: its coordinates and pixels are those of now.
+// way (ReserveTextures) need at once, and stays once empty; the memory of such a growth is made
+// resident in steps between frames before it (PrepareGrowth). Before a page grows or a picture's
+// pixels change, what the device has queued is drawn: its coordinates and pixels are those of now.
 //
 // Sections: pages, textures.
 
 #include "platform/render/GlBackend.h"
 #include "platform/shell/HeapSettings.h"
+#include "platform/shell/MechanismSwitch.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -49,11 +52,29 @@ int PageHeight(int rows) {
     return height;
 }
 
+// Bytes of a page's texture.
+std::size_t PageBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// Rows for the pictures on their way, with half as many again for what packing leaves and for the
+// next screen's pictures: the level's take the room the first page kept for the aquarium, which a
+// player goes to after the level. With a quarter the page grew there again, a copy of the whole page
+// in the aquarium's first frame (25-55 ms).
+int ReservedRows(const GlContext& context) {
+    return static_cast<int>((context.reserved + context.reserved / 2) / PAGE_WIDTH);
+}
+
+// Beyond a grown texture's bytes in the memory set aside for it: what the driver's allocation adds,
+// and the small blocks the texture's making takes first.
+constexpr std::size_t GROWTH_SLACK = 256 * 1024;
+
 // Makes the page's texture of the given size with what the old one held copied in (by the driver,
-// through a framebuffer), the binding restored. The old texture's memory stays with the heap for the
-// pictures that come next: giving it back here cost the frame that builds a screen more than the
-// growth itself.
-void SizePage(GlPage& page, int width, int height) {
+// through a framebuffer), the binding restored. The memory set aside for the growth goes back to the
+// heap right before the driver takes the texture's: the texture then lies in it, already resident.
+// The old texture's memory stays with the heap for the pictures that come next: giving it back here
+// cost the frame that builds a screen more than the growth itself.
+void SizePage(GlContext& context, GlPage& page, int width, int height) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint id = 0;
@@ -62,7 +83,7 @@ void SizePage(GlPage& page, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    OfferHugePagesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    DropGrowth(context);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     if (page.id != 0) {
         GLint reading = 0;
@@ -103,27 +124,29 @@ bool Place(GlContext& context, int width, int height, PageSlot* slot) {
     const int h = height + 2 * PAGE_BORDER;
     context.reserved = std::max(0LL, context.reserved - static_cast<long long>(w) * h);
     for (const std::unique_ptr<GlPage>& page : context.pages) {
-        if (PlaceIn(*page, w, h, slot)) return true;
+        if (PlaceIn(*page, w, h, slot)) {
+            // All placed without the growth its memory was set aside for.
+            if (context.reserved == 0) DropGrowth(context);
+            return true;
+        }
     }
-    // Rows for the pictures still on their way, with half as many again for what packing leaves
-    // and for the next screen's pictures: the level's take the room the first page kept for the
-    // aquarium, which a player goes to after the level. With a quarter the page grew there again,
-    // a copy of the whole page in the aquarium's first frame (25-55 ms).
-    const int reservedRows = static_cast<int>((context.reserved + context.reserved / 2) / PAGE_WIDTH);
+    const int reservedRows = ReservedRows(context);
     if (!context.pages.empty()) {
         GlPage& last = *context.pages.back();
         const int needed = last.packer.HeightFor(w, h);
         if (needed <= MAX_PAGE_ROWS) {
             if (context.flush) context.flush();
             const int height8 = last.packer.Height() + last.packer.Height() / 8;
-            SizePage(last, last.packer.Width(), PageHeight(std::max(needed + reservedRows, height8)));
+            // At least as high as planned when the pictures were announced: its memory is of that size.
+            SizePage(context, last, last.packer.Width(),
+                     std::max(context.growth.rows, PageHeight(std::max(needed + reservedRows, height8))));
             return PlaceIn(last, w, h, slot);
         }
     }
     if (context.pages.size() >= MAX_PAGES) return false;
     const int rows = h + reservedRows;
     auto page = std::make_unique<GlPage>();
-    SizePage(*page, PAGE_WIDTH, PageHeight(context.pages.empty() ? std::max(rows, FIRST_PAGE_ROWS) : rows));
+    SizePage(context, *page, PAGE_WIDTH, PageHeight(context.pages.empty() ? std::max(rows, FIRST_PAGE_ROWS) : rows));
     context.pages.push_back(std::move(page));
     return PlaceIn(*context.pages.back(), w, h, slot);
 }
@@ -140,6 +163,44 @@ void Vacate(const PageSlot& slot) {
 long long PagedArea(UINT width, UINT height) {
     if (!Pageable(width, height)) return 0;
     return static_cast<long long>(width + 2 * PAGE_BORDER) * static_cast<long long>(height + 2 * PAGE_BORDER);
+}
+
+void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes) {
+    for (const auto& size : sizes) context.reserved += PagedArea(size.first, size.second);
+    // The height the last page grows to when the pictures' area is more than its free rows at the
+    // top hold. The driver clears a texture's memory when it makes it: first written then, in a
+    // virtual machine about 10 ms for level 1's growth, all in the frame that grows the page.
+    if (context.pages.empty() || context.growth.block != nullptr || MechanismOff(Mechanism::GROWTH_AHEAD)) return;
+    const PagePacker& last = context.pages.back()->packer;
+    if (context.reserved <= static_cast<long long>(last.Height() - last.FreeFrom()) * last.Width()) return;
+    const int rows = PageHeight(last.FreeFrom() + ReservedRows(context));
+    if (rows > MAX_PAGE_ROWS) return;
+    context.growth.bytes = PageBytes(last.Width(), rows) + GROWTH_SLACK;
+    context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes));
+    context.growth.resident = 0;
+    context.growth.rows = context.growth.block != nullptr ? rows : 0;
+}
+
+bool PrepareGrowth(GlContext& context, double seconds) {
+    GlContext::Growth& growth = context.growth;
+    if (growth.block == nullptr) return true;
+    if (growth.resident >= growth.bytes) {
+        // A step of its own: the driver clears the new texture and copies the old one into it.
+        if (context.flush) context.flush();
+        GlPage& last = *context.pages.back();
+        SizePage(context, last, last.packer.Width(), growth.rows);
+        return false;
+    }
+    growth.resident += WriteEveryPage(growth.block + growth.resident, growth.bytes - growth.resident, seconds);
+    return false;
+}
+
+void DropGrowth(GlContext& context) {
+    GlContext::Growth& growth = context.growth;
+    std::free(growth.block);
+    growth.block = nullptr;
+    growth.bytes = growth.resident = 0;
+    growth.rows = 0;
 }
 
 // ---- textures

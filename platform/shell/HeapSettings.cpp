@@ -5,7 +5,10 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 
@@ -40,12 +43,16 @@ void GiveBackFreeHeap() {
     if (!MechanismOff(Mechanism::HEAP_TRIM)) malloc_trim(0);
 }
 
-void OfferHugePagesFor(std::size_t bytes) {
-    if (bytes < HUGE_PAGE) return;
-    // A block as large, freed again, is where the heap puts the next one (at its top when no free
-    // room inside takes it): the advice stays with the addresses.
-    void* block = std::malloc(bytes + HUGE_PAGE);
-    if (block == nullptr) return;
-    OfferHugePages(block, bytes + HUGE_PAGE);
-    std::free(block);
+std::size_t WriteEveryPage(char* block, std::size_t bytes, double seconds) {
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // The clock read every 64 KB: a few microseconds of faults each.
+    constexpr std::size_t PIECE = 64 * 1024;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t written = 0;
+    do {
+        const std::size_t end = std::min(bytes, written + PIECE);
+        for (std::size_t at = written; at < end; at += page) static_cast<volatile char*>(block)[at] = 0;
+        written = end;
+    } while (written < bytes && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds);
+    return written;
 }

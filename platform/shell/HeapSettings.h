@@ -1,7 +1,8 @@
 #pragma once
-// How the program's memory behaves, for the whole program: the C library's heap and the huge pages
-// offered to the kernel. Each part is a mechanism that a benchmark's run can switch off
-// (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim" and "huge-pages".
+// How the program's memory behaves, for the whole program: the C library's heap, the huge pages
+// offered to the kernel and memory made resident ahead. Each part is a mechanism that a
+// benchmark's run can switch off (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim" and
+// "huge-pages".
 
 #include <cstddef>
 
@@ -23,6 +24,6 @@ void OfferHugePages(void* block, std::size_t bytes);
 // screen.
 void GiveBackFreeHeap();
 
-// Offers the heap's next block of about `bytes` as huge pages, before a library is asked for a
-// block that large which it will fill at once (a texture the driver clears).
-void OfferHugePagesFor(std::size_t bytes);
+// Writes once to each memory page of [block, block + bytes), in pieces, until the given seconds
+// have passed; the bytes written from the block's start.
+std::size_t WriteEveryPage(char* block, std::size_t bytes, double seconds);

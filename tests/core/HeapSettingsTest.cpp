@@ -109,37 +109,6 @@ bool GivenBack(const char* at, std::size_t bytes) {
 
 }  // namespace
 
-TEST(HeapSettings, TheNextBlockOfAnOfferedSizeLiesInHugePages) {
-    if (testing_support::RanAgainWithoutHugePageHeap()) return;
-    {
-        // Blocks this large from the heap, not mapped on their own.
-        const SwitchedOff none("");
-        ASSERT_TRUE(KeepHeapGrown());
-    }
-    const std::size_t bytes = 12u << 20;
-    for (const bool off : {true, false}) {
-        const SwitchedOff switched(off ? "huge-pages" : "");
-        OfferHugePagesFor(bytes);
-        char* block = static_cast<char*>(std::malloc(bytes));
-        ASSERT_NE(block, nullptr);
-        // The block's middle lies in a whole huge page of the offered range. Freed before the look,
-        // so that nothing the look allocates lies above it: the advice stays with the addresses,
-        // and the next round finds the heap as this one did.
-        const std::uintptr_t middle = reinterpret_cast<std::uintptr_t>(block) + bytes / 2;
-        std::free(block);
-        EXPECT_EQ(testing_support::AdvisedHugePages(middle), !off) << (off ? "switched off" : "on");
-    }
-    // The heap's range loses the advice again, so that the tests after this one (the pool's regions)
-    // find no advice they did not give.
-    const std::uintptr_t huge = 2u << 20;
-    char* block = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(block, nullptr);
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes + 2 * huge) & ~(huge - 1);
-    std::free(block);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
-}
-
 // The page faults of writing a large block after one as large was freed, and the block's pages.
 // Larger than any block freed before in this process: the library's own threshold, which a freed
 // mapping raises, maps it on its own and gives it back.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,9 @@
 
 #include "platform/render/D3D8.h"
 #include "platform/render/D3DX.h"
+#include "platform/Sanitizer.h"
 #include "platform/render/GlBackend.h"
+#include "platform/shell/HeapSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -114,6 +118,21 @@ protected:
             std::fill(row, row + desc.Width, color);
         }
         texture->UnlockRect(0);
+    }
+
+    // The filter a picture of 64 x 32 texels is sampled with, once a quad showing `size` of its
+    // texels a side, one to a pixel, at (x, 0) is drawn.
+    GLint SampledFilter(float x, float size) {
+        const float side = size / 64.0f;
+        const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
+                           {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
+        device->EndScene();
+        Read();
+        device->BeginScene();
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
     }
 
     HWND window = nullptr;
@@ -418,22 +437,9 @@ TEST_F(GlBackend, ABatchOnTexelCentresSamplesTheNearestTexelUnlessSwitchedOff) {
         device->SetTexture(0, picture);
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        // The filter the texture is sampled with, once the quad of its size at (x, 0) is drawn.
-        const auto sampled = [&](float x, float size) -> GLint {
-            const float side = size / 64.0f;
-            const V quad[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + size, 0, 0, 0xFFFFFFFF, side, 0},
-                               {x, size / 2, 0, 0xFFFFFFFF, 0, side}, {x + size, size / 2, 0, 0xFFFFFFFF, side, side}};
-            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), D3D_OK);
-            device->EndScene();
-            Read();
-            device->BeginScene();
-            GLint filter = 0;
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-            return filter;
-        };
-        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(0, 64)) << "the whole viewport";
-        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, sampled(8, 16)) << "an eighth of the viewport";
-        EXPECT_EQ(GL_LINEAR, sampled(8.5f, 16)) << "half a pixel aside";
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, SampledFilter(0, 64)) << "the whole viewport";
+        EXPECT_EQ(off ? GL_LINEAR : GL_NEAREST, SampledFilter(8, 16)) << "an eighth of the viewport";
+        EXPECT_EQ(GL_LINEAR, SampledFilter(8.5f, 16)) << "half a pixel aside";
         device->SetTexture(0, nullptr);
         picture->Release();
     }
@@ -738,4 +744,101 @@ TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevic
     EXPECT_EQ(At(4, 4), 0xFF00FF00u);
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// The driver makes the nearest kinds in the preparation's steps after the first screens' picture:
+// until they are all made, a batch on texel centres is drawn filtered, as the kinds made first.
+TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) {
+    device->EndScene();
+    for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) EXPECT_FALSE(device->PrepareDrawing(0.0));
+    device->BeginScene();
+    IDirect3DTexture8* picture = Solid(0xFF808080, D3DFMT_A8R8G8B8, 64, 32);
+    device->SetTexture(0, picture);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    EXPECT_EQ(GL_LINEAR, SampledFilter(0, 64)) << "the preparation under way";
+    device->EndScene();
+    int steps = 0;
+    while (!device->PrepareDrawing(0.0) && ++steps < 1000) {
+    }
+    device->BeginScene();
+    EXPECT_EQ(GL_NEAREST, SampledFilter(0, 64)) << "the preparation done";
+    device->SetTexture(0, nullptr);
+    picture->Release();
+}
+
+namespace {
+
+long ThreadFaults() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+}  // namespace
+
+// Pictures announced beyond what the page holds: the memory of the page's grown texture is made
+// resident in steps between frames, the page then grows into it in a step of its own, and the
+// pictures find their places without a growth. Switched off, the page grows as they arrive.
+TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsBetweenFramesIntoMemoryMadeResidentFirst) {
+    // As the game's heap: a freed block stays for the next one as large.
+    KeepHeapGrown();
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "switched off" : "on");
+        const testing_support::SwitchedOff switched(off ? "growth-ahead" : "");
+        MakeDevice();
+        IDirect3DTexture8* small = Solid(0xFFFF0000);
+        const auto* page = static_cast<render_layer::gl::GlTexture*>(small)->Page();
+        ASSERT_NE(page, nullptr);
+        const int first = page->packer.Height();
+        // Eight pictures of 500 x 500: 1.5 times their rows, above what the first page holds.
+        const std::vector<std::pair<UINT, UINT>> sizes(8, {500, 500});
+        device->EndScene();
+        device->ReserveTextures(sizes);
+        int steps = 0;
+        long growthFaults = -1;
+        for (bool done = false; !done && steps < 100000; ++steps) {
+            const int before = page->packer.Height();
+            const long faults = ThreadFaults();
+            done = device->PrepareTextureMemory(0.0);
+            if (page->packer.Height() != before) growthFaults = ThreadFaults() - faults;
+        }
+        const int grown = page->packer.Height();
+        if (off) {
+            EXPECT_EQ(steps, 1);
+            EXPECT_EQ(grown, first);
+        } else {
+            // A piece of 64 KB a step with no time given, and the growth a step of its own.
+            EXPECT_GT(steps, static_cast<int>(2048u * static_cast<unsigned>(grown) * 4 / (64 * 1024)));
+            EXPECT_GE(grown, 1536);
+            EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
+#ifndef MARIVEL_ASAN
+            // The driver clears the texture in memory already there (the sanitizer's allocator
+            // places the texture elsewhere).
+            EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+#endif
+        }
+        std::vector<IDirect3DTexture8*> pictures;
+        for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
+        EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
+        if (off) {
+            EXPECT_GT(page->packer.Height(), first);
+        } else {
+            EXPECT_EQ(page->packer.Height(), grown) << "grown again as the pictures arrived";
+        }
+        device->BeginScene();
+        device->SetTexture(0, pictures.back());
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        device->SetTexture(0, small);
+        Quad(8, 0, 16, 8, 0xFFFFFFFF);
+        device->EndScene();
+        Read();
+        EXPECT_EQ(At(4, 4), 0xFF00FF00u);
+        EXPECT_EQ(At(12, 4), 0xFFFF0000u);
+        pixels.clear();
+        device->SetTexture(0, nullptr);
+        for (IDirect3DTexture8* picture : pictures) picture->Release();
+        small->Release();
+        device->BeginScene();
+    }
 }
