@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<bool> refused{false};
+std::atomic<int> refusals{0};
 
 }  // namespace
 
@@ -20,6 +21,7 @@ bool StartThread(std::thread& thread, const char* what, std::function<void()> wo
         thread = std::thread(std::move(work));
         return true;
     } catch (const std::system_error& error) {
+        ++refusals;
         static std::mutex toldLock;
         static std::set<std::string> told;
         const std::lock_guard<std::mutex> lock(toldLock);
@@ -32,3 +34,5 @@ bool StartThread(std::thread& thread, const char* what, std::function<void()> wo
 }
 
 void RefuseThreads(bool refuse) { refused = refuse; }
+
+int RefusedThreadStarts() { return refusals; }

@@ -12,3 +12,5 @@ bool StartThread(std::thread& thread, const char* what, std::function<void()> wo
 
 // For tests: while set, every start is refused as when the system gives no more threads.
 void RefuseThreads(bool refuse);
+// For tests: how many starts were refused so far.
+int RefusedThreadStarts();

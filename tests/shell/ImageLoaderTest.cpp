@@ -423,7 +423,8 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
 }
 
 // With MARIVEL_OFF "decode-ahead" nothing is decoded ahead, and the load in place gives the picture;
-// so too, in a process of its own, when the system gives no thread for the decoding (told once).
+// so too, in a process of its own, when the system gives no thread for the decoding (told once, and
+// asked for once whatever the pictures asked for after).
 TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
     image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
     {
@@ -439,10 +440,13 @@ TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
 // Run by the case above.
 TEST_F(ImageLoaderTest, DISABLED_NoThreadToDecodeAhead) {
     image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    const int refused = RefusedThreadStarts();
     RefuseThreads(true);
-    ImagePrefetch::Ask(dir + "pic.png");
-    ImagePrefetch::Ask(dir + "pic.png");
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const char* name : {"pic.png", "other.png", "third.jpg", "pic.png"}) ImagePrefetch::Ask(dir + name);
+    }
     RefuseThreads(false);
+    EXPECT_EQ(1, RefusedThreadStarts() - refused);
     ExpectLoadedInPlace("pic.png");
 }
 
