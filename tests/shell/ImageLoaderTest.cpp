@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shell/Threads.h"
@@ -277,11 +278,17 @@ TEST_F(ImageLoaderTest, SizeLimitsOfPngAndTga) {
             EXPECT_TRUE(tgaCapture.Contains(dir + "big.tga - file corrupted"));  // no pixels follow
         }
     }
-    Image image;
-    LogCapture capture;
-    WriteFile(dir + "zero.tga", image_test::TgaHeader(2, 5, 0, 32));
-    ImageLoader::Load(image, dir + "zero.tga");
-    EXPECT_TRUE(capture.Contains("Assertion failed: 1 <= height && height <= MAX_ROWS"));
+    // A TGA without pixels is told as such, not as too large.
+    for (const auto& size : {std::make_pair(0, 0), std::make_pair(5, 0), std::make_pair(0, 5)}) {
+        Image image;
+        LogCapture capture;
+        WriteFile(dir + "zero.tga", image_test::TgaHeader(2, size.first, size.second, 32) + std::string(64, '\x07'));
+        ImageLoader::Load(image, dir + "zero.tga");
+        EXPECT_TRUE(capture.Contains("Assertion failed: width != 0 && height != 0\n" + dir +
+                                     "zero.tga: the picture has no pixels (its width or height is 0)"))
+            << size.first << "x" << size.second << ": " << capture.Text();
+        EXPECT_FALSE(capture.Contains("larger than the game takes")) << size.first << "x" << size.second;
+    }
 }
 
 TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
