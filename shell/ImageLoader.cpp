@@ -346,8 +346,9 @@ void ImageLoader::LoadTga(const std::string& name) {
         while (filled < count) {
             const int head = std::fgetc(stream);
             if (head == EOF) break;
-            std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
-            if (run > count - filled) run = count - filled;
+            const std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
+            // A packet running past the picture is as broken as one cut short.
+            if (run > count - filled) break;
             unsigned char* out = raw + filled * pixelBytes;
             if (head & 0x80) {
                 unsigned char pixel[4];

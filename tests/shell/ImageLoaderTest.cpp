@@ -300,13 +300,12 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
     ASSERT_TRUE(LoadClean(dir + "raw.tga", image)) << log;
     EXPECT_EQ((Bytes{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}), PictureBytes(4));
 
-    // 32 bits run-length, 130 x 2: repeat packets of 128 (0xFF) and a raw packet of 2; the last
-    // repeat packet is cut to the 2 pixels left.
+    // 32 bits run-length, 130 x 2: repeat packets of 128 (0xFF) and 2 (0x81) and a raw packet of 2.
     std::string rle = image_test::TgaHeader(10, 130, 2, 32);
     rle += std::string("\xFF\x10\x20\x30\x40", 5);
     rle += std::string("\x01\xA1\xA2\xA3\xA4\xB1\xB2\xB3\xB4", 9);
     rle += std::string("\xFF\xC1\xC2\xC3\xC4", 5);
-    rle += std::string("\xFF\xD1\xD2\xD3\xD4", 5);
+    rle += std::string("\x81\xD1\xD2\xD3\xD4", 5);
     rle += std::string("\xFF\xE1\xE2\xE3\xE4", 5);  // never read: the picture is full
     WriteFile(dir + "rle.tga", rle);
     ASSERT_TRUE(LoadClean(dir + "rle.tga", image)) << log;
@@ -317,19 +316,19 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
     EXPECT_EQ((Bytes{0xC1, 0xC2, 0xC3, 0xC4}), Bytes(px.begin() + 257 * 4, px.begin() + 258 * 4));
     EXPECT_EQ((Bytes{0xD1, 0xD2, 0xD3, 0xD4, 0xD1, 0xD2, 0xD3, 0xD4}), Bytes(px.end() - 8, px.end()));
 
-    // A packet that runs past the picture is cut there.
-    std::string cut = image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4);
-    WriteFile(dir + "cut.tga", cut);
-    ASSERT_TRUE(LoadClean(dir + "cut.tga", image)) << log;
-    EXPECT_EQ((Bytes{1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}), PictureBytes(3));
-
-    // Truncated: the file ends inside the packets.
-    WriteFile(dir + "short.tga", image_test::TgaHeader(10, 130, 2, 32) + std::string("\xFF\x10\x20\x30\x40\x05\x01", 7));
-    EXPECT_FALSE(LoadClean(dir + "short.tga", image));
-    EXPECT_NE(std::string::npos, log.find("short.tga - file corrupted"));
-    WriteFile(dir + "short2.tga", image_test::TgaHeader(2, 4, 4, 24) + std::string(47, '\x01'));
-    EXPECT_FALSE(LoadClean(dir + "short2.tga", image));
-    EXPECT_NE(std::string::npos, log.find("short2.tga - file corrupted"));
+    // Broken as a file that ends inside the packets: a repeat or a raw packet that runs past the
+    // picture (3 x 1, a packet of 6); a file cut short, run-length or not.
+    const std::pair<const char*, std::string> broken[] = {
+        {"repeat-past.tga", image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4)},
+        {"raw-past.tga", image_test::TgaHeader(10, 3, 1, 24) + "\x05" + std::string(18, '\x01')},
+        {"short.tga", image_test::TgaHeader(10, 130, 2, 32) + std::string("\xFF\x10\x20\x30\x40\x05\x01", 7)},
+        {"short2.tga", image_test::TgaHeader(2, 4, 4, 24) + std::string(47, '\x01')},
+    };
+    for (const auto& file : broken) {
+        WriteFile(dir + file.first, file.second);
+        EXPECT_FALSE(LoadClean(dir + file.first, image)) << file.first;
+        EXPECT_NE(std::string::npos, log.find(dir + file.first + " - file corrupted")) << file.first;
+    }
 }
 
 TEST_F(ImageLoaderTest, UnsupportedTgaFailsSoTheOtherFormIsTried) {
