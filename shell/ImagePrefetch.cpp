@@ -165,7 +165,8 @@ public:
             // Without the thread nothing is queued: the load decodes in place. A refused thread is
             // not asked for again: a frame asks for many pictures.
             if (_refused) return;
-            if (!_thread.joinable() && !StartThread(_thread, "decoding pictures ahead", [this] { Run(); })) {
+            if (!_thread.joinable() &&
+                !StartThread(_thread, "marivel-decode", "decoding pictures ahead", [this] { Run(); })) {
                 _refused = true;
                 return;
             }

@@ -1,5 +1,7 @@
 #include "platform/shell/Threads.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -15,10 +17,12 @@ std::atomic<int> refusals{0};
 
 }  // namespace
 
-bool StartThread(std::thread& thread, const char* what, std::function<void()> work) {
+bool StartNamedThread(std::thread& thread, const char* name, const char* what, std::function<void()> work) {
     try {
         if (refused) throw std::system_error(EAGAIN, std::generic_category());
         thread = std::thread(std::move(work));
+        // Named before the caller can let it go; a thread already ended keeps no name.
+        pthread_setname_np(thread.native_handle(), name);
         return true;
     } catch (const std::system_error& error) {
         ++refusals;

@@ -383,8 +383,8 @@ TEST_F(ImageLoaderTest, CorruptFilesFailWithoutCrashing) {
     }
 }
 
-// The thread decodes a PNG or a JPEG under its own name to the very bytes of the load in place;
-// what it cannot read, or was not asked for, it leaves to the load in place.
+// The thread ("marivel-decode") decodes a PNG or a JPEG under its own name to the very bytes of the
+// load in place; what it cannot read, or was not asked for, it leaves to the load in place.
 TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
     Picture noisy(37, 23);
     unsigned seed = 7;
@@ -404,6 +404,8 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
         ImagePrefetch::Ask(dir + name);
     }
     ImagePrefetch::Settle();
+    const std::vector<std::string> threads = testing_support::ThreadNames();
+    EXPECT_EQ(1, std::count(threads.begin(), threads.end(), "marivel-decode"));
     for (const char* name : {"noisy.png", "noisy.jpg"}) {
         ImagePrefetch::Pixels pixels;
         ASSERT_TRUE(ImagePrefetch::Take(dir + name, pixels)) << name;
