@@ -27,9 +27,10 @@ bool IsEchoed(const std::string& text);
 constexpr std::size_t MAX_SHOWN_WORD = 256;
 constexpr std::size_t MAX_SHOWN_TEXT = 4096;
 // The text so; the ellipsis is three dots in UTF-8 text (whose ellipsis no font of ours holds),
-// else the code page's. A text read from a file (content, settings) is cut so once, where it is
-// read, in UTF-8's way (its three dots are the same bytes in the code page): what shows it, draws
-// it or logs it has it short and alike.
+// else the code page's. A text read from a file (a settings fault's words, a tank's name) is cut so
+// once, where it is taken to be shown or told, in UTF-8's way (its three dots are the same bytes in
+// the code page): what shows it, draws it or logs it has it short and alike. A path the game opens
+// stays whole.
 std::string ShownText(const std::string& text, bool utf8);
 // Whether text may be cut before text[at]: not inside a character of several bytes of UTF-8 text.
 bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8);

@@ -154,7 +154,7 @@ local function ShowTankWays()
 			SendMessage("Tank ways", "defineText [x] " .. way[2])
 			SendMessage("Tank ways", "defineText [way] " .. way[3])
 			SendMessage("Tank ways", "defineText [tank] " .. way[1])
-			SendMessage("Tank ways", "defineText [name] " .. TANKS[way[1]].name)
+			SendMessage("Tank ways", "defineText [name] " .. ShownText(TANKS[way[1]].name))
 			SendMessage("Tank ways", "defineText [nameX] " .. way[4])
 			SendMessage("Tank ways", "create top instance")
 		end
@@ -187,7 +187,7 @@ local function TellCupWon(level, opened)
 	SendMessage("Cup notice", "clear children list")
 	SendMessage("Cup notice", "template CupWon" .. level .. "Template")
 	if opened ~= nil then
-		SendMessage("Cup notice", "defineText [next] " .. opened.name .. " is open, to the right!")
+		SendMessage("Cup notice", "defineText [next] " .. ShownText(opened.name) .. " is open, to the right!")
 	else
 		SendMessage("Cup notice", "defineText [next] Shop on for the next one!")
 	end
@@ -456,7 +456,7 @@ local function TellNextCup()
 	local second, third = "Its meters start again,", "now towards " .. (nextCups[won.cup] or "") .. "."
 	local opened = won.cup == "Silver" and TANKS[won.tank + 1] or nil
 	if opened ~= nil then
-		second, third = opened.name .. " is open: its way", "is in the aquarium."
+		second, third = ShownText(opened.name) .. " is open: its way", "is in the aquarium."
 	elseif won.cup == "Gold" then
 		second, third = "The best cup a tank can win:", "its meters stay full."
 	end

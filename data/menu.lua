@@ -35,7 +35,8 @@ end
 -- The tanks of the game in the order they open (tanks.xml): each one's name, catalogue, fixed
 -- scenery and water and sand picture. A tank's number is its place in the list. A tanks.xml that
 -- cannot be read, is no list of Tanks, lists no tank or a tank without one of these stops the
--- scripts here: the game cannot start without its tanks.
+-- scripts here: the game cannot start without its tanks. The texts come whole; a screen shows a
+-- name as ShownText cuts it.
 TANKS = ReadRecords("tanks.xml", "Tanks", {"name", "catalogue", "scenery", "background"})
 
 -- True when the program runs as the screensaver: no splash, no load screen, the player's tank.

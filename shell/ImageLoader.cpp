@@ -52,6 +52,7 @@ std::FILE* OpenOrReport(OpenFile& file, const std::string& name) {
     ::ReportFailure("Assertion failed", std::string(check) + "\n" + (name) + ": " + (words), __FILE__, __LINE__)
 
 const std::string TOO_LARGE = "the picture is larger than the game takes (at most 2048 rows and 2097152 pixels)";
+const std::string EMPTY = "the picture has no pixels (its width or height is 0)";
 
 // Reports what a decoder wrapper returned; reports throw inside an attempt.
 void ReportDecodeResult(ImageDecoders::Result result) {
@@ -296,6 +297,10 @@ void ImageLoader::LoadTga(const std::string& name) {
     const int width = header.width;
     const int height = header.height;
     // Limits first: nothing is read for a picture that cannot fit.
+    if (width == 0 || height == 0) {
+        REFUSE_PICTURE("width != 0 && height != 0", name, EMPTY);
+        return;
+    }
     if (!(1 <= height && height <= MAX_ROWS)) {
         REFUSE_PICTURE("1 <= height && height <= MAX_ROWS", name, TOO_LARGE);
         return;
@@ -341,8 +346,9 @@ void ImageLoader::LoadTga(const std::string& name) {
         while (filled < count) {
             const int head = std::fgetc(stream);
             if (head == EOF) break;
-            std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
-            if (run > count - filled) run = count - filled;
+            const std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
+            // A packet running past the picture is as broken as one cut short.
+            if (run > count - filled) break;
             unsigned char* out = raw + filled * pixelBytes;
             if (head & 0x80) {
                 unsigned char pixel[4];

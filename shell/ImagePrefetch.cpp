@@ -162,8 +162,14 @@ public:
             for (const auto& job : _jobs) {
                 if (job->path == path) return;
             }
-            // Without the thread nothing is queued: the load decodes in place.
-            if (!_thread.joinable() && !StartThread(_thread, "decoding pictures ahead", [this] { Run(); })) return;
+            // Without the thread nothing is queued: the load decodes in place. A refused thread is
+            // not asked for again: a frame asks for many pictures.
+            if (_refused) return;
+            if (!_thread.joinable() &&
+                !StartThread(_thread, "marivel-decode", "decoding pictures ahead", [this] { Run(); })) {
+                _refused = true;
+                return;
+            }
             auto job = std::make_shared<Job>();
             job->path = path;
             job->kind = kind;
@@ -297,6 +303,7 @@ private:
     std::deque<std::shared_ptr<Job>> _jobs;
     std::size_t _ahead = 0;
     bool _stopping = false;
+    bool _refused = false;  // the system gave no thread: every picture loads in place
     std::thread _thread;
     std::vector<std::pair<void*, std::size_t>> _unmaps;
 };

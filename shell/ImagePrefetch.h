@@ -37,7 +37,8 @@ private:
 
 // Queues the file for decoding; the thread stays at most a few megabytes of pixels ahead of the
 // takes. A name that is neither .png nor .jpg is not queued, nor anything with MARIVEL_OFF
-// "decode-ahead" (platform/shell/MechanismSwitch.h) or when the system gives no thread.
+// "decode-ahead" (platform/shell/MechanismSwitch.h), nor anything once the system refused the
+// thread (asked for once).
 void Ask(const std::string& path);
 // The decoded picture of the file, waiting for the thread to decode it (first, when it was still
 // queued). False when it was not asked for or the thread could not decode it (the caller decodes

@@ -58,8 +58,8 @@ T GetDeclaredOrDef(const std::string& name) {
 // each a table of its attributes' texts ("tanks.xml": the tanks), every one with the attributes that
 // fields names. A file that cannot be read, begins with another element, lists no record or one
 // without such an attribute stops the script with the fault's words: what the scripts build on the
-// list cannot be built without it. Every text is cut as it is read, as the game shows texts
-// (PlayerNotice::ShownText): a name of a megabyte costs nothing where it is drawn or told.
+// list cannot be built without it. The texts come whole (a path is opened as it stands); what a
+// script shows of them it cuts with ShownText.
 luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std::string& rootName,
                             const luabind::object& fields) {
     ObjectSmartPointer<XmlDocumentRead> document(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
@@ -77,7 +77,7 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
          child = child->GetNextElement()) {
         luabind::object record = luabind::newtable(L);
         for (XmlAttribute* a = child->FirstAttributeRaw(); !a->IsBarrier(); a = a->NextRaw()) {
-            record[cut(a->NameRef())] = cut(a->ValueRef());
+            record[a->NameRef()] = a->ValueRef();
         }
         records[++n] = record;
         for (luabind::iterator field(fields), end; field != end; ++field) {
@@ -91,6 +91,10 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
     if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + rootName + " is empty)");
     return records;
 }
+
+// Our own addition: the text as the game shows it (PlayerNotice::ShownText), for a text read from a
+// file that a script puts on the screen: a name of a megabyte costs nothing where it is drawn.
+std::string ShownText(const std::string& text) { return PlayerNotice::ShownText(text, true); }
 
 void ReleaseResourceGroup(const std::string& group) {
     const auto& release = GetScriptServices().releaseResourceGroup;
@@ -268,7 +272,8 @@ void RegisterScriptApi() {
               def("LoadTemplate", &ScriptMap::LoadTemplate),
               def("LoadResource", &ScriptMap::LoadResource),
               def("LoadControlTree", &ScriptMap::LoadControlTree),
-              def("ReadRecords", &for_scripts::ReadRecords)];
+              def("ReadRecords", &for_scripts::ReadRecords),
+              def("ShownText", &for_scripts::ShownText)];
 
     // The table "PermanentStorage".
     {

@@ -414,8 +414,8 @@ BOOL MixerAudioBackend::StreamPlay(HSTREAM handle, BOOL, DWORD flags) {
     if (!_open) return Fail(BASS_ERROR_INIT);
     StreamedMusic* music = FindStream(handle);
     if (music == nullptr) return Fail(BASS_ERROR_HANDLE);
-    const bool starter =
-        _starter.joinable() || StartThread(_starter, "starting music tracks", [this] { StartPlays(); });
+    const bool starter = _starter.joinable() ||
+                         StartThread(_starter, "marivel-tracks", "starting music tracks", [this] { StartPlays(); });
     // The decoder it had goes after the lock.
     std::unique_ptr<StreamedMusic::Decoder> replaced;
     {

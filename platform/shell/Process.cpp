@@ -89,7 +89,8 @@ std::shared_ptr<SpawnWatch> SpawnWatched(const std::vector<std::string>& argv) {
         return watch;
     }
     std::thread waiter;
-    if (StartThread(waiter, "waiting for a started program", [pid, watch]() { Wait(pid, 0, *watch); })) {
+    if (StartThread(waiter, "marivel-watch", "waiting for a started program",
+                    [pid, watch]() { Wait(pid, 0, *watch); })) {
         waiter.detach();
     } else {
         watch->Ask(pid);

@@ -1,5 +1,7 @@
 #include "platform/shell/Threads.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,15 +13,19 @@
 namespace {
 
 std::atomic<bool> refused{false};
+std::atomic<int> refusals{0};
 
 }  // namespace
 
-bool StartThread(std::thread& thread, const char* what, std::function<void()> work) {
+bool StartNamedThread(std::thread& thread, const char* name, const char* what, std::function<void()> work) {
     try {
         if (refused) throw std::system_error(EAGAIN, std::generic_category());
         thread = std::thread(std::move(work));
+        // Named before the caller can let it go; a thread already ended keeps no name.
+        pthread_setname_np(thread.native_handle(), name);
         return true;
     } catch (const std::system_error& error) {
+        ++refusals;
         static std::mutex toldLock;
         static std::set<std::string> told;
         const std::lock_guard<std::mutex> lock(toldLock);
@@ -32,3 +38,5 @@ bool StartThread(std::thread& thread, const char* what, std::function<void()> wo
 }
 
 void RefuseThreads(bool refuse) { refused = refuse; }
+
+int RefusedThreadStarts() { return refusals; }

@@ -457,8 +457,9 @@ long long BytesReadHere() {
     return -1;
 }
 
-// A play's file is read by the starter: the frame that starts a track (820 KB for the largest of the
-// tanks') reads none of it, and the track sounds from its start once started.
+// A play's file is read by the starter (the thread "marivel-tracks"): the frame that starts a track
+// (820 KB for the largest of the tanks') reads none of it, and the track sounds from its start once
+// started.
 TEST_F(MixerBackendTest, APlayReadsItsFileOffTheProgramsThread) {
     WriteToneWav(File("long.wav"), 330, 10.0, 44100);
     const long long size = static_cast<long long>(std::filesystem::file_size(File("long.wav")));
@@ -472,6 +473,8 @@ TEST_F(MixerBackendTest, APlayReadsItsFileOffTheProgramsThread) {
         EXPECT_EQ(BASS_ACTIVE_PLAYING, audio.ChannelIsActive(stream)) << "the play " << play;
     }
     EXPECT_LT(BytesReadHere() - before, size / 10);
+    const std::vector<std::string> names = testing_support::ThreadNames();
+    EXPECT_EQ(1, std::count(names.begin(), names.end(), "marivel-tracks"));
 }
 
 // Without a thread for the starter (the system gives none) the program's thread starts a play: the

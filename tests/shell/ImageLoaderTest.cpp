@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shell/Threads.h"
@@ -277,11 +278,17 @@ TEST_F(ImageLoaderTest, SizeLimitsOfPngAndTga) {
             EXPECT_TRUE(tgaCapture.Contains(dir + "big.tga - file corrupted"));  // no pixels follow
         }
     }
-    Image image;
-    LogCapture capture;
-    WriteFile(dir + "zero.tga", image_test::TgaHeader(2, 5, 0, 32));
-    ImageLoader::Load(image, dir + "zero.tga");
-    EXPECT_TRUE(capture.Contains("Assertion failed: 1 <= height && height <= MAX_ROWS"));
+    // A TGA without pixels is told as such, not as too large.
+    for (const auto& size : {std::make_pair(0, 0), std::make_pair(5, 0), std::make_pair(0, 5)}) {
+        Image image;
+        LogCapture capture;
+        WriteFile(dir + "zero.tga", image_test::TgaHeader(2, size.first, size.second, 32) + std::string(64, '\x07'));
+        ImageLoader::Load(image, dir + "zero.tga");
+        EXPECT_TRUE(capture.Contains("Assertion failed: width != 0 && height != 0\n" + dir +
+                                     "zero.tga: the picture has no pixels (its width or height is 0)"))
+            << size.first << "x" << size.second << ": " << capture.Text();
+        EXPECT_FALSE(capture.Contains("larger than the game takes")) << size.first << "x" << size.second;
+    }
 }
 
 TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
@@ -293,13 +300,12 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
     ASSERT_TRUE(LoadClean(dir + "raw.tga", image)) << log;
     EXPECT_EQ((Bytes{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}), PictureBytes(4));
 
-    // 32 bits run-length, 130 x 2: repeat packets of 128 (0xFF) and a raw packet of 2; the last
-    // repeat packet is cut to the 2 pixels left.
+    // 32 bits run-length, 130 x 2: repeat packets of 128 (0xFF) and 2 (0x81) and a raw packet of 2.
     std::string rle = image_test::TgaHeader(10, 130, 2, 32);
     rle += std::string("\xFF\x10\x20\x30\x40", 5);
     rle += std::string("\x01\xA1\xA2\xA3\xA4\xB1\xB2\xB3\xB4", 9);
     rle += std::string("\xFF\xC1\xC2\xC3\xC4", 5);
-    rle += std::string("\xFF\xD1\xD2\xD3\xD4", 5);
+    rle += std::string("\x81\xD1\xD2\xD3\xD4", 5);
     rle += std::string("\xFF\xE1\xE2\xE3\xE4", 5);  // never read: the picture is full
     WriteFile(dir + "rle.tga", rle);
     ASSERT_TRUE(LoadClean(dir + "rle.tga", image)) << log;
@@ -310,19 +316,19 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
     EXPECT_EQ((Bytes{0xC1, 0xC2, 0xC3, 0xC4}), Bytes(px.begin() + 257 * 4, px.begin() + 258 * 4));
     EXPECT_EQ((Bytes{0xD1, 0xD2, 0xD3, 0xD4, 0xD1, 0xD2, 0xD3, 0xD4}), Bytes(px.end() - 8, px.end()));
 
-    // A packet that runs past the picture is cut there.
-    std::string cut = image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4);
-    WriteFile(dir + "cut.tga", cut);
-    ASSERT_TRUE(LoadClean(dir + "cut.tga", image)) << log;
-    EXPECT_EQ((Bytes{1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255}), PictureBytes(3));
-
-    // Truncated: the file ends inside the packets.
-    WriteFile(dir + "short.tga", image_test::TgaHeader(10, 130, 2, 32) + std::string("\xFF\x10\x20\x30\x40\x05\x01", 7));
-    EXPECT_FALSE(LoadClean(dir + "short.tga", image));
-    EXPECT_NE(std::string::npos, log.find("short.tga - file corrupted"));
-    WriteFile(dir + "short2.tga", image_test::TgaHeader(2, 4, 4, 24) + std::string(47, '\x01'));
-    EXPECT_FALSE(LoadClean(dir + "short2.tga", image));
-    EXPECT_NE(std::string::npos, log.find("short2.tga - file corrupted"));
+    // Broken as a file that ends inside the packets: a repeat or a raw packet that runs past the
+    // picture (3 x 1, a packet of 6); a file cut short, run-length or not.
+    const std::pair<const char*, std::string> broken[] = {
+        {"repeat-past.tga", image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4)},
+        {"raw-past.tga", image_test::TgaHeader(10, 3, 1, 24) + "\x05" + std::string(18, '\x01')},
+        {"short.tga", image_test::TgaHeader(10, 130, 2, 32) + std::string("\xFF\x10\x20\x30\x40\x05\x01", 7)},
+        {"short2.tga", image_test::TgaHeader(2, 4, 4, 24) + std::string(47, '\x01')},
+    };
+    for (const auto& file : broken) {
+        WriteFile(dir + file.first, file.second);
+        EXPECT_FALSE(LoadClean(dir + file.first, image)) << file.first;
+        EXPECT_NE(std::string::npos, log.find(dir + file.first + " - file corrupted")) << file.first;
+    }
 }
 
 TEST_F(ImageLoaderTest, UnsupportedTgaFailsSoTheOtherFormIsTried) {
@@ -377,8 +383,8 @@ TEST_F(ImageLoaderTest, CorruptFilesFailWithoutCrashing) {
     }
 }
 
-// The thread decodes a PNG or a JPEG under its own name to the very bytes of the load in place;
-// what it cannot read, or was not asked for, it leaves to the load in place.
+// The thread ("marivel-decode") decodes a PNG or a JPEG under its own name to the very bytes of the
+// load in place; what it cannot read, or was not asked for, it leaves to the load in place.
 TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
     Picture noisy(37, 23);
     unsigned seed = 7;
@@ -398,6 +404,8 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
         ImagePrefetch::Ask(dir + name);
     }
     ImagePrefetch::Settle();
+    const std::vector<std::string> threads = testing_support::ThreadNames();
+    EXPECT_EQ(1, std::count(threads.begin(), threads.end(), "marivel-decode"));
     for (const char* name : {"noisy.png", "noisy.jpg"}) {
         ImagePrefetch::Pixels pixels;
         ASSERT_TRUE(ImagePrefetch::Take(dir + name, pixels)) << name;
@@ -423,7 +431,8 @@ TEST_F(ImageLoaderTest, PicturesDecodedAheadEqualTheLoadInPlace) {
 }
 
 // With MARIVEL_OFF "decode-ahead" nothing is decoded ahead, and the load in place gives the picture;
-// so too, in a process of its own, when the system gives no thread for the decoding (told once).
+// so too, in a process of its own, when the system gives no thread for the decoding (told once, and
+// asked for once whatever the pictures asked for after).
 TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
     image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
     {
@@ -439,10 +448,13 @@ TEST_F(ImageLoaderTest, WithoutTheThreadPicturesLoadInPlace) {
 // Run by the case above.
 TEST_F(ImageLoaderTest, DISABLED_NoThreadToDecodeAhead) {
     image_test::WritePng(dir + "pic.png", Picture(16, 8, 0x12345678));
+    const int refused = RefusedThreadStarts();
     RefuseThreads(true);
-    ImagePrefetch::Ask(dir + "pic.png");
-    ImagePrefetch::Ask(dir + "pic.png");
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const char* name : {"pic.png", "other.png", "third.jpg", "pic.png"}) ImagePrefetch::Ask(dir + name);
+    }
     RefuseThreads(false);
+    EXPECT_EQ(1, RefusedThreadStarts() - refused);
     ExpectLoadedInPlace("pic.png");
 }
 

@@ -89,7 +89,8 @@ TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
 // Our own addition: a file's records as a list of tables of their attributes, each with the
 // attributes asked for; a file that cannot be read, begins with another element than the one asked
 // for, lists nothing or a record without one of those stops the script with the fault's words. A
-// text of a megabyte comes cut as the game shows it, whatever shows or tells it after.
+// text comes whole, however long (a path longer than a shown word is opened as it stands);
+// ShownText cuts what a script shows.
 TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes) {
     const std::string dir = testing_support::MakeTempDir("records");
     testing_support::WriteFile(dir + "tanks.xml",
@@ -99,9 +100,14 @@ TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes)
     EXPECT_EQ(Eval("records[1].name .. ' ' .. records[1].picture .. ' ' .. records[2].name"), "Home home_bg Reef");
     EXPECT_EQ(Eval("records[2].picture"), "nil");
     const std::string name(1 << 20, 'n');
-    testing_support::WriteFile(dir + "long.xml", "<Tanks><tank name=\"" + name + "\"/></Tanks>");
-    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "long.xml', 'Tanks', {'name'})"), "");
-    EXPECT_EQ(Eval("records[1].name"), name.substr(0, PlayerNotice::MAX_SHOWN_WORD) + "...");
+    const std::string path = "screens\\" + std::string(PlayerNotice::MAX_SHOWN_WORD, 'p') + "\\tank.xml";
+    testing_support::WriteFile(dir + "long.xml",
+                               "<Tanks><tank name=\"" + name + "\" catalogue=\"" + path + "\"/></Tanks>");
+    EXPECT_EQ(RunLua("records = ReadRecords('" + dir + "long.xml', 'Tanks', {'name', 'catalogue'})"), "");
+    EXPECT_EQ(Eval("records[1].catalogue"), path);
+    EXPECT_EQ(Eval("#records[1].name"), std::to_string(name.size()));
+    EXPECT_EQ(Eval("ShownText(records[1].name)"), name.substr(0, PlayerNotice::MAX_SHOWN_WORD) + "...");
+    EXPECT_EQ(Eval("ShownText('The reef')"), "The reef");
     testing_support::WriteFile(dir + "empty.xml", "<Tanks/>");
     testing_support::WriteFile(dir + "levels.xml", "<Levels><tank name=\"Home\"/></Levels>");
     LogCapture log;

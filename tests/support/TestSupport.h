@@ -46,6 +46,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // Folder of the source tree's test fixtures for a subsystem ("core", "shell", ...).
 std::string FixturePath(const std::string& relative);
 
+// The names of this process's threads, as the system lists them (/proc/self/task/*/comm).
+std::vector<std::string> ThreadNames();
+
 // Whether the mapping of this process that holds the address is advised as huge pages ("hg"
 // among its flags in /proc/self/smaps).
 bool AdvisedHugePages(std::uintptr_t address);
