@@ -337,8 +337,8 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
     if (renamedCount > 0 && !_isReadOnly) {
         if (renamedCount > NAMED_VALUES) renamed += "; and " + std::to_string(renamedCount - NAMED_VALUES) + " more";
         Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that the game reads otherwise now, "
-             "so they are renamed: " + renamed + ". Each player keeps his money, levels and tank; the Players dialog "
-             "renames a player.");
+             "so they are renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players "
+             "dialog renames a player.");
     }
     // The active player's name is mended as the player's was; one without values is mended alone.
     if (!DoesPlayerExist(_activePlayerName)) {

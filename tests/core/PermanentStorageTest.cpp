@@ -169,7 +169,7 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
     EXPECT_TRUE(PlayerNotice::Take(&notice));
     EXPECT_FALSE(PlayerNotice::Take(nullptr));
     EXPECT_NE(notice.find("Your profile " + StoragePath() + " holds player names that the game reads otherwise now, "
-                          "so they are renamed: \"Max \xC4\xB8\" is now \"Max k\". Each player keeps"),
+                          "so they are renamed: \"Max \xC4\xB8\" is now \"Max k\". Money, levels and tanks stay"),
               std::string::npos)
         << notice;
     Reload();
