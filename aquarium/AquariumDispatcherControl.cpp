@@ -1,5 +1,6 @@
 #include "aquarium/AquariumDispatcherControl.h"
 
+#include "aquarium/BottomControl.h"
 #include "core/Assert.h"
 #include "core/MessageServer.h"
 #include "core/XmlElement.h"
@@ -64,3 +65,8 @@ void AquariumDispatcherControl::Announce(bool buy, bool isStart) {
 void AquariumDispatcherControl::OnDragStart(bool isNew) { Announce(isNew, true); }
 
 void AquariumDispatcherControl::OnDragEnd(bool isNew) { Announce(isNew, false); }
+
+void AquariumDispatcherControl::Draw() {
+    FixedChildrenListControl::Draw();
+    if (_carried.IsAlive() && _carried->IsDropRefused()) _carried->DrawNotHereSign();
+}

@@ -1,10 +1,13 @@
 #pragma once
 // The top container of an aquarium screen: knows the panels and help texts that move while the
-// player drags a floor item, and names the drop target of new and of owned items.
+// player drags a floor item, and names the drop target of new and of owned items. The carried
+// item's "not here" sign is drawn after every child, over the screen's bars and panels.
 
 #include <string>
 
 #include "controls/FixedChildrenListControl.h"
+
+class BottomControl;
 
 class AquariumDispatcherControl : public FixedChildrenListControl {
 public:
@@ -16,6 +19,10 @@ public:
     std::string GetDropTargetName(bool isNew) const;
     void OnDragStart(bool isNew);
     void OnDragEnd(bool isNew);
+    // The item the player has taken hold of, whose sign this screen draws while letting go would
+    // place it nowhere.
+    void SetCarried(const ObjectWeakPointer<BottomControl>& item) { _carried = item; }
+    void Draw() override;
 
 private:
     // Tells a mover to go, with no report of an arrival it may still owe.
@@ -29,4 +36,5 @@ private:
     std::string _sellTargetName;
     std::string _buyMouseHelpName;
     std::string _moveMouseHelpName;
+    ObjectWeakPointer<BottomControl> _carried;
 };

@@ -88,14 +88,17 @@ void BottomControl::SaveCommon(const ObjectWeakPointer<XmlElement>& element) {
 
 // The screen and the drop targets.
 
-ObjectWeakPointer<AquariumDispatcherControl> BottomControl::GetDispatcher() {
-    ObjectWeakPointer<Control> parent = GetParent();
-    for (;;) {
-        Assert(parent != NULL);
-        if (parent == NULL) return ObjectWeakPointer<AquariumDispatcherControl>();
+ObjectWeakPointer<AquariumDispatcherControl> BottomControl::FindDispatcher() {
+    for (ObjectWeakPointer<Control> parent = GetParent(); parent != NULL; parent = parent->GetParent()) {
         if (parent.InstanceOf<AquariumDispatcherControl>()) return parent.Cast<AquariumDispatcherControl>();
-        parent = parent->GetParent();
     }
+    return ObjectWeakPointer<AquariumDispatcherControl>();
+}
+
+ObjectWeakPointer<AquariumDispatcherControl> BottomControl::GetDispatcher() {
+    const ObjectWeakPointer<AquariumDispatcherControl> dispatcher = FindDispatcher();
+    Assert(dispatcher != NULL);
+    return dispatcher;
 }
 
 void BottomControl::ReportDragStart(bool isNew) {
@@ -156,6 +159,8 @@ void BottomControl::OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) {
     _grabOffset = FPoint(local.x, local.y);
     event->CaptureMouse();
     _isInDragging = true;
+    const ObjectWeakPointer<AquariumDispatcherControl> dispatcher = FindDispatcher();
+    if (dispatcher != NULL) dispatcher->SetCarried(ObjectWeakPointer<BottomControl>(this));
     FollowMouse();
     if (!_replyTo.empty()) {
         ReportDragStart(true);

@@ -62,6 +62,9 @@ public:
     bool IsInDragging() const { return _isInDragging; }
     // Letting go now places the item nowhere: carried, over no drop target and no floor place.
     bool IsDropRefused() const { return _isInDragging && !_isOverTarget && !FloorPlace(_position); }
+    // The sign that tells so, drawn by the screen's dispatcher over its bars and panels while the
+    // drop is refused (the item itself may be under them then); an item without one draws nothing.
+    virtual void DrawNotHereSign() {}
 
 protected:
     Point _home;
@@ -89,6 +92,8 @@ private:
     void FollowMouse();
     Point LocalMousePoint();
     ObjectWeakPointer<AquariumDispatcherControl> GetDispatcher();
+    // The dispatcher above the item, or none.
+    ObjectWeakPointer<AquariumDispatcherControl> FindDispatcher();
     void ReportDragStart(bool isNew);
     void ReportDragEnd(bool isNew);
     std::string GetDropTargetName(bool isNew);

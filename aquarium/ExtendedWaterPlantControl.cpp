@@ -319,12 +319,26 @@ void ExtendedWaterPlantControl::Draw() {
         device.PopMatrix();
     }
     device.PopMatrix();
-    if (IsDropRefused() && _placementDisallowedTexture != NULL) {
-        const Rect marker = _placementDisallowedTexture->GetRectangle();
-        const int x = a.x + static_cast<int>(s * static_cast<float>(_disallowedCenterX) - marker.width / 2.0f);
-        const int y = a.y + static_cast<int>(s * static_cast<float>(_disallowedCenterY) - marker.height / 2.0f);
-        _placementDisallowedTexture->Draw(Point(x, y));
+}
+
+void ExtendedWaterPlantControl::DrawNotHereSign() {
+    if (_placementDisallowedTexture == NULL) return;
+    // The pressed hand reaches this far left of its tip.
+    static constexpr int POINTER_LEFT = 8;
+    const Point a = GetAbsolutePos();
+    const float s = GetScale();
+    const Rect marker = _placementDisallowedTexture->GetRectangle();
+    int x = a.x + static_cast<int>(s * static_cast<float>(_disallowedCenterX) - marker.width / 2.0f);
+    int y = a.y + static_cast<int>(s * static_cast<float>(_disallowedCenterY) - marker.height / 2.0f);
+    const int top = RenderDevice::LOGICAL_HEIGHT - marker.height;
+    if (y > top) {
+        // Carried over the top bar, the plant is above the picture: the sign at its top edge, left
+        // of the pointer, which would cover it there.
+        y = top;
+        x = std::min(x, GetMousePos().x - POINTER_LEFT - marker.width);
     }
+    _placementDisallowedTexture->Draw(
+        Point(std::clamp(x, 0, std::max(0, RenderDevice::LOGICAL_WIDTH - marker.width)), std::max(y, 0)));
 }
 
 // Tank item operations.

@@ -48,6 +48,8 @@ public:
     void OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) override;
     void OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) override;
     void Draw() override;
+    // At the plant's marker point, kept on the screen.
+    void DrawNotHereSign() override;
     void Update(float dt) override;
 
     // Empty while the plant is fixed or is a new one not yet placed.

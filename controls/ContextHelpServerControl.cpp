@@ -15,10 +15,6 @@ bool IsSame(const ObjectWeakPointer<Control>& a, const ObjectWeakPointer<Control
     return a.GetLinkInfo() == b.GetLinkInfo();
 }
 
-bool IsAlive(const ObjectWeakPointer<HelpTimes>& times) {
-    return times != NULL && times.GetLinkInfo() != nullptr && times.GetLinkInfo()->_hardLinkCount >= 0;
-}
-
 }  // namespace
 
 ContextHelpServerControl::ContextHelpServerControl(const ObjectWeakPointer<Control>& parent,
@@ -127,7 +123,7 @@ void ContextHelpServerControl::Update(float dt) {
     _hoverTime += dt;
     if (_help != NULL) {
         bool grows = _time > 0.0f;
-        if (IsAlive(_helpTimes)) {
+        if (_helpTimes.IsAlive()) {
             grows = grows || _hoverTime >= _helpTimes->GetInitialTime() ||
                     _timeSinceHidden <= _helpTimes->GetReshowTime();
         }

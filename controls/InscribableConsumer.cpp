@@ -19,10 +19,6 @@ std::vector<std::size_t>& OpenSizes() {
     return openSizes;
 }
 
-bool IsAlive(const ObjectWeakPointer<Control>& control) {
-    return control != NULL && control.GetLinkInfo() != nullptr && control.GetLinkInfo()->_hardLinkCount >= 0;
-}
-
 }  // namespace
 
 const ObjectWeakPointer<XmlElement>& InscribableConsumer::OpenGlobalChildren(const ObjectWeakPointer<XmlElement>& xml) {
@@ -93,7 +89,7 @@ void InscribableConsumer::CollectPoints(std::vector<FPoint>& points) {
     points.clear();
     for (const ObjectWeakPointer<Control>& child : _inscribableChildren) {
         // A control removed since construction is passed over.
-        if (!IsAlive(child)) continue;
+        if (!child.IsAlive()) continue;
         if (!child.InstanceOf<BoundingPointsSource>()) continue;
         child.Cast<BoundingPointsSource>()->AddBoundingPoints(points);
     }

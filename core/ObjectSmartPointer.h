@@ -52,6 +52,8 @@ public:
 
     // The raw address, unchecked: for ordering and identity only, never for access.
     const void* AsObjectAddress() const { return _object; }
+    // Not empty and its object still lives: a weak pointer outlives its object, whose link tells.
+    bool IsAlive() const { return _object != nullptr && _info != nullptr && _info->_hardLinkCount >= 0; }
     LinkInfo* GetLinkInfo() const { return _info; }
 
 protected:

@@ -279,23 +279,34 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
 }
 
-// A plant carried from its shelf onto the meters panel, where letting go places nothing, shows the
-// "not here" sign (the mouse is still held at the last frame); let go there, it goes back to its
-// shelf and nothing is paid.
-TEST_F(GameRunTest, APlantCarriedOntoTheMetersPanelShowsTheNotHereSign) {
+// A plant carried from its shelf onto the meters panel or the top bar, where letting go places
+// nothing, shows the "not here" sign clearly (the mouse is still held at the last frame): over the
+// panel beside the carried icon, over the bar on top of it, beside the pointer (the plant, in the
+// tank by then, is above the picture). Let go there, the plant goes back to its shelf and nothing
+// is paid.
+TEST_F(GameRunTest, APlantCarriedOntoAPanelShowsTheNotHereSign) {
     const std::string player = OnePlayer(
         "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
-    const GameFolder game = OwnGame("meters", player, false);
-    const std::string carry = Carry(150, WEED_X, WEED_Y, 660, WEED_Y);
-    // Still held: the carry without its last line, the release.
-    const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+    const struct {
+        const char* where;
+        int x, y;  // where the plant is carried
+        const char* reference;
+        testing_support::PixelRegion sign;
+    } cases[] = {{"meters", 660, WEED_Y, "shop-carried-onto-meters.png", {610, 460, 100, 80}},
+                 {"top-bar", 600, 20, "shop-carried-onto-top-bar.png", {560, 0, 80, 50}}};
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
-    const std::string shot = RunOwn(game, shop + held, 175);
-    ExpectLooksLike(shot, "shop-carried-onto-meters.png");
-    const testing_support::PixelRegion icon = {610, 460, 100, 80};
-    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-onto-meters.png"), 8, 20, icon));
-    RunOwn(game, shop + carry, 200);
-    EXPECT_EQ(300, StoredInt(game.Stored(), Values::MONEY.Name()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const GameFolder game = OwnGame(c.where, player, false);
+        const std::string carry = Carry(150, WEED_X, WEED_Y, c.x, c.y);
+        // Still held: the carry without its last line, the release.
+        const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+        const std::string shot = RunOwn(game, shop + held, 175);
+        ExpectLooksLike(shot, c.reference);
+        EXPECT_TRUE(LooksLike(shot, FixturePath(std::string("game/fixtures/") + c.reference), 8, 20, c.sign));
+        RunOwn(game, shop + carry, 200);
+        EXPECT_EQ(300, StoredInt(game.Stored(), Values::MONEY.Name()));
+    }
 }
 
 // The guide's tip points at what it speaks of: the meters' tip at the meters from above, a tip
