@@ -76,6 +76,9 @@ wait_beside() {
   done
 }
 
+# No merge's conflict marker left in a file (tools/check-conflict-markers.sh).
+step "no conflict markers" bash tools/check-conflict-markers.sh
+
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
 # python3, which has numpy from the install list), beside the sanitised build.
 beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
