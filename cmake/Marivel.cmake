@@ -76,8 +76,8 @@ endfunction()
 
 # marivel_unity_sources(<variable> <target> <sources...>): a test program's sources in unity batches
 # of MARIVEL_UNITY_BATCH (0: the whole program), written here rather than by cmake, whose batches
-# link last first: a program's test cases run, and its ctest parts share them out, in the order the
-# sources are linked, the same as without unity builds.
+# link last first: a program's test cases run in the order the sources are linked, the same as
+# without unity builds.
 function(marivel_unity_sources variable target)
   if(NOT MARIVEL_UNITY)
     set(${variable} ${ARGN} PARENT_SCOPE)

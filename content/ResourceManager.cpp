@@ -84,6 +84,8 @@ std::vector<std::string> ResourceManager::GetAnimationIds() {
 
 bool ResourceManager::HasString(const std::string& name) { return Self()._strings.count(name) != 0; }
 
+void ResourceManager::ForgetStrings() { Self()._strings.clear(); }
+
 UsingPointer<Texture> ResourceManager::GetTextureOrFrame(const std::string& textureId) {
     std::string rest = textureId;
     if (!String::IsHeadCut(rest, "animation_frame:")) return UsingPointer<Texture>(GetTexture(textureId));

@@ -49,6 +49,8 @@ public:
     // At shutdown, before the render device goes: every device texture given back, the
     // registries of textures, animations, templates and older kinds emptied. Texts stay.
     static void ReleaseAll();
+    // Every text forgotten (tests: a case starts without the texts of the cases before it).
+    static void ForgetStrings();
 
     // The registries, for the readers and tests.
     static ResourceMap<RectangleTexture>& RectangleTextures();

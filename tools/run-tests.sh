@@ -76,9 +76,22 @@ wait_beside() {
   done
 }
 
+# No merge's conflict marker left in a file (tools/check-conflict-markers.sh).
+step "no conflict markers" bash tools/check-conflict-markers.sh
+
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
 # python3, which has numpy from the install list), beside the sanitised build.
 beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
+
+# The developer's build of docs/DEVELOPING.md with gcc, tests and benchmarks on, compiled where no
+# other build here compiles it with gcc (tools/check-gcc-build.py, in build-gcc/): a warning only
+# gcc gives fails it. From the start, in the scheduler's idle class: it takes what the builds and
+# the tests leave of the processors.
+gcc_developer_build() {
+  chrt --idle -p 0 "$BASHPID" >/dev/null
+  step "gcc developer build" huge_heaps /usr/bin/python3 tools/check-gcc-build.py --jobs "$jobs"
+}
+beside gcc_developer_build
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         StorageFixture::SetUp();
         LoadEmpty("P");
-        script_test::State();
+        script_test::RoutedState();
         StartControlFramework();
         _folder = testing_support::MakeTempDir("screens");
         for (const char* folder : {"screens", "dev"})  // not a stored value: the folder

@@ -99,6 +99,8 @@ void EffectTest::SetUp() {
                                        dir + "fonts/" + font + ext);
         }
     }
+    // Texts of the cases before (the money's affixes of the statistics screen) gone.
+    ResourceManager::ForgetStrings();
     ResourceManager::LoadResources(ParseElement(RESOURCES));
     testing_support::WriteFile(dir + "effects.xml", PARTICLES);
     GetParticleLibrary().LoadEffects(dir + "effects.xml");

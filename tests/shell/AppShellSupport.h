@@ -11,8 +11,10 @@
 #include "core/DataFolder.h"
 #include "core/Message.h"
 #include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
 #include "shell/ApplicationRoot.h"
 #include "shell/StoredValues.h"
+#include "shell/WindowInput.h"
 #include "shell/WindowMessage.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,9 +35,13 @@ inline WindowMessage CodeMsg(WindowMessage::Type type, int code) {
     return m;
 }
 
+// Each case starts with the pointer at the origin, no button held and nothing to tell the player,
+// whatever the cases before it left.
 class AppShellStore : public testing::Test {
 protected:
     void SetUp() override {
+        MouseInput::Reset();
+        PlayerNotice::Clear();
         static int counter = 0;
         _savedFolder = dataFolder;
         dataFolder = _savedFolder + "shell-" + std::to_string(++counter) + "/";

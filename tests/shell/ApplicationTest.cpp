@@ -136,7 +136,6 @@ TEST_F(ApplicationTest, FrameRunsItsStepsInOrderWithTheScaledStep) {
 // A notice for the player is drawn over the picture for fifteen seconds of frames, fading over
 // the last one; the next one follows; the screensaver keeps them back.
 TEST_F(ApplicationTest, NoticesAreShownOneAfterAnotherForFifteenSeconds) {
-    PlayerNotice::Clear();
     PlayerNotice::Post("first");
     PlayerNotice::Post("second");
     auto app = Make(0.5f);
@@ -480,7 +479,6 @@ TEST_F(ApplicationTest, ALongNoticeAndBoxReachEveryFrameCutOnce) {
 
 // Without a font to draw it, a box goes to the desktop once and takes its last answer.
 TEST_F(ApplicationTest, ABoxThatCannotBeDrawnGoesToTheDesktop) {
-    PlayerNotice::Clear();
     int answer = -1;
     PlayerNotice::Box box;
     box.caption = "Broken";
@@ -499,7 +497,6 @@ TEST_F(ApplicationTest, ABoxThatCannotBeDrawnGoesToTheDesktop) {
 // Quitting ends the run at once while saves work; after a failed save that fails again, a box asks
 // first, and only "Quit anyway" (or closing once more) ends it.
 TEST_F(ApplicationTest, QuittingWhileSavesFailAsksFirst) {
-    PlayerNotice::Clear();
     auto app = Make(0.1f);
     app->RequestQuit();
     EXPECT_FALSE(app->_isRunning);

@@ -20,7 +20,7 @@ namespace {
 
 class ScriptApiTest : public testing::Test {
 protected:
-    void SetUp() override { L = script_test::State(); }
+    void SetUp() override { L = script_test::RoutedState(); }
 
     template <class T>
     T Global(const char* name) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/MessageServer.h"
 #include "shell/LuaSupport.h"
 #include "shell/ScriptApi.h"
 #include "shell/ScriptMap.h"
@@ -15,6 +16,14 @@ inline lua_State* State() {
         RegisterScriptApi();
     }
     return ScriptMap::state;
+}
+
+// The script state with messages to "lua:" + name reaching its functions, as the game has it, for a
+// case that sends them: a case before may have routed them elsewhere.
+inline lua_State* RoutedState() {
+    lua_State* L = State();
+    MessageServer::SetScriptCall(&ScriptMap::CallFunctionWithString);
+    return L;
 }
 
 // Runs Lua text; the empty text on success, else the error message.

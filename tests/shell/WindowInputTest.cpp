@@ -223,7 +223,6 @@ class WindowProcedureTest : public AppShellStore {
 protected:
     void SetUp() override {
         AppShellStore::SetUp();
-        MouseInput::Reset();
         ResetScreensaverReference();
         MessageServer::SetScriptCall([this](const std::string& function, const std::string& text) {
             scriptCalls.push_back(function + "(" + text + ")");
