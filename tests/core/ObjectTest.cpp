@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -106,16 +105,6 @@ TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
 }
 #endif
 
-namespace {
-
-long ThreadFaults() {
-    struct rusage usage = {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-
-}  // namespace
-
 // Run by the case below in a program of its own: the pool's steps ahead, then the faults of taking
 // 1.5 MB of blocks, which its first region (in small pages) still holds.
 TEST(PoolCase, DISABLED_StepsAheadThenBlocks) {
@@ -124,10 +113,10 @@ TEST(PoolCase, DISABLED_StepsAheadThenBlocks) {
     int steps = 0;
     while (!Pool::PrepareAhead(0.0) && ++steps < 100000) {
     }
-    const long before = ThreadFaults();
+    const long before = testing_support::ThreadPageFaults();
     for (int i = 0; i < 24 * 64; ++i) blocks.push_back(Pool::Allocate(size));
-    std::printf("faults=%ld pages=%ld steps=%d\n", ThreadFaults() - before, 24L * 64 * 1000 / sysconf(_SC_PAGESIZE),
-                steps);
+    std::printf("faults=%ld pages=%ld steps=%d\n", testing_support::ThreadPageFaults() - before,
+                24L * 64 * 1000 / sysconf(_SC_PAGESIZE), steps);
     for (void* block : blocks) Pool::Release(block, size);
 }
 

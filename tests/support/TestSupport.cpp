@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,12 @@ void RecordFailure(const FailureReport& report) {
 }
 
 }  // namespace
+
+long ThreadPageFaults() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 bool AdvisedHugePages(std::uintptr_t address) {
     std::ifstream smaps("/proc/self/smaps");

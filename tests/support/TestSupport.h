@@ -49,6 +49,9 @@ std::string FixturePath(const std::string& relative);
 // The names of this process's threads, as the system lists them (/proc/self/task/*/comm).
 std::vector<std::string> ThreadNames();
 
+// The calling thread's page faults so far (memory it touched for the first time).
+long ThreadPageFaults();
+
 // Whether the mapping of this process that holds the address is advised as huge pages ("hg"
 // among its flags in /proc/self/smaps).
 bool AdvisedHugePages(std::uintptr_t address);

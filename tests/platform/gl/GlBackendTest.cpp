@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -767,16 +766,6 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
     picture->Release();
 }
 
-namespace {
-
-long ThreadFaults() {
-    struct rusage usage = {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-
-}  // namespace
-
 // Pictures announced beyond what the page holds: the memory of the page's grown texture is made
 // resident in steps between frames, the page then grows into it in a step of its own, and the
 // pictures find their places without a growth. Switched off, the page grows as they arrive.
@@ -799,9 +788,9 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsBetweenFramesIntoMemoryMade
         long growthFaults = -1;
         for (bool done = false; !done && steps < 100000; ++steps) {
             const int before = page->packer.Height();
-            const long faults = ThreadFaults();
+            const long faults = testing_support::ThreadPageFaults();
             done = device->PrepareTextureMemory(0.0);
-            if (page->packer.Height() != before) growthFaults = ThreadFaults() - faults;
+            if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
         }
         const int grown = page->packer.Height();
         if (off) {
