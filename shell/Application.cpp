@@ -179,9 +179,9 @@ public:
                 GiveBackFreeHeap();
                 _heapGivenBack = true;
             }
-        } else if (!longFrame && !used && _heapGivenBack && --_poolWait <= 0) {
-            // Then the pool's next memory, in steps; when there is none to make, asked again later.
-            _poolWait = Pool::PrepareAhead(PREPARE_SECONDS) ? POOL_PAUSE_FRAMES : 0;
+        } else if (!longFrame && !used && _heapGivenBack) {
+            // Then the rest of the pool's region, in steps.
+            Pool::PrepareAhead(PREPARE_SECONDS);
         }
         _lastAfterFrame = ThreadCpuSeconds();
     }
@@ -197,8 +197,6 @@ private:
     static constexpr double LONG_FRAME_SECONDS = 0.012;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;
-    static constexpr int POOL_PAUSE_FRAMES = 30;
-    int _poolWait = 0;
     double _lastAfterFrame = -1.0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
