@@ -186,7 +186,7 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
     EXPECT_NE(notice.find("renamed: a player without a name is now \"Player\"; \"\xC3\x85" "a\" is now \"Aa\"; "),
               std::string::npos)
         << notice;
-    EXPECT_NE(notice.find("\"\xC3\x85i\" is now \"Ai\"; and 3 more. Each player"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("\"\xC3\x85i\" is now \"Ai\"; and 3 more. Money, levels"), std::string::npos) << notice;
     EXPECT_FALSE(PlayerNotice::Take(nullptr));
 }
 
