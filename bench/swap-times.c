@@ -6,7 +6,9 @@
 // With SWAP_FRAMES set, every swap also appends "<draws> <main ms> <faults> <texels>" to that file:
 // the GL draw calls since the last swap, the CPU time of the swapping thread since then (the game's
 // main thread), its page faults since then (memory it touched for the first time) and the texels of
-// the textures made since then (glTexImage2D), for any build of the game, old or new.
+// the textures made since then (glTexImage2D), for any build of the game, old or new; with
+// SWAP_HUGE set as well, a fifth field: the kilobytes of huge pages the process made resident since
+// then (its AnonHugePages), which a page fault counts once however large.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -22,6 +24,19 @@ typedef int GLsizei;
 
 static unsigned long draws = 0;
 static unsigned long long texels = 0;
+
+// The process's anonymous memory in huge pages, in kB (-1 when unknown).
+static long HugeKb(void) {
+    FILE* rollup = fopen("/proc/self/smaps_rollup", "r");
+    if (rollup == NULL) return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, rollup) != NULL) {
+        if (sscanf(line, "AnonHugePages: %ld kB", &kb) == 1) break;
+    }
+    fclose(rollup);
+    return kb;
+}
 
 static double Seconds(clockid_t clock) {
     struct timespec t;
@@ -41,11 +56,14 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static int opened = 0;
     static double lastThread = -1.0;
     static long lastFaults = 0;
+    static int huge = 0;
+    static long lastHugeKb = -1;
     if (next == NULL) next = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (!opened) {
         opened = 1;
         out = Opened("SWAP_TIMES");
         frames = Opened("SWAP_FRAMES");
+        huge = getenv("SWAP_HUGE") != NULL;
     }
     if (out != NULL) {
         fprintf(out, "%.6f %.6f %.6f\n", Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_PROCESS_CPUTIME_ID),
@@ -56,8 +74,14 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         const double now = Seconds(CLOCK_THREAD_CPUTIME_ID);
         struct rusage usage;
         getrusage(RUSAGE_THREAD, &usage);
-        fprintf(frames, "%lu %.3f %ld %llu\n", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
+        fprintf(frames, "%lu %.3f %ld %llu", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
                 lastThread < 0.0 ? 0L : usage.ru_minflt - lastFaults, texels);
+        if (huge) {
+            const long kb = HugeKb();
+            fprintf(frames, " %ld", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb);
+            lastHugeKb = kb;
+        }
+        fprintf(frames, "\n");
         lastFaults = usage.ru_minflt;
         fflush(frames);
         lastThread = now;

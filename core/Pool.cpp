@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -22,10 +21,10 @@ Unused unused[LIST_COUNT] = {};
 
 namespace {
 
-// Chunks are cut from regions of this size, aligned to it. Regions after the first are offered to
-// the kernel as huge pages, so that a large tree touches fresh memory a region at a time rather
-// than a page at a time. The first holds what every screen needs and fills slowly: as a huge page
-// it would be resident whole from the start, and the main menu uses half of it.
+// Chunks are cut from regions of this size, mapped on their own, in small pages: memory becomes
+// resident where blocks are taken. As huge pages, each region was cleared whole at its first touch,
+// inside the frame that builds a screen: in a virtual machine up to 5 ms a region, and a level's
+// screen takes three.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
@@ -33,17 +32,12 @@ char* regionEnd = nullptr;
 // The current region is resident from its start up to here (made so ahead, or used).
 char* residentTo = nullptr;
 
-// A region mapped on its own, aligned to its size, so that it lies in a whole huge page.
 char* NewRegion() {
-    void* mapped = mmap(nullptr, 2 * REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = mmap(nullptr, REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t begin = (at + REGION_BYTES - 1) & ~(REGION_BYTES - 1);
-    if (begin > at) munmap(mapped, begin - at);
-    munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
-    char* region = reinterpret_cast<char*>(begin);
-    if (regionEnd != nullptr) OfferHugePages(region, REGION_BYTES);
-    return region;
+    // Where the system gives huge pages to every mapping, not to this one.
+    madvise(mapped, REGION_BYTES, MADV_NOHUGEPAGE);
+    return static_cast<char*>(mapped);
 }
 
 char* CutChunk(std::size_t bytes) {

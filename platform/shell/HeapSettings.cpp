@@ -4,13 +4,11 @@
 #include "platform/shell/Threads.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 
 namespace {
 
@@ -18,8 +16,6 @@ namespace {
 constexpr int MAPPING_THRESHOLD = 32 * 1024 * 1024;
 // Free memory at the heap top up to this much stays with the process.
 constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
-
-constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -29,14 +25,6 @@ bool KeepHeapGrown() {
     const bool mapping = mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD) == 1;
     const bool trim = mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD) == 1;
     return mapping || trim;
-}
-
-void OfferHugePages(void* block, std::size_t bytes) {
-    if (MechanismOff(Mechanism::HUGE_PAGES)) return;
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t begin = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const std::uintptr_t end = (at + bytes) & ~(HUGE_PAGE - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void GiveBackFreeHeap() {

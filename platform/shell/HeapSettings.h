@@ -1,8 +1,7 @@
 #pragma once
-// How the program's memory behaves, for the whole program: the C library's heap, the huge pages
-// offered to the kernel and memory made resident ahead. Each part is a mechanism that a
-// benchmark's run can switch off (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim" and
-// "huge-pages".
+// How the program's memory behaves, for the whole program: the C library's heap and memory made
+// resident ahead. Each part is a mechanism that a benchmark's run can switch off
+// (platform/shell/MechanismSwitch.h): "heap-kept" and "heap-trim" here.
 
 #include <cstddef>
 
@@ -13,10 +12,6 @@
 // before anything is allocated in earnest. False when the library took neither setting (a
 // sanitizer's allocator has none) or the mechanism is off.
 bool KeepHeapGrown();
-
-// Offers [block, block + bytes) to the kernel as huge pages (its whole huge pages): fresh memory
-// there faults in 2 MB at a time instead of 4 KB at a time.
-void OfferHugePages(void* block, std::size_t bytes);
 
 // Gives the heap's free pages back to the system ("heap-trim"): after the driver's first compiles,
 // the start's loading and the driver's preparation after it, each of which leaves a few MB free in

@@ -8,7 +8,6 @@ enum class Mechanism {
     HEAP_KEPT,        // freed memory stays with the heap (platform/shell/HeapSettings.h)
     HEAP_TRIM,        // the heap's free pages go back after the driver's first compiles, the
                       // start's loading and the driver's preparation (the same)
-    HUGE_PAGES,       // the pool's regions after the first as huge pages (the same)
     DECODE_AHEAD,     // pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
     PICTURE_BUFFERS,  // the picture buffers' pages go back after a frame that used them (shell/Image.h)
     TEXEL_CENTRES,    // batches whose every pixel samples a texel's centre drawn with nearest
@@ -21,8 +20,7 @@ enum class Mechanism {
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
-    "heap-kept", "heap-trim", "huge-pages", "decode-ahead", "picture-buffers", "texel-centres",
-    "growth-ahead", "pool-ahead"};
+    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-ahead"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

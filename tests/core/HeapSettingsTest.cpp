@@ -29,14 +29,14 @@ TEST(HeapSettings, MechanismOffReadsTheNamesOfTheEnvironmentAndTellsAnUnknownOne
         bool off;
         const char* told;  // what the first read tells, "" for nothing
     } cases[] = {
-        {nullptr, Mechanism::HUGE_PAGES, false, ""},
-        {"", Mechanism::HUGE_PAGES, false, ""},
-        {"huge-pages", Mechanism::HUGE_PAGES, true, ""},
-        {"heap-kept,huge-pages", Mechanism::HUGE_PAGES, true, ""},
-        {"huge-pages,heap-kept", Mechanism::HEAP_KEPT, true, ""},
-        {",,huge-pages,", Mechanism::HUGE_PAGES, true, ""},
-        {"huge", Mechanism::HUGE_PAGES, false, "huge"},
-        {"huge-pages-x", Mechanism::HUGE_PAGES, false, "huge-pages-x"},
+        {nullptr, Mechanism::DECODE_AHEAD, false, ""},
+        {"", Mechanism::DECODE_AHEAD, false, ""},
+        {"decode-ahead", Mechanism::DECODE_AHEAD, true, ""},
+        {"heap-kept,decode-ahead", Mechanism::DECODE_AHEAD, true, ""},
+        {"decode-ahead,heap-kept", Mechanism::HEAP_KEPT, true, ""},
+        {",,decode-ahead,", Mechanism::DECODE_AHEAD, true, ""},
+        {"decode", Mechanism::DECODE_AHEAD, false, "decode"},
+        {"decode-ahead-x", Mechanism::DECODE_AHEAD, false, "decode-ahead-x"},
         {"texel-centers,heap-trim", Mechanism::TEXEL_CENTRES, false, "texel-centers"},
         {"texel-centers,heap-trim", Mechanism::HEAP_TRIM, true, ""},
         {"heap-trim,texel-centers", Mechanism::HEAP_TRIM, true, ""},

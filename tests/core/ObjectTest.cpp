@@ -71,40 +71,6 @@ TEST(Pool, TooSmallRequestIsReported) {
     Pool::Release(block, sizeof(void*));
 }
 
-#ifndef MARIVEL_NO_POOL
-// Runs only in a program of its own (below), whose pool cuts its first block from its first region.
-TEST(PoolCase, DISABLED_FirstBlockLiesOutsideHugePages) {
-    const std::size_t size = 1000;
-    void* block = Pool::Allocate(size);
-    EXPECT_FALSE(testing_support::AdvisedHugePages(reinterpret_cast<std::uintptr_t>(block)));
-    Pool::Release(block, size);
-}
-
-TEST(Pool, RegionsAfterTheFirstAreOfferedAsHugePagesUnlessSwitchedOff) {
-    if (testing_support::RanAgainWithoutHugePageHeap()) return;
-    // The first region fills slowly with what every screen needs: as a huge page it would be
-    // resident whole from the start.
-    const std::string folder = testing_support::MakeTempDir("pool");
-    EXPECT_EQ(0, testing_support::RunTestCases("PoolCase.DISABLED_FirstBlockLiesOutsideHugePages", {}, folder,
-                                               folder + "out.txt"))
-        << testing_support::ReadFile(folder + "out.txt");
-    // Blocks of 1000 bytes come in chunks of 64,000 bytes; 40 chunks reach beyond any region (2 MB).
-    const std::size_t size = 1000;
-    std::vector<void*> blocks;
-    const auto newRegion = [&] {
-        for (int i = 0; i < 40 * 64; ++i) blocks.push_back(Pool::Allocate(size));
-        return reinterpret_cast<std::uintptr_t>(blocks.back());
-    };
-    setenv("MARIVEL_OFF", "huge-pages", 1);
-    const std::uintptr_t plain = newRegion();
-    unsetenv("MARIVEL_OFF");
-    const std::uintptr_t huge = newRegion();
-    EXPECT_FALSE(testing_support::AdvisedHugePages(plain));
-    EXPECT_TRUE(testing_support::AdvisedHugePages(huge));
-    for (void* block : blocks) Pool::Release(block, size);
-}
-#endif
-
 // Run by the case below in a program of its own: the pool's steps ahead, then the faults of taking
 // 1.5 MB of blocks, which its first region (in small pages) still holds.
 TEST(PoolCase, DISABLED_StepsAheadThenBlocks) {

@@ -1,11 +1,12 @@
 // Level 1's entry as a player meets it, counted in memory first touched: a headless run of the game
 // as it ships (its own settings, the first start's profile, a step of 20 ms, seed 5) with the frame
-// library preloaded (bench/swap-times.c), which writes the main thread's page faults and the texels
-// of the textures made in every frame. Play is clicked after ten seconds in the menu. The frame that
-// builds the level's screen, and the one whose page of pictures grows for it, find most of their
-// memory resident already. Built only with the pool and the C library's heap as the game ships (no
-// sanitizer, whose allocator places memory its own way): the test command runs it in its release
-// build.
+// library preloaded (bench/swap-times.c), which writes for every frame the main thread's page
+// faults, the huge pages the process made resident and the texels of the textures made. Play is
+// clicked after ten seconds in the menu. The frame whose page of pictures grows for the level finds
+// its memory resident already, and neither it nor the frame that builds the level's screen clears a
+// huge page (2 MB at one fault, which a fault count does not show: in a virtual machine about 5 ms
+// each). Built only with the pool and the C library's heap as the game ships (no sanitizer, whose
+// allocator places memory its own way): the test command runs it in its release build.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,6 +33,7 @@ struct Frame {
     int number = 0;
     long faults = 0;
     unsigned long long texels = 0;
+    long hugeKb = 0;
 };
 
 // The running frames: numbers from the frame times, faults and texels from the frame library's
@@ -49,7 +51,7 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
         std::istringstream fields(line);
         Frame frame;
         unsigned long draws = 0;
-        fields >> draws >> ms >> frame.faults >> frame.texels;
+        fields >> draws >> ms >> frame.faults >> frame.texels >> frame.hugeKb;
         frame.number = number;
         if (phase == "run") frames.push_back(frame);
     }
@@ -58,10 +60,9 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
 
 class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 
-// Today 120-160 faults in the frame that builds the screen (200-240 when the heap's and the pool's
-// next memory was left for it to fault in) and a few in the page's growth (100-500 when its texture's
-// memory was first written there).
-TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageFaultInLittleMemory) {
+// The screen's build makes some 6 MB resident in small pages (three regions of the pool as huge
+// pages before); the growth finds its 13 MB resident (100-500 faults and huge pages before).
+TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePageAndTheGrowthFaultsLittle) {
     const testing_support::GameFolder game("memory");
     std::filesystem::create_directories(game.Profile());
     std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/first_start_profile.xml"),
@@ -73,7 +74,7 @@ TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageFaultInLittle
         testing_support::RunOptions().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
             .FrameTimes(times).Arguments(),
         std::string(),
-        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});
+        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1", "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait());
     EXPECT_TRUE(game.LogIsClean());
@@ -86,9 +87,11 @@ TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageFaultInLittle
     }
     ASSERT_NE(built, nullptr) << "no frame " << BUILT << " in " << frames.size() << " running frames";
     ASSERT_NE(grown, nullptr) << "the page of level 1's pictures did not grow by frame " << LAST;
-    std::printf("frame %d (the level's screen built): %ld faults; frame %d (its page grown): %ld faults\n", built->number,
-                built->faults, grown->number, grown->faults);
-    EXPECT_LT(built->faults, 180) << "frame " << built->number << ", which builds the level's screen";
+    std::printf("frame %d (the level's screen built): %ld faults, %ld kB in huge pages; frame %d (its page grown): %ld "
+                "faults, %ld kB in huge pages\n",
+                built->number, built->faults, built->hugeKb, grown->number, grown->faults, grown->hugeKb);
+    EXPECT_EQ(built->hugeKb, 0) << "frame " << built->number << ", which builds the level's screen";
+    EXPECT_EQ(grown->hugeKb, 0) << "frame " << grown->number << ", which grows the page";
     EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
 }
 

@@ -142,24 +142,6 @@ long ThreadPageFaults() {
     return usage.ru_minflt;
 }
 
-bool AdvisedHugePages(std::uintptr_t address) {
-    std::ifstream smaps("/proc/self/smaps");
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t begin = 0;
-        std::uintptr_t end = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        // A mapping's first line: "begin-end perms offset device inode path".
-        if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
-            inside = address >= begin && address < end;
-        } else if (inside && line.compare(0, 8, "VmFlags:") == 0) {
-            return line.find(" hg") != std::string::npos;
-        }
-    }
-    return false;
-}
-
 testing::AssertionResult PassesAlone(const std::string& test, const std::vector<std::string>& env,
                                      std::string* output) {
     const std::string folder = MakeTempDir("alone");
@@ -168,25 +150,6 @@ testing::AssertionResult PassesAlone(const std::string& test, const std::vector<
     if (output != nullptr) *output = text;
     if (code == 0 && text.find("[  PASSED  ] 1 test.") != std::string::npos) return testing::AssertionSuccess();
     return testing::AssertionFailure() << test << " run alone with " << testing::PrintToString(env) << ":\n" << text;
-}
-
-bool RanAgainWithoutHugePageHeap() {
-    const char* const set = std::getenv("GLIBC_TUNABLES");
-    std::istringstream entries(set != nullptr ? set : "");
-    std::string tunables;
-    bool hugePageHeap = false;
-    for (std::string entry; std::getline(entries, entry, ':');) {
-        if (entry.rfind("glibc.malloc.hugetlb=", 0) == 0) {
-            hugePageHeap = true;
-        } else {
-            tunables += (tunables.empty() ? "" : ":") + entry;
-        }
-    }
-    if (!hugePageHeap) return false;
-    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    EXPECT_TRUE(PassesAlone(std::string(test.test_suite_name()) + "." + test.name(), {"GLIBC_TUNABLES=" + tunables}))
-        << "run again without glibc.malloc.hugetlb in GLIBC_TUNABLES";
-    return true;
 }
 
 LogCapture::LogCapture() : _firstFailure(FailedCheckIds().size()) {

@@ -52,18 +52,11 @@ std::vector<std::string> ThreadNames();
 // The calling thread's page faults so far (memory it touched for the first time).
 long ThreadPageFaults();
 
-// Whether the mapping of this process that holds the address is advised as huge pages ("hg"
-// among its flags in /proc/self/smaps).
-bool AdvisedHugePages(std::uintptr_t address);
 // Runs the one case of this test program ("Suite.Case", a disabled one too) again in a process of
 // its own, with the environment entries given (see ChildEnvironment): a success when it passed. Its
 // output (standard output and error) goes to *output.
 testing::AssertionResult PassesAlone(const std::string& test, const std::vector<std::string>& env,
                                      std::string* output = nullptr);
-// With glibc.malloc.hugetlb in GLIBC_TUNABLES the C library offers its whole heap as huge pages
-// itself, which hides whether our own offer is made: a case that tests it calls this first and
-// returns on true, its result that of the case run again in this program started without it.
-bool RanAgainWithoutHugePageHeap();
 
 // Empties the log and returns what is written to it from now on.
 class LogCapture {
