@@ -7,8 +7,6 @@
 #include <new>
 
 #include "core/Assert.h"
-#include "platform/shell/HeapSettings.h"
-#include "platform/shell/MechanismSwitch.h"
 
 namespace Pool {
 
@@ -29,8 +27,6 @@ constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
-// The current region is resident from its start up to here (made so ahead, or used).
-char* residentTo = nullptr;
 
 char* NewRegion() {
     void* mapped = mmap(nullptr, REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -44,7 +40,6 @@ char* CutChunk(std::size_t bytes) {
     if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
         regionBegin = NewRegion();
         regionEnd = regionBegin + REGION_BYTES;
-        residentTo = regionBegin;
     }
     char* chunk = regionBegin;
     regionBegin += bytes;
@@ -86,15 +81,6 @@ void ReleaseOther(void* block, std::size_t size) {
 }  // namespace Detail
 
 void** Heads() { return Detail::heads; }
-
-bool PrepareAhead(double seconds) {
-    using namespace Detail;
-    if (regionEnd == nullptr || MechanismOff(Mechanism::POOL_AHEAD)) return true;
-    char* const from = std::max(regionBegin, residentTo);
-    if (from >= regionEnd) return true;
-    residentTo = from + WriteEveryPage(from, static_cast<std::size_t>(regionEnd - from), seconds);
-    return residentTo >= regionEnd;
-}
 
 }  // namespace Pool
 

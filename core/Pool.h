@@ -38,12 +38,6 @@ void ReleaseOther(void* block, std::size_t size);
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
 
-// Between frames that build little: makes the rest of the region the pool cuts its chunks from
-// resident, a step of about the given seconds at a time (the first region, in small pages, fills
-// slowly: the menu uses half of it). A screen built later finds it in place instead of faulting it
-// in page by page. False while a step is left.
-bool PrepareAhead(double seconds);
-
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {
     if (size - sizeof(void*) >= LIST_COUNT - sizeof(void*)) return Detail::AllocateOther(size);

@@ -15,7 +15,6 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/HeapSettings.h"
@@ -179,9 +178,6 @@ public:
                 GiveBackFreeHeap();
                 _heapGivenBack = true;
             }
-        } else if (!longFrame && !used && _heapGivenBack) {
-            // Then the rest of the pool's region, in steps.
-            Pool::PrepareAhead(PREPARE_SECONDS);
         }
         _lastAfterFrame = ThreadCpuSeconds();
     }

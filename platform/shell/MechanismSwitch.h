@@ -14,13 +14,12 @@ enum class Mechanism {
                       // sampling instead of linear filtering (platform/render/GlDevice.cpp)
     GROWTH_AHEAD,     // the memory of a page's growth written in steps before its pictures arrive
                       // (platform/render/GlTextures.cpp)
-    POOL_AHEAD,       // the rest of the pool's region made resident in calm frames (core/Pool.h)
     COUNT
 };
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
-    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-ahead"};
+    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

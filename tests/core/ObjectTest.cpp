@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,46 +67,6 @@ TEST(Pool, TooSmallRequestIsReported) {
     void* block = Pool::Allocate(2);
     EXPECT_TRUE(capture.Failed("size-from-sizeof-void"));
     Pool::Release(block, sizeof(void*));
-}
-
-// Run by the case below in a program of its own: the pool's steps ahead, then the faults of taking
-// 1.5 MB of blocks, which its first region (in small pages) still holds.
-TEST(PoolCase, DISABLED_StepsAheadThenBlocks) {
-    const std::size_t size = 1000;
-    std::vector<void*> blocks{Pool::Allocate(size)};
-    int steps = 0;
-    while (!Pool::PrepareAhead(0.0) && ++steps < 100000) {
-    }
-    const long before = testing_support::ThreadPageFaults();
-    for (int i = 0; i < 24 * 64; ++i) blocks.push_back(Pool::Allocate(size));
-    std::printf("faults=%ld pages=%ld steps=%d\n", testing_support::ThreadPageFaults() - before,
-                24L * 64 * 1000 / sysconf(_SC_PAGESIZE), steps);
-    for (void* block : blocks) Pool::Release(block, size);
-}
-
-// Between frames the rest of the region the pool cuts from is made resident, a step at a time; the
-// screen built after finds its blocks in place. MARIVEL_OFF=pool-ahead leaves them for their first
-// use.
-TEST(Pool, TheRestOfItsRegionIsMadeResidentAheadInSteps) {
-    for (const bool off : {false, true}) {
-        std::string output;
-        EXPECT_TRUE(testing_support::PassesAlone("PoolCase.DISABLED_StepsAheadThenBlocks",
-                                                 {off ? "MARIVEL_OFF=pool-ahead" : "MARIVEL_OFF="}, &output));
-        long faults = -1;
-        long pages = 0;
-        int steps = 0;
-        const std::size_t at = output.find("faults=");
-        ASSERT_NE(at, std::string::npos) << output;
-        ASSERT_EQ(3, std::sscanf(output.c_str() + at, "faults=%ld pages=%ld steps=%d", &faults, &pages, &steps)) << output;
-        if (off) {
-            EXPECT_EQ(steps, 0);
-            EXPECT_GT(faults, pages * 9 / 10);
-        } else {
-            // A piece of 64 KB a step with no time given.
-            EXPECT_GT(steps, 20);
-            EXPECT_LT(faults, pages / 10);
-        }
-    }
 }
 
 // Runs in the optimised build: an unset member of a reused block reads 0.
