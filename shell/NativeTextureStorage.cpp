@@ -50,8 +50,17 @@ void NativeTextureStorage::BuildOpacityMap(const unsigned char* pixels) {
     if (!_opacityMap.empty() || _width <= 0 || _height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(_width) * _height;
     _opacityMap.assign((count + 7) / 8, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (pixels[4 * i + 3] >= _opacityLevel) _opacityMap[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
+    // A byte of eight pixels at a time, without a branch, so that the compiler vectorises it.
+    const int level = _opacityLevel;
+    const std::size_t whole = count / 8;
+    for (std::size_t byte = 0; byte < whole; ++byte) {
+        const unsigned char* alpha = pixels + 32 * byte + 3;
+        unsigned bits = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) bits |= static_cast<unsigned>(alpha[4 * bit] >= level) << bit;
+        _opacityMap[byte] = static_cast<unsigned char>(bits);
+    }
+    for (std::size_t i = 8 * whole; i < count; ++i) {
+        if (pixels[4 * i + 3] >= level) _opacityMap[i / 8] |= static_cast<unsigned char>(1u << (i % 8));
     }
 }
 
