@@ -79,13 +79,6 @@ const std::string AQUARIUM = "60 move 400 335\n61 move 401 335\n63 down\n64 up\n
 const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
 const std::string FIRST_START_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures/first_start_profile.xml";
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 int EnvironmentInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
@@ -149,7 +142,7 @@ std::vector<Scene> Scenes() {
              160, false},
             {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false},
             // The page of level 1's pictures grows a few frames after the screen is built.
-            {"level 1, played after the menu", FileText(FIRST_START_PROFILE), PLAY_LATER, 600, 720, false, false, false,
+            {"level 1, played after the menu", game_flow::ReadText(FIRST_START_PROFILE), PLAY_LATER, 600, 720, false, false, false,
              true}};
     for (Scene& scene : scenes) scene.built = scene.opens == 110 ? 114 : scene.opens == 600 ? 604 : scene.opens > 0 ? 64 : 0;
     return scenes;
@@ -230,10 +223,7 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
     }
     if (build.noTank) {
         const std::string path = game + "screens/game.xml";
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string xml = text.str();
+        std::string xml = game_flow::ReadText(path);
         const std::size_t begin = xml.find("<FixedChildrenListControl>", xml.find("Behind the board"));
         const std::string close = "</FixedChildrenListControl>";
         const std::size_t end = xml.find(close, begin);

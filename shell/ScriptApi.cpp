@@ -54,6 +54,10 @@ T GetDeclaredOrDef(const std::string& name) {
     return PermanentStorage::GetOrDef<Scope, T>(name, *defaultValue);
 }
 
+// Our own addition: the text as the game shows it (PlayerNotice::ShownText), for a text read from a
+// file that a script puts on the screen: a name of a megabyte costs nothing where it is drawn.
+std::string ShownText(const std::string& text) { return PlayerNotice::ShownText(text, true); }
+
 // Our own addition: a list of records, one a child element of the file's root (named rootName),
 // each a table of its attributes' texts ("tanks.xml": the tanks), every one with the attributes that
 // fields names. A file that cannot be read, begins with another element, lists no record or one
@@ -66,9 +70,8 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
     const ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) throw ScriptError(document->GetFaultText(fileName));
     root->MarkVisitedTree();
-    const auto cut = [](const std::string& text) { return PlayerNotice::ShownText(text, true); };
     if (root->NameRef() != rootName) {
-        throw ScriptError(fileName + ": the file begins with the element \"" + cut(root->NameRef()) + "\" where " +
+        throw ScriptError(fileName + ": the file begins with the element \"" + ShownText(root->NameRef()) + "\" where " +
                           rootName + " belongs");
     }
     luabind::object records = luabind::newtable(L);
@@ -83,7 +86,7 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
         for (luabind::iterator field(fields), end; field != end; ++field) {
             const std::string name = luabind::object_cast<std::string>(*field);
             if (luabind::type(record[name]) == LUA_TNIL) {
-                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + cut(child->GetName()) +
+                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + ShownText(child->GetName()) +
                                   ") has no \"" + name + "\"");
             }
         }
@@ -91,10 +94,6 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
     if (n == 0) throw ScriptError(fileName + ": the file lists nothing (its " + rootName + " is empty)");
     return records;
 }
-
-// Our own addition: the text as the game shows it (PlayerNotice::ShownText), for a text read from a
-// file that a script puts on the screen: a name of a megabyte costs nothing where it is drawn.
-std::string ShownText(const std::string& text) { return PlayerNotice::ShownText(text, true); }
 
 void ReleaseResourceGroup(const std::string& group) {
     const auto& release = GetScriptServices().releaseResourceGroup;
