@@ -9,18 +9,31 @@
 // the textures made since then (glTexImage2D), for any build of the game, old or new; with
 // SWAP_HUGE set as well, a fifth field: the kilobytes of huge pages the process made resident since
 // then (its AnonHugePages), which a page fault counts once however large.
+// With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
+// first swap is 1), read from the back buffer right before the swap: what a player sees in each
+// frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes).
+// The writing is left out of the next frame's times.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef struct SDL_Window SDL_Window;
 typedef unsigned int GLenum;
 typedef unsigned int GLuint;
 typedef int GLint;
 typedef int GLsizei;
+
+#define GL_BACK 0x0405
+#define GL_RGB 0x1907
+#define GL_UNSIGNED_BYTE 0x1401
+#define GL_PACK_ALIGNMENT 0x0D05
+#define GL_READ_FRAMEBUFFER 0x8CA8
+#define GL_READ_FRAMEBUFFER_BINDING 0x8CAA
+#define GL_READ_BUFFER 0x0C02
 
 static unsigned long draws = 0;
 static unsigned long long texels = 0;
@@ -49,6 +62,56 @@ static FILE* Opened(const char* variable) {
     return path != NULL && *path != '\0' ? fopen(path, "w") : NULL;
 }
 
+static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }
+
+// Writes the window's back buffer as a binary PPM, top row first.
+static void WritePicture(SDL_Window* window, const char* folder, long swap) {
+    void (*drawableSize)(SDL_Window*, int*, int*) = (void (*)(SDL_Window*, int*, int*))Next("SDL_GL_GetDrawableSize");
+    void (*getIntegers)(GLenum, GLint*) = (void (*)(GLenum, GLint*))Next("glGetIntegerv");
+    void (*bindFramebuffer)(GLenum, GLuint) = (void (*)(GLenum, GLuint))Next("glBindFramebuffer");
+    void (*readBuffer)(GLenum) = (void (*)(GLenum))Next("glReadBuffer");
+    void (*pixelStore)(GLenum, GLint) = (void (*)(GLenum, GLint))Next("glPixelStorei");
+    void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) =
+        (void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))Next("glReadPixels");
+    if (drawableSize == NULL || getIntegers == NULL || bindFramebuffer == NULL || readBuffer == NULL ||
+        pixelStore == NULL || readPixels == NULL) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    drawableSize(window, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    unsigned char* pixels = malloc((size_t)width * (size_t)height * 3);
+    if (pixels == NULL) return;
+    GLint reading = 0;
+    GLint buffer = 0;
+    GLint alignment = 0;
+    getIntegers(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    getIntegers(GL_READ_BUFFER, &buffer);
+    getIntegers(GL_PACK_ALIGNMENT, &alignment);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    readBuffer(GL_BACK);
+    pixelStore(GL_PACK_ALIGNMENT, 1);
+    readPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    pixelStore(GL_PACK_ALIGNMENT, alignment);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)reading);
+    readBuffer((GLenum)buffer);
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%ld.ppm", folder, swap);
+    FILE* file = fopen(path, "wb");
+    if (file != NULL) {
+        fprintf(file, "P6\n%d %d\n255\n", width, height);
+        for (int row = height - 1; row >= 0; --row) fwrite(pixels + (size_t)row * (size_t)width * 3, 3, (size_t)width, file);
+        fclose(file);
+    }
+    free(pixels);
+}
+
+static long EnvLong(const char* variable, long otherwise) {
+    const char* text = getenv(variable);
+    return text != NULL && *text != '\0' ? strtol(text, NULL, 10) : otherwise;
+}
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static void (*next)(SDL_Window*) = NULL;
     static FILE* out = NULL;
@@ -58,13 +121,20 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static long lastFaults = 0;
     static int huge = 0;
     static long lastHugeKb = -1;
+    static const char* pictures = NULL;
+    static long picturesKept = -1;
+    static long swaps = 0;
     if (next == NULL) next = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (!opened) {
         opened = 1;
         out = Opened("SWAP_TIMES");
         frames = Opened("SWAP_FRAMES");
         huge = getenv("SWAP_HUGE") != NULL;
+        pictures = getenv("SWAP_PICTURES");
+        if (pictures != NULL && *pictures == '\0') pictures = NULL;
+        picturesKept = EnvLong("SWAP_PICTURES_KEEP", -1);
     }
+    ++swaps;
     if (out != NULL) {
         fprintf(out, "%.6f %.6f %.6f\n", Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_PROCESS_CPUTIME_ID),
                 Seconds(CLOCK_THREAD_CPUTIME_ID));
@@ -85,6 +155,19 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         lastFaults = usage.ru_minflt;
         fflush(frames);
         lastThread = now;
+    }
+    if (pictures != NULL) {
+        WritePicture(window, pictures, swaps);
+        if (picturesKept > 0 && swaps > picturesKept) {
+            char path[4096];
+            snprintf(path, sizeof path, "%s/%ld.ppm", pictures, swaps - picturesKept);
+            unlink(path);
+        }
+        // The writing is no part of the next frame.
+        struct rusage usage;
+        getrusage(RUSAGE_THREAD, &usage);
+        lastFaults = usage.ru_minflt;
+        lastThread = Seconds(CLOCK_THREAD_CPUTIME_ID);
     }
     draws = 0;
     texels = 0;
