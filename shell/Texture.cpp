@@ -85,7 +85,8 @@ void Texture::JoinGroup(const std::string& groupName) {
     const ObjectWeakPointer<Texture> self(this);
     CHECK_TEXT(memberSet.find(self) == memberSet.end(), "memberSet.find(this) == memberSet.end()");
     if (memberSet.find(self) != memberSet.end()) return;
-    memberSet.insert(self);
+    static long joined = 0;
+    memberSet.emplace(self, ++joined);
     // A loaded group holds one use of each member, also of one that joins late.
     if (IsGroupLoaded(groupName)) AddReference();
 }
@@ -111,10 +112,21 @@ long long StepArea(Texture* member) {
     return std::max(64LL * 64LL, static_cast<long long>(rect.width) * rect.height);
 }
 
-// The members as hard pointers, so a use that unloads cannot disturb the walk.
-std::vector<Texture*> Members(const std::set<ObjectWeakPointer<Texture>>& set) {
+// The members in the order they joined.
+std::vector<ObjectWeakPointer<Texture>> InJoiningOrder(const std::map<ObjectWeakPointer<Texture>, long>& set) {
+    std::vector<std::pair<long, ObjectWeakPointer<Texture>>> joined;
+    for (const auto& member : set) joined.emplace_back(member.second, member.first);
+    std::sort(joined.begin(), joined.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ObjectWeakPointer<Texture>> result;
+    for (const auto& member : joined) result.push_back(member.second);
+    return result;
+}
+
+// The members as hard pointers, in the order they joined, so a use that unloads cannot disturb
+// the walk.
+std::vector<Texture*> Members(const std::map<ObjectWeakPointer<Texture>, long>& set) {
     std::vector<Texture*> result;
-    for (const ObjectWeakPointer<Texture>& member : set) result.push_back(member.Get());
+    for (const ObjectWeakPointer<Texture>& member : InJoiningOrder(set)) result.push_back(member.Get());
     return result;
 }
 }  // namespace
@@ -137,7 +149,7 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
                "_groupMembers.find(groupName) != _groupMembers.end()");
     // The largest first: a screen shown meanwhile gets its background before the small pieces.
     std::vector<std::pair<long long, ObjectWeakPointer<Texture>>> members;
-    for (const ObjectWeakPointer<Texture>& member : GroupMembers()[groupName]) {
+    for (const ObjectWeakPointer<Texture>& member : InJoiningOrder(GroupMembers()[groupName])) {
         members.emplace_back(StepArea(member.Get()), member);
     }
     std::stable_sort(members.begin(), members.end(),

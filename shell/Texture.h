@@ -95,7 +95,9 @@ protected:
     void LeaveGroup(const std::string& groupName);
 
 private:
-    using MemberSet = std::set<ObjectWeakPointer<Texture>>;
+    // A group's members, each with the number of its joining: a group's members load in the order
+    // they joined, the same in every run (their addresses are not).
+    using MemberSet = std::map<ObjectWeakPointer<Texture>, long>;
     static std::map<std::string, MemberSet>& GroupMembers();
     static std::set<std::string>& LoadedGroups();
     // Members of groups uploaded in steps still without their use, by group, in upload order.
