@@ -161,25 +161,26 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few milliseconds of making the memory of the textures those pictures
-    // need resident, and once it is, a few of the pictures that groups uploaded in steps wait for
-    // (the texture that takes them is then made in memory already there); then, unless the frame
-    // was long (a screen built in it), a few milliseconds of the driver's preparation, at least one
-    // of its kinds (a compile: 20-60 ms on the software rasteriser), and once it is done, in a frame
-    // of its own, the heap's free pages go back.
+    // After every frame a few megabytes of the memory that a page grown for announced pictures will
+    // take made resident, then a few of the pictures that groups uploaded in steps wait for (one
+    // that needs the page grown grows it then, in what memory is ready). Then, unless a screen was
+    // built in the frame, one kind of the driver's preparation (a compile: 20-60 ms on the software
+    // rasteriser), and once it is done, in a frame of its own, the heap's free pages go back. Every
+    // step is bounded by amounts, never by time: what a frame shows is the same on any machine.
     void AfterFrame() override {
-        const double now = ThreadCpuSeconds();
-        const bool longFrame = _lastAfterFrame >= 0.0 && now - _lastAfterFrame > LONG_FRAME_SECONDS;
-        const bool used = !Render::device.PrepareTextureMemory(MEMORY_SECONDS) || !Texture::GiveGroupUses(GROUP_USE_PIXELS);
-        if (!longFrame && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
+        const bool screenBuilt = ScriptMap::TreesLoaded() != _treesLoaded;
+        _treesLoaded = ScriptMap::TreesLoaded();
+        const bool memoryReady = Render::device.PrepareTextureMemory(MEMORY_BYTES);
+        const bool usesGiven = Texture::GiveGroupUses(GROUP_USE_PIXELS);
+        const bool used = !memoryReady || !usesGiven;
+        if (!screenBuilt && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
-                _drawingPrepared = Render::device.PrepareDrawing(PREPARE_SECONDS);
+                _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
                 GiveBackFreeHeap();
                 _heapGivenBack = true;
             }
         }
-        _lastAfterFrame = ThreadCpuSeconds();
     }
 
     std::function<void()> _beforePresent;
@@ -187,13 +188,14 @@ public:
 private:
     // About 2 MB of pictures a frame (some 10 ms of decoding and copying).
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
-    static constexpr double PREPARE_SECONDS = 0.004;
-    static constexpr double MEMORY_SECONDS = 0.003;
-    // The main thread's time, which other programs on the machine do not lengthen.
-    static constexpr double LONG_FRAME_SECONDS = 0.012;
+    // One kind a frame: a compile from an empty shader cache takes 20-60 ms.
+    static constexpr int PREPARE_KINDS = 1;
+    // 2048 pages of memory a frame (some 4-6 ms of first touches in a virtual machine): level 1's
+    // grown page is ready in the two frames before its largest pictures need it.
+    static constexpr std::size_t MEMORY_BYTES = 8 * 1024 * 1024;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;
-    double _lastAfterFrame = -1.0;
+    long _treesLoaded = 0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };
@@ -327,7 +329,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         // longer (their nearest kinds, which batches on texel centres take, come in the steps of
         // the preparation from the menu on). (A splash picture's kind is made in the splash's first
         // frame, the window's first picture.)
-        for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
+        Render::device.PrepareDrawing(IDirect3DDevice8::FIRST_SCREEN_KINDS);
         // Those compiles leave about a megabyte and a half free in the heap, which the splash
         // and the loading do not take up again: kept until the loading's end, it raised the
         // start's peak by as much.

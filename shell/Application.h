@@ -63,9 +63,11 @@ public:
     virtual bool IsCursorInClient() = 0;
     // Leave 2D mode, end the frame and present.
     virtual void EndFrame() = 0;
-    // After a frame of the main loop: a few of the uses that groups uploaded in steps wait for
-    // (Texture::GiveGroupUses), then, once the scripts allow it, a little of what the driver
-    // makes before the first draw of each kind (RenderDevice::PrepareDrawing).
+    // After a frame of the main loop: a few megabytes of the memory a page grown for announced
+    // pictures takes (RenderDevice::PrepareTextureMemory), a few of the uses that groups uploaded
+    // in steps wait for (Texture::GiveGroupUses), then, once the scripts allow it, one kind of what
+    // the driver makes before the first draw of each kind (RenderDevice::PrepareDrawing); each
+    // bounded by amounts, so that no frame's picture hangs on the machine's speed.
     virtual void AfterFrame() {}
     // The cursor's current picture back to the normal one.
     virtual void ResetCursorPicture() = 0;

@@ -186,12 +186,12 @@ void RenderDevice::CreateDevice(HWND window, bool fullScreen, int width, int hei
     _isCreated = true;
 }
 
-bool RenderDevice::PrepareDrawing(double seconds) {
-    return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(seconds);
+bool RenderDevice::PrepareDrawing(int kinds) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareDrawing(kinds);
 }
 
-bool RenderDevice::PrepareTextureMemory(double seconds) {
-    return _d3dDevice == NULL || _d3dDevice->PrepareTextureMemory(seconds);
+bool RenderDevice::PrepareTextureMemory(std::size_t bytes) {
+    return _d3dDevice == NULL || _d3dDevice->PrepareTextureMemory(bytes);
 }
 
 void RenderDevice::Init() {

@@ -134,10 +134,10 @@ public:
     void EndFrame();
     // Between frames: makes, for about the given seconds, what the driver would make on the
     // first draw of the next kinds this device draws; true once all are made (or no device).
-    bool PrepareDrawing(double seconds);
+    bool PrepareDrawing(int kinds);
     // Between frames: makes the memory of the textures announced as on their way resident, for
     // about the given seconds; true once none waits (or no device).
-    bool PrepareTextureMemory(double seconds);
+    bool PrepareTextureMemory(std::size_t bytes);
 
     // States.
     void SetBlendMode(int mode);

@@ -128,8 +128,15 @@ float ScriptMap::CallFloatFunction(const std::string& name, float value) {
     return result;
 }
 
+namespace {
+long treesLoaded = 0;
+}  // namespace
+
+long ScriptMap::TreesLoaded() { return treesLoaded; }
+
 // The content loaders read their file and hand it to the connected subsystems.
 void ScriptMap::LoadControlTree(const std::string& fileName) {
+    ++treesLoaded;
     const auto& setRoot = GetScriptServices().setRootContainer;
     if (!setRoot) return ReportNotLoaded("LoadControlTree", "control trees are");
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));

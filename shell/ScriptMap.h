@@ -32,6 +32,8 @@ public:
 
     // Script functions.
     static void LoadControlTree(const std::string& fileName);
+    // How many control trees have been loaded since the start.
+    static long TreesLoaded();
     static void LoadTemplate(const std::string& fileName);
     static void LoadResource(const std::string& fileName);
     static void LoadParticles(const std::string& fileName);

@@ -26,6 +26,7 @@
 // - Fog: FOGENABLE with FOGTABLEMODE LINEAR, EXP or EXP2 fogs by the screen depth (0..1)
 //   between FOGSTART and FOGEND (or by FOGDENSITY), in FOGCOLOR.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -393,23 +394,25 @@ public:
     virtual unsigned long long SubmittedDraws() = 0;
     // Our own addition: makes what a driver would make on the first draw of each kind the render
     // device uses (the programs of the texture stage with every blending, texture kind and
-    // filter), so that no later frame waits for it: the next kinds, for about the given seconds
-    // at a time; true once all are made. Call it between frames (after Present, outside a scene):
-    // it keeps every state and leaves the back buffer undefined.
+    // filter), so that no later frame waits for it: the next kinds, up to the given number at a
+    // time (what a frame draws may hang on which kinds are made: never on time); true once all are
+    // made. Call it between frames (after Present, outside a scene): it keeps every state and
+    // leaves the back buffer undefined.
     // The first kinds are those a load screen and the menu's first frame draw (a picture in a
-    // shared texture and one as a mask, filtered): FIRST_SCREEN_KINDS calls with no time make
-    // them. A backend draws nothing with a kind of the rest before they are made.
-    virtual bool PrepareDrawing(double seconds) = 0;
+    // shared texture and one as a mask, filtered): FIRST_SCREEN_KINDS kinds. A backend draws
+    // nothing with a kind of the rest before they are made.
+    virtual bool PrepareDrawing(int kinds) = 0;
     static constexpr int FIRST_SCREEN_KINDS = 2;
     // Our own addition: textures of these sizes are about to be made. A backend that places
     // small textures in shared ones makes room for all of them at once, instead of growing that
     // room as each arrives; nothing else changes.
     virtual void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) = 0;
     // Our own addition: makes the memory of the textures that ReserveTextures announced resident,
-    // for about the given seconds at a time, where a backend clears a large texture when it is
-    // made (a shared texture grown for them); true once none waits. Call it between frames, before
-    // those textures are made: the frame that makes them then only fills memory already there.
-    virtual bool PrepareTextureMemory(double seconds) = 0;
+    // up to the given bytes at a time, where a backend clears a large texture when it is made (a
+    // shared texture grown for them); true once none waits. Call it between frames, before those
+    // textures are made: the frame that makes them then only fills memory already there. Bounded by
+    // bytes, not by time: how many calls it takes is the same on any machine.
+    virtual bool PrepareTextureMemory(std::size_t bytes) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -169,13 +169,13 @@ public:
                             UINT stride) override;
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
     unsigned long long SubmittedDraws() override { return _submittedDraws; }
-    bool PrepareDrawing(double seconds) override {
-        (void)seconds;
+    bool PrepareDrawing(int kinds) override {
+        (void)kinds;
         return true;
     }
     void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) override;
-    bool PrepareTextureMemory(double seconds) override {
-        (void)seconds;
+    bool PrepareTextureMemory(std::size_t bytes) override {
+        (void)bytes;
         return true;
     }
 

@@ -155,10 +155,10 @@ private:
 // its grown texture is set aside (GlTextures.cpp).
 void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes);
 
-// Writes once to every memory page of the growth set aside, a step of about the given seconds at a
-// time, and then, in a step of its own, grows the page into it; true once no growth waits
+// Writes once to every memory page of the growth set aside, up to the given bytes at a time, and
+// then, in a step of its own, grows the page into it; true once no growth waits
 // (GlTextures.cpp).
-bool PrepareGrowth(GlContext& context, double seconds);
+bool PrepareGrowth(GlContext& context, std::size_t bytes);
 
 // Gives the memory set aside for a growth back to the heap.
 void DropGrowth(GlContext& context);

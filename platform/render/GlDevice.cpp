@@ -9,7 +9,6 @@
 #include "platform/render/GlDevice.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -540,9 +539,8 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UIN
 
 // ---- the driver's preparation
 
-bool GlDevice::PrepareDrawing(double seconds) {
+bool GlDevice::PrepareDrawing(int kinds) {
     if (_prepareNext == SIZE_MAX) return true;
-    const auto start = std::chrono::steady_clock::now();
     if (_prepareDraws.empty()) PlanPreparation();
     SavedState saved;
     SaveState(&saved);
@@ -585,7 +583,7 @@ bool GlDevice::PrepareDrawing(double seconds) {
     BeginScene();
     // No draw here writes depth: the test stays off for every kind, as the 2D frames draw.
     _depthPristine = true;
-    while (_prepareNext < _prepareDraws.size()) {
+    for (int made = 0; _prepareNext < _prepareDraws.size() && made < std::max(kinds, 1); ++made) {
         const PrepareDraw& draw = _prepareDraws[_prepareNext++];
         // A draw without a picture makes the one in a page too: the page then takes its pictures
         // in the same order, whichever kind comes first.
@@ -600,7 +598,6 @@ bool GlDevice::PrepareDrawing(double seconds) {
         DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(quad[0]));
         // Drawn now: the driver makes what it needs for this kind within this call.
         SubmitBatch();
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
     }
     EndScene();
     _depthPristine = pristine;

@@ -45,8 +45,8 @@ public:
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
-    bool PrepareDrawing(double seconds) override;
-    bool PrepareTextureMemory(double seconds) override { return PrepareGrowth(*_context, seconds); }
+    bool PrepareDrawing(int kinds) override;
+    bool PrepareTextureMemory(std::size_t bytes) override { return PrepareGrowth(*_context, bytes); }
 
 protected:
     ~GlDevice() override;

@@ -170,7 +170,10 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
     // The height the last page grows to when the pictures' area is more than its free rows at the
     // top hold. The driver clears a texture's memory when it makes it: first written then, in a
     // virtual machine about 10 ms for level 1's growth, all in the frame that grows the page.
-    if (context.pages.empty() || context.growth.block != nullptr || MechanismOff(Mechanism::GROWTH_AHEAD)) return;
+    if (context.pages.empty() || context.growth.block != nullptr || MechanismOff(Mechanism::GROWTH_AHEAD) ||
+        !HeapKeepsFreedBlocks()) {
+        return;
+    }
     const PagePacker& last = context.pages.back()->packer;
     if (context.reserved <= static_cast<long long>(last.Height() - last.FreeFrom()) * last.Width()) return;
     const int rows = PageHeight(last.FreeFrom() + ReservedRows(context));
@@ -181,7 +184,7 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
     context.growth.rows = context.growth.block != nullptr ? rows : 0;
 }
 
-bool PrepareGrowth(GlContext& context, double seconds) {
+bool PrepareGrowth(GlContext& context, std::size_t bytes) {
     GlContext::Growth& growth = context.growth;
     if (growth.block == nullptr) return true;
     if (growth.resident >= growth.bytes) {
@@ -191,7 +194,9 @@ bool PrepareGrowth(GlContext& context, double seconds) {
         SizePage(context, last, last.packer.Width(), growth.rows);
         return false;
     }
-    growth.resident += WriteEveryPage(growth.block + growth.resident, growth.bytes - growth.resident, seconds);
+    const std::size_t step = std::min(std::max<std::size_t>(bytes, 1), growth.bytes - growth.resident);
+    WriteEveryPage(growth.block + growth.resident, step);
+    growth.resident += step;
     return false;
 }
 

@@ -19,6 +19,9 @@ bool KeepHeapGrown();
 // screen.
 void GiveBackFreeHeap();
 
-// Writes once to each memory page of [block, block + bytes), in pieces, until the given seconds
-// have passed; the bytes written from the block's start.
-std::size_t WriteEveryPage(char* block, std::size_t bytes, double seconds);
+// Whether freed memory stays with the heap: KeepHeapGrown took effect. Memory written ahead for
+// a later allocation (a page's growth) serves it only then.
+bool HeapKeepsFreedBlocks();
+
+// Writes once to each memory page of [block, block + bytes).
+void WriteEveryPage(char* block, std::size_t bytes);

@@ -13,7 +13,8 @@ enum class Mechanism {
     TEXEL_CENTRES,    // batches whose every pixel samples a texel's centre drawn with nearest
                       // sampling instead of linear filtering (platform/render/GlDevice.cpp)
     GROWTH_AHEAD,     // the memory of a page's growth written in steps before its pictures arrive
-                      // (platform/render/GlTextures.cpp)
+                      // (platform/render/GlTextures.cpp); only where the heap keeps a freed
+                      // block for the next allocation (HEAP_KEPT in effect)
     COUNT
 };
 

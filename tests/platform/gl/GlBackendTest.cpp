@@ -691,7 +691,7 @@ TEST_F(GlBackend, TheFirstScreensPreparationLeavesNothingInAPage) {
     // The start takes those steps before the window's first picture: the screens' pictures then
     // fill the first page in their own order (where it grows, and in which frame, follows it).
     device->EndScene();
-    for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) EXPECT_FALSE(device->PrepareDrawing(0.0));
+    EXPECT_FALSE(device->PrepareDrawing(IDirect3DDevice8::FIRST_SCREEN_KINDS));
     IDirect3DTexture8* texture = Solid(0xFF00FF00);
     const auto* first = static_cast<render_layer::gl::GlTexture*>(texture);
     ASSERT_TRUE(first->Paged());
@@ -701,9 +701,9 @@ TEST_F(GlBackend, TheFirstScreensPreparationLeavesNothingInAPage) {
     texture->Release();
 }
 
-TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevicesStates) {
-    // Between frames: each call with no time left draws one kind, so that no present waits for
-    // more than one compile; once all are made, calls draw nothing.
+TEST_F(GlBackend, ThePreparationMakesTheKindsItIsGivenAStepAndKeepsTheDevicesStates) {
+    // Between frames: each call for one kind draws one, so that no present waits for more than
+    // one compile; once all are made, calls draw nothing.
     device->EndScene();
     IDirect3DTexture8* texture = Solid(0xFF00FF00);
     device->SetTexture(0, texture);
@@ -714,12 +714,12 @@ TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevic
     int steps = 0;
     for (bool done = false; !done && steps < 1000; ++steps) {
         const unsigned long long before = device->SubmittedDraws();
-        done = device->PrepareDrawing(0.0);
+        done = device->PrepareDrawing(1);
         EXPECT_EQ(device->SubmittedDraws() - before, 1u) << "step " << steps;
     }
     EXPECT_GT(steps, 10);
     const unsigned long long after = device->SubmittedDraws();
-    EXPECT_TRUE(device->PrepareDrawing(0.0));
+    EXPECT_TRUE(device->PrepareDrawing(1));
     EXPECT_EQ(device->SubmittedDraws(), after);
     IDirect3DTexture8* bound = nullptr;
     device->GetTexture(0, &bound);
@@ -749,7 +749,7 @@ TEST_F(GlBackend, ThePreparationMakesOneKindAStepWhenGivenNoTimeAndKeepsTheDevic
 // until they are all made, a batch on texel centres is drawn filtered, as the kinds made first.
 TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) {
     device->EndScene();
-    for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) EXPECT_FALSE(device->PrepareDrawing(0.0));
+    EXPECT_FALSE(device->PrepareDrawing(IDirect3DDevice8::FIRST_SCREEN_KINDS));
     device->BeginScene();
     IDirect3DTexture8* picture = Solid(0xFF808080, D3DFMT_A8R8G8B8, 64, 32);
     device->SetTexture(0, picture);
@@ -758,7 +758,7 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
     EXPECT_EQ(GL_LINEAR, SampledFilter(0, 64)) << "the preparation under way";
     device->EndScene();
     int steps = 0;
-    while (!device->PrepareDrawing(0.0) && ++steps < 1000) {
+    while (!device->PrepareDrawing(1) && ++steps < 1000) {
     }
     device->BeginScene();
     EXPECT_EQ(GL_NEAREST, SampledFilter(0, 64)) << "the preparation done";
@@ -767,14 +767,18 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
 }
 
 // Pictures announced beyond what the page holds: the memory of the page's grown texture is made
-// resident in steps between frames, the page then grows into it in a step of its own, and the
-// pictures find their places without a growth. Switched off, the page grows as they arrive.
-TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsBetweenFramesIntoMemoryMadeResidentFirst) {
+// resident in steps of a given size between frames, the page then grows into it in a step of its
+// own, and the pictures find their places without a growth. Switched off, or where the heap does
+// not keep a freed block for the next allocation (a sanitizer's allocator), the page grows as they
+// arrive.
+TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeResidentFirst) {
     // As the game's heap: a freed block stays for the next one as large.
     KeepHeapGrown();
+    constexpr std::size_t STEP_BYTES = 1024 * 1024;
     for (const bool off : {false, true}) {
         SCOPED_TRACE(off ? "switched off" : "on");
         const testing_support::SwitchedOff switched(off ? "growth-ahead" : "");
+        const bool ahead = !off && HeapKeepsFreedBlocks();
         MakeDevice();
         IDirect3DTexture8* small = Solid(0xFFFF0000);
         const auto* page = static_cast<render_layer::gl::GlTexture*>(small)->Page();
@@ -789,28 +793,27 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsBetweenFramesIntoMemoryMade
         for (bool done = false; !done && steps < 100000; ++steps) {
             const int before = page->packer.Height();
             const long faults = testing_support::ThreadPageFaults();
-            done = device->PrepareTextureMemory(0.0);
+            done = device->PrepareTextureMemory(STEP_BYTES);
             if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
         }
         const int grown = page->packer.Height();
-        if (off) {
+        if (!ahead) {
             EXPECT_EQ(steps, 1);
             EXPECT_EQ(grown, first);
         } else {
-            // A piece of 64 KB a step with no time given, and the growth a step of its own.
-            EXPECT_GT(steps, static_cast<int>(2048u * static_cast<unsigned>(grown) * 4 / (64 * 1024)));
+            // As many steps as the grown texture's bytes (and the allocation's slack) take, the
+            // growth one of its own, and the last one that finds nothing left.
+            const std::size_t bytes = 2048u * static_cast<std::size_t>(grown) * 4 + 256 * 1024;
+            EXPECT_EQ(steps, static_cast<int>((bytes + STEP_BYTES - 1) / STEP_BYTES) + 2);
             EXPECT_GE(grown, 1536);
             EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
-#ifndef MARIVEL_ASAN
-            // The driver clears the texture in memory already there (the sanitizer's allocator
-            // places the texture elsewhere).
+            // The driver clears the texture in memory already there.
             EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
-#endif
         }
         std::vector<IDirect3DTexture8*> pictures;
         for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
         EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
-        if (off) {
+        if (!ahead) {
             EXPECT_GT(page->packer.Height(), first);
         } else {
             EXPECT_EQ(page->packer.Height(), grown) << "grown again as the pictures arrived";

@@ -1,0 +1,137 @@
+// What a fixed-step frame shows hangs on the input, the step and the seed alone: level 1's entry
+// replayed as a player meets it (the first start's profile, the game's own settings, a step of
+// 20 ms, seed 5, Play after ten seconds in the menu) on a quick machine and on one made slow, whose
+// clock (tests/game/step-clock.c, preloaded) comes out later at every reading, so that work spread
+// between frames and bounded by time does the least it can at each step. The frame library
+// (bench/swap-times.c, preloaded) keeps the presented picture of the last frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/GameFolder.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
+const int FIRST = 596;
+const int LAST = 700;
+// Swaps whose pictures stay: the frames from FIRST on, and the few presents after the last.
+const int KEPT = LAST - FIRST + 10;
+
+// The swap that presented each frame of the main loop: the frame times' lines follow the swaps
+// after the first one.
+std::map<int, int> SwapsOfFrames(const std::string& times) {
+    std::map<int, int> swaps;
+    std::ifstream file(times);
+    std::string line;
+    int swap = 1;
+    while (std::getline(file, line)) {
+        ++swap;
+        std::istringstream fields(line);
+        int frame = 0;
+        double ms = 0.0;
+        std::string phase;
+        if (fields >> frame >> ms >> phase && phase == "run") swaps[frame] = swap;
+    }
+    return swaps;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Pixels of two pictures of the frame library (binary PPM of one size) whose channels differ by
+// more than the tests' tolerance; -1 when either is missing or their sizes differ.
+long PixelsOff(const std::string& a, const std::string& b) {
+    if (a.empty() || a.size() != b.size()) return -1;
+    // The header: "P6\n<w> <h>\n255\n".
+    std::size_t start = 0;
+    for (int lines = 0; lines < 3 && start < a.size(); ++start) {
+        if (a[start] == '\n') ++lines;
+    }
+    long off = 0;
+    for (std::size_t at = start; at + 2 < a.size(); at += 3) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
+            if (difference > 24 || difference < -24) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+class FrameRunTest : public testing_support::ProgramTest {};
+
+struct Replay {
+    std::string pictures;
+    std::map<int, int> swaps;
+};
+
+// Level 1's entry replayed over a data home of its own with the first start's profile; a clock step
+// of 0 leaves the clock as it is.
+Replay RunEntry(const testing_support::GameFolder& game, const std::string& name, int clockStepUs) {
+    const std::string home = game.root + name + "-home/";
+    std::filesystem::create_directories(game.Profile(home));
+    std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/first_start_profile.xml"),
+                               game.Profile(home) + "Storage.xml");
+    Replay replay;
+    replay.pictures = game.root + name + "/";
+    std::filesystem::create_directories(replay.pictures);
+    const std::string times = game.root + name + "-times.txt";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    testing_support::ProgramRun run(
+        game.data, home,
+        testing_support::RunOptions().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
+            .FrameTimes(times).Arguments(),
+        std::string(),
+        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES ":" MARIVEL_STEP_CLOCK, "SWAP_PICTURES=" + replay.pictures,
+         "SWAP_PICTURES_KEEP=" + std::to_string(KEPT), "STEP_CLOCK_US=" + std::to_string(clockStepUs),
+         // A shader cache of its own, empty, as a first start's.
+         "MESA_SHADER_CACHE_DIR=" + home + "shader-cache",
+         // The sanitizer's runtime lies in the program, ahead of the preloaded libraries.
+         std::string("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32:verify_asan_link_order=0") +
+             (asan != nullptr ? std::string(":") + asan : std::string())});
+    EXPECT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait()) << name;
+    replay.swaps = SwapsOfFrames(times);
+    return replay;
+}
+
+TEST_F(FrameRunTest, Level1EntryShowsTheSameFramesOnASlowMachineAsOnAQuickOne) {
+    const testing_support::GameFolder game("frames");
+    const Replay quick = RunEntry(game, "quick", 0);
+    // 5 ms a reading: every step bounded by a few milliseconds ends at its first look at the clock.
+    const Replay slow = RunEntry(game, "slow", 5000);
+    EXPECT_TRUE(game.LogIsClean(game.root + "quick-home/"));
+    EXPECT_TRUE(game.LogIsClean(game.root + "slow-home/"));
+    int compared = 0;
+    std::string differing;
+    for (int frame = FIRST; frame < LAST; ++frame) {
+        const auto a = quick.swaps.find(frame);
+        const auto b = slow.swaps.find(frame);
+        ASSERT_TRUE(a != quick.swaps.end() && b != slow.swaps.end()) << "frame " << frame << " not presented";
+        const std::string pictureA = Bytes(quick.pictures + std::to_string(a->second) + ".ppm");
+        const std::string pictureB = Bytes(slow.pictures + std::to_string(b->second) + ".ppm");
+        ASSERT_FALSE(pictureA.empty() || pictureB.empty()) << "no picture of frame " << frame;
+        ++compared;
+        if (pictureA != pictureB && differing.size() < 400) {
+            differing += " " + std::to_string(frame) + " (" + std::to_string(PixelsOff(pictureA, pictureB)) + " pixels off)";
+        }
+    }
+    EXPECT_EQ(compared, LAST - FIRST);
+    EXPECT_TRUE(differing.empty()) << "frames that the slow machine showed otherwise:" << differing;
+}
+
+}  // namespace
