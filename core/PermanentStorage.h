@@ -158,9 +158,8 @@ private:
     static void ReadActivePlayerFromGameInfo();
     // The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
-    // The name, or (taken or empty) the first free one after it ("Player" for an empty one).
-    static std::string FreePlayerName(const std::string& wanted);
-    // Mends the players' names that the game did not write (the names of markedNames it did).
+    // Mends the players' names that the game did not write (the names of markedNames it did), and
+    // tells apart a name that shows as an earlier one's (written before such names were refused).
     static void MendLoadedValues(const std::set<std::string>& markedNames);
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
     // another type than the declared one or one its declaration finds unusable ("Platinum" for a
