@@ -26,6 +26,7 @@ bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
 bool PermanentStorage::_isReadOnly = false;
+std::string PermanentStorage::_readFault;
 std::unique_ptr<PermanentStorageReader> PermanentStorage::_reader;
 PermanentVariableSet PermanentStorage::_globals;
 std::map<std::string, PermanentVariableSet> PermanentStorage::_players;
@@ -192,6 +193,7 @@ void PermanentStorage::LoadForReading() {
 void PermanentStorage::Load() {
     Assert(!_isLoaded, "not-is-loaded");
     const std::string fileName = GetFileName();
+    _readFault.clear();
     _reader = std::make_unique<PermanentStorageReader>(fileName);
     PermanentStorageReader::Profile profile;
     std::string unreadableCopy;
@@ -200,11 +202,13 @@ void PermanentStorage::Load() {
         // A file the streaming reader leaves alone (missing, broken or odd) is read whole.
         _reader = std::make_unique<PermanentStorageReader>(fileName);
         profile = PermanentStorageReader::Profile();
-        ObjectSmartPointer<XmlDocument> storage(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
+        XmlDocumentRead* const read = new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER);
+        ObjectSmartPointer<XmlDocument> storage(read);
         const ObjectWeakPointer<XmlElement> storageXml = storage->GetRoot();
         if (storageXml == NULL) {
             // Neither the file nor its backup could be read: they are moved out of the way first,
             // so that no save replaces them, and what can be read of them is salvaged.
+            const bool hasBackup = FilePort::Exists(fileName + ".bak");
             bool keptAll = true;
             const std::string keptFile = KeepAsideIfPresent(fileName, keptAll);
             const std::string keptBackup = KeepAsideIfPresent(fileName + ".bak", keptAll);
@@ -225,6 +229,8 @@ void PermanentStorage::Load() {
                 isSalvaged = true;
             } else {
                 ReportError("Storage " + fileName + " could not be read; starting with an empty store");
+                _readFault = read->GetFaultText(fileName);
+                if (hasBackup) _readFault += "; its backup " + fileName + ".bak cannot be read either";
             }
         } else {
             _reader->Read(storageXml, profile);

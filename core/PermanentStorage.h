@@ -38,6 +38,9 @@ public:
     static bool IsSaveFailing() { return _isSaveFailureTold; }
     static const std::string& GetSaveFailure() { return _saveFailure; }
     static std::string GetFileName();
+    // Why nothing of the file could be read at the last load ("<file>: the file does not exist", its
+    // line and the XML reader's words); empty when it was read, whole or in part.
+    static const std::string& GetReadFault() { return _readFault; }
 
     static void SetGlobalInt(const std::string& name, int value);
     static void SetGlobalBool(const std::string& name, bool value);
@@ -178,6 +181,8 @@ private:
     static std::string _saveFailure;
     // Loaded for reading only: nothing may be written.
     static bool _isReadOnly;
+    // Why nothing of the file could be read at the last load (GetReadFault).
+    static std::string _readFault;
     // The reader of the last load, holding what it set aside until that is kept.
     static std::unique_ptr<PermanentStorageReader> _reader;
     static PermanentVariableSet _globals;

@@ -303,6 +303,42 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
     }
 }
 
+// list and players fail on a profile of which nothing can be read (nor of its backup): exit code 4,
+// one line that names the file and says why, nothing listed and nothing written.
+TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool isFolder;  // Storage.xml is a folder
+        std::string why;
+    } cases[] = {
+        {"no profile", {}, false, "Storage.xml: the file does not exist"},
+        {"no XML", {{"Storage.xml", std::string("\0\x01 profile", 10)}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x00 where \"<\" is expected"},
+        {"a broken file and backup", {{"Storage.xml", "Storage"}, {"Storage.xml.bak", ""}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found \"S\" where \"<\" is expected; its backup " +
+             dataFolder + "Storage.xml.bak cannot be read either"},
+        {"a folder", {}, true, "Storage.xml: the file cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        for (const auto& file : c.files) testing_support::WriteFile(dataFolder + file.first, file.second);
+        if (c.isFolder) ::mkdir(StoragePath().c_str(), 0755);
+        const std::map<std::string, std::string> before = FolderFiles(dataFolder);
+        for (const char* command : {"list", "players"}) {
+            std::string out;
+            std::string errors;
+            EXPECT_EQ(RunTool({dataFolder, command}, &out, &errors), 4) << command;
+            EXPECT_EQ(errors, "marivel-storage: cannot read the profile " + dataFolder + c.why + "; nothing was listed\n")
+                << command;
+            EXPECT_EQ(out, "") << command;
+            EXPECT_EQ(FolderFiles(dataFolder), before) << command;
+        }
+    }
+}
+
 TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {
     const std::map<std::string, std::string> expected = MakeLargeStore();
     const auto saveStart = std::chrono::steady_clock::now();
