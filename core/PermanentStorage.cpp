@@ -338,7 +338,7 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
     // "Bo\xA0x" saved beside "Bo x" before such names were refused), gets a free one ("Bo x 2").
     // The values stay with the player. A name partly in UTF-8 that is not UTF-8 is read in the
     // game's letters, and the player is told. So is a player renamed, with his new name: the save
-    // marks it, so that he is told once.
+    // marks it, so that he is told once. A read-only look renames as the game would, and reports it.
     std::string notUtf8;
     std::string renamed;
     int renamedCount = 0;
@@ -387,15 +387,21 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
         Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that are partly UTF-8 but not UTF-8 "
              "text: " + notUtf8 + ". Each is read in the game's letters as it stands; the Players dialog renames it.");
     }
-    if (renamedCount > 0 && !_isReadOnly) {
+    if (renamedCount > 0) {
         if (renamedCount > NAMED_VALUES) renamed += "; and " + std::to_string(renamedCount - NAMED_VALUES) + " more";
         const std::string why = isReadOtherwise && isShownAlike ? "that the game reads otherwise now or that show as "
                                                                   "another player's"
                                 : isReadOtherwise ? "that the game reads otherwise now"
                                                   : "that show as another player's";
-        Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names " + why + ", so they are "
-             "renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players dialog "
-             "renames a player.");
+        if (_isReadOnly) {
+            ReportError("Storage " + GetFileName() + " holds player names " + why + ", so the game renames them as it "
+                        "loads the profile: " + renamed + ". They are listed so; the file keeps the old names until "
+                        "then (nothing is renamed in a read-only look)");
+        } else {
+            Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names " + why + ", so they are "
+                 "renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players dialog "
+                 "renames a player.");
+        }
     }
     // The active player's name is mended as the player's was; one without values is mended alone,
     // and names the player it shows as.

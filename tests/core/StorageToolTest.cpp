@@ -249,8 +249,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 }
 
 // list and players only read: whatever state the profile is in, the folder is byte for byte what it
-// was (no set-aside file, nothing moved aside, no log), what can be read is listed, and each problem
-// is one line on stderr.
+// was (no set-aside file, nothing moved aside, no log), what can be read is listed (names the game
+// renames as it loads them under their new names), and each problem is one line on stderr.
 TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
     const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
                              "</Player><ActivePlayer name=\"Ann\"/></Storage>";
@@ -258,6 +258,7 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
         const char* told;  // on stderr; empty for nothing
+        const char* listed = "Ann (active)";
     } cases[] = {
         {"a part of an unknown type",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
@@ -273,6 +274,14 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" name=\"x\" type=\"int\" "
                           "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
          "Storage.xml, line 1: <Variable> has its attribute name twice"},
+        {"names the game renames as it loads them, told but not renamed in the file",
+         {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\"/><Player name=\"Bo\xA0x\"/><Player name=\"Max \xC4\xB8\">"
+                          "<Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player><ActivePlayer name=\"Max \xC4\xB8\"/>"
+                          "</Storage>"}},
+         "holds player names that the game reads otherwise now or that show as another player's, so the game "
+         "renames them as it loads the profile: \"Bo\xC2\xA0x\" is now \"Bo x 2\"; \"Max \xD0\x94\xD1\x91\" is now "
+         "\"Max k\". They are listed so; the file keeps the old names until then",
+         "Max k (active)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +293,8 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
             std::string out;
             std::string errors;
             EXPECT_EQ(RunTool({dataFolder, command}, &out, &errors), 0) << command;
-            EXPECT_NE(out.find(std::string(command) == "list" ? "Player Ann (active)" : "Ann (active)"), std::string::npos)
+            EXPECT_NE(out.find(std::string(command) == "list" ? std::string("Player ") + c.listed : c.listed),
+                      std::string::npos)
                 << command << "\n" << out;
             EXPECT_EQ(FolderFiles(dataFolder), before) << command;
             if (*c.told == 0) {
