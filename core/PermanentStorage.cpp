@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -25,6 +26,7 @@ bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
 bool PermanentStorage::_isReadOnly = false;
+std::string PermanentStorage::_readFault;
 std::unique_ptr<PermanentStorageReader> PermanentStorage::_reader;
 PermanentVariableSet PermanentStorage::_globals;
 std::map<std::string, PermanentVariableSet> PermanentStorage::_players;
@@ -191,6 +193,7 @@ void PermanentStorage::LoadForReading() {
 void PermanentStorage::Load() {
     Assert(!_isLoaded, "not-is-loaded");
     const std::string fileName = GetFileName();
+    _readFault.clear();
     _reader = std::make_unique<PermanentStorageReader>(fileName);
     PermanentStorageReader::Profile profile;
     std::string unreadableCopy;
@@ -199,11 +202,13 @@ void PermanentStorage::Load() {
         // A file the streaming reader leaves alone (missing, broken or odd) is read whole.
         _reader = std::make_unique<PermanentStorageReader>(fileName);
         profile = PermanentStorageReader::Profile();
-        ObjectSmartPointer<XmlDocument> storage(new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER));
+        XmlDocumentRead* const read = new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER);
+        ObjectSmartPointer<XmlDocument> storage(read);
         const ObjectWeakPointer<XmlElement> storageXml = storage->GetRoot();
         if (storageXml == NULL) {
             // Neither the file nor its backup could be read: they are moved out of the way first,
             // so that no save replaces them, and what can be read of them is salvaged.
+            const bool hasBackup = FilePort::Exists(fileName + ".bak");
             bool keptAll = true;
             const std::string keptFile = KeepAsideIfPresent(fileName, keptAll);
             const std::string keptBackup = KeepAsideIfPresent(fileName + ".bak", keptAll);
@@ -224,6 +229,8 @@ void PermanentStorage::Load() {
                 isSalvaged = true;
             } else {
                 ReportError("Storage " + fileName + " could not be read; starting with an empty store");
+                _readFault = read->GetFaultText(fileName);
+                if (hasBackup) _readFault += "; its backup " + fileName + ".bak cannot be read either";
             }
         } else {
             _reader->Read(storageXml, profile);
@@ -288,40 +295,86 @@ std::string PermanentStorage::KeepAsideIfPresent(const std::string& path, bool& 
     return kept;
 }
 
-std::string PermanentStorage::FreePlayerName(const std::string& wanted) {
-    const std::string base = wanted.empty() ? "Player" : wanted;
-    std::string name = base;
-    for (int n = 2; DoesPlayerExist(name); ++n) name = base + " " + std::to_string(n);
-    return name;
-}
+namespace {
+
+// How many players show as each look (PlayerNameLook), and the number to try next for a look: a
+// profile of thousands of names that show alike renames each in one step.
+class PlayerLooks {
+public:
+    explicit PlayerLooks(const std::set<std::string>& names) {
+        for (const std::string& name : names) ++_count[PlayerNameLook(name)];
+    }
+    // The wanted name, or (empty, or shown as another player's) the first numbered one after it
+    // ("Player" for an empty one) that shows as no other player's; the player named `renamed`
+    // moves to it.
+    std::string Rename(const std::string& renamed, const std::string& wanted) {
+        --_count[PlayerNameLook(renamed)];
+        const std::string base = wanted.empty() ? "Player" : wanted;
+        std::string name = base;
+        if (!IsFree(name)) {
+            int& next = _next[PlayerNameLook(base)];
+            for (next = std::max(next, 2); !IsFree(name = NumberedPlayerName(base, next)); ++next) {
+            }
+        }
+        ++_count[PlayerNameLook(name)];
+        return name;
+    }
+
+private:
+    bool IsFree(const std::string& name) const {
+        const auto i = _count.find(PlayerNameLook(name));
+        return i == _count.end() || i->second == 0;
+    }
+    std::map<std::string, int> _count;
+    std::map<std::string, int> _next;
+};
+
+}  // namespace
 
 void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames) {
     // A name the game did not write (written by hand in UTF-8, or with characters the game does
-    // not show) is written in the game's characters (MendedPlayerName); a player left without a
-    // name, or with one taken, gets a free one. The values stay with the player. A name partly in
-    // UTF-8 that is not UTF-8 is read in the game's letters, and the player is told. So is a player
-    // renamed, with his new name: the save marks it, so that he is told once.
+    // not show) is written in the game's characters (MendedPlayerName). A player left without a
+    // name, or with one that shows as an earlier player's (byte order, as the game writes them:
+    // "Bo\xA0x" saved beside "Bo x" before such names were refused), gets a free one ("Bo x 2").
+    // The values stay with the player. A name partly in UTF-8 that is not UTF-8 is read in the
+    // game's letters, and the player is told. So is a player renamed, with his new name: the save
+    // marks it, so that he is told once. A read-only look renames as the game would, and reports it.
     std::string notUtf8;
     std::string renamed;
     int renamedCount = 0;
-    for (const std::string& stored : GetPlayerNames()) {
-        if (markedNames.count(stored) > 0 && !stored.empty()) continue;
-        const std::string fault = StoredNameUtf8Fault(stored);
+    bool isReadOtherwise = false;
+    bool isShownAlike = false;
+    const std::set<std::string> storedNames = GetPlayerNames();
+    PlayerLooks looks(storedNames);
+    std::set<std::string> earlierLooks;
+    for (const std::string& stored : storedNames) {
+        const bool isMarked = markedNames.count(stored) > 0 && !stored.empty();
+        const std::string fault = isMarked ? std::string() : StoredNameUtf8Fault(stored);
         if (!fault.empty()) {
             ReportError("The player name " + stored + " in " + GetFileName() + " is partly UTF-8 but holds " + fault +
                         "; it is read in the game's letters");
             notUtf8 += std::string(notUtf8.empty() ? "" : "; ") + "\"" + ShownPlayerName(stored) + "\" holds " + fault;
         }
-        const std::string mended = MendedPlayerName(stored);
-        if (!mended.empty() && mended == stored) continue;
-        const std::string name = FreePlayerName(mended);
+        const std::string mended = isMarked ? stored : MendedPlayerName(stored);
+        const bool isAlike = earlierLooks.count(PlayerNameLook(mended)) > 0 && !mended.empty();
+        if (!mended.empty() && mended == stored && !isAlike) {
+            earlierLooks.insert(PlayerNameLook(stored));
+            continue;
+        }
+        const std::string name = looks.Rename(stored, mended);
+        earlierLooks.insert(PlayerNameLook(name));
         if (stored.empty()) {
             ReportError("A player without a name is renamed " + name);
+        } else if (mended == stored) {
+            HtmlLog::WriteLineColor("The player name " + stored + " in " + GetFileName() +
+                                        " shows as an earlier player's; it is renamed " + name,
+                                    "DarkOrange");
         } else {
             HtmlLog::WriteLineColor("The player name " + stored + " in " + GetFileName() + " is written " + name +
                                         " in the game's letters",
                                     "DarkOrange");
         }
+        (mended == stored ? isShownAlike : isReadOtherwise) = true;
         if (++renamedCount <= NAMED_VALUES) {
             renamed += std::string(renamed.empty() ? "" : "; ") + NoticedName(stored) + " is now \"" +
                        ShownPlayerName(name) + "\"";
@@ -334,16 +387,29 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
         Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that are partly UTF-8 but not UTF-8 "
              "text: " + notUtf8 + ". Each is read in the game's letters as it stands; the Players dialog renames it.");
     }
-    if (renamedCount > 0 && !_isReadOnly) {
+    if (renamedCount > 0) {
         if (renamedCount > NAMED_VALUES) renamed += "; and " + std::to_string(renamedCount - NAMED_VALUES) + " more";
-        Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names that the game reads otherwise now, "
-             "so they are renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players "
-             "dialog renames a player.");
+        const std::string why = isReadOtherwise && isShownAlike ? "that the game reads otherwise now or that show as "
+                                                                  "another player's"
+                                : isReadOtherwise ? "that the game reads otherwise now"
+                                                  : "that show as another player's";
+        if (_isReadOnly) {
+            ReportError("Storage " + GetFileName() + " holds player names " + why + ", so the game renames them as it "
+                        "loads the profile: " + renamed + ". They are listed so; the file keeps the old names until "
+                        "then (nothing is renamed in a read-only look)");
+        } else {
+            Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names " + why + ", so they are "
+                 "renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players dialog "
+                 "renames a player.");
+        }
     }
-    // The active player's name is mended as the player's was; one without values is mended alone.
+    // The active player's name is mended as the player's was; one without values is mended alone,
+    // and names the player it shows as.
     if (!DoesPlayerExist(_activePlayerName)) {
         const std::string mendedActive = MendedPlayerName(_activePlayerName);
         if (!mendedActive.empty()) _activePlayerName = mendedActive;
+        const std::string alike = LookAlikePlayer(_activePlayerName, GetPlayerNames());
+        if (!_activePlayerName.empty() && !alike.empty()) _activePlayerName = alike;
     }
     // An active name without values is allowed (the first access of the player's values makes
     // them); they are made now, so that the player list shows the active player from the start.

@@ -38,6 +38,9 @@ public:
     static bool IsSaveFailing() { return _isSaveFailureTold; }
     static const std::string& GetSaveFailure() { return _saveFailure; }
     static std::string GetFileName();
+    // Why nothing of the file could be read at the last load ("<file>: the file does not exist", its
+    // line and the XML reader's words); empty when it was read, whole or in part.
+    static const std::string& GetReadFault() { return _readFault; }
 
     static void SetGlobalInt(const std::string& name, int value);
     static void SetGlobalBool(const std::string& name, bool value);
@@ -158,9 +161,8 @@ private:
     static void ReadActivePlayerFromGameInfo();
     // The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
     static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
-    // The name, or (taken or empty) the first free one after it ("Player" for an empty one).
-    static std::string FreePlayerName(const std::string& wanted);
-    // Mends the players' names that the game did not write (the names of markedNames it did).
+    // Mends the players' names that the game did not write (the names of markedNames it did), and
+    // tells apart a name that shows as an earlier one's (written before such names were refused).
     static void MendLoadedValues(const std::set<std::string>& markedNames);
     // A value stored under a declared name, or a name built from a declared pattern ("1 Cup"), in
     // another type than the declared one or one its declaration finds unusable ("Platinum" for a
@@ -179,6 +181,8 @@ private:
     static std::string _saveFailure;
     // Loaded for reading only: nothing may be written.
     static bool _isReadOnly;
+    // Why nothing of the file could be read at the last load (GetReadFault).
+    static std::string _readFault;
     // The reader of the last load, holding what it set aside until that is kept.
     static std::unique_ptr<PermanentStorageReader> _reader;
     static PermanentVariableSet _globals;

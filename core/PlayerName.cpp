@@ -107,11 +107,23 @@ std::string PlayerNameAsMade(const std::string& typed) {
 }
 
 std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players) {
-    const std::string shown = ShownPlayerName(WithSpacesAsShown(name));
+    const std::string shown = PlayerNameLook(name);
     for (const std::string& player : players) {
-        if (ShownPlayerName(WithSpacesAsShown(player)) == shown) return player;
+        if (PlayerNameLook(player) == shown) return player;
     }
     return std::string();
+}
+
+std::string PlayerNameLook(const std::string& name) { return ShownPlayerName(WithSpacesAsShown(name)); }
+
+std::string NumberedPlayerName(const std::string& name, int number) {
+    const std::string suffix = " " + std::to_string(number);
+    std::string base = WithSpacesAsShown(name);
+    if (base.size() + suffix.size() > MAX_PLAYER_NAME_LENGTH) {
+        base.erase(MAX_PLAYER_NAME_LENGTH > suffix.size() ? MAX_PLAYER_NAME_LENGTH - suffix.size() : 0);
+        if (!base.empty() && base.back() == ' ') base.pop_back();
+    }
+    return base + suffix;
 }
 
 std::string PlayerNameMark(const std::string& name) {

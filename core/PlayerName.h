@@ -33,6 +33,12 @@ std::string PlayerNameAsMade(const std::string& typed);
 // end, which of them stands where and how many in a row, or cut to the same beginning); empty when
 // there is none.
 std::string LookAlikePlayer(const std::string& name, const std::set<std::string>& players);
+// What the name shows as: the same text for the names LookAlikePlayer finds alike.
+std::string PlayerNameLook(const std::string& name);
+// The name as it shows (each run of BLANK_CHARACTERS one space, none at either end), cut so that
+// with " " and the number after it it has at most MAX_PLAYER_NAME_LENGTH characters: each number
+// gives a name that shows otherwise ("Bo\xA0x" 2 is "Bo x 2").
+std::string NumberedPlayerName(const std::string& name, int number);
 
 // The mark the game saves beside a player's name: a stored name whose mark still fits it was
 // written by the game in its own letters and is read as it stands. Names saved before the game

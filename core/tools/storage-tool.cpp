@@ -17,6 +17,7 @@
 #include "core/Int.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerName.h"
+#include "core/PlayerNotice.h"
 #include "core/ReportLine.h"
 #include "platform/shell/StopRequest.h"
 
@@ -38,9 +39,10 @@ const char* const USAGE =
     "list and players only read: they write nothing and tell each problem found on stderr; the\n"
     "other commands write the problems to log.htm in the data folder.\n"
     "Exit status: 0 done, 1 refused, 2 usage, 3 the file or the log could not be written,\n"
+    "4 list or players found no file they could read (missing, or nothing of it readable),\n"
     "128 + the signal when stopped by SIGTERM or SIGINT (the file then holds the last complete save).\n";
 
-enum ExitCode { OK = 0, REFUSED = 1, USAGE_ERROR = 2, WRITE_FAILED = 3, STOPPED = 128 };
+enum ExitCode { OK = 0, REFUSED = 1, USAGE_ERROR = 2, WRITE_FAILED = 3, UNREADABLE = 4, STOPPED = 128 };
 
 void PrintUsage() { std::fprintf(stderr, USAGE, MAX_PLAYER_NAME_LENGTH); }
 
@@ -141,19 +143,38 @@ int CountNewErrors(long from) {
 }
 
 // The read-only commands: the profile is read where it lies (nothing moved, kept or written, not even
-// the log); each problem is one line on stderr.
+// the log); each problem is one line on stderr. A file of which nothing can be read is one line,
+// and nothing is listed.
 int Look(const std::string& command, int extraArguments) {
     if (extraArguments != 0) {
         PrintUsage();
         return USAGE_ERROR;
     }
+    // Each fault is one line of the log's sink, not told again as the game tells the player.
+    PlayerNotice::SetEchoed(false);
+    // The load's problems wait until it is known that the file could be read.
+    std::vector<std::string> loadProblems;
+    bool isLoading = true;
     int problems = 0;
-    HtmlLog::SetSink([&problems](const std::string& label, const std::string& text) {
+    HtmlLog::SetSink([&](const std::string& label, const std::string& text) {
         if (label.empty()) return;
         ++problems;
-        std::fprintf(stderr, "marivel-storage: %s\n", ReportLine(text).c_str());
+        if (isLoading) {
+            loadProblems.push_back(ReportLine(text));
+        } else {
+            std::fprintf(stderr, "marivel-storage: %s\n", ReportLine(text).c_str());
+        }
     });
     PermanentStorage::LoadForReading();
+    isLoading = false;
+    if (!PermanentStorage::GetReadFault().empty()) {
+        std::fprintf(stderr, "marivel-storage: cannot read the profile %s; nothing was listed\n",
+                     PermanentStorage::GetReadFault().c_str());
+        PermanentStorage::Discard();
+        HtmlLog::SetSink(nullptr);
+        return UNREADABLE;
+    }
+    for (const std::string& problem : loadProblems) std::fprintf(stderr, "marivel-storage: %s\n", problem.c_str());
     std::printf("loaded %s\n", PermanentStorage::GetFileName().c_str());
     if (StopRequest::RequestedSignal() != 0) return Stopped();
     if (command == "list") {

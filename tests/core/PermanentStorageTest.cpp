@@ -119,10 +119,14 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
     for (int byte = 0x20; byte <= 0xFF; ++byte) {
         if (IsShownCharacter(static_cast<unsigned char>(byte))) letters += static_cast<char>(byte);
     }
+    // The name box makes none with a blank at either end (" a" would show as "a").
     std::set<std::string> names;
+    const auto insertAsMade = [&names](const std::string& name) {
+        if (PlayerNameAsMade(name) == name) names.insert(name);
+    };
     for (const char first : letters) {
-        names.insert(std::string(1, first));
-        for (const char second : letters) names.insert(std::string(1, first) + second);
+        insertAsMade(std::string(1, first));
+        for (const char second : letters) insertAsMade(std::string(1, first) + second);
     }
     names.insert("Max \xC4\xB8");
     LoadEmpty("A");
@@ -188,6 +192,69 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
         << notice;
     EXPECT_NE(notice.find("\"\xC3\x85i\" is now \"Ai\"; and 3 more. Money, levels"), std::string::npos) << notice;
     EXPECT_FALSE(PlayerNotice::Take(nullptr));
+}
+
+// Names that show alike, kept by a profile written before such names were refused ("Bo\xA0x" beside
+// "Bo x", with or without the game's marks): the later one (byte order, as the game writes them) is
+// renamed at load with the first number that shows as no other player, told once, and keeps his values.
+TEST_F(PermanentStorageTest, NamesThatShowAlikeInAnOlderProfileAreToldApartAtLoad) {
+    const std::string longName(95, 'W');
+    const std::string longAlike = std::string(90, 'W') + "Z";
+    const struct {
+        const char* what;
+        std::vector<std::string> stored;  // the players in the file; the last is active with 340 coins
+        std::set<std::string> loaded;
+        std::string active;
+        std::string told;
+        bool isMarkable = true;  // alike with the game's marks as well
+    } cases[] = {
+        {"a no-break space for a space", {"Bo x", "Bo\xA0x"}, {"Bo x", "Bo x 2"}, "Bo x 2",
+         "holds player names that show as another player's, so they are renamed: \"Bo\xA0x\" is now \"Bo x 2\". "
+         "Money, levels"},
+        {"spaces at the ends and in a row, the next number taken",
+         {"Zoe Ann 2", " Zoe Ann", "Zoe Ann", "Zoe\xA0\xA0" "Ann"}, {" Zoe Ann", "Zoe Ann 2", "Zoe Ann 3", "Zoe Ann 4"},
+         "Zoe Ann 4", "renamed: \"Zoe Ann\" is now \"Zoe Ann 3\"; \"Zoe\xA0\xA0" "Ann\" is now \"Zoe Ann 4\"."},
+        {"cut to the same beginning", {longName, longAlike}, {longName, std::string(88, 'W') + " 2"},
+         std::string(88, 'W') + " 2", "\"" + std::string(90, 'W') + "\x85\" is now \"" + std::string(88, 'W') + " 2\""},
+        {"read otherwise as one shown alike", {"Max  k", "Max \xC4\xB8", "Bo x", "Bo\xA0x"},
+         {"Bo x", "Bo x 2", "Max  k", "Max k 2"}, "Bo x 2",
+         "holds player names that the game reads otherwise now or that show as another player's, so they are "
+         "renamed: \"Bo\xA0x\" is now \"Bo x 2\"; \"Max \xC4\xB8\" is now \"Max k 2\".", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool isMarked : {false, true}) {
+            if (isMarked && !c.isMarkable) continue;
+            SCOPED_TRACE(std::string(c.what) + (isMarked ? ", marked" : ""));
+            std::string profile = "<Storage><Globals/>";
+            for (const std::string& name : c.stored) {
+                profile += "<Player name=\"" + name + "\"" +
+                           (isMarked ? " mark=\"" + PlayerNameMark(name) + "\"" : std::string()) + ">" +
+                           (name == c.stored.back() ? "<Variable name=\"Coins\" type=\"int\" value=\"340\"/>" : "") +
+                           "</Player>";
+            }
+            Seed(profile + "<ActivePlayer name=\"" + c.stored.back() + "\"/></Storage>");
+            PlayerNotice::Clear();
+            PermanentStorage::Load();
+            EXPECT_EQ(PermanentStorage::GetPlayerNames(), c.loaded);
+            EXPECT_EQ(PermanentStorage::GetActivePlayerName(), c.active);
+            EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 340);
+            std::string notice;
+            EXPECT_TRUE(PlayerNotice::Take(&notice));
+            EXPECT_NE(notice.find(c.told), std::string::npos) << notice;
+            EXPECT_FALSE(PlayerNotice::Take(nullptr));
+            Reload();
+            EXPECT_EQ(PermanentStorage::GetPlayerNames(), c.loaded);
+            EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+            PermanentStorage::Discard();
+        }
+    }
+
+    // An active name without values names the player it shows as.
+    Seed("<Storage><Globals/><Player name=\"Bo x\"><Variable name=\"Coins\" type=\"int\" value=\"340\"/></Player>"
+         "<ActivePlayer name=\"Bo\xA0x\"/></Storage>");
+    PermanentStorage::Load();
+    EXPECT_EQ(PermanentStorage::GetPlayerNames(), std::set<std::string>{"Bo x"});
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 340);
 }
 
 TEST_F(PermanentStorageTest, ReadWithDefaultStoresTheDefault) {

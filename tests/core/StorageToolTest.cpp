@@ -249,8 +249,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 }
 
 // list and players only read: whatever state the profile is in, the folder is byte for byte what it
-// was (no set-aside file, nothing moved aside, no log), what can be read is listed, and each problem
-// is one line on stderr.
+// was (no set-aside file, nothing moved aside, no log), what can be read is listed (names the game
+// renames as it loads them under their new names), and each problem is one line on stderr.
 TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
     const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
                              "</Player><ActivePlayer name=\"Ann\"/></Storage>";
@@ -258,6 +258,7 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
         const char* told;  // on stderr; empty for nothing
+        const char* listed = "Ann (active)";
     } cases[] = {
         {"a part of an unknown type",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
@@ -273,6 +274,14 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" name=\"x\" type=\"int\" "
                           "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
          "Storage.xml, line 1: <Variable> has its attribute name twice"},
+        {"names the game renames as it loads them, told but not renamed in the file",
+         {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\"/><Player name=\"Bo\xA0x\"/><Player name=\"Max \xC4\xB8\">"
+                          "<Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player><ActivePlayer name=\"Max \xC4\xB8\"/>"
+                          "</Storage>"}},
+         "holds player names that the game reads otherwise now or that show as another player's, so the game "
+         "renames them as it loads the profile: \"Bo\xC2\xA0x\" is now \"Bo x 2\"; \"Max \xD0\x94\xD1\x91\" is now "
+         "\"Max k\". They are listed so; the file keeps the old names until then",
+         "Max k (active)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +293,8 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
             std::string out;
             std::string errors;
             EXPECT_EQ(RunTool({dataFolder, command}, &out, &errors), 0) << command;
-            EXPECT_NE(out.find(std::string(command) == "list" ? "Player Ann (active)" : "Ann (active)"), std::string::npos)
+            EXPECT_NE(out.find(std::string(command) == "list" ? std::string("Player ") + c.listed : c.listed),
+                      std::string::npos)
                 << command << "\n" << out;
             EXPECT_EQ(FolderFiles(dataFolder), before) << command;
             if (*c.told == 0) {
@@ -299,6 +309,42 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
                 EXPECT_EQ(std::string::npos, errors.find("Assertion failed")) << errors;
                 EXPECT_EQ(std::string::npos, errors.find("internal check")) << errors;
             }
+        }
+    }
+}
+
+// list and players fail on a profile of which nothing can be read (nor of its backup): exit code 4,
+// one line that names the file and says why, nothing listed and nothing written.
+TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool isFolder;  // Storage.xml is a folder
+        std::string why;
+    } cases[] = {
+        {"no profile", {}, false, "Storage.xml: the file does not exist"},
+        {"no XML", {{"Storage.xml", std::string("\0\x01 profile", 10)}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x00 where \"<\" is expected"},
+        {"a broken file and backup", {{"Storage.xml", "Storage"}, {"Storage.xml.bak", ""}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found \"S\" where \"<\" is expected; its backup " +
+             dataFolder + "Storage.xml.bak cannot be read either"},
+        {"a folder", {}, true, "Storage.xml: the file cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        for (const auto& file : c.files) testing_support::WriteFile(dataFolder + file.first, file.second);
+        if (c.isFolder) ::mkdir(StoragePath().c_str(), 0755);
+        const std::map<std::string, std::string> before = FolderFiles(dataFolder);
+        for (const char* command : {"list", "players"}) {
+            std::string out;
+            std::string errors;
+            EXPECT_EQ(RunTool({dataFolder, command}, &out, &errors), 4) << command;
+            EXPECT_EQ(errors, "marivel-storage: cannot read the profile " + dataFolder + c.why + "; nothing was listed\n")
+                << command;
+            EXPECT_EQ(out, "") << command;
+            EXPECT_EQ(FolderFiles(dataFolder), before) << command;
         }
     }
 }

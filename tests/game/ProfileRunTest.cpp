@@ -362,3 +362,45 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
         }
     }
 }
+
+// Two players whose names show alike ("Bo x", and "Bo x" with a no-break space, kept by a profile
+// written before such a name was refused) are told apart at load: the later one is renamed "Bo x 2"
+// with his money and level, which the players list shows and a notice over it tells, once.
+TEST_F(ProfileRunTest, NamesThatShowAlikeAreToldApartOnce) {
+    const GameFolder game = MakeGame(
+        "alike", {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\">" + Stored(Values::MONEY.Name(), "int", "5") +
+                                      "</Player><Player name=\"Bo\xA0x\">" + Stored(Values::MONEY.Name(), "int", "340") +
+                                      Stored(Values::LEVEL_NUMBER.Name(), "int", "5") +
+                                      "</Player><ActivePlayer name=\"Bo\xA0x\"/></Storage>"}});
+    const std::string told = "holds player names that show as another player's, so they are renamed: \"Bo";
+    const std::string shot = game.root + "shot.png";
+    const int MENU_PLAYERS_Y = 395;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::string errors = game.root + "stderr" + std::to_string(start) + ".txt";
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                        Seeded(game, Click(40, MENU_X, MENU_PLAYERS_Y), 90).Screenshot(shot).Arguments(),
+                                        errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+        EXPECT_TRUE(game.LogIsClean());
+        const std::string stored = game.Stored();
+        EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name=")) << stored;
+        EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Bo x 2\"/>")) << stored;
+        for (const auto& kept : {std::make_pair("Bo x", "5"), std::make_pair("Bo x 2", "340")}) {
+            const std::string player = "<Player name=\"" + std::string(kept.first) + "\" ";
+            EXPECT_EQ(Stored(Values::MONEY.Name(), "int", kept.second),
+                      testing_support::StoredVariable(stored, player, Values::MONEY.Name()))
+                << stored;
+        }
+        EXPECT_EQ(Stored(Values::LEVEL_NUMBER.Name(), "int", "5"),
+                  testing_support::StoredVariable(stored, "<Player name=\"Bo x 2\" ", Values::LEVEL_NUMBER.Name()));
+        if (start == 0) {
+            // The rows closely: "Bo x", and "Bo x 2" chosen.
+            const std::string reference = testing_support::FixturePath("game/fixtures/players-alike.png");
+            EXPECT_TRUE(testing_support::LooksLike(shot, reference, 16, 600));
+            EXPECT_TRUE(testing_support::LooksLike(shot, reference, 8, 10, testing_support::PixelRegion{140, 165, 222, 70}));
+        }
+    }
+}
