@@ -154,6 +154,7 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
                          std::to_string(frameWidth) + " x " + std::to_string(frameHeight) +
                          " pixels cut from it; the others are drawn empty");
         for (int i = made; i < count; ++i) _textures.push_back(FrameBeside(base, picture, frameWidth, frameHeight));
+        _emptyFrames = count - made;
     }
     CheckFramesMade();
 }
@@ -197,6 +198,7 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
         _textures.push_back(ObjectSmartPointer<Texture>(new TransparentExtensionTexture(
             part, Rect(innerX, frameHeight - innerY - height, width, height), Rect(0, 0, frameWidth, frameHeight))));
     }
+    _emptyFrames = outside;
     if (outside > 0) {
         TellTooSmall(path, picture,
                      std::to_string(outside) + " of the " + std::to_string(i) + " frames that " + sideFile +

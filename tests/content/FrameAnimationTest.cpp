@@ -204,6 +204,7 @@ TEST_F(FrameAnimationTest, ASheetTooSmallForItsFramesIsToldOnceAndItsFramesOutsi
         EXPECT_EQ(1, testing_support::CountOf(capture.Text(), HtmlLog::Escape(c.told))) << capture.Text();
         EXPECT_EQ(1, ToldInBoxes(c.told));
         EXPECT_FALSE(capture.Contains("Assertion failed")) << capture.Text();
+        EXPECT_EQ(2, sheet.Cast<OwningAnimation>()->GetEmptyFrameCount());
         UsingPointer<Animation> use{ObjectWeakPointer<Animation>(sheet)};
         ASSERT_EQ(3, use->size());
         for (int i = 0; i < 3; ++i) {
@@ -228,6 +229,7 @@ TEST_F(FrameAnimationTest, ASheetTooSmallForItsFramesIsToldOnceAndItsFramesOutsi
         EXPECT_TRUE(capture.Contains("Cannot open file gone.png")) << capture.Text();
         EXPECT_FALSE(capture.Contains("too small")) << capture.Text();
         EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetTextureCount());
+        EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetEmptyFrameCount());
     }
 }
 
