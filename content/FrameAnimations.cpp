@@ -4,6 +4,7 @@
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
 #include "shell/PartialTexture.h"
@@ -105,6 +106,26 @@ Rect UsedRectangle(const ObjectSmartPointer<Texture>& texture) {
     UsingPointer<Texture> use{ObjectWeakPointer<Texture>(texture)};
     return texture->GetRectangle();
 }
+
+bool IsInside(const Rect& rect, const Rect& picture) {
+    return rect.x >= 0 && rect.y >= 0 && rect.width <= picture.width - rect.x && rect.height <= picture.height - rect.y;
+}
+
+// A frame that lies outside its picture: a view beside the picture, which draws nothing.
+ObjectSmartPointer<Texture> FrameBeside(const ObjectSmartPointer<Texture>& base, const Rect& picture, int width,
+                                        int height) {
+    return ObjectSmartPointer<Texture>(new PartialTexture(base, Rect(picture.width, picture.height, width, height)));
+}
+
+// Tells in words, once, that the picture is too small for the frames cut from it; a picture that
+// could not be read at all was told of by its load.
+void TellTooSmall(const std::string& picture, const Rect& size, const std::string& what) {
+    if (size.width <= 0 || size.height <= 0) return;
+    const std::string words = "the picture (" + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                              " pixels) is too small for its frames: " + what;
+    ReportError(picture + ": " + words);
+    PlayerNotice::TellFileFault(picture, words);
+}
 }  // namespace
 
 OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xml) {
@@ -122,8 +143,19 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
     const Rect picture = UsedRectangle(base);
     const std::vector<Rect> cells = Cells(picture.width, picture.height, frameWidth, frameHeight, count);
     for (const Rect& cell : cells) _textures.push_back(ObjectSmartPointer<Texture>(new PartialTexture(base, cell)));
-    const int i = static_cast<int>(cells.size());
-    Assert(i == count, "i-is-count");
+    const int made = static_cast<int>(cells.size());
+    if (made < count && frameWidth > 0 && frameHeight > 0) {
+        // A sheet that is a view of another texture has no file of its own.
+        const std::string name = textureXml->HasAttribute("path")
+                                     ? textureXml->GetStringAttribute("path")
+                                     : "The animation \"" + xml->GetStringAttributeOrDef("id", "") + "\"";
+        TellTooSmall(name, picture,
+                     "it holds " + std::to_string(made) + " of the " + std::to_string(count) + " frames of " +
+                         std::to_string(frameWidth) + " x " + std::to_string(frameHeight) +
+                         " pixels cut from it; the others are drawn empty");
+        for (int i = made; i < count; ++i) _textures.push_back(FrameBeside(base, picture, frameWidth, frameHeight));
+        _emptyFrames = count - made;
+    }
     CheckFramesMade();
 }
 
@@ -139,7 +171,7 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
     const std::string sideFile = (dotPos == std::string::npos ? path : path.substr(0, dotPos)) + ".xml";
     ObjectSmartPointer<Texture> base = TextureFactory::Create(textureXml);
     if (base == NULL) return;
-    const int pictureHeight = UsedRectangle(base).height;
+    const Rect picture = UsedRectangle(base);
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(sideFile));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) return;
@@ -147,6 +179,7 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
     const int count = root->GetIntAttribute("count");
     Assert(count > 0);
     int i = 0;
+    int outside = 0;
     for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
          frame = frame->GetNextElement("frame"), ++i) {
         const int x = frame->GetIntAttribute("x");
@@ -157,9 +190,19 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
         const int frameHeight = frame->GetIntAttribute("frameHeight");
         const int innerX = frame->GetIntAttribute("innerX");
         const int innerY = frame->GetIntAttribute("innerY");
-        ObjectSmartPointer<Texture> part(new PartialTexture(base, Rect(x, pictureHeight - y - height, width, height)));
+        const Rect rect(x, picture.height - y - height, width, height);
+        const bool isInside = IsInside(rect, picture);
+        outside += isInside ? 0 : 1;
+        const ObjectSmartPointer<Texture> part = isInside ? ObjectSmartPointer<Texture>(new PartialTexture(base, rect))
+                                                          : FrameBeside(base, picture, width, height);
         _textures.push_back(ObjectSmartPointer<Texture>(new TransparentExtensionTexture(
             part, Rect(innerX, frameHeight - innerY - height, width, height), Rect(0, 0, frameWidth, frameHeight))));
+    }
+    _emptyFrames = outside;
+    if (outside > 0) {
+        TellTooSmall(path, picture,
+                     std::to_string(outside) + " of the " + std::to_string(i) + " frames that " + sideFile +
+                         " places in it lie outside it; they are drawn empty");
     }
     Assert(i == count, "i-is-count");
     root->CheckVisited();

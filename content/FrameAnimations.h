@@ -17,6 +17,9 @@ public:
     int size() override;
 
     int GetTextureCount() const { return static_cast<int>(_textures.size()); }
+    // Frames that draw nothing: they lie outside their picture, or it could not be read (told once
+    // where the picture was cut or loaded). What keeps a player's goods may ask.
+    int GetEmptyFrameCount() const { return _emptyFrames; }
 
 protected:
     OwningAnimation() = default;
@@ -25,6 +28,7 @@ protected:
 
     std::vector<ObjectSmartPointer<Texture>> _textures;
     std::vector<UsingPointer<Texture>> _using;
+    int _emptyFrames = 0;
 };
 
 // Frame i from the "texture" child with "[frameId]" := start + i * step, zero-padded.

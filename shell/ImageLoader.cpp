@@ -132,6 +132,66 @@ bool ReadTgaHeader(std::FILE* f, TgaHeader& header) {
     return true;
 }
 
+// Bytes of the colour map the header declares; none unless its type says a map is there.
+std::size_t TgaColorMapBytes(const TgaHeader& header) {
+    if (header.colorMapType != 1) return 0;
+    return static_cast<std::size_t>(header.colorMapLength) * ((header.colorMapBits + 7) / 8);
+}
+
+std::string LacksColorMap(const std::string& name, const TgaHeader& header) {
+    return name + ": the header declares a colour map of " + std::to_string(header.colorMapLength) +
+           " entries that the file lacks";
+}
+
+// Where the picture's data ends: at the end of the file, or before the areas and the footer that
+// a file of the format's second version closes with. The stream's place is kept.
+long TgaDataEnd(std::FILE* stream) {
+    const long at = std::ftell(stream);
+    if (at < 0 || std::fseek(stream, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(stream);
+    static const char SIGNATURE[] = "TRUEVISION-XFILE.";  // with its zero byte, 18 bytes
+    unsigned char footer[26];
+    if (end >= 18 + 26 && std::fseek(stream, end - 26, SEEK_SET) == 0 &&
+        std::fread(footer, 1, sizeof(footer), stream) == sizeof(footer) &&
+        std::memcmp(footer + 8, SIGNATURE, sizeof(SIGNATURE)) == 0) {
+        end -= 26;
+        for (const unsigned char* offset : {footer, footer + 4}) {
+            const long area = static_cast<long>(Read16(offset) | (Read16(offset + 2) << 16));
+            if (area > 0 && area < end) end = area;
+        }
+    }
+    std::fseek(stream, at, SEEK_SET);
+    return end;
+}
+
+// Reads count pixels of pixelBytes each into raw, run-length packets or plain; false when the file
+// ends first. A packet that runs past the picture is cut at its end (isCut).
+bool ReadTgaPixels(std::FILE* stream, bool runLength, std::size_t pixelBytes, std::size_t count, unsigned char* raw,
+                   bool& isCut) {
+    isCut = false;
+    if (!runLength) return std::fread(raw, pixelBytes, count, stream) == count;
+    std::size_t filled = 0;
+    while (filled < count) {
+        const int head = std::fgetc(stream);
+        if (head == EOF) return false;
+        std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
+        if (run > count - filled) {
+            run = count - filled;
+            isCut = true;
+        }
+        unsigned char* out = raw + filled * pixelBytes;
+        if (head & 0x80) {
+            unsigned char pixel[4];
+            if (std::fread(pixel, 1, pixelBytes, stream) != pixelBytes) return false;
+            for (std::size_t i = 0; i < run; ++i) std::memcpy(out + i * pixelBytes, pixel, pixelBytes);
+        } else if (std::fread(out, pixelBytes, run, stream) != run) {
+            return false;
+        }
+        filled += run;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageLoader::ImageLoader(Image& image, const std::string& fileName) : _image(&image), _filename(fileName) {}
@@ -313,6 +373,7 @@ void ImageLoader::LoadTga(const std::string& name) {
         ReportError(name + " - file corrupted");
         return;
     }
+    const long mapAt = std::ftell(stream);
     const unsigned type = header.imageType;
     if (type == 1 || type == 9) {
         if (header.colorMapType != 1 || header.colorMapBits != 24) {
@@ -323,46 +384,59 @@ void ImageLoader::LoadTga(const std::string& name) {
         ReportTga("Unsupported image type.");
         return;
     }
-    if (header.bitsPerPixel != 24 && header.bitsPerPixel != 32) {
+    // The colour map is read past; a true-colour picture has no use for one.
+    const std::size_t mapBytes = TgaColorMapBytes(header);
+    unsigned char* raw = ImageBuffers::Scratch();
+    const bool isMapWhole = std::fread(raw, 1, mapBytes, stream) == mapBytes;
+    const bool isDepthKnown = header.bitsPerPixel == 24 || header.bitsPerPixel == 32;
+    // Only true-colour pictures carry pixels this loader can read.
+    const bool isTrueColour = type == 2 || type == 10;
+    if (!isMapWhole && !(isDepthKnown && isTrueColour)) {
+        ReportError(LacksColorMap(name, header));
+        return;
+    }
+    if (!isDepthKnown) {
         ReportTga("Unsupported image depth.");
         return;
     }
-    // Only true-colour pictures carry pixels this loader can read.
-    if (type != 2 && type != 10) {
+    if (!isTrueColour) {
         ReportTga("Unsupported image type.");
         return;
     }
 
     const std::size_t pixelBytes = header.bitsPerPixel / 8;
     const std::size_t count = static_cast<std::size_t>(width) * height;
-    unsigned char* raw = ImageBuffers::Scratch();
-    if (type == 2) {
-        if (std::fread(raw, pixelBytes, count, stream) != count) {
-            ReportError(name + " - file corrupted");
+    const bool isRunLength = type == 10;
+    bool isCut = false;
+    bool isRead = isMapWhole && ReadTgaPixels(stream, isRunLength, pixelBytes, count, raw, isCut);
+    if (mapBytes > 0) {
+        // Pixels read past the map that end short, cut or elsewhere than the picture's data: when
+        // pixels read from the map's place fill the picture exactly instead (into the picture
+        // buffer, which the pixels read first overwrite), the header declares a map the file lacks.
+        const long dataEnd = TgaDataEnd(stream);
+        const long readEnd = std::ftell(stream);
+        bool isCutThere = false;
+        if ((!isRead || isCut || readEnd != dataEnd) && std::fseek(stream, mapAt, SEEK_SET) == 0 &&
+            ReadTgaPixels(stream, isRunLength, pixelBytes, count, ImageBuffers::Picture(), isCutThere) &&
+            !isCutThere && std::ftell(stream) == dataEnd) {
+            ReportError(LacksColorMap(name, header));
             return;
         }
-    } else {
-        std::size_t filled = 0;
-        while (filled < count) {
-            const int head = std::fgetc(stream);
-            if (head == EOF) break;
-            const std::size_t run = static_cast<std::size_t>(head & 0x7F) + 1;
-            // A packet running past the picture is as broken as one cut short.
-            if (run > count - filled) break;
-            unsigned char* out = raw + filled * pixelBytes;
-            if (head & 0x80) {
-                unsigned char pixel[4];
-                if (std::fread(pixel, 1, pixelBytes, stream) != pixelBytes) break;
-                for (std::size_t i = 0; i < run; ++i) std::memcpy(out + i * pixelBytes, pixel, pixelBytes);
-            } else if (std::fread(out, pixelBytes, run, stream) != run) {
-                break;
-            }
-            filled += run;
-        }
-        if (filled < count) {
-            ReportError(name + " - file corrupted");
-            return;
-        }
+        isRead = isRead && readEnd <= dataEnd;
+    }
+    if (!isRead) {
+        ReportError(name + " - file corrupted");
+        return;
+    }
+    if (isCut && IsFirstReportOf("TGA packet past the picture: " + name)) {
+        HtmlLog::WriteLineColor(name + ": a run-length packet runs past the end of the picture; it is cut there",
+                                "DarkOrange");
+    }
+    if (mapBytes > 0 && IsFirstReportOf("TGA colour map passed over: " + name)) {
+        HtmlLog::WriteLineColor(name + ": the true-colour picture carries a colour map of " +
+                                    std::to_string(header.colorMapLength) +
+                                    " entries, which it does not use; it is passed over",
+                                "DarkOrange");
     }
     unsigned char* dst = ImageBuffers::Picture();
     const unsigned char* src = raw;

@@ -71,6 +71,12 @@ PartialTexture::~PartialTexture() { CheckUnused("_referenceCount == 0"); }
 
 Rect PartialTexture::GetRectangle() { return Rect(0, 0, _width, _height); }
 
+bool PartialTexture::IsShown() {
+    if (!UsingBase()) return false;
+    const Rect base = _base->GetRectangle();
+    return _x >= 0 && _y >= 0 && _width <= base.width - _x && _height <= base.height - _y;
+}
+
 void PartialTexture::MapUV(float& u, float& v) {
     const Rect base = _base->GetRectangle();
     u = (static_cast<float>(_x) + u * static_cast<float>(_width)) / static_cast<float>(base.width);
@@ -88,7 +94,7 @@ FRect PartialTexture::MapSource(const FRect& src) {
 
 void PartialTexture::DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float u1, float v1,
                                   float u2, float v2, float u3, float v3) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     MapUV(u1, v1);
     MapUV(u2, v2);
     MapUV(u3, v3);
@@ -97,22 +103,22 @@ void PartialTexture::DrawTriangle(float x1, float y1, float x2, float y2, float 
 
 void PartialTexture::DrawColoredQuad(const ColoredPoint& p1, const ColoredPoint& p2, const ColoredPoint& p3,
                                      const ColoredPoint& p4, const FRect& src) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     _base->DrawColoredQuad(p1, p2, p3, p4, MapSource(src));
 }
 
 void PartialTexture::DrawQuad(const FPoint& p1, const FPoint& p2, const FPoint& p3, const FPoint& p4, const FRect& src) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     _base->DrawQuad(p1, p2, p3, p4, MapSource(src));
 }
 
 void PartialTexture::Draw(const FRect& dst, const FRect& src) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     _base->Draw(dst, MapSource(src));
 }
 
 void PartialTexture::Draw(const Rect& dst, const FRect& src) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     _base->Draw(dst, MapSource(src));
 }
 
@@ -124,7 +130,7 @@ void PartialTexture::Draw(const FPoint& p) {
 void PartialTexture::Draw(const Point& p) { Draw(Rect(p.x, p.y, _width, _height), FRect(0.0f, 1.0f, 0.0f, 1.0f)); }
 
 void PartialTexture::DrawSilhouette(const Rect& dst, const FRect& src) {
-    if (!UsingBase()) return;
+    if (!IsShown()) return;
     _base->DrawSilhouette(dst, MapSource(src));
 }
 
@@ -133,13 +139,13 @@ void PartialTexture::DrawSilhouette(const Point& p) {
 }
 
 bool PartialTexture::IsPointOpaque(const Point& p) {
-    if (!UsingBase()) return false;
+    if (!IsShown()) return false;
     if (!Rect(0, 0, _width, _height).Contains(p.x, p.y)) return false;
     return _base->IsPointOpaque(Point(p.x + _x, p.y + _y));
 }
 
 bool PartialTexture::IsPointTransparent(const Point& p) {
-    if (!UsingBase()) return false;
+    if (!IsShown()) return false;
     if (!Rect(0, 0, _width, _height).Contains(p.x, p.y)) return false;
     return _base->IsPointTransparent(Point(p.x + _x, p.y + _y));
 }

@@ -51,6 +51,10 @@ public:
     FRect MapSource(const FRect& src);
 
 private:
+    // Loaded and inside the base's picture. A view that reaches past the picture draws nothing and
+    // holds no point: what lies beside a picture (in a page, other pictures) is never shown as its.
+    bool IsShown();
+
     int _x = 0;
     int _y = 0;
     int _width = 0;

@@ -110,15 +110,18 @@ public:
 
     bool Paged() const { return _slot.page != nullptr; }
     GlPage* Page() const { return _slot.page; }
-    // Texture coordinates of this picture in its page.
+    // Texture coordinates of this picture in its page, held to the picture (a draw from a page is
+    // clamped): beyond its border lie other pictures, which a draw of this one never shows.
     float PageU(float u) const {
-        return (static_cast<float>(_slot.x) + u * static_cast<float>(Width())) /
+        return (static_cast<float>(_slot.x) + ToPicture(u) * static_cast<float>(Width())) /
                static_cast<float>(_slot.page->packer.Width());
     }
     float PageV(float v) const {
-        return (static_cast<float>(_slot.y) + v * static_cast<float>(Height())) /
+        return (static_cast<float>(_slot.y) + ToPicture(v) * static_cast<float>(Height())) /
                static_cast<float>(_slot.page->packer.Height());
     }
+    // A coordinate held to 0..1; not a number is 0.
+    static float ToPicture(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
     // Puts the pixels into the page if they have never been there.
     void EnsureInPage() {
         if (!_inPage) UploadToPage(nullptr);

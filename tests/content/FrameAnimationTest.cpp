@@ -4,6 +4,8 @@
 #include "content/AnimationService.h"
 #include "content/FrameAnimations.h"
 #include "content/ResourceManager.h"
+#include "core/HtmlLog.h"
+#include "core/PlayerNotice.h"
 #include "shell/NativeTextureLoader.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/core/CheckReports.h"
@@ -14,6 +16,15 @@ using check_reports::Reported;
 using content_test::Parse;
 using content_test::WritePng;
 using testing_support::LogCapture;
+using testing_support::Replaced;
+
+// How often the text stands in the boxes the player is shown, which are taken.
+int ToldInBoxes(const std::string& text) {
+    int count = 0;
+    PlayerNotice::Box box;
+    while (PlayerNotice::TakeBox(&box)) count += testing_support::CountOf(box.text, text);
+    return count;
+}
 
 class FrameAnimationTest : public content_test::ContentTest {
 protected:
@@ -138,14 +149,17 @@ TEST_F(FrameAnimationTest, FaultsAreReported) {
     LogCapture capture;
     EXPECT_TRUE(CreateAnimation(Parse("<Unknown id='x'/>")) == NULL);
     EXPECT_TRUE(Reported(capture, "false"));
-    // More frames asked for than the picture has cells: sized to the frames made.
+    // More frames asked for than the picture has cells: told in words; the frames it lacks are
+    // drawn empty.
     ObjectSmartPointer<Animation> few = CreateAnimation(
         Parse("<OneTextureAnimation id='few' frameWidth='32' frameHeight='32' count='6'>"
               "<texture upload='refcount' storage='memory-keeping' path='sheet.png'/></OneTextureAnimation>"));
-    EXPECT_TRUE(capture.Failed("i-is-count"));
+    EXPECT_FALSE(capture.Failed("i-is-count"));
+    EXPECT_TRUE(capture.Contains("sheet.png: the picture (64 x 64 pixels) is too small for its frames: it holds 4 of "
+                                 "the 6 frames of 32 x 32 pixels cut from it; the others are drawn empty"));
     {
         UsingPointer<Animation> use{ObjectWeakPointer<Animation>(few)};
-        EXPECT_EQ(4, use->size());
+        EXPECT_EQ(6, use->size());
     }
     CreateAnimation(Parse("<TextureSetAnimation id='s' start='0' step='0' count='1'>"
                           "<texture upload='refcount' storage='memory-keeping' path='sheet.png' junk='1'/>"
@@ -153,6 +167,70 @@ TEST_F(FrameAnimationTest, FaultsAreReported) {
     EXPECT_TRUE(capture.Failed("step-not-0"));
     EXPECT_TRUE(capture.Failed("is-changed"));            // no [frameId] in the texture
     EXPECT_TRUE(capture.Contains("not-visited-marked.xml"));  // "junk" is not read by the factory
+}
+
+// A sheet too small for its frames (8 x 8 here) is told once in words naming its file, without a
+// failed check; each frame that lies outside it keeps its size and draws nothing, neither of it nor
+// of what lies beside it. A picture that cannot be read at all is told of by its load alone.
+TEST_F(FrameAnimationTest, ASheetTooSmallForItsFramesIsToldOnceAndItsFramesOutsideDrawNothing) {
+    PlayerNotice::Clear();
+    WritePng(dir + "small.png", 8, 8);
+    testing_support::WriteFile(
+        dir + "small.xml",
+        "<packed count='3'>"
+        "<frame x='0' y='0' width='8' height='8' frameWidth='10' frameHeight='10' innerX='1' innerY='1'/>"
+        "<frame x='4' y='0' width='8' height='8' frameWidth='10' frameHeight='10' innerX='1' innerY='1'/>"
+        "<frame x='0' y='4' width='4' height='8' frameWidth='10' frameHeight='12' innerX='1' innerY='1'/>"
+        "</packed>");
+    const std::string texture = "<texture upload='refcount' storage='memory-keeping' path='small.png'/>";
+    const std::string packedTold = "small.png: the picture (8 x 8 pixels) is too small for its frames: 2 of the 3 "
+                                   "frames that small.xml places in it lie outside it; they are drawn empty";
+    const std::string oneTold = "small.png: the picture (8 x 8 pixels) is too small for its frames: it holds 1 of the "
+                                "3 frames of 8 x 6 pixels cut from it; the others are drawn empty";
+    struct Case {
+        std::string element;
+        std::string told;
+        std::vector<int> drawn;  // whether each frame draws
+        std::vector<int> heights;
+    } cases[] = {
+        {"<PackedOneTextureAnimation>" + texture + "</PackedOneTextureAnimation>", packedTold, {1, 0, 0}, {10, 10, 12}},
+        {"<OneTextureAnimation frameWidth='8' frameHeight='6' count='3'>" + texture + "</OneTextureAnimation>", oneTold,
+         {1, 0, 0}, {6, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        ObjectSmartPointer<Animation> sheet = CreateAnimation(Parse(c.element));
+        ObjectSmartPointer<Animation> again = CreateAnimation(Parse(c.element));
+        EXPECT_EQ(1, testing_support::CountOf(capture.Text(), HtmlLog::Escape(c.told))) << capture.Text();
+        EXPECT_EQ(1, ToldInBoxes(c.told));
+        EXPECT_FALSE(capture.Contains("Assertion failed")) << capture.Text();
+        EXPECT_EQ(2, sheet.Cast<OwningAnimation>()->GetEmptyFrameCount());
+        UsingPointer<Animation> use{ObjectWeakPointer<Animation>(sheet)};
+        ASSERT_EQ(3, use->size());
+        for (int i = 0; i < 3; ++i) {
+            const UsingPointer<Texture> frame = use->GetFrame(i);
+            EXPECT_EQ(c.heights[i], frame->GetRectangle().height) << i;
+            recording->draws.clear();
+            frame->Draw(Point(0, 0));
+            frame->Draw(FPoint(0.0f, 0.0f));
+            EXPECT_EQ(static_cast<std::size_t>(2 * c.drawn[i]), recording->draws.size()) << c.element << " frame " << i;
+            EXPECT_EQ(c.drawn[i] == 1, frame->IsPointOpaque(Point(1, 1))) << i;
+        }
+        EXPECT_FALSE(capture.Contains("Assertion failed")) << capture.Text();
+    }
+    // Missing: only the load's own words.
+    testing_support::WriteFile(dir + "gone.xml", testing_support::ReadFile(dir + "small.xml"));
+    for (const std::string& element :
+         {"<PackedOneTextureAnimation>" + Replaced(texture, "small", "gone") + "</PackedOneTextureAnimation>",
+          "<OneTextureAnimation frameWidth='8' frameHeight='6' count='3'>" + Replaced(texture, "small", "gone") +
+              "</OneTextureAnimation>"}) {
+        LogCapture capture;
+        ObjectSmartPointer<Animation> gone = CreateAnimation(Parse(element));
+        EXPECT_TRUE(capture.Contains("Cannot open file gone.png")) << capture.Text();
+        EXPECT_FALSE(capture.Contains("too small")) << capture.Text();
+        EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetTextureCount());
+        EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetEmptyFrameCount());
+    }
 }
 
 TEST_F(FrameAnimationTest, PlayerModes) {

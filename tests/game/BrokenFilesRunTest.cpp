@@ -29,6 +29,16 @@ const std::string PLAY = Click(40, 400, 275);
 const std::string OPTIONS = Click(40, 400, 455);
 const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(150, 205, 422);
 const int MONEY = 777;
+// A goldfish swimming in Ann's tank, as her profile keeps it.
+const std::string GOLDFISH_TANK =
+    "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState><FishControl><position x=\"0\" y=\"0\"/>"
+    "<animations side=\"fish_goldfish_side\" front=\"fish_goldfish_front\" back=\"fish_goldfish_back\" "
+    "shadow=\"fish_shadow\"/><fishInfo templateId=\"Goldfish\" acceleration=\"120.0\" accTime=\"1.0\" "
+    "maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" minSpeed=\"45.0\" minAction=\"8\" hippocampus=\"false\" "
+    "study=\"false\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\"/><state isObject=\"false\" stateId=\"1\" "
+    "angle=\"0.0\" turnTime=\"0.0\" nFrame=\"1\"><position x=\"275.0\" y=\"291.0\" z=\"173\"/>"
+    "<currentDest x=\"166.0\" y=\"295.0\" z=\"173\"/><oldDest x=\"544.0\" y=\"225.0\" z=\"173\"/></state>"
+    "</FishControl></ZOrderControlState></Variable>";
 
 struct Case {
     const char* what;
@@ -98,6 +108,15 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
              g.Write("textures/menu_title.png", ReadFile(g.data + "textures/menu_title.png").substr(0, 300));
          },
          "", "textures\\menu_title.png: the picture cannot be read: file corrupted; it is left out"},
+        {"a fish's sheet too small for its frames",
+         [](const GameFolder& g) {
+             g.Write("textures/fish/fish_goldfish.png", ReadFile(g.data + "textures/scenery_eyes0.png"));
+             WriteFile(g.Profile() + "Storage.xml", Replaced(testing_support::NeonBuyerProfile(std::to_string(MONEY)),
+                                                             "</Player>", GOLDFISH_TANK + "</Player>"));
+         },
+         Click(40, 400, 335),
+         "textures\\fish\\fish_goldfish.png: the picture (10 x 10 pixels) is too small for its frames: 16 of the 16 "
+         "frames that textures\\fish\\fish_goldfish.xml places in it lie outside it; they are drawn empty"},
         {"a script that stops", [](const GameFolder& g) {
              g.Write("main.lua", Replaced(ReadFile(g.data + "main.lua"), "function MainCommand(text)\n",
                                           "function MainCommand(text)\n\tif text == \"options\" then error(\"no options\") end\n"));
@@ -178,6 +197,7 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
         EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
         EXPECT_GT(4096u, told.size()) << shown;
         EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
+        EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
         // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
         EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
         EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));

@@ -316,11 +316,34 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
     EXPECT_EQ((Bytes{0xC1, 0xC2, 0xC3, 0xC4}), Bytes(px.begin() + 257 * 4, px.begin() + 258 * 4));
     EXPECT_EQ((Bytes{0xD1, 0xD2, 0xD3, 0xD4, 0xD1, 0xD2, 0xD3, 0xD4}), Bytes(px.end() - 8, px.end()));
 
-    // Broken as a file that ends inside the packets: a repeat or a raw packet that runs past the
-    // picture (3 x 1, a packet of 6); a file cut short, run-length or not.
+    // A repeat or a raw packet that runs past the picture (3 x 1, a packet of 6) is cut at its end,
+    // told in the log once however often the picture loads.
+    const struct {
+        const char* name;
+        std::string bytes;
+        Bytes pixel;
+    } past[] = {
+        {"repeat-past.tga", image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4), {1, 2, 3, 255}},
+        {"raw-past.tga", image_test::TgaHeader(10, 3, 1, 24) + "\x05" + std::string(18, '\x01'), {1, 1, 1, 255}},
+    };
+    for (const auto& file : past) {
+        WriteFile(dir + file.name, file.bytes);
+        LogCapture capture;
+        for (int load = 0; load < 2; ++load) {
+            ImageLoader::Load(image, dir + file.name);
+            EXPECT_EQ(3, image.width) << file.name;
+            const Bytes px = PictureBytes(3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(file.pixel, Bytes(px.begin() + i * 4, px.begin() + i * 4 + 4)) << file.name;
+            }
+        }
+        EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+        const std::string told = ": a run-length packet runs past the end of the picture; it is cut there";
+        EXPECT_EQ(1, testing_support::CountOf(capture.Text(), dir + file.name + told)) << capture.Text();
+    }
+
+    // Broken: a file that ends inside the packets, run-length or not.
     const std::pair<const char*, std::string> broken[] = {
-        {"repeat-past.tga", image_test::TgaHeader(10, 3, 1, 24) + std::string("\x85\x01\x02\x03", 4)},
-        {"raw-past.tga", image_test::TgaHeader(10, 3, 1, 24) + "\x05" + std::string(18, '\x01')},
         {"short.tga", image_test::TgaHeader(10, 130, 2, 32) + std::string("\xFF\x10\x20\x30\x40\x05\x01", 7)},
         {"short2.tga", image_test::TgaHeader(2, 4, 4, 24) + std::string(47, '\x01')},
     };
@@ -328,6 +351,67 @@ TEST_F(ImageLoaderTest, TgaUncompressedAndRunLength) {
         WriteFile(dir + file.first, file.second);
         EXPECT_FALSE(LoadClean(dir + file.first, image)) << file.first;
         EXPECT_NE(std::string::npos, log.find(dir + file.first + " - file corrupted")) << file.first;
+    }
+}
+
+// A colour map is read past, never as pixels: a true-colour picture with one loads its own pixels,
+// the map told once in the log as passed over; a map the header declares and the file lacks is
+// told as such and the picture refused (its other form tried); a colour-mapped picture keeps its
+// own reports.
+TEST_F(ImageLoaderTest, TgaColourMapsAreReadPastNeverAsPixels) {
+    const std::string map(16 * 3, '\x55');  // 16 entries of 24 bits
+    const std::string pixels("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C", 12);  // 2 x 2, 24 bits
+    const std::string packets = "\x03" + pixels;                                             // one raw packet
+    const std::string footer = std::string("\x1E\0\0\0\0\0\0\0", 8) + std::string("TRUEVISION-XFILE.\0", 18);
+    const std::string passed =
+        ": the true-colour picture carries a colour map of 16 entries, which it does not use; it is passed over";
+    const auto lacks = [](int entries) {
+        return ": the header declares a colour map of " + std::to_string(entries) + " entries that the file lacks";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string told;  // after the file's name when it begins with ':'
+        bool loads;
+    } cases[] = {
+        {"raw-map.tga", image_test::TgaHeader(2, 2, 2, 24, 1, 24, 16) + map + pixels, passed, true},
+        {"rle-map.tga", image_test::TgaHeader(10, 2, 2, 24, 1, 24, 16) + map + packets, passed, true},
+        // The file ends inside the map, or the pixels end early past a map of 2 entries.
+        {"raw-lacking.tga", image_test::TgaHeader(2, 2, 2, 24, 1, 24, 16) + pixels, lacks(16), false},
+        {"rle-lacking.tga", image_test::TgaHeader(10, 2, 2, 24, 1, 24, 16) + packets, lacks(16), false},
+        {"raw-lacking-2.tga", image_test::TgaHeader(2, 2, 2, 24, 1, 24, 2) + pixels, lacks(2), false},
+        {"rle-lacking-2.tga", image_test::TgaHeader(10, 2, 2, 24, 1, 24, 2) + packets, lacks(2), false},
+        // Packets read past a map of 1 byte would fill the picture too, with a packet cut at its end.
+        {"rle-lacking-misread.tga",
+         image_test::TgaHeader(10, 4, 1, 24, 1, 8, 1) + std::string("\x00\x85\x10\x20\x82\x30\x40\x50", 8), lacks(1),
+         false},
+        // The second version's extension area (at 30) and footer after the pixels.
+        {"raw-lacking-footer.tga",
+         image_test::TgaHeader(2, 2, 2, 24, 1, 24, 2) + pixels + std::string(10, 'x') + footer, lacks(2), false},
+        {"mapped-lacking.tga", image_test::TgaHeader(1, 2, 2, 8, 1, 24, 16) + std::string(4, '\x01'), lacks(16), false},
+        {"mapped.tga", image_test::TgaHeader(1, 2, 2, 8, 1, 24, 16) + map + std::string(4, '\x01'),
+         "TGA: Unsupported image depth.", false},
+        {"cut-short.tga", image_test::TgaHeader(2, 2, 2, 24, 1, 24, 16) + map + pixels.substr(0, 9),
+         " - file corrupted", false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir + c.name, c.bytes);
+        Image image;
+        LogCapture capture;
+        ImageLoader::Load(image, dir + c.name);
+        ImageLoader::Load(image, dir + c.name);
+        const std::string told = c.told[0] == ':' || c.told[0] == ' ' ? dir + c.name + c.told : c.told;
+        EXPECT_TRUE(capture.Contains(told)) << c.name << "\n" << capture.Text();
+        if (c.loads) {
+            EXPECT_EQ(0, capture.ErrorCount()) << c.name << "\n" << capture.Text();
+            EXPECT_EQ(1, testing_support::CountOf(capture.Text(), told)) << c.name;
+            EXPECT_EQ((Bytes{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}), PictureBytes(4)) << c.name;
+        } else {
+            EXPECT_LT(0, capture.ErrorCount()) << c.name;
+            if (c.told[0] == ':') {
+                EXPECT_FALSE(capture.Contains("file corrupted")) << c.name << "\n" << capture.Text();
+            }
+        }
     }
 }
 

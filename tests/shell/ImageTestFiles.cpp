@@ -82,10 +82,13 @@ void WriteJpeg(const std::string& path, const Picture& picture, int channels) {
     std::fclose(f);
 }
 
-std::string TgaHeader(int type, int width, int height, int bits, int colorMapType, int colorMapBits) {
+std::string TgaHeader(int type, int width, int height, int bits, int colorMapType, int colorMapBits,
+                      int colorMapLength) {
     std::string h(18, '\0');
     h[1] = static_cast<char>(colorMapType);
     h[2] = static_cast<char>(type);
+    h[5] = static_cast<char>(colorMapLength & 0xFF);
+    h[6] = static_cast<char>((colorMapLength >> 8) & 0xFF);
     h[7] = static_cast<char>(colorMapBits);
     h[12] = static_cast<char>(width & 0xFF);
     h[13] = static_cast<char>((width >> 8) & 0xFF);

@@ -22,7 +22,8 @@ void WritePngOfSize(const std::string& path, int width, int height);
 // Three channels (colour) or one (alpha as grey), quality 100.
 void WriteJpeg(const std::string& path, const Picture& picture, int channels);
 // Header of an uncompressed or run-length true-colour TGA followed by the given body.
-std::string TgaHeader(int type, int width, int height, int bits, int colorMapType = 0, int colorMapBits = 0);
+std::string TgaHeader(int type, int width, int height, int bits, int colorMapType = 0, int colorMapBits = 0,
+                      int colorMapLength = 0);
 
 // The first n pixels of the picture buffer as bytes.
 std::vector<std::uint8_t> PictureBytes(int pixels);

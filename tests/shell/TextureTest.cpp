@@ -356,6 +356,37 @@ TEST_F(TextureTest, PartialAndExtensionTexturesMapOntoTheirBase) {
     TextureRegistry::Clear();
 }
 
+// A view that reaches past its base's picture (across an edge, or wholly beside it) draws nothing
+// in any way and holds no point, without a failed check; one that fills the picture draws.
+TEST_F(TextureTest, AViewReachingPastItsPictureDrawsAndHoldsNothing) {
+    image_test::WritePng(dir + "base.png", Picture(128, 64, 0xFFFFFFFF));
+    ObjectSmartPointer<Texture> base =
+        TextureFactory::Create(Element({{"upload", "refcount"}, {"storage", "memory-keeping"}, {"path", dir + "base.png"}}));
+    const struct {
+        Rect rect;
+        bool drawn;
+    } cases[] = {{Rect(0, 0, 128, 64), true},    {Rect(100, 40, 29, 10), false}, {Rect(100, 40, 20, 25), false},
+                 {Rect(128, 64, 10, 10), false}, {Rect(0, 0, 129, 64), false}};
+    for (const auto& c : cases) {
+        ObjectSmartPointer<Texture> view(new PartialTexture(base, c.rect));
+        UsingPointer<Texture> use{ObjectWeakPointer<Texture>(view)};
+        LogCapture capture;
+        recording->draws.clear();
+        view->Draw(Point(0, 0));
+        view->Draw(FPoint(0.0f, 0.0f));
+        view->Draw(Rect(0, 0, 5, 5), FRect(0, 1, 0, 1));
+        view->Draw(FRect(0, 5, 0, 5), FRect(0, 1, 0, 1));
+        view->DrawQuad(FPoint(0, 0), FPoint(5, 0), FPoint(0, 5), FPoint(5, 5), FRect(0, 1, 0, 1));
+        view->DrawColoredQuad(ColoredPoint(), ColoredPoint(), ColoredPoint(), ColoredPoint(), FRect(0, 1, 0, 1));
+        view->DrawTriangle(0, 0, 5, 0, 0, 5, 0, 0, 1, 0, 0, 1);
+        view->DrawSilhouette(Point(0, 0));
+        EXPECT_EQ(c.drawn ? 8u : 0u, recording->draws.size()) << c.rect.x << ", " << c.rect.y;
+        EXPECT_EQ(c.drawn, view->IsPointOpaque(Point(0, 0))) << c.rect.x << ", " << c.rect.y;
+        EXPECT_FALSE(view->IsPointTransparent(Point(0, 0))) << c.rect.x << ", " << c.rect.y;
+        EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+    }
+}
+
 TEST_F(TextureTest, GroupSequencesKeepUseCountsBalanced) {
     auto make = [&](const std::string& groups) {
         return TextureFactory::Create(

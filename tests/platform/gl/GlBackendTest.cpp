@@ -634,6 +634,39 @@ TEST_F(GlBackend, PicturesOfOnePageAndFogColoursShareOneDrawAndKeepTheirPixels) 
     green->Release();
 }
 
+// Texture coordinates beyond a picture in a page take the picture's own edges, whatever lies beside
+// it in the page: a quad that shows a red picture four times over, between green ones, is red.
+TEST_F(GlBackend, APictureInAPageNeverShowsItsNeighbours) {
+    IDirect3DTexture8* before = Solid(0xFF00FF00);
+    IDirect3DTexture8* red = Solid(0xFFFF0000);
+    IDirect3DTexture8* after = Solid(0xFF00FF00);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    ClampAddresses();
+    for (const DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
+        device->SetTexture(0, before);
+        Quad(0, 0, 4, 4, 0xFFFFFFFF);
+        device->SetTexture(0, red);
+        const V wide[4] = {{8, 0, 0, 0xFFFFFFFF, -1.5f, -1.5f}, {24, 0, 0, 0xFFFFFFFF, 2.5f, -1.5f},
+                           {8, 16, 0, 0xFFFFFFFF, -1.5f, 2.5f}, {24, 16, 0, 0xFFFFFFFF, 2.5f, 2.5f}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wide, sizeof(V)), D3D_OK);
+        device->SetTexture(0, after);
+        Quad(28, 0, 32, 4, 0xFFFFFFFF);
+        device->EndScene();
+        pixels.clear();
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 8; x < 24; ++x) EXPECT_EQ(At(x, y), 0xFFFF0000u) << x << ", " << y << " filter " << filter;
+        }
+        EXPECT_EQ(At(2, 2), 0xFF00FF00u);
+        device->BeginScene();
+    }
+    device->SetTexture(0, nullptr);
+    before->Release();
+    red->Release();
+    after->Release();
+}
+
 // Draws without a texture whose stage turns white into their colour join the draw of the pictures
 // around them (they sample a white picture in the same page); pictures announced before they come
 // find their room in that page too.
