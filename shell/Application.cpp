@@ -307,6 +307,8 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
 
     Values::SPLASHES.Set(false);
     ScriptMap::RunScript("start0.lua", &_startFailure);
+    // A window the desktop has not shown yet is asked for between the long steps of the start too.
+    if (_mainWindow != NULL) _mainWindow->FollowDesktop();
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
     Sound::soundSystem.Init(_mainWindow == NULL ? nullptr : _mainWindow->GetHandle());
@@ -327,7 +329,10 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         // longer (their nearest kinds, which batches on texel centres take, come in the steps of
         // the preparation from the menu on). (A splash picture's kind is made in the splash's first
         // frame, the window's first picture.)
-        for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) Render::device.PrepareDrawing(0.0);
+        for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) {
+            Render::device.PrepareDrawing(0.0);
+            if (_mainWindow != NULL) _mainWindow->FollowDesktop();
+        }
         // Those compiles leave about a megabyte and a half free in the heap, which the splash
         // and the loading do not take up again: kept until the loading's end, it raised the
         // start's peak by as much.
