@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 
+#include <signal.h>
 #include <time.h>
 
 #include <chrono>
@@ -551,8 +552,18 @@ void Application::InterruptLoading(const std::string& line) {
     throw ScriptError("Interruption of loading");
 }
 
+void Application::StopLoading(int signal) {
+    const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : std::to_string(signal);
+    HtmlLog::WriteLine("Loading stopped: the game was asked to end (" + name + ")");
+    _isRunning = false;
+    _isLoadingStopped = true;
+    throw ScriptStop();
+}
+
 void Application::UpdateLoadScreen() {
     if (!_loading) return;
+    // A script that caught the stop in a call of its own ends at its next step.
+    if (_isLoadingStopped) throw ScriptStop();
     Assert(_updateLoadScreenCalls >= 0);
     ++_updateLoadScreenCalls;
     Assert(_updateLoadScreenCalls > 0);
@@ -573,6 +584,7 @@ void Application::UpdateLoadScreen() {
         _ports->EndFrame();
         return;
     }
+    if (message.type == WindowMessage::QUIT && message.code != 0) StopLoading(message.code);
     if (message.type == WindowMessage::QUIT || message.type == WindowMessage::CLOSE) {
         InterruptLoading("Ignore next line error - Interruption of loading WM_CLOSE or WM_QUIT message");
     }

@@ -601,6 +601,7 @@ void Window::TranslateEvents(bool wait) {
         _isStopQueued = true;
         WindowMessage quit;
         quit.type = WindowMessage::QUIT;
+        quit.code = StopRequest::RequestedSignal();
         _queue.push_back(quit);
         return;
     }
