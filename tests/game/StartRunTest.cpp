@@ -3,9 +3,9 @@
 // the first start asks for a name (the seeded stand-in's own too), and the main menu's Credits
 // button opens the credits, which a click anywhere leaves again. Each run's last frame is compared
 // with a reference picture and every log is free of errors; a button whose command its script
-// function has no branch for is told once, naming the function. The driver's programs for all the
-// game draws are made while the menu shows, none later, and a second start finds them all in the
-// shader cache.
+// function has no branch for is told once, naming the function; a stop request while the game loads
+// ends it without an error. The driver's programs for all the game draws are made while the menu
+// shows, none later, and a second start finds them all in the shader cache.
 #include <gtest/gtest.h>
 #include <signal.h>
 
