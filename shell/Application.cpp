@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 
+#include <signal.h>
 #include <time.h>
 
 #include <chrono>
@@ -309,6 +310,8 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
 
     Values::SPLASHES.Set(false);
     ScriptMap::RunScript("start0.lua", &_startFailure);
+    // A window the desktop has not shown yet is asked for between the long steps of the start too.
+    if (_mainWindow != NULL) _mainWindow->FollowDesktop();
 
     _cursor = ObjectSmartPointer<Cursor>(new Cursor());
     Sound::soundSystem.Init(_mainWindow == NULL ? nullptr : _mainWindow->GetHandle());
@@ -329,7 +332,10 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         // longer (their nearest kinds, which batches on texel centres take, come in the steps of
         // the preparation from the menu on). (A splash picture's kind is made in the splash's first
         // frame, the window's first picture.)
-        Render::device.PrepareDrawing(IDirect3DDevice8::FIRST_SCREEN_KINDS);
+        for (int step = 0; step < IDirect3DDevice8::FIRST_SCREEN_KINDS; ++step) {
+            Render::device.PrepareDrawing(1);
+            if (_mainWindow != NULL) _mainWindow->FollowDesktop();
+        }
         // Those compiles leave about a megabyte and a half free in the heap, which the splash
         // and the loading do not take up again: kept until the loading's end, it raised the
         // start's peak by as much.
@@ -548,8 +554,18 @@ void Application::InterruptLoading(const std::string& line) {
     throw ScriptError("Interruption of loading");
 }
 
+void Application::StopLoading(int signal) {
+    const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : std::to_string(signal);
+    HtmlLog::WriteLine("Loading stopped: the game was asked to end (" + name + ")");
+    _isRunning = false;
+    _isLoadingStopped = true;
+    throw ScriptStop();
+}
+
 void Application::UpdateLoadScreen() {
     if (!_loading) return;
+    // A script that caught the stop in a call of its own ends at its next step.
+    if (_isLoadingStopped) throw ScriptStop();
     Assert(_updateLoadScreenCalls >= 0);
     ++_updateLoadScreenCalls;
     Assert(_updateLoadScreenCalls > 0);
@@ -570,6 +586,7 @@ void Application::UpdateLoadScreen() {
         _ports->EndFrame();
         return;
     }
+    if (message.type == WindowMessage::QUIT && message.code != 0) StopLoading(message.code);
     if (message.type == WindowMessage::QUIT || message.type == WindowMessage::CLOSE) {
         InterruptLoading("Ignore next line error - Interruption of loading WM_CLOSE or WM_QUIT message");
     }

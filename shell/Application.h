@@ -161,6 +161,9 @@ private:
     void KeepToClock();
     double PaceClock();
     void InterruptLoading(const std::string& line);
+    // A stop request (SIGTERM, SIGINT) while "start.lua" loads: the log says so, not as an error,
+    // and the script ends there (ScriptStop) without one.
+    void StopLoading(int signal);
 
     ObjectSmartPointer<Variable<bool>> _useSingleCore;
     Timer _timer;
@@ -184,6 +187,7 @@ private:
     ScreenMessages _messages;
     bool _isQuitBox = false;
     bool _drawingPreparationAllowed = false;
+    bool _isLoadingStopped = false;
 };
 
 // "CloseApplication": ends the main loop after the current tick.

@@ -11,6 +11,9 @@ namespace LuaSupport {
 
 namespace {
 
+// The error object of a stop (PushStop).
+char stopMark = 0;
+
 constexpr std::uintptr_t ALIGNMENT = 16;
 
 // Distance of every block from a block that malloc would return, chosen so that the payload of a
@@ -246,11 +249,20 @@ bool CallGlobal(lua_State* L, const std::string& name, const CallArgument& argum
     lua_pushcfunction(L, &CallGlobalBody);
     lua_pushlightuserdata(L, &call);
     if (ProtectedCall(L, 1, results) != LUA_OK) {
-        *error = PopErrorText(L);
+        if (IsStop(L, -1)) {
+            lua_pop(L, 1);
+            error->clear();
+        } else {
+            *error = PopErrorText(L);
+        }
         return false;
     }
     return true;
 }
+
+void PushStop(lua_State* L) { lua_pushlightuserdata(L, &stopMark); }
+
+bool IsStop(lua_State* L, int index) { return lua_touserdata(L, index) == &stopMark; }
 
 std::string PopErrorText(lua_State* L) {
     std::string text;

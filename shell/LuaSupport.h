@@ -57,12 +57,18 @@ CallArgument StringArgument(const std::string& text);
 CallArgument NumberArgument(float value);
 
 // Looks the global up and calls it, all in protected mode. True with the results on the stack;
-// false with the error text in *error and the stack as before.
+// false with the error text in *error (empty when a stop ended it, see PushStop) and the stack as
+// before.
 bool CallGlobal(lua_State* L, const std::string& name, const CallArgument& argument, int results,
                 std::string* error);
 
 // The error object on top of the stack as text, removed.
 std::string PopErrorText(lua_State* L);
+
+// The error object of a call ended because the game ends, not by a fault: no text, so that nothing
+// reports it; IsStop tells it at the stack index.
+void PushStop(lua_State* L);
+bool IsStop(lua_State* L, int index);
 
 // A script number as single precision; values beyond the float range are cut to its ends.
 float ToFloat(double value);

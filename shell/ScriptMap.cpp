@@ -17,7 +17,13 @@ lua_State* ScriptMap::state = nullptr;
 
 namespace {
 
-void PushScriptError(lua_State* L, const ScriptError& error) { lua_pushstring(L, error.what()); }
+void PushScriptError(lua_State* L, const ScriptError& error) {
+    if (dynamic_cast<const ScriptStop*>(&error) != nullptr) {
+        LuaSupport::PushStop(L);
+        return;
+    }
+    lua_pushstring(L, error.what());
+}
 
 // A failed check that throws inside a script function (under a caller's guard, or a refused
 // pointer access) ends the script with the check's text.
@@ -64,6 +70,10 @@ bool ScriptMap::RunScript(const std::string& fileName, std::string* failure) {
     }
     // A caller that asks for the failure tells the player itself.
     const auto report = [&] {
+        if (LuaSupport::IsStop(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
         const std::string text = LuaSupport::PopErrorText(L);
         if (failure == nullptr) {
             ReportScriptError(text);
@@ -92,7 +102,7 @@ bool CallAndReport(const std::string& name, const LuaSupport::CallArgument& argu
     }
     std::string error;
     if (!LuaSupport::CallGlobal(ScriptMap::state, name, argument, results, &error)) {
-        ReportScriptError(error);
+        if (!error.empty()) ReportScriptError(error);
         return false;
     }
     return true;

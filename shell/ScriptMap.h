@@ -14,6 +14,13 @@ public:
     explicit ScriptError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// Thrown by a script function to end the running script because the game ends (a stop request):
+// the script ends there as on a script error, but nothing reports one.
+class ScriptStop : public ScriptError {
+public:
+    ScriptStop() : ScriptError("the game ends") {}
+};
+
 class ScriptMap {
 public:
     // Created by Open, never closed.
@@ -23,6 +30,7 @@ public:
     // Runs a script file; false (reported) when it cannot be read or compiled. An error while it
     // runs is reported too, but the script counts as run. failure, when given, receives the
     // interpreter's message of either ("menu.lua:3: unexpected symbol near ..."), else stays as it is.
+    // A script ended by ScriptStop has run, without an error.
     static bool RunScript(const std::string& fileName, std::string* failure = nullptr);
     static void CallFunction(const std::string& name);
     static void CallFunctionWithString(const std::string& name, const std::string& text);

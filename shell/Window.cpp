@@ -39,27 +39,9 @@ void SendScreensaverEnd() { SendMessage("post:lua:GameFunc", "Screen saver done"
 // How often a showing the desktop has not answered is asked for again: a window manager that was
 // starting may have dropped the request.
 constexpr Uint32 ASK_AGAIN_MS = 500;
-
-// Waits until the desktop has answered a request (answered() tells), a moment has passed or the
-// program is asked to end: a window manager answers within milliseconds; without one, or to a
-// request it refuses, the program goes on after a few seconds.
-void AwaitDesktop(const std::function<bool()>& answered) {
-    constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
-    const Uint32 until = SDL_GetTicks() + DESKTOP_ANSWER_MS;
-    while (!SDL_TICKS_PASSED(SDL_GetTicks(), until) && StopRequest::RequestedSignal() == 0) {
-        SDL_PumpEvents();
-        if (answered()) return;
-        SDL_Delay(10);
-    }
-}
-
-// Asks the window manager to put the window to full screen or to take it out of it, and waits for
-// its answer; false where there is no window manager to ask.
-bool AskWindowManager(bool fullScreen) {
-    if (!Desktop::AskFullScreen(fullScreen)) return false;
-    AwaitDesktop([fullScreen] { return Desktop::HoldsFullScreen() == fullScreen; });
-    return true;
-}
+// How long a request to the desktop holds the game at most, all its waits together: a window
+// manager answers within milliseconds; without one, or to a request it refuses, the game goes on.
+constexpr Uint32 DESKTOP_ANSWER_MS = 3000;
 
 }  // namespace
 
@@ -125,6 +107,7 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
     SetIcon();
     AllowResizing();
     const bool maximized = PermanentStorage::IsLoaded() && Values::IS_WINDOW_MAXIMIZED.Peek();
+    const Uint32 until = AnswerDeadline();
     Rect client;
     try {
         if (fullScreen) {
@@ -136,7 +119,7 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
             if (maximized) SDL_MaximizeWindow(_window);
             if (!Desktop::AskFullScreen(true)) CoverScreen();
         }
-        Show();
+        Show(until);
         if (!fullScreen) {
             CenterWindow();
             if (maximized) SDL_MaximizeWindow(_window);
@@ -146,6 +129,7 @@ Window::Window(int showCommand, bool fullScreen) : _isFullscreen(fullScreen) {
         const Rect buffer = BackBufferSize(client.width, client.height);
         Render::device.SetWindowPixels(client.width, client.height);
         Render::device.CreateDevice(_window, fullScreen, buffer.width, buffer.height);
+        FollowDesktop();
     } catch (...) {
         render_layer::DriverLeakScope driver;
         Desktop::ForgetWindow();
@@ -177,22 +161,34 @@ Window::~Window() {
 
 bool Window::IsShown() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_SHOWN) != 0; }
 
-void Window::Show() {
+std::uint32_t Window::AnswerDeadline() { return SDL_GetTicks() + DESKTOP_ANSWER_MS; }
+
+void Window::AwaitDesktop(std::uint32_t until, const std::function<bool()>& answered) {
+    while (StopRequest::RequestedSignal() == 0) {
+        SDL_PumpEvents();
+        FollowShowing();
+        if (answered() || SDL_TICKS_PASSED(SDL_GetTicks(), until)) return;
+        SDL_Delay(10);
+    }
+}
+
+bool Window::AskWindowManager(bool fullScreen, std::uint32_t until) {
+    if (!Desktop::AskFullScreen(fullScreen)) return false;
+    AwaitDesktop(until, [fullScreen] { return Desktop::HoldsFullScreen() == fullScreen; });
+    return true;
+}
+
+void Window::Show(std::uint32_t until) {
     if (IsShown()) return;
     if (!Desktop::MapWindow()) {
         SDL_ShowWindow(_window);
         return;
     }
-    Uint32 asked = SDL_GetTicks();
-    AwaitDesktop([&] {
-        if (IsShown()) return true;
-        if (!SDL_TICKS_PASSED(SDL_GetTicks(), asked + ASK_AGAIN_MS)) return false;
-        asked = SDL_GetTicks();
-        return !Desktop::MapWindow();
-    });
-    if (IsShown() || _isShowAsked) return;
     _isShowAsked = true;
-    _showAskedAt = asked;
+    _showAskedAt = SDL_GetTicks();
+    AwaitDesktop(until, [this] { return !_isShowAsked; });
+    if (!_isShowAsked || _isNotShownSaid) return;
+    _isNotShownSaid = true;
     HtmlLog::WriteLine("The window is not shown yet: the desktop has not answered; asked again until it is");
 }
 
@@ -200,7 +196,8 @@ void Window::FollowShowing() {
     if (!_isShowAsked) return;
     if (IsShown()) {
         _isShowAsked = false;
-        HtmlLog::WriteLine("The window is shown");
+        if (_isNotShownSaid) HtmlLog::WriteLine("The window is shown");
+        _isNotShownSaid = false;
         return;
     }
     if (!SDL_TICKS_PASSED(SDL_GetTicks(), _showAskedAt + ASK_AGAIN_MS)) return;
@@ -208,12 +205,18 @@ void Window::FollowShowing() {
     if (!Desktop::MapWindow()) _isShowAsked = false;
 }
 
-void Window::Restore() {
+void Window::FollowDesktop() {
+    if (_window == nullptr || !_isShowAsked) return;
+    SDL_PumpEvents();
+    FollowShowing();
+}
+
+void Window::Restore(std::uint32_t until) {
     if (Desktop::IsWindowLost()) return;
     // SDL's own restore shows the window as well, waiting for ever for a window manager that drops
     // the request: only where there is no X window.
     if (!Desktop::AskOutOfMaximized()) SDL_RestoreWindow(_window);
-    Show();
+    Show(until);
     SDL_RaiseWindow(_window);
 }
 
@@ -364,7 +367,8 @@ void Window::SwitchToWindowed() {
 }
 
 void Window::SetFullScreen(bool fullScreen) {
-    if (AskWindowManager(fullScreen)) {
+    const Uint32 until = AnswerDeadline();
+    if (AskWindowManager(fullScreen, until)) {
         // As though the window manager's key had been pressed: the window manager keeps and gives
         // back the window's place, size and maximised state, whoever asked.
         if (Desktop::HoldsFullScreen() == fullScreen) FollowFullScreen(fullScreen);
@@ -374,7 +378,7 @@ void Window::SetFullScreen(bool fullScreen) {
         CoverScreen();
         SDL_RaiseWindow(_window);
     } else {
-        UncoverScreen();
+        UncoverScreen(until);
     }
     FollowFullScreen(fullScreen);
 }
@@ -393,13 +397,13 @@ void Window::CoverScreen() {
     Assert(SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
 }
 
-void Window::UncoverScreen() {
+void Window::UncoverScreen(std::uint32_t until) {
     {
         render_layer::DriverLeakScope driver;
         SDL_SetWindowFullscreen(_window, 0);
     }
     AllowResizing();
-    Show();
+    Show(until);
     SDL_RaiseWindow(_window);
     SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
     SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
@@ -457,6 +461,9 @@ int Window::HandleMessage(const WindowMessage& message) {
         case WindowMessage::ASK_MAXIMIZE:
         case WindowMessage::ASK_RESTORE: {
             if (_window == nullptr) return 0;
+            // The showing of a window taken out of maximised and the desktop's new place share one
+            // wait.
+            const Uint32 until = AnswerDeadline();
             const auto place = [this] {
                 SDL_Rect rect{0, 0, 0, 0};
                 SDL_GetWindowPosition(_window, &rect.x, &rect.y);
@@ -466,16 +473,16 @@ int Window::HandleMessage(const WindowMessage& message) {
             if (message.type == WindowMessage::ASK_SIZE) SDL_SetWindowSize(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_PLACE) SDL_SetWindowPosition(_window, message.x, message.y);
             if (message.type == WindowMessage::ASK_MAXIMIZE) SDL_MaximizeWindow(_window);
-            if (message.type == WindowMessage::ASK_RESTORE) Restore();
+            if (message.type == WindowMessage::ASK_RESTORE) Restore(until);
             const SDL_Rect old = place();
-            AwaitDesktop([&] {
+            AwaitDesktop(until, [&] {
                 const SDL_Rect now = place();
                 return now.x != old.x || now.y != old.y || now.w != old.w || now.h != old.h;
             });
             return 0;
         }
         case WindowMessage::ASK_FULLSCREEN:
-            AskWindowManager(!Desktop::HoldsFullScreen());
+            AskWindowManager(!Desktop::HoldsFullScreen(), AnswerDeadline());
             return 0;
         default:
             return HandleWindowMessage(message);
@@ -594,11 +601,12 @@ void Window::TranslateEvents(bool wait) {
         _isStopQueued = true;
         WindowMessage quit;
         quit.type = WindowMessage::QUIT;
+        quit.code = StopRequest::RequestedSignal();
         _queue.push_back(quit);
         return;
     }
     if (SingleInstanceLock::TakeRaiseRequest() && _window) {
-        Show();
+        Show(AnswerDeadline());
         SDL_RaiseWindow(_window);
     }
     if (_window) FollowShowing();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "core/Object.h"
@@ -36,6 +37,9 @@ public:
 
     // The window procedure.
     int HandleMessage(const WindowMessage& message);
+    // Between the long steps of the start: the desktop's events taken in, and a showing not answered
+    // yet followed as the event loop follows it.
+    void FollowDesktop();
 
     // The message queue: takes one message without waiting; false when there is none.
     bool PeekMessage(WindowMessage& message);
@@ -62,16 +66,25 @@ private:
     void ResetDevice(int mode, const Rect& client);
     void TranslateEvents(bool wait);
     void Translate(const void* event);
-    // The window shown (a minimised one too), waiting for the desktop a moment at most: SDL's own
-    // show waits for ever for a window manager that dropped the request. Not shown by then, the
-    // game goes on and the log says so.
-    void Show();
+    // When a request to the desktop (show, restore, raise, full screen) begun now stops holding the
+    // game: every wait of the request ends by then.
+    static std::uint32_t AnswerDeadline();
+    // Waits until answered() holds, the request's deadline has passed or the program is asked to
+    // end; each step takes in the desktop's events and follows the showing (FollowShowing).
+    void AwaitDesktop(std::uint32_t until, const std::function<bool()>& answered);
+    // Asks the window manager to put the window to full screen or to take it out of it, and waits
+    // for its answer; false where there is no window manager to ask.
+    bool AskWindowManager(bool fullScreen, std::uint32_t until);
+    // The window shown (a minimised one too): asked for, then waited for until the deadline (SDL's
+    // own show waits for ever for a window manager that dropped the request). Not shown by then,
+    // the game goes on, the log says so once, and FollowShowing goes on asking.
+    void Show(std::uint32_t until);
     bool IsShown() const;
-    // Each time the event loop looks: a showing not answered within Show's wait is asked for again
-    // now and then, without waiting, until the window is shown.
+    // The one step of a showing asked for: done once the window is shown, else asked again every
+    // half second; run by every wait for the desktop and each time the event loop looks.
     void FollowShowing();
     // Out of maximised or minimised, and shown as Show shows it.
-    void Restore();
+    void Restore(std::uint32_t until);
     // The window moved to the middle of the work area, its frame included.
     void CenterWindow();
     void SetIcon();
@@ -89,7 +102,7 @@ private:
     // Without a window manager: the window's place kept, then the window over the whole screen;
     // and back to the place kept.
     void CoverScreen();
-    void UncoverScreen();
+    void UncoverScreen(std::uint32_t until);
     // The window is full screen or out of it, whoever made it so: the device follows.
     void FollowFullScreen(bool fullScreen);
 
@@ -112,9 +125,11 @@ private:
     bool _mouseInside = false;
     std::deque<WindowMessage> _queue;
     bool _isStopQueued = false;
-    // A showing not answered within the wait, and when it was last asked for (SDL's ticks).
+    // A showing asked for and not answered yet, when it was last asked for (SDL's ticks), and
+    // whether the log has said that the window is not shown yet.
     bool _isShowAsked = false;
     std::uint32_t _showAskedAt = 0;
+    bool _isNotShownSaid = false;
 };
 
 // What the window procedure does with every message but the settings change (which re-reads the

@@ -8,7 +8,7 @@ struct WindowMessage {
         ACTIVATE,       // code: WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE; minimized
         PAINT,
         CLOSE,
-        QUIT,
+        QUIT,           // code: the signal of a stop request (SIGTERM, SIGINT); 0 from the desktop
         SETTINGCHANGE,
         KEYDOWN,        // code: virtual key
         KEYUP,

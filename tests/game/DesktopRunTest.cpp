@@ -316,6 +316,7 @@ public:
         if (x == nullptr) return false;
         XSelectInput(x, DefaultRootWindow(x), on ? SubstructureRedirectMask : NoEventMask);
         XSync(x, False);
+        _redirected = on;
         return true;
     }
     // Waits for the game's request to show its window, redirected to the test, within the limit:
@@ -331,8 +332,7 @@ public:
             }
             XEvent event;
             XNextEvent(x, &event);
-            if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
-            ++_mapRequests;
+            if (!IsGameMapRequest(event)) continue;
             if (grant) XMapWindow(x, event.xmaprequest.window);
             XSync(x, False);
             return true;
@@ -347,12 +347,25 @@ public:
         while (x != nullptr && XPending(x) > 0) {
             XEvent event;
             XNextEvent(x, &event);
-            if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) continue;
-            if (grant(++_mapRequests)) XMapWindow(x, event.xmaprequest.window);
+            if (!IsGameMapRequest(event)) continue;
+            if (grant(static_cast<int>(_asks.size()))) XMapWindow(x, event.xmaprequest.window);
             XSync(x, False);
         }
-        return _mapRequests;
+        return static_cast<int>(_asks.size());
     }
+    // The game's requests to show its window that reached the test, the n-th at n - 1: whether the
+    // window's state had been maximised and no longer was when it asked, and the game's rounds of
+    // events until then.
+    struct Ask {
+        bool outOfMaximized = false;
+        int rounds = 0;
+    };
+    const std::vector<Ask>& Asks() const { return _asks; }
+    // The game's rounds of its events while the test plays the window manager, from its first request
+    // on: pings (_NET_WM_PING) sent to its window one after another, each answered (to the window
+    // manager) when the game takes in its events: every step of a wait for the desktop, every look
+    // of its event loop.
+    int Rounds() const { return _rounds; }
 
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -388,6 +401,66 @@ private:
         return true;
     }
 
+    // Notes what the event tells of the game (an answer to a ping, its window's state) and whether
+    // it is a request to show the game's window, noted in Asks then.
+    bool IsGameMapRequest(const XEvent& event) {
+        Display* x = Connection();
+        const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
+        if (event.type == ClientMessage && event.xclient.window == DefaultRootWindow(x) &&
+            event.xclient.message_type == protocols && static_cast<Atom>(event.xclient.data.l[0]) == ping) {
+            ++_rounds;
+            Ping();
+            return false;
+        }
+        if (event.type == PropertyNotify && event.xproperty.window == _game) {
+            if (event.xproperty.atom == XInternAtom(x, "_NET_WM_STATE", False)) NoteState();
+            return false;
+        }
+        if (event.type != MapRequest || FindGameWindow(x, event.xmaprequest.window) == 0) return false;
+        if (_game == 0) {
+            // Its state from now on, in turn with its requests.
+            _game = event.xmaprequest.window;
+            XSelectInput(x, _game, PropertyChangeMask);
+            NoteState();
+            Ping();
+        }
+        _asks.push_back({_wasMaximized && !_maximized, _rounds});
+        return true;
+    }
+    // A ping to the game's window, while the test plays the window manager, which the answers reach.
+    void Ping() {
+        if (_game == 0 || !_redirected) return;
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = _game;
+        event.xclient.message_type = XInternAtom(_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(_display, "_NET_WM_PING", False));
+        event.xclient.data.l[1] = CurrentTime;
+        event.xclient.data.l[2] = static_cast<long>(_game);
+        XSendEvent(_display, _game, False, NoEventMask, &event);
+        XFlush(_display);
+    }
+    void NoteState() {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool maximized = false;
+        if (XGetWindowProperty(_display, _game, XInternAtom(_display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM,
+                               &type, &format, &items, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const Atom vertical = XInternAtom(_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+            const unsigned long* atoms = reinterpret_cast<const unsigned long*>(data);
+            maximized = std::find(atoms, atoms + items, vertical) != atoms + items;
+        }
+        if (data != nullptr) XFree(data);
+        _maximized = maximized;
+        _wasMaximized = _wasMaximized || maximized;
+    }
+
     Display* Connection() {
         if (_display == nullptr && !display.empty()) {
             XSetErrorHandler(IgnoreXError);
@@ -399,7 +472,12 @@ private:
     pid_t _pid = 0;
     pid_t _windowManager = 0;
     Display* _display = nullptr;
-    int _mapRequests = 0;
+    bool _redirected = false;
+    ::Window _game = 0;
+    bool _maximized = false;
+    bool _wasMaximized = false;
+    std::vector<Ask> _asks;
+    int _rounds = 0;
 };
 
 class DesktopRunTest : public testing_support::ProgramTest {
@@ -864,46 +942,95 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
 }
 
 // A window manager that never shows the window (the test plays it, dropping every request): the
-// start goes on after its bounded wait, saying so once in the log, and the frames run to their end;
-// taken out of maximised while not shown, the window is asked for with the same bounded wait (SDL's
-// own way back waited for ever), and a stop request during that wait ends the game. Counted in the
-// game's requests: a bound of 3 s, asking every half second, asks 7 times.
+// start goes on after its bounded wait, saying so once in the log, and the frames run to their end.
+// Taken out of maximised while not shown, the window is asked for again (SDL's own way back waited
+// for ever), and the request holds the game one bounded wait in all, not one for the showing and
+// another for the new place; a window manager that comes as that wait ends is asked again within
+// the half second, as no wait goes without asking; a stop request during the wait ends the game.
+// Counted in the game's requests and its rounds of events (XServer::Rounds): a bound of 3 s, asking
+// every half second, asks 7 times; a wait takes in the events every 10 ms, 300 times in 3 s.
 TEST_F(DesktopRunTest, AWindowManagerThatNeverShowsTheWindowHoldsNeitherTheGameNorAStop) {
     const int LIMIT = 60;
     const int BOUND = 10;
-    for (const bool stop : {false, true}) {
-        const std::string name = stop ? "never-stop" : "never";
+    // Rounds of a 3 s wait and of the half second between two asks, with room for the machine's
+    // pace and the test's own.
+    const int WAIT_ROUNDS = 400;
+    const int ASK_ROUNDS = 150;
+    enum class Then { NEVER, COMES, STOP };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"never", Then::NEVER}, {"comes-late", Then::COMES}, {"never-stop", Then::STOP}};
+    for (const auto& c : cases) {
+        const std::string name = c.name;
         SCOPED_TRACE(name);
         XServer x("1024x768x24", "");
         ASSERT_EQ("", x.failure);
         ASSERT_TRUE(x.RedirectRoot(true));
-        const std::string events = NAME + "80 maximize\n100 restore\n" + (stop ? "100 signal TERM\n" : "");
+        // The frame after the way back from maximised ends the run; a window shown is closed.
+        const std::string events = NAME + "80 maximize\n100 restore\n";
         const std::string times = game->root + name + "-times.txt";
         ProgramRun run(game->data, Home(name),
-                       {"--events", game->Events(name, events), "--fixed-step", "20", "--frames", "150",
-                        "--frame-times", times},
+                       {"--events", game->Events(name, events), "--fixed-step", "20", "--frames",
+                        c.then == Then::COMES ? "1000000" : "101", "--frame-times", times},
                        game->root + name + ".err", x.Environment());
         ASSERT_TRUE(run.Started());
         const std::string log = testing_support::ProfileFolder(Home(name)) + "log.htm";
-        const auto drop = [](int) { return false; };
+        // The first ask of the way back (from 1), and the asks when the stop request was sent.
+        int back = 0;
+        int stopped = 0;
+        bool shown = false;
+        const auto answer = [&](int n) {
+            if (back == 0 && x.Asks()[n - 1].outOfMaximized) back = n;
+            if (c.then == Then::STOP && back > 0 && n == back + 1) {
+                run.Signal(SIGTERM);
+                stopped = n;
+            }
+            // A window manager that comes after the wait's last ask, its sixth.
+            shown = shown || (c.then == Then::COMES && back > 0 && n > back + 5);
+            return shown;
+        };
         bool wentOn = false;
+        bool closed = false;
         ASSERT_FALSE(run.WaitUntil(
             [&] {
-                const int asked = x.TakeMapRequests(drop);
+                const int asked = x.TakeMapRequests(answer);
                 wentOn = wentOn || ReadFile(log).find(NOT_SHOWN) != std::string::npos;
+                if (shown && !closed && x.GameWindow().found) closed = x.AskToClose();
                 return !wentOn && asked > BOUND;
             },
             LIMIT))
             << "the start waits for the window beyond its bound";
         EXPECT_EQ(0, run.Wait(LIMIT)) << "the way out of maximised waits for the window";
         EXPECT_TRUE(wentOn) << "the log does not say that the window is not shown";
-        // Every frame to the last, or to the stop request.
-        const std::string frames = ReadFile(times);
-        EXPECT_NE(std::string::npos, frames.find(stop ? "\n99 " : "\n150 ")) << frames;
-        if (stop) {
-            EXPECT_EQ(std::string::npos, frames.find("\n100 ")) << "frames drawn after the stop request";
+        const std::vector<XServer::Ask>& asks = x.Asks();
+        ASSERT_GT(back, 0) << "the window is not asked for on the way back from maximised";
+        for (size_t i = 1; i < asks.size(); ++i) {
+            EXPECT_LE(asks[i].rounds - asks[i - 1].rounds, ASK_ROUNDS)
+                << "the game took in its events that many times before asking again for its window, at ask "
+                << i + 1 << " of " << asks.size() << " (the way back's first: " << back << ")";
         }
+        const std::string frames = ReadFile(times);
         const std::string said = game->Log(Home(name));
+        if (c.then == Then::NEVER) {
+            EXPECT_LE(x.Rounds() - asks[back - 1].rounds, WAIT_ROUNDS)
+                << "the way back from maximised holds the game beyond one wait for the desktop";
+        }
+        if (c.then == Then::COMES) {
+            EXPECT_TRUE(closed) << "the window is not shown";
+            // The way back's sixth ask and seventh, at back + 4 and back + 5.
+            ASSERT_GT(asks.size(), static_cast<size_t>(back + 5)) << "the window is not asked for after the wait";
+            EXPECT_LE(asks[back + 5].rounds - asks[back + 4].rounds, ASK_ROUNDS)
+                << "the window manager that came as the wait ended is asked late";
+            EXPECT_EQ(1, testing_support::CountOf(said, "The window is shown")) << said;
+        }
+        if (c.then == Then::STOP) {
+            EXPECT_LE(static_cast<int>(asks.size()) - stopped, 1) << "the wait for the window goes on after the stop";
+            EXPECT_NE(std::string::npos, frames.find("\n99 ")) << frames;
+            EXPECT_EQ(std::string::npos, frames.find("\n100 ")) << "frames drawn after the stop request";
+        } else if (c.then == Then::NEVER) {
+            EXPECT_NE(std::string::npos, frames.find("\n101 ")) << frames;
+        }
         EXPECT_EQ(1, testing_support::CountOf(said, NOT_SHOWN)) << said;
         EXPECT_TRUE(game->LogIsClean(Home(name)));
     }

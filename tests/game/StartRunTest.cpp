@@ -3,10 +3,11 @@
 // the first start asks for a name (the seeded stand-in's own too), and the main menu's Credits
 // button opens the credits, which a click anywhere leaves again. Each run's last frame is compared
 // with a reference picture and every log is free of errors; a button whose command its script
-// function has no branch for is told once, naming the function. The driver's programs for all the
-// game draws are made while the menu shows, none later, and a second start finds them all in the
-// shader cache.
+// function has no branch for is told once, naming the function; a stop request while the game loads
+// ends it without an error. The driver's programs for all the game draws are made while the menu
+// shows, none later, and a second start finds them all in the shader cache.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,34 @@ TEST_F(StartRunTest, ABrokenStartScriptIsToldInTheGamesOwnBoxWhoseQuitEndsTheRun
                      game.Events("quit", Click(20, 400, 374)))));
     EXPECT_FALSE(testing_support::FileExists(quit));
     EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Application shutdown!"));
+}
+
+// A stop request (SIGTERM) while the game loads is no fault: the loading ends there, one line of the
+// log says why, nothing is logged or told on the standard error stream as an error, and the game
+// ends saved with 0, as on a stop at any other time. The loading is made long (a list of many
+// templates), and the request sent once it has begun.
+TEST_F(StartRunTest, AStopWhileTheGameLoadsEndsItSavedWithoutAnError) {
+    std::string templates = "<Templates>\n";
+    for (int i = 0; i < 100000; ++i) {
+        templates += "\t<Template templateName=\"Filler" + std::to_string(i) + "\"><StaticTextControl/></Template>\n";
+    }
+    game.Write("screens/filler_templates.xml", templates + "</Templates>\n");
+    game.Write("start.lua", "ShowLoadScreen()\nWriteToLog(\"The loading goes on\")\n"
+                            "LoadTemplate(\"screens\\\\filler_templates.xml\")\n" +
+                                testing_support::ReadFile(game.data + "start.lua"));
+    const std::string errors = game.root + "stop.err";
+    testing_support::ProgramRun run(game.data, game.root,
+                                    {"--fixed-step", "20", "--events", game.Events("stop", SKIP_SPLASHES)}, errors);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForText(game.Profile() + "log.htm", "The loading goes on"));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(0, run.Wait());
+    const std::string log = game.Log();
+    EXPECT_EQ(1, testing_support::CountOf(log, "Loading stopped: the game was asked to end (SIGTERM)")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the loading went on after the stop";
+    EXPECT_TRUE(game.LogIsClean());
+    EXPECT_EQ("", testing_support::ReadFile(errors));
+    EXPECT_TRUE(testing_support::FileExists(game.Profile() + "Storage.xml"));
 }
 
 // Runs the game of the folder with the driver's shader cache in `cache` (made when missing), its log

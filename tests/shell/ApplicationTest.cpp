@@ -2,6 +2,8 @@
 // recording ports.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <deque>
 
@@ -328,6 +330,23 @@ TEST_F(ApplicationTest, LoadScreenDrawsWithoutTimeScaleAndStopsOnClose) {
     EXPECT_TRUE(log.Contains("Ignore next line error - Interruption of loading WM_CLOSE or WM_QUIT message"));
     EXPECT_FALSE(app->_isRunning);
     EXPECT_EQ(2, app->_updateLoadScreenCalls);
+}
+
+// A stop request (SIGTERM, SIGINT) while the game loads ends the loading as a close does, but it is
+// no fault: one line of the log says it, with no error; every later step of the loading ends it
+// again (a script that caught the stop in a call of its own ends too).
+TEST_F(ApplicationTest, LoadScreenEndsTheLoadingOnAStopRequestWithoutAnError) {
+    auto app = Make();
+    app->_loading = true;
+    ports->queue.push_back(CodeMsg(WindowMessage::QUIT, SIGINT));
+    testing_support::LogCapture log;
+    EXPECT_THROW(app->UpdateLoadScreen(), ScriptStop);
+    EXPECT_TRUE(log.Contains("Loading stopped: the game was asked to end (SIGINT)")) << log.Text();
+    EXPECT_FALSE(log.Contains("Interruption of loading")) << log.Text();
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+    EXPECT_FALSE(app->_isRunning);
+    EXPECT_THROW(app->UpdateLoadScreen(), ScriptStop);
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
 }
 
 TEST_F(ApplicationTest, LoadScreenUpdatesOnEveryCallAndDrawsAtMostOnceAFrameTime) {

@@ -34,12 +34,18 @@ void CallBack(const std::string& name) {
     ScriptMap::CallFunction(name);
 }
 
+void StopScript() {
+    Guard guard;
+    throw ScriptStop();
+}
+
 void RegisterTestFunctions() {
     static bool done = false;
     if (done) return;
     done = true;
     luabind::module(script_test::State())[luabind::def("ThrowScriptError", &ThrowScriptError),
-                                          luabind::def("CallBack", &CallBack)];
+                                          luabind::def("CallBack", &CallBack),
+                                          luabind::def("StopScript", &StopScript)];
 }
 
 class ScriptMapTest : public testing::Test {
@@ -178,6 +184,27 @@ TEST_F(ScriptMapTest, ScriptErrorFromBoundFunctionEndsTheScriptAfterUnwinding) {
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_TRUE(log.Contains("kept y")) << log.Text();
     EXPECT_EQ(destroyedGuards, 2);
+}
+
+// A stop (the game ends) ends a script file and a function called by name as an error does, but
+// nothing reports it: no error, no failure for the caller, the stack as before.
+TEST_F(ScriptMapTest, AStopEndsTheScriptWithoutAnError) {
+    RegisterTestFunctions();
+    destroyedGuards = 0;
+    const std::string file = dataFolder + "stopped.lua";
+    testing_support::WriteFile(file, "stopBefore = 1\nStopScript()\nstopAfter = 1\n");
+    LogCapture log;
+    std::string failure;
+    EXPECT_TRUE(ScriptMap::RunScript(file, &failure));
+    EXPECT_EQ("", failure);
+    EXPECT_EQ(Eval("stopBefore"), "1");
+    EXPECT_EQ(Eval("stopAfter"), "nil");
+    script_test::RunLua("function StopsCall() StopScript(); stopCallAfter = 1 end");
+    ScriptMap::CallFunction("StopsCall");
+    EXPECT_EQ(Eval("stopCallAfter"), "nil");
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+    EXPECT_EQ(destroyedGuards, 2);
+    EXPECT_EQ(lua_gettop(ScriptMap::state), 0);
 }
 
 TEST_F(ScriptMapTest, NestedFailingCallIsReportedAndTheOuterScriptGoesOn) {
