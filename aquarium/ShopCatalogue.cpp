@@ -89,6 +89,10 @@ std::string ShopContentDefinition::ShelfText(const std::string& name, const std:
 ShopContentDefinition::ShopContentDefinition(const ObjectWeakPointer<XmlElement>& xml)
     : Definition(xml), MessageReceiver(xml) {
     const std::string tankId = xml->GetStringAttribute("tankId");
+    if (ControlFactory::FileUse() == FISH_RANGES_USE) {
+        ReadFishRanges(xml);
+        return;
+    }
     const std::string receiver = tankId + " Utility dispatcher";
     const ObjectSmartPointer<XmlElement> meters = TemplateLib::CopyTemplate("UtilityDispatcherTemplate");
     if (meters != NULL) {
@@ -136,12 +140,7 @@ ShopContentDefinition::ShopContentDefinition(const ObjectWeakPointer<XmlElement>
             }
             const int cost = e->GetIntAttribute("cost");
             Assert(cost >= 2);
-            if (s == 2) {
-                Assert(_allFish.find(id) == _allFish.end());
-                FishRange& range = _allFish[id];
-                range.minInGameField = e->GetIntAttribute("minInGameField");
-                range.maxInGameField = e->GetIntAttribute("maxInGameField");
-            }
+            if (s == 2) AddFishRange(e);
             AddDefinition(ItemCollectionText(id, cost, SalePrice(cost, mul, add, div), stars.Of(cost), receiver, tankId));
         }
         shelves[s] = ShelfText(sections[s], ids);
@@ -156,6 +155,23 @@ ShopContentDefinition::ShopContentDefinition(const ObjectWeakPointer<XmlElement>
         _created.push_back(ControlFactory::CreateDefinition(meters));
         meters->CheckVisited();
     }
+}
+
+void ShopContentDefinition::AddFishRange(const ObjectWeakPointer<XmlElement>& fish) {
+    const std::string id = fish->GetStringAttribute("id");
+    Assert(_allFish.find(id) == _allFish.end());
+    FishRange& range = _allFish[id];
+    range.minInGameField = fish->GetIntAttribute("minInGameField");
+    range.maxInGameField = fish->GetIntAttribute("maxInGameField");
+}
+
+void ShopContentDefinition::ReadFishRanges(const ObjectWeakPointer<XmlElement>& xml) {
+    const ObjectWeakPointer<XmlElement> section = xml->GetFirstChildElement("Fish");
+    for (ObjectWeakPointer<XmlElement> e = section->GetFirstChildElement("fish"); e != NULL; e = e->GetNextElement("fish")) {
+        AddFishRange(e);
+    }
+    // The prices, the cups and the other goods are the shop's: read for it, not here.
+    xml->MarkVisitedTree();
 }
 
 ShopContentDefinition::~ShopContentDefinition() {

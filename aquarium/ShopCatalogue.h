@@ -20,7 +20,11 @@ public:
         int Of(int price) const;
     };
 
+    // Read from a file whose use is FISH_RANGES_USE (ControlFactory::FileUse), the catalogue keeps
+    // its fish ranges alone and makes none of the shop's templates, collections and meters: what a
+    // level needs of it for the fish behind its board.
     explicit ShopContentDefinition(const ObjectWeakPointer<XmlElement>& xml);
+    static constexpr const char* FISH_RANGES_USE = "fish ranges";
     ~ShopContentDefinition() override;
 
     std::map<std::string, FishRange> GetAllFish() const { return _allFish; }
@@ -38,6 +42,8 @@ public:
 
 private:
     void AddDefinition(const std::string& text);
+    void AddFishRange(const ObjectWeakPointer<XmlElement>& fish);
+    void ReadFishRanges(const ObjectWeakPointer<XmlElement>& xml);
 
     std::vector<ObjectSmartPointer<Definition>> _created;
     std::map<std::string, FishRange> _allFish;

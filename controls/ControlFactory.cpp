@@ -23,6 +23,19 @@ std::map<std::string, ControlFactory::DefinitionCreator>& DefinitionCreators() {
 
 }  // namespace
 
+namespace {
+std::string& CurrentFileUse() {
+    static std::string use;
+    return use;
+}
+}  // namespace
+
+const std::string& ControlFactory::FileUse() { return CurrentFileUse(); }
+
+ControlFactory::FileUseScope::FileUseScope(const std::string& use) : _outer(CurrentFileUse()) { CurrentFileUse() = use; }
+
+ControlFactory::FileUseScope::~FileUseScope() { CurrentFileUse() = _outer; }
+
 ObjectSmartPointer<Control> ControlFactory::CreateControl(const ObjectWeakPointer<Control>& parent,
                                                           const ObjectWeakPointer<XmlElement>& xe) {
     TimePauser pauser;

@@ -32,6 +32,22 @@ public:
     static void UnregisterControl(const std::string& elementName);
     static void UnregisterDefinition(const std::string& elementName);
 
+    // What the file of the XmlFileControl whose child is being built is read for (its "use"; empty
+    // outside one, or when it names none): a definition built for a use that needs less of it may
+    // build less (a tank's catalogue read for its fish ranges alone).
+    static const std::string& FileUse();
+    // Sets the use while it lives; uses nest.
+    class FileUseScope {
+    public:
+        explicit FileUseScope(const std::string& use);
+        ~FileUseScope();
+        FileUseScope(const FileUseScope&) = delete;
+        FileUseScope& operator=(const FileUseScope&) = delete;
+
+    private:
+        std::string _outer;
+    };
+
     // The creator of the usual shape: a class built from (parent, xml) or from (xml).
     template <class T>
     static ControlCreator Make() {

@@ -59,5 +59,6 @@ XmlFileControl::XmlFileControl(const ObjectWeakPointer<Control>& parent, const O
     if (root == NULL) {
         return;
     }
+    const ControlFactory::FileUseScope use(file->GetStringAttributeOrDef("use", ""));
     CreateChild(root);
 }

@@ -723,6 +723,19 @@ TEST_F(ItemIconTest, SaleRefundsOnceAndNothingToSellIsIgnored) {
 
 // The catalogue.
 
+// Two fish, a decoration whose sale divides by 0, and a piece of equipment.
+std::string CatalogueXml() {
+    const std::string cupsAndStars =
+        "<cupUtility bronze=\"10\" silver=\"20\" gold=\"30\"/><starsPrice _2=\"100\" _3=\"200\" _4=\"400\" _5=\"800\"/>";
+    return "<ShopContentDefinition tankId=\"1\"><messageReceiver name=\"Shop content 1\"/>"
+           "<Fish>" + cupsAndStars + "<sale mul=\"1\" add=\"2\" div=\"2\"/>"
+           "<fish id=\"Zebra\" cost=\"800\" minInGameField=\"0\" maxInGameField=\"2\"/>"
+           "<fish id=\"Gold\" cost=\"150\" minInGameField=\"1\" maxInGameField=\"3\"/></Fish>"
+           "<Beauty>" + cupsAndStars + "<sale mul=\"2\" add=\"1\" div=\"0\"/><item id=\"Shell\" cost=\"99\"/></Beauty>"
+           "<Comfort>" + cupsAndStars + "<comfort id=\"Pump\" buyCost=\"50\" upgradeCost=\"150\"/></Comfort>"
+           "</ShopContentDefinition>";
+}
+
 TEST_F(ShopTest, CatalogueMakesCollectionsScreenTemplateAndMetersThatLiveWithIt) {
     RegisterCommonDefinitionClasses();
     // The content's templates: meters with the catalogue's parameters, the shop screen with its
@@ -752,17 +765,8 @@ TEST_F(ShopTest, CatalogueMakesCollectionsScreenTemplateAndMetersThatLiveWithIt)
                 "<base><Template templateName=\"Pump entry\"><Entry buy=\"[buyCost]\" upgrade=\"[upgradeCost]\" "
                 "buyUtility=\"[buyUtility]\" upgradeUtility=\"[upgradeUtility]\" buyStars=\"[buyStars]\" "
                 "upgradeStars=\"[upgradeStars]\" meters=\"[utilityMessageReceiver]\"/></Template></base>");
-    const std::string cupsAndStars =
-        "<cupUtility bronze=\"10\" silver=\"20\" gold=\"30\"/><starsPrice _2=\"100\" _3=\"200\" _4=\"400\" _5=\"800\"/>";
     LogCapture log;
-    ObjectWeakPointer<Definition> catalogue = Add(
-        "<ShopContentDefinition tankId=\"1\"><messageReceiver name=\"Shop content 1\"/>"
-        "<Fish>" + cupsAndStars + "<sale mul=\"1\" add=\"2\" div=\"2\"/>"
-        "<fish id=\"Zebra\" cost=\"800\" minInGameField=\"0\" maxInGameField=\"2\"/>"
-        "<fish id=\"Gold\" cost=\"150\" minInGameField=\"1\" maxInGameField=\"3\"/></Fish>"
-        "<Beauty>" + cupsAndStars + "<sale mul=\"2\" add=\"1\" div=\"0\"/><item id=\"Shell\" cost=\"99\"/></Beauty>"
-        "<Comfort>" + cupsAndStars + "<comfort id=\"Pump\" buyCost=\"50\" upgradeCost=\"150\"/></Comfort>"
-        "</ShopContentDefinition>");
+    ObjectWeakPointer<Definition> catalogue = Add(CatalogueXml());
     ASSERT_TRUE(catalogue.InstanceOf<ShopContentDefinition>());
     // A sale that divides by 0 is the one report; it sells at 0.
     EXPECT_EQ(1, log.ErrorCount()) << log.Text();
@@ -808,6 +812,32 @@ TEST_F(ShopTest, CatalogueMakesCollectionsScreenTemplateAndMetersThatLiveWithIt)
         EXPECT_FALSE(TemplateLib::HasTemplate(name)) << name;
     }
     EXPECT_EQ(1, log.ErrorCount()) << log.Text();
+}
+
+// Read for a level's fish behind the board: the fish ranges and the receiver, nothing of the shop's
+// (no template, no meters, the sale that divides by 0 not even read), and nothing left unread.
+TEST_F(ShopTest, ACatalogueReadForItsFishRangesKeepsThemAloneAndMakesNothingOfTheShops) {
+    RegisterCommonDefinitionClasses();
+    LogCapture log;
+    ObjectWeakPointer<Definition> catalogue;
+    {
+        const ControlFactory::FileUseScope use(ShopContentDefinition::FISH_RANGES_USE);
+        catalogue = Add(CatalogueXml());
+    }
+    ASSERT_TRUE(catalogue.InstanceOf<ShopContentDefinition>());
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+    const std::map<std::string, ShopContentDefinition::FishRange> fish =
+        catalogue.Cast<ShopContentDefinition>()->GetAllFish();
+    ASSERT_EQ(2u, fish.size());
+    EXPECT_EQ(1, fish.at("Gold").minInGameField);
+    EXPECT_EQ(3, fish.at("Gold").maxInGameField);
+    EXPECT_EQ(0, fish.at("Zebra").minInGameField);
+    EXPECT_EQ(2, fish.at("Zebra").maxInGameField);
+    EXPECT_TRUE(IsReceiver("Shop content 1"));
+    EXPECT_FALSE(IsReceiver("1 Utility dispatcher"));
+    for (const char* name : {"Gold entry", "Pump entry", "Aquarium1Template"}) {
+        EXPECT_FALSE(TemplateLib::HasTemplate(name)) << name;
+    }
 }
 
 }  // namespace

@@ -101,6 +101,31 @@ TEST_F(TemplateSwitchTest, XmlFileControlReadsItsFileAtEveryBuild) {
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
 }
 
+// A recorder that also records what the file it is built from is read for.
+class UseRecorder : public controls_test::Recorder {
+public:
+    UseRecorder(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
+        : Recorder(parent, xml) {
+        controls_test::Trace().push_back("use " + ControlFactory::FileUse());
+    }
+};
+
+TEST_F(TemplateSwitchTest, XmlFileControlTellsItsChildWhatItsFileIsReadFor) {
+    if (!ControlFactory::IsControlRegistered("UseRecorder")) {
+        ControlFactory::RegisterControl("UseRecorder", ControlFactory::Make<UseRecorder>());
+    }
+    LogCapture log;
+    testing_support::WriteFile(dir + "part.xml", "<UseRecorder name=\"part\" width=\"1\" height=\"1\">" + Pos(0, 0) +
+                                                     "</UseRecorder>");
+    Build("<XmlFileControl>" + Pos(0, 0) + "<file name=\"part.xml\" use=\"fish ranges\"/></XmlFileControl>");
+    EXPECT_EQ(Trace().back(), "use fish ranges");
+    EXPECT_EQ(ControlFactory::FileUse(), "") << "the use ends with the build";
+    Build("<XmlFileControl>" + Pos(0, 0) + "<file name=\"part.xml\"/></XmlFileControl>");
+    EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "use "), 1) << "a file without a use";
+    EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+    ControlFactory::UnregisterControl("UseRecorder");
+}
+
 TEST_F(TemplateSwitchTest, SwitchRebuildsOnEveryChangeOfItsVariable) {
     LogCapture log;
     Build(Switch("global", "int", "1", State("1", "one") + State("2", "two") + State("3", "two") + Default("other")));
