@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/Assert.h"
+#include "platform/shell/MechanismSwitch.h"
 
 namespace Pool {
 
@@ -19,28 +20,38 @@ Unused unused[LIST_COUNT] = {};
 
 namespace {
 
-// Chunks are cut from regions of this size, mapped on their own, in small pages: memory becomes
-// resident where blocks are taken. As huge pages, each region was cleared whole at its first touch,
-// inside the frame that builds a screen: in a virtual machine up to 5 ms a region, and a level's
-// screen takes three.
-constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
+// Chunks are cut from regions, in small pages: memory becomes resident where blocks are taken. A
+// region comes from the heap, a few chunks at a time: memory a screen freed (its pictures' and
+// texts' blocks, kept by the heap) serves the next screen's objects before memory never touched,
+// which in a virtual machine costs 10-200 us a page when the machine is busy. Without the heap
+// ("pool-in-heap" off), regions are mappings of their own. As huge pages, each region was
+// cleared whole at its first touch, inside the frame that builds a screen: in a virtual machine
+// up to 5 ms a region.
+constexpr std::size_t HEAP_REGION_BYTES = 256 * 1024;
+constexpr std::size_t MAPPED_REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
 
-char* NewRegion() {
-    void* mapped = mmap(nullptr, REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A new region of at least the given bytes.
+char* NewRegion(std::size_t bytes) {
+    if (!MechanismOff(Mechanism::POOL_IN_HEAP)) {
+        void* taken = std::malloc(std::max(bytes, HEAP_REGION_BYTES));
+        if (taken == nullptr) throw std::bad_alloc();
+        regionEnd = static_cast<char*>(taken) + std::max(bytes, HEAP_REGION_BYTES);
+        return static_cast<char*>(taken);
+    }
+    const std::size_t size = std::max(bytes, MAPPED_REGION_BYTES);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     // Where the system gives huge pages to every mapping, not to this one.
-    madvise(mapped, REGION_BYTES, MADV_NOHUGEPAGE);
+    madvise(mapped, size, MADV_NOHUGEPAGE);
+    regionEnd = static_cast<char*>(mapped) + size;
     return static_cast<char*>(mapped);
 }
 
 char* CutChunk(std::size_t bytes) {
-    if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
-        regionBegin = NewRegion();
-        regionEnd = regionBegin + REGION_BYTES;
-    }
+    if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) regionBegin = NewRegion(bytes);
     char* chunk = regionBegin;
     regionBegin += bytes;
     return chunk;

@@ -9,13 +9,21 @@
 
 namespace {
 
-std::mutex readLock;
-// MARIVEL_OFF as last read, and the mechanisms it names, a bit each.
-bool valueRead = false;
-std::string readValue;
-unsigned namedMechanisms = 0;
-// The names told as no mechanism's.
-std::set<std::string> told;
+// MARIVEL_OFF as last read, and the mechanisms it names, a bit each; made at its first use, which
+// may come during static initialisation (the pool's first region).
+struct Reading {
+    std::mutex lock;
+    bool valueRead = false;
+    std::string value;
+    unsigned named = 0;
+    // The names told as no mechanism's.
+    std::set<std::string> told;
+};
+
+Reading& TheReading() {
+    static Reading reading;
+    return reading;
+}
 
 unsigned Named(const std::string& value) {
     unsigned mechanisms = 0;
@@ -29,7 +37,7 @@ unsigned Named(const std::string& value) {
                 known = true;
             }
         }
-        if (known || !told.insert(word).second) continue;
+        if (known || !TheReading().told.insert(word).second) continue;
         std::string names;
         for (const char* name : MECHANISM_NAMES) names += (names.empty() ? "" : ", ") + std::string(name);
         std::fprintf(stderr, "Marivel: MARIVEL_OFF names \"%s\", which is no mechanism (they are %s)\n", word.c_str(),
@@ -43,11 +51,12 @@ unsigned Named(const std::string& value) {
 bool MechanismOff(Mechanism mechanism) {
     const char* value = std::getenv("MARIVEL_OFF");
     if (value == nullptr) return false;
-    const std::lock_guard<std::mutex> lock(readLock);
-    if (!valueRead || readValue != value) {
-        readValue = value;
-        namedMechanisms = Named(readValue);
-        valueRead = true;
+    Reading& reading = TheReading();
+    const std::lock_guard<std::mutex> lock(reading.lock);
+    if (!reading.valueRead || reading.value != value) {
+        reading.value = value;
+        reading.named = Named(reading.value);
+        reading.valueRead = true;
     }
-    return (namedMechanisms >> static_cast<int>(mechanism) & 1u) != 0;
+    return (reading.named >> static_cast<int>(mechanism) & 1u) != 0;
 }

@@ -15,12 +15,14 @@ enum class Mechanism {
     GROWTH_AHEAD,     // the memory of a page's growth written in steps before its pictures arrive
                       // (platform/render/GlTextures.cpp); only where the heap keeps a freed
                       // block for the next allocation (HEAP_KEPT in effect)
+    POOL_IN_HEAP,     // the pool's regions taken from the heap, where what a screen freed lies
+                      // (core/Pool.cpp), instead of mappings of their own
     COUNT
 };
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
-    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead"};
+    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-in-heap"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/Pool.h"
 #include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
@@ -171,5 +173,40 @@ TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
             EXPECT_TRUE(GivenBack(block + page, bytes - 2 * page));
         }
     }
+}
+// The pool's regions come from the heap: a block the heap keeps after it was freed (what an old
+// screen gave back) serves the pool's next objects, which write to it without a page fault. With
+// MARIVEL_OFF "pool-in-heap" the regions are mappings of their own, faulted in page by page.
+long PoolFaultsAfterAFreedHeapBlock() {
+    const std::size_t bytes = 4u << 20;
+    char* freed = static_cast<char*>(std::malloc(bytes));
+    std::memset(freed, 1, bytes);
+    std::free(freed);
+    // Objects of a size nothing else takes, 3 MB of them: the rest of the current region, then
+    // new ones.
+    const std::size_t size = 1000;
+    std::vector<void*> blocks;
+    const long before = Faults();
+    for (std::size_t taken = 0; taken < (3u << 20); taken += size) blocks.push_back(Pool::Allocate(size));
+    const long faults = Faults() - before;
+    for (void* block : blocks) Pool::Release(block, size);
+    return faults;
+}
+
+long PagesOf(std::size_t bytes) { return static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE))); }
+
+TEST(HeapSettings, ThePoolsNewRegionsTakeWhatTheHeapKeptUnlessSwitchedOff) {
+    const SwitchedOff none("");
+    ASSERT_TRUE(KeepHeapGrown());
+    // The current region's rest (a quarter of a megabyte at most) may be new memory.
+    EXPECT_LT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(1u << 20) / 2);
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffThePoolsRegionsAreFaultedInAnew",
+                                             {"MARIVEL_OFF=pool-in-heap", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above with MARIVEL_OFF=pool-in-heap.
+TEST(HeapSettings, DISABLED_SwitchedOffThePoolsRegionsAreFaultedInAnew) {
+    ASSERT_TRUE(KeepHeapGrown());
+    EXPECT_GT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(3u << 20) * 9 / 10);
 }
 #endif
