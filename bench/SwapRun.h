@@ -79,6 +79,7 @@ struct Frame {
     bool running = false;
     int draws = 0;
     long faults = 0;  // the main thread's page faults, where a benchmark reads them
+    long hugeKb = 0;  // the kilobytes of huge pages the process made resident, where it reads them
 };
 
 inline std::vector<Frame> ReadFrameTimes(const std::string& path) {

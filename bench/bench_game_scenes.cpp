@@ -172,6 +172,10 @@ struct Result {
     long buildFaults = 0;
     double laterMs = 0.0;       // the worst entry frame after that one (where a page grows)
     long laterFaults = 0;
+    long buildKb = 0;           // memory first touched in the build frame: its faults' pages and huge pages
+    int wholeFrames = -1;       // frames from the click to the screen whole (see WholeScreen)
+    double wholeMs = -1.0;      // the same in milliseconds of a --real-time run
+    double wholeWorstMs = 0.0;  // the worst frame from the click to the screen whole
     double firstMenuMs = 0.0;      // wall, from the start of the process
     double firstMenuMainMs = 0.0;  // the main thread's CPU, from the start of the process
     double menuWorstMs = 0.0;  // the worst frame from the first menu frame to the click
@@ -242,7 +246,8 @@ std::vector<std::string> Arguments(const std::string& home, int frames, bool shi
 
 std::vector<std::string> Preloaded(const std::string& home, const Build& build) {
     std::vector<std::string> env = {"LD_PRELOAD=" + swap_run::Library(), "SWAP_TIMES=" + home + "swaps.txt",
-                                    "SWAP_FRAMES=" + home + "frames.txt", "MESA_SHADER_CACHE_DIR=" + home + "shader-cache"};
+                                    "SWAP_FRAMES=" + home + "frames.txt", "SWAP_HUGE=1",
+                                    "MESA_SHADER_CACHE_DIR=" + home + "shader-cache"};
     env.insert(env.end(), build.env.begin(), build.env.end());
     return env;
 }
@@ -258,16 +263,115 @@ std::vector<Frame> ReadFrames(const std::string& home) {
         int draws = 0;
         double ms = 0.0;
         long faults = 0;
-        fields >> draws >> ms >> faults;
+        unsigned long long texels = 0;
+        long hugeKb = 0;
+        fields >> draws >> ms >> faults >> texels >> hugeKb;
         if (line > 0 && line - 1 < frames.size()) {
             frames[line - 1].draws = draws;
             frames[line - 1].faults = faults;
+            frames[line - 1].hugeKb = hugeKb;
         }
     }
     return frames;
 }
 
-Result RunScene(const Build& build, const Scene& scene) {
+// ---- the screen whole
+
+// A picture of the frame library: its pixels, three bytes each (empty when it cannot be read).
+std::string PicturePixels(const std::string& path) {
+    std::string bytes = game_flow::ReadText(path);
+    std::size_t start = 0;
+    for (int lines = 0; lines < 3 && start < bytes.size(); ++start) {
+        if (bytes[start] == '\n') ++lines;
+    }
+    return bytes.substr(start);
+}
+
+// Pixels of two pictures of one size whose channels differ by more than the tests' tolerance (24).
+long PixelsOff(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return static_cast<long>(std::max(a.size(), b.size()) / 3);
+    long off = 0;
+    for (std::size_t at = 0; at + 2 < a.size(); at += 3) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
+            if (difference > 24 || difference < -24) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+// The swap that presented each frame of the main loop (the frame times' lines follow the swaps
+// after the first one).
+std::map<int, std::size_t> SwapsOfFrames(const std::vector<Frame>& frames) {
+    std::map<int, std::size_t> swaps;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].running) swaps[frames[i].number] = i + 2;
+    }
+    return swaps;
+}
+
+// From the click (the scene's mouse-up frame) to the screen whole: the first frame from which on
+// every frame's picture differs from the settled screen (the run's last frame) by no more than the
+// settled screen's own motion, that is its frames WHOLE_MOTION apart (the fish swim, the bubbles
+// rise), with 800 pixels to spare. A fixed-step run keeps every picture from the click on; then a
+// --real-time run of the same scene gives the milliseconds from the present before the click to the
+// present of that frame. -1 where it cannot be told.
+constexpr int WHOLE_MOTION = 20;
+constexpr int WHOLE_SETTLING = 60;
+
+void WholeScreen(const Build& build, const Scene& scene, Result& result) {
+    const anchor_run::FolderOfTheRun folder;
+    const std::string& home = folder.path;
+    const std::string game = PrepareFolder(home, build, scene);
+    const int end = std::max(scene.reach, scene.built + WHOLE_SETTLING) + 1;
+    const std::string pictures = home + "pictures/";
+    std::filesystem::create_directories(pictures);
+    std::vector<std::string> env = Preloaded(home, build);
+    env.push_back("SWAP_PICTURES=" + pictures);
+    env.push_back("SWAP_PICTURES_KEEP=" + std::to_string(end - scene.built + 8));
+    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, end, scene.shipped),
+                                                      std::string(), env);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
+    const std::map<int, std::size_t> swaps = SwapsOfFrames(ReadFrames(home));
+    auto picture = [&](int frame) {
+        const auto swap = swaps.find(frame);
+        return swap == swaps.end() ? std::string() : PicturePixels(pictures + std::to_string(swap->second) + ".ppm");
+    };
+    const std::string settled = picture(end - 1);
+    const std::string before = picture(end - 1 - WHOLE_MOTION);
+    if (settled.empty() || before.empty()) return;
+    const long allowed = PixelsOff(before, settled) + 800;
+    int whole = -1;
+    for (int frame = end - 1; frame >= scene.built; --frame) {
+        const std::string shown = picture(frame);
+        if (shown.empty() || PixelsOff(shown, settled) > allowed) break;
+        whole = frame;
+    }
+    if (whole < 0) return;
+    result.wholeFrames = whole - scene.built;
+    // The same frame in real time (the same pictures: each step is bounded by amounts).
+    const anchor_run::FolderOfTheRun timed;
+    const std::string game2 = PrepareFolder(timed.path, build, scene);
+    std::vector<std::string> args = Arguments(timed.path, whole + 2, scene.shipped);
+    args.push_back("--real-time");
+    const double start = swap_run::Now();
+    const pid_t paced = testing_support::StartProgramOf(build.program, game2, timed.path, args, std::string(),
+                                                        Preloaded(timed.path, build));
+    if (paced <= 0 || waitpid(paced, &status, 0) != paced || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
+    const std::map<int, std::size_t> pacedSwaps = SwapsOfFrames(ReadFrames(timed.path));
+    const std::vector<swap_run::Swap> walls = swap_run::ReadSwaps(timed.path + "swaps.txt", start);
+    const auto from = pacedSwaps.find(scene.built - 1);
+    const auto to = pacedSwaps.find(whole);
+    if (from != pacedSwaps.end() && to != pacedSwaps.end() && to->second <= walls.size()) {
+        result.wholeMs = 1000.0 * (walls[to->second - 1].wall - walls[from->second - 1].wall);
+    }
+}
+
+Result RunScene(const Build& build, const Scene& scene, bool whole) {
     Result result;
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
@@ -327,6 +431,7 @@ Result RunScene(const Build& build, const Scene& scene) {
             if (frame.number == scene.built) {
                 result.buildMs = frame.ms;
                 result.buildFaults = frame.faults;
+                result.buildKb = frame.faults * (sysconf(_SC_PAGESIZE) / 1024) + frame.hugeKb;
             } else if (frame.number > scene.built && frame.ms > result.laterMs) {
                 result.laterMs = frame.ms;
                 result.laterFaults = frame.faults;
@@ -344,6 +449,14 @@ Result RunScene(const Build& build, const Scene& scene) {
             draws.push_back(frame.draws);
             ms.push_back(frame.ms);
             result.worstMs = std::max(result.worstMs, frame.ms);
+        }
+    }
+    if (whole && scene.opens > 0) {
+        WholeScreen(build, scene, result);
+        for (const Frame& frame : frames) {
+            if (frame.running && frame.number >= scene.built && frame.number <= scene.built + result.wholeFrames) {
+                result.wholeWorstMs = std::max(result.wholeWorstMs, frame.ms);
+            }
         }
     }
     result.draws = swap_run::Median(draws);
@@ -497,6 +610,8 @@ int main() {
     // Figures by scene, build and measure, one value a round.
     std::map<std::string, std::map<std::string, std::vector<double>>> figures;
     std::vector<double> loveIdle, loveFirst, loveFirstMain, glPeak;
+    // Rounds that also tell the click to the screen whole (the first; 0 for none).
+    const int wholeRounds = Environment("WHOLE_ROUNDS", "1") == "0" ? 0 : EnvironmentInt("WHOLE_ROUNDS", 1);
     for (int round = 1; round <= rounds; ++round) {
         const Anchors anchors = MeasureAnchors(round);
         loveIdle.push_back(anchors.loveIdleMb);
@@ -507,7 +622,7 @@ int main() {
             for (std::size_t turn = 0; turn < builds.size(); ++turn) {
                 const Build& build = builds[(turn + static_cast<std::size_t>(round)) % builds.size()];
                 if (!runs(build, scene)) continue;
-                const Result r = RunScene(build, scene);
+                const Result r = RunScene(build, scene, round <= wholeRounds);
                 if (!r.ok) {
                     std::printf("round=%d scene=\"%s\" build=%s error: the game program failed\n", round,
                                 scene.name.c_str(), build.name.c_str());
@@ -527,6 +642,12 @@ int main() {
                 f["build_faults"].push_back(static_cast<double>(r.buildFaults));
                 f["later_ms"].push_back(r.laterMs);
                 f["later_faults"].push_back(static_cast<double>(r.laterFaults));
+                f["build_kb"].push_back(static_cast<double>(r.buildKb));
+                if (r.wholeFrames >= 0) {
+                    f["whole_frames"].push_back(r.wholeFrames);
+                    f["whole_worst_ms"].push_back(r.wholeWorstMs);
+                }
+                if (r.wholeMs >= 0.0) f["whole_ms"].push_back(r.wholeMs);
                 f["over_50"].push_back(r.over);
                 f["peak_mb"].push_back(r.peakMb);
                 f["first_menu_ms"].push_back(r.firstMenuMs);
@@ -537,12 +658,14 @@ int main() {
                 f["written"].push_back(r.written);
                 std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
                             "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld entry_worst_faults=%ld build_ms=%.1f "
-                            "build_faults=%ld later_ms=%.1f later_faults=%ld over_50=%d menu_worst_ms=%.1f "
+                            "build_faults=%ld build_kb=%ld later_ms=%.1f later_faults=%ld whole_frames=%d whole_ms=%.0f "
+                            "whole_worst_ms=%.1f over_50=%d menu_worst_ms=%.1f "
                             "load_present_ms=%.1f compiles=%d written=%d peak_mb=%.1f first_menu_frame_ms=%.1f "
                             "load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
                             r.entryMs, r.entryTotalMs, r.entryFaults, r.entryWorstFaults, r.buildMs, r.buildFaults,
-                            r.laterMs, r.laterFaults, r.over, r.menuWorstMs, r.loadPresentMs,
+                            r.buildKb, r.laterMs, r.laterFaults, r.wholeFrames, r.wholeMs, r.wholeWorstMs, r.over,
+                            r.menuWorstMs, r.loadPresentMs,
                             r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
                 std::fflush(stdout);
@@ -689,6 +812,18 @@ int main() {
                         worseIn(entry, "entry_ms").c_str());
         }
         std::printf(" (asked <= old)\n");
+        // The click to the screen whole, in frames, in milliseconds of a --real-time run, and the
+        // worst frame inside it; the memory first touched in the frame that builds it.
+        for (const auto& [measure, format] : {std::make_pair("whole_frames", "%.0f"), std::make_pair("whole_ms", "%.0f"),
+                                              std::make_pair("whole_worst_ms", "%.1f"), std::make_pair("build_kb", "%.0f")}) {
+            if (values(entry, "new", measure).empty()) continue;
+            std::printf("summary entry scene=\"%s\" %s new=%s", entry, measure, spread(entry, "new", measure, format).c_str());
+            if (!values(entry, "old", measure).empty()) {
+                std::printf(" old=%s x_old=%.2f", spread(entry, "old", measure, format).c_str(),
+                            ratio(median(entry, "new", measure), median(entry, "old", measure)));
+            }
+            std::printf("\n");
+        }
         for (const auto& [frame, faults] : {std::make_pair("build_ms", "build_faults"), std::make_pair("later_ms", "later_faults")}) {
             std::printf("summary entry scene=\"%s\" %s new=%s faults=%.0f", entry, frame,
                         spread(entry, "new", frame, "%.1f").c_str(), median(entry, "new", faults));
