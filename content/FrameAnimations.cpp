@@ -1,5 +1,8 @@
 #include "content/FrameAnimations.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
@@ -39,6 +42,15 @@ UsingPointer<Texture> OwningAnimation::GetFrame(int index) {
 int OwningAnimation::size() {
     Assert(_using.size() > 0);
     return static_cast<int>(_textures.size());
+}
+
+std::string OwningAnimation::UnreadableFile() {
+    if (_picture != NULL) return _picture->UnreadableFile();
+    for (const ObjectSmartPointer<Texture>& texture : _textures) {
+        const std::string file = texture->UnreadableFile();
+        if (!file.empty()) return file;
+    }
+    return std::string();
 }
 
 // TextureSetAnimation
@@ -99,7 +111,8 @@ std::vector<Rect> OneTextureAnimation::Cells(int w, int h, int frameWidth, int f
 namespace {
 // The picture's size: from its header when known, else read while the texture is in use.
 Rect UsedRectangle(const ObjectSmartPointer<Texture>& texture) {
-    if (texture == NULL) return Rect();
+    // One that cannot be read was told of when it was tried.
+    if (texture == NULL || !texture->UnreadableFile().empty()) return Rect();
     const Rect known = texture->GetKnownRectangle();
     if (known.width > 0 && known.height > 0) return known;
     UsingPointer<Texture> use{ObjectWeakPointer<Texture>(texture)};
@@ -119,7 +132,13 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
     if (textureXml == NULL) return;
     ObjectSmartPointer<Texture> base = TextureFactory::Create(textureXml);
     if (base == NULL) return;
-    const Rect picture = UsedRectangle(base);
+    _picture = base;
+    Rect picture = UsedRectangle(base);
+    if (!base->UnreadableFile().empty()) {
+        // A picture that cannot be read (told by its load) still gets its frames, in a row, each
+        // drawing nothing.
+        picture = Rect(0, 0, static_cast<int>(std::min<long long>(INT_MAX, 1LL * frameWidth * count)), frameHeight);
+    }
     const std::vector<Rect> cells = Cells(picture.width, picture.height, frameWidth, frameHeight, count);
     for (const Rect& cell : cells) _textures.push_back(ObjectSmartPointer<Texture>(new PartialTexture(base, cell)));
     const int i = static_cast<int>(cells.size());
@@ -139,13 +158,22 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
     const std::string sideFile = (dotPos == std::string::npos ? path : path.substr(0, dotPos)) + ".xml";
     ObjectSmartPointer<Texture> base = TextureFactory::Create(textureXml);
     if (base == NULL) return;
-    const int pictureHeight = UsedRectangle(base).height;
+    _picture = base;
+    int pictureHeight = UsedRectangle(base).height;
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(sideFile));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) return;
     root->MarkVisited();
     const int count = root->GetIntAttribute("count");
     Assert(count > 0);
+    if (!base->UnreadableFile().empty()) {
+        // A picture that cannot be read (told by its load) still gets its frames, of the side
+        // file's sizes, each drawing nothing.
+        for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
+             frame = frame->GetNextElement("frame")) {
+            pictureHeight = std::max(pictureHeight, frame->GetIntAttributeOrDef("y", 0) + frame->GetIntAttributeOrDef("height", 0));
+        }
+    }
     int i = 0;
     for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
          frame = frame->GetNextElement("frame"), ++i) {
@@ -197,6 +225,8 @@ int SubsetAnimation::size() {
     return _count;
 }
 
+std::string SubsetAnimation::UnreadableFile() { return _base == NULL ? std::string() : _base->UnreadableFile(); }
+
 // CutJoinAnimation
 
 CutJoinAnimation::CutJoinAnimation(const ObjectWeakPointer<XmlElement>& xml) {
@@ -242,6 +272,14 @@ UsingPointer<Texture> CutJoinAnimation::GetFrame(int index) {
 int CutJoinAnimation::size() {
     Assert(_using.size() > 0);
     return static_cast<int>(_using.size());
+}
+
+std::string CutJoinAnimation::UnreadableFile() {
+    for (const Part& part : _parts) {
+        const std::string file = part.base == NULL ? std::string() : part.base->UnreadableFile();
+        if (!file.empty()) return file;
+    }
+    return std::string();
 }
 
 ObjectSmartPointer<Animation> CreateAnimation(const ObjectWeakPointer<XmlElement>& xml) {

@@ -15,6 +15,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
     int GetTextureCount() const { return static_cast<int>(_textures.size()); }
 
@@ -25,6 +26,8 @@ protected:
 
     std::vector<ObjectSmartPointer<Texture>> _textures;
     std::vector<UsingPointer<Texture>> _using;
+    // The one picture the frames are cut from, for the kinds that cut them.
+    ObjectSmartPointer<Texture> _picture;
 };
 
 // Frame i from the "texture" child with "[frameId]" := start + i * step, zero-padded.
@@ -57,6 +60,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
 private:
     ObjectWeakPointer<Animation> _base;
@@ -73,6 +77,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
 private:
     struct Part {
