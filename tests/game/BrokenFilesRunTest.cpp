@@ -191,7 +191,7 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
 }
 
 // A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
-// catalogue: the game cannot start without its tanks. One box names the fault and the file, and a
+// catalogue or with an empty name: the game cannot start without its tanks. One box names the fault and the file, and a
 // click on it ends the game with 1; no script stops on a tank that is not there (the menu's
 // Aquarium, clicked, would show a black tank). The fault is told once on the standard error stream,
 // and Ann's profile stays as it was.
@@ -218,6 +218,9 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
              g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));
          },
          "tanks.xml: entry 1 (tank) has no \"catalogue\""},
+        {"a tank with an empty name",
+         [](const GameFolder& g) { g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), "name=\"The reef\"", "name=\"\"")); },
+         "tanks.xml: entry 2 (tank) has an empty \"name\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
