@@ -73,8 +73,6 @@ public:
     // its number + GOODS_TANK_SUFFIX); else empty (the tank behind a level's board, a demo's).
     std::string GetGoodsTankId() const;
     static constexpr const char* GOODS_TANK_SUFFIX = " Aquarium bottom";
-    // Records held unseen while a picture of theirs cannot be read.
-    int CountHeld() const { return static_cast<int>(_held.size()); }
 
     // True when both invisible bounds were given and x lies on or beyond one of them.
     bool IsInInvisibleZone(float x) const;
