@@ -105,10 +105,8 @@ ExtendedWaterPlantControl::~ExtendedWaterPlantControl() = default;
 TankItemRecords::Goods ExtendedWaterPlantControl::RecordGoods(const XmlElement& record) {
     TankItemRecords::Goods goods;
     if (const XmlElement* item = RecordChild(record, "shopItem")) RecordText(*item, "tankItemId", goods.id);
+    // Its icon shows only on its way to the basket.
     std::string id;
-    if (const XmlElement* icon = RecordChild(record, "icon"); icon != nullptr && RecordText(*icon, "textureId", id)) {
-        goods.pictures.push_back(id);
-    }
     if (const XmlElement* layers = RecordChild(record, "layers")) {
         for (XmlNode* n = layers->FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
             const XmlElement* layer = dynamic_cast<const XmlElement*>(n);

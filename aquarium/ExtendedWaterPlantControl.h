@@ -44,7 +44,7 @@ public:
     // The values of a stored plant that its constructor cannot refuse: empty when they lie where a
     // saved plant keeps them, else what is wrong.
     static std::string CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored);
-    // The plant's shop item and the pictures of its icon and layers.
+    // The plant's shop item and the pictures of its layers.
     static TankItemRecords::Goods RecordGoods(const XmlElement& record);
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;

@@ -141,7 +141,8 @@ TankItemRecords::Goods FishControl::RecordGoods(const XmlElement& record) {
     TankItemRecords::Goods goods;
     if (const XmlElement* info = RecordChild(record, "fishInfo")) RecordText(*info, "templateId", goods.id);
     if (const XmlElement* animations = RecordChild(record, "animations")) {
-        for (const char* name : {"side", "front", "back", "jump", "shadow"}) {
+        // The shadow, which every fish shares, draws no fish.
+        for (const char* name : {"side", "front", "back", "jump"}) {
             std::string id;
             if (RecordText(*animations, name, id)) goods.pictures.push_back(id);
         }

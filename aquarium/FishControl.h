@@ -41,7 +41,7 @@ public:
     static std::string CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored);
     // The fish a record swims as: one, or a school of one and SCHOOL_SIZE members.
     static int RecordFish(const XmlElement& record);
-    // The fish's kind and its animations and shadow.
+    // The fish's kind and its animations.
     static TankItemRecords::Goods RecordGoods(const XmlElement& record);
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;

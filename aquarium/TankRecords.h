@@ -46,8 +46,9 @@ public:
     // How many swimming fish a record of the class makes (a school's members included).
     using FishCounter = std::function<int(const XmlElement& record)>;
 
-    // What a record of the player's goods is: the kind its count names ("1 " + id + " amount": a
-    // fish's kind, a floor item's shop item) and the pictures it is drawn with (resource ids).
+    // What a record of the player's goods is: the kind its count names (Values::AMOUNT after the
+    // tank's number: a fish's kind, a floor item's shop item) and the pictures it is drawn with in
+    // the tank (resource ids).
     struct Goods {
         std::string id;
         std::vector<std::string> pictures;

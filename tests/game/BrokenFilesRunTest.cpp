@@ -13,11 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "aquarium/StoredValues.h"
+#include "core/StoredValues.h"
+#include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveKillRound.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -86,17 +91,21 @@ std::string FishRecord(const std::string& kind, int i) {
            point("oldDest", x) + "</state></FishControl>";
 }
 
-// Ann's profile: her money, the tank on show 1 holding the records and the counts of its goods
-// given, and more variables.
+std::string Variable(const std::string& name, const std::string& type, const std::string& value) {
+    return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+// The count of a kind of goods in tank 1.
+std::string Count(const std::string& kind) { return Values::AMOUNT.For("1 " + kind).Name(); }
+
+// Ann's profile: her money, at the level given, the tank on show 1 holding the records and the
+// counts of its goods given, and more variables.
 std::string GoodsProfile(const std::string& records, const std::vector<std::pair<std::string, int>>& counts,
-                         const std::string& more = "") {
-    std::string variables = "<Variable name=\"Money\" type=\"int\" value=\"" + std::to_string(MONEY) +
-                            "\"/><Variable name=\"LevelNumber\" type=\"int\" value=\"3\"/>"
-                            "<Variable name=\"Current Tank\" type=\"string\" value=\"1\"/>";
-    for (const auto& count : counts) {
-        variables += "<Variable name=\"1 " + count.first + " amount\" type=\"int\" value=\"" +
-                     std::to_string(count.second) + "\"/>";
-    }
+                         const std::string& more = "", int level = 3) {
+    std::string variables = Variable(Values::MONEY.Name(), "int", std::to_string(MONEY)) +
+                            Variable(Values::LEVEL_NUMBER.Name(), "int", std::to_string(level)) +
+                            Variable(Values::CURRENT_TANK.Name(), "string", "1");
+    for (const auto& count : counts) variables += Variable(Count(count.first), "int", std::to_string(count.second));
     return "<Storage><Globals/><Player name=\"Ann\">" + variables +
            "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>" + records +
            "</ZOrderControlState></Variable>" + more + "</Player><ActivePlayer name=\"Ann\"/></Storage>";
@@ -359,8 +368,8 @@ TEST_F(BrokenFilesRunTest, GoodsWhosePictureCannotBeReadStayInTheTankUnseenUntil
     const std::string tank = XmlValue(stored, "1 Aquarium bottom");
     EXPECT_NE(std::string::npos, tank.find(goldfish)) << tank;
     EXPECT_EQ(10, testing_support::CountOf(tank, "templateId=\"Angelfish\"")) << tank;
-    EXPECT_EQ(10, testing_support::StoredInt(stored, "1 Goldfish amount"));
-    EXPECT_EQ(10, testing_support::StoredInt(stored, "1 Angelfish amount"));
+    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Angelfish")));
     EXPECT_EQ(std::string::npos, stored.find("broken")) << stored;
     EXPECT_FALSE(std::filesystem::exists(game.Profile() + "Storage.xml.set-aside-1"));
     EXPECT_EQ(0, GoldfishPixels(game.root + "cut.png"));
@@ -392,24 +401,24 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     RunGoods(full, "full", buyThree(true), 280);
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
-    EXPECT_EQ(60, testing_support::StoredInt(stored, "1 Goldfish amount"));
-    EXPECT_EQ(MONEY, testing_support::StoredInt(stored, "Money"));
+    EXPECT_EQ(60, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(MONEY, testing_support::StoredInt(stored, Values::MONEY.Name()));
     EXPECT_FALSE(std::filesystem::exists(full.Profile() + "Storage.xml.set-aside-1"));
 
     const GameFolder earlier("earlier");
     std::filesystem::create_directories(earlier.Profile());
     std::string aside;
     for (int i = 0; i < 3; ++i) aside += FishRecord("Goldfish", i);
-    const std::string broken = "<Variable name=\"1 Aquarium bottom broken\" type=\"xml\"><BrokenTankRecords>" + aside +
-                               "</BrokenTankRecords></Variable>";
+    const std::string broken = "<Variable name=\"" + Values::SET_ASIDE.For("1 Aquarium bottom").Name() +
+                               "\" type=\"xml\"><BrokenTankRecords>" + aside + "</BrokenTankRecords></Variable>";
     WriteFile(earlier.Profile() + "Storage.xml",
               GoodsProfile(FishRecord("Angelfish", 50), {{"Goldfish", 60}, {"Angelfish", 1}}, broken));
     RunGoods(earlier, "earlier", buyThree(false), 280);
     stored = earlier.Stored();
     EXPECT_EQ(3, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
-    EXPECT_EQ(3, testing_support::StoredInt(stored, "1 Goldfish amount"));
-    EXPECT_EQ(MONEY - 3 * 120, testing_support::StoredInt(stored, "Money"));
-    EXPECT_NE(std::string::npos, XmlValue(stored, "1 Aquarium bottom broken").find(aside)) << stored;
+    EXPECT_EQ(3, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(MONEY - 3 * 120, testing_support::StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_NE(std::string::npos, XmlValue(stored, Values::SET_ASIDE.For("1 Aquarium bottom").Name()).find(aside)) << stored;
 }
 
 // The tank behind a level's board is the level's, made anew for each: a plant of it that cannot
@@ -417,8 +426,7 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
 TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProfileAlone) {
     const GameFolder game("background");
     std::filesystem::create_directories(game.Profile());
-    WriteFile(game.Profile() + "Storage.xml",
-              Replaced(GoodsProfile("", {}), "\"LevelNumber\" type=\"int\" value=\"3\"", "\"LevelNumber\" type=\"int\" value=\"1\""));
+    WriteFile(game.Profile() + "Storage.xml", GoodsProfile("", {}, "", 1));
     render_layer::PngPicture tiny;
     tiny.width = 4;
     tiny.height = 4;
@@ -426,5 +434,6 @@ TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProf
     ASSERT_TRUE(render_layer::WritePng(game.data + "textures/home_plant_grass.png", tiny, true, nullptr));
     const std::string told = RunGoods(game, "level", PLAY, 200);
     EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
-    EXPECT_EQ(std::string::npos, game.Stored().find("BackGround bottom broken")) << game.Stored();
+    EXPECT_EQ(std::string::npos, game.Stored().find(Values::SET_ASIDE.For(Values::BACKGROUND_BOTTOM.Name()).Name()))
+        << game.Stored();
 }
