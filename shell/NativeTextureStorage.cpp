@@ -6,6 +6,19 @@
 #include "shell/Image.h"
 #include "shell/ImageLoader.h"
 
+namespace {
+// Reads the picture (or only its header); a file that cannot be read is told by the loader and
+// left out, and cuts short no guarded work that uses the picture.
+void ReadPicture(Image& image, const std::string& path, bool headerOnly) {
+    ChecksLoggedOnly logged;
+    if (headerOnly) {
+        ImageLoader::LoadInfo(image, path);
+    } else {
+        ImageLoader::Load(image, path);
+    }
+}
+}  // namespace
+
 NativeTextureStorage::NativeTextureStorage(const ObjectWeakPointer<XmlElement>& element,
                                            const ObjectSmartPointer<NativeTextureLoader>& loader)
     : _loader(loader) {
@@ -79,7 +92,7 @@ NativeTextureMemoryStorage::NativeTextureMemoryStorage(const ObjectWeakPointer<X
     : NativeTextureStorage(element, loader) {
     const std::string path = element->GetStringAttribute("path");
     Image image;
-    ImageLoader::Load(image, path);
+    ReadPicture(image, path, false);
     if (image.components != 4) {
         _unreadableFile = path;
         return;
@@ -146,7 +159,7 @@ const unsigned char* NativeTextureDiskStorage::LoadImage() {
     }
     _decoded.Free();
     Image image;
-    ImageLoader::Load(image, _path);
+    ReadPicture(image, _path, false);
     if (image.components != 4) {
         _unreadableFile = _path;
         return nullptr;
@@ -171,7 +184,7 @@ NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWea
                                                                  bool wrap)
     : NativeTextureDiskStorage(element, loader) {
     Image image;
-    ImageLoader::LoadInfo(image, _path);
+    ReadPicture(image, _path, true);
     if (image.width <= 0 || image.height <= 0) {
         // No header read: the whole picture (or its JPEG form) is read now, and the player told
         // when it cannot be.

@@ -59,7 +59,8 @@ protected:
         }
         PlayerNotice::Clear();
         LogCapture loading;
-        LoadResources("<Animations>" + animations + "</Animations>");
+        LoadResources("<Textures upload=\"refcount\" storage=\"disk-preload\"><texture id=\"cut_shadow\" "
+                      "path=\"cut.png\"/></Textures><Animations>" + animations + "</Animations>");
         // The picture is told of once, in words, as it is read for its size.
         const std::string told = Told();
         EXPECT_EQ(1, CountOf(told, "cut.png: the picture cannot be read: file corrupted; it is left out")) << told;
@@ -126,6 +127,21 @@ TEST_F(UnreadablePictureTest, GoodsWhosePictureCannotBeReadStayInTheRecordUnseen
     EXPECT_EQ(1, CountOf(stored, "templateId=\"Goldfish\""));
     EXPECT_EQ(1, Values::AMOUNT.For("1 Goldfish").Get());
     EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
+}
+
+// A picture that draws no goods of their own (the shadow all fish share) keeps no fish from
+// swimming: the fish is made, draws no shadow, and its record stays in the tank.
+TEST_F(UnreadablePictureTest, AFishWhoseShadowCannotBeReadSwimsWithoutIt) {
+    const std::string fish = Replaced(FishElementXml("Neon", {}, FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90))),
+                                      "shadow=\"fish_shadow\"", "shadow=\"cut_shadow\"");
+    LogCapture log;
+    BuildStoredTank(fish + fish);
+    EXPECT_EQ(2u, Fish().size());
+    tank->Draw();
+    PermanentStorage::Commit();
+    EXPECT_EQ(2, CountOf(StoredState(), "templateId=\"Neon\""));
+    EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
+    EXPECT_FALSE(log.Contains("set aside")) << log.Text();
 }
 
 // Held goods fill the tank as swimming ones do: a tank of 60 fish held refuses one more.
