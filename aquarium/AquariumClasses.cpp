@@ -21,7 +21,8 @@ void RegisterAquariumClasses() {
     ControlFactory::RegisterControl("AquariumDispatcherControl", ControlFactory::Make<AquariumDispatcherControl>());
     ControlFactory::RegisterControl("BasketControl", ControlFactory::Make<BasketControl>());
     ControlFactory::RegisterControl("FishControl", ControlFactory::Make<FishControl>());
-    TankItemRecords::Register("FishControl", false, &FishControl::CheckRecord, &FishControl::RecordFish);
+    TankItemRecords::Register("FishControl", false, &FishControl::CheckRecord, &FishControl::RecordFish,
+                              &FishControl::RecordGoods);
     TankItemRecords::LimitStoredTanks();
     ControlFactory::RegisterDefinition("BackGroundDefinition", ControlFactory::MakeDefinition<BackGroundDefinition>());
     RegisterSceneryClasses();

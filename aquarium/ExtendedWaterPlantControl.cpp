@@ -102,6 +102,20 @@ ExtendedWaterPlantControl::ExtendedWaterPlantControl(const ObjectWeakPointer<Con
 
 ExtendedWaterPlantControl::~ExtendedWaterPlantControl() = default;
 
+TankItemRecords::Goods ExtendedWaterPlantControl::RecordGoods(const XmlElement& record) {
+    TankItemRecords::Goods goods;
+    if (const XmlElement* item = RecordChild(record, "shopItem")) RecordText(*item, "tankItemId", goods.id);
+    // Its icon shows only on its way to the basket.
+    std::string id;
+    if (const XmlElement* layers = RecordChild(record, "layers")) {
+        for (XmlNode* n = layers->FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
+            const XmlElement* layer = dynamic_cast<const XmlElement*>(n);
+            if (layer != nullptr && RecordText(*layer, "textureId", id)) goods.pictures.push_back(id);
+        }
+    }
+    return goods;
+}
+
 std::string ExtendedWaterPlantControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored) {
     const XmlElement& plant = *record.Get();
     for (const char* name : {"position", "shopItem", "fog", "ground", "icon", "layers"}) {

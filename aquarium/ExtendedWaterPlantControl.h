@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aquarium/BottomControl.h"
+#include "aquarium/TankRecords.h"
 #include "content/MotionFlare.h"
 #include "content/MotionTextures.h"
 #include "content/RandomCircleMotion.h"
@@ -43,6 +44,8 @@ public:
     // The values of a stored plant that its constructor cannot refuse: empty when they lie where a
     // saved plant keeps them, else what is wrong.
     static std::string CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored);
+    // The plant's shop item and the pictures of its layers.
+    static TankItemRecords::Goods RecordGoods(const XmlElement& record);
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) override;

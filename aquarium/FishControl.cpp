@@ -137,6 +137,19 @@ int FishControl::RecordFish(const XmlElement& record) {
                                                                                                         : 1;
 }
 
+TankItemRecords::Goods FishControl::RecordGoods(const XmlElement& record) {
+    TankItemRecords::Goods goods;
+    if (const XmlElement* info = RecordChild(record, "fishInfo")) RecordText(*info, "templateId", goods.id);
+    if (const XmlElement* animations = RecordChild(record, "animations")) {
+        // The shadow, which every fish shares, draws no fish.
+        for (const char* name : {"side", "front", "back", "jump"}) {
+            std::string id;
+            if (RecordText(*animations, name, id)) goods.pictures.push_back(id);
+        }
+    }
+    return goods;
+}
+
 std::string FishControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool) {
     const XmlElement& fish = *record.Get();
     const XmlElement* info = RecordChild(fish, "fishInfo");

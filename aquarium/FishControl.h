@@ -9,6 +9,7 @@
 
 #include "aquarium/FishTrajectory.h"
 #include "aquarium/FishWishes.h"
+#include "aquarium/TankRecords.h"
 #include "aquarium/ZOrderClientControl.h"
 #include "content/Animation.h"
 #include "content/EffectObserver.h"
@@ -40,6 +41,8 @@ public:
     static std::string CheckRecord(const ObjectWeakPointer<XmlElement>& record, bool isStored);
     // The fish a record swims as: one, or a school of one and SCHOOL_SIZE members.
     static int RecordFish(const XmlElement& record);
+    // The fish's kind and its animations.
+    static TankItemRecords::Goods RecordGoods(const XmlElement& record);
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) override;

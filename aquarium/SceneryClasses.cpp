@@ -11,7 +11,8 @@
 
 void RegisterSceneryClasses() {
     ControlFactory::RegisterControl("ExtendedWaterPlantControl", ControlFactory::Make<ExtendedWaterPlantControl>());
-    TankItemRecords::Register("ExtendedWaterPlantControl", true, &ExtendedWaterPlantControl::CheckRecord);
+    TankItemRecords::Register("ExtendedWaterPlantControl", true, &ExtendedWaterPlantControl::CheckRecord, nullptr,
+                              &ExtendedWaterPlantControl::RecordGoods);
     ControlFactory::RegisterControl("ChestControl", ControlFactory::Make<ChestControl>());
     ControlFactory::RegisterControl("HelmetControl", ControlFactory::Make<HelmetControl>());
     ControlFactory::RegisterControl("DiverControl", ControlFactory::Make<DiverControl>());

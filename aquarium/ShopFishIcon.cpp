@@ -1,5 +1,7 @@
 #include "aquarium/ShopFishIcon.h"
 
+#include <algorithm>
+
 #include "aquarium/ShopBuyHints.h"
 #include "aquarium/ShopCommon.h"
 #include "aquarium/StoredValues.h"
@@ -63,17 +65,18 @@ void FishIconDispatcherDefinition::Buy() {
     if (Shop::IsTutorialWanted()) _tutorialPurchase->Send();
     int money = _money->GetValue();
     Assert(money >= 0);
-    const int amount = Amount();
-    Assert(amount >= 0);
     if (money < _playerBuyCost) {
         SendMessage("not enough money", "show");
         return;
     }
-    // Charged only once the fish is in the tank.
+    // Charged only once the fish is in the tank. The count is read after it: the tank sets it to
+    // the records it holds when its load ends.
     if (!Shop::AddToTank(_tankId, _fishTemplateName)) {
         Shop::TellPurchaseFailed();
         return;
     }
+    const int amount = Amount();
+    Assert(amount >= 0);
     if (Shop::CountSameBuying(_tankFishId)) _specialMessage->ShowNeedDifferent();
     SendMessage("Money effect",
                 Shop::MoneyText("-", _playerBuyCost) + "," + SendMessageReply(_tankFishId + " icon position", "get screen pos"));
@@ -119,10 +122,11 @@ void FishIconDispatcherDefinition::Sell() {
     Assert(money >= 0);
     money = Math::AddClamped(money, _playerSellCost, "The player's money");
     Assert(money > 0);
-    amount -= 1;
+    // The tank first: it sets the count to its records when its load ends.
+    SendMessage(_tankId + " Aquarium bottom", "sub " + _fishTemplateName);
+    amount = std::max(Amount() - 1, 0);
     _money->SetValue(money);
     _amount->SetValue(amount);
-    SendMessage(_tankId + " Aquarium bottom", "sub " + _fishTemplateName);
     SendMessage(_utilityReceiver, "fish sub " + GetUtility(amount));
     SendMessage(_buyHintServer, "update");
     Shop::SaveChange(_tankId);

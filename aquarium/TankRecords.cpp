@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/ResourceManager.h"
 #include "core/PermanentStorageReader.h"
 #include "core/XmlAttribute.h"
 #include "core/XmlElement.h"
@@ -19,6 +20,7 @@ struct ItemClass {
     bool isFloorItem = false;
     TankItemRecords::Checker checker;
     TankItemRecords::FishCounter fishCounter;
+    TankItemRecords::GoodsReader goodsReader;
 };
 
 std::map<std::string, ItemClass>& Classes() {
@@ -138,12 +140,27 @@ std::string CheckRecordTimer(const XmlElement& timer) {
 }
 
 void TankItemRecords::Register(const std::string& elementName, bool isFloorItem, Checker checker,
-                               FishCounter fishCounter) {
+                               FishCounter fishCounter, GoodsReader goodsReader) {
     if (IsRegistered(elementName)) return;
     ItemClass& itemClass = Classes()[elementName];
     itemClass.isFloorItem = isFloorItem;
     itemClass.checker = std::move(checker);
     itemClass.fishCounter = std::move(fishCounter);
+    itemClass.goodsReader = std::move(goodsReader);
+}
+
+TankItemRecords::Goods TankItemRecords::GoodsOf(const XmlElement& record) {
+    const auto found = Classes().find(record.NameRef());
+    if (found == Classes().end() || !found->second.goodsReader) return Goods();
+    return found->second.goodsReader(record);
+}
+
+std::string TankItemRecords::UnreadablePicture(const XmlElement& record) {
+    for (const std::string& picture : GoodsOf(record).pictures) {
+        const std::string file = ResourceManager::UnreadablePictureFile(picture);
+        if (!file.empty()) return file;
+    }
+    return std::string();
 }
 
 int TankItemRecords::FishOf(const XmlElement& record) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ObjectSmartPointer.h"
 
@@ -45,15 +46,28 @@ public:
     // How many swimming fish a record of the class makes (a school's members included).
     using FishCounter = std::function<int(const XmlElement& record)>;
 
+    // What a record of the player's goods is: the kind its count names (Values::AMOUNT after the
+    // tank's number: a fish's kind, a floor item's shop item) and the pictures it is drawn with in
+    // the tank (resource ids).
+    struct Goods {
+        std::string id;
+        std::vector<std::string> pictures;
+    };
+    using GoodsReader = std::function<Goods(const XmlElement& record)>;
+
     // A class whose element a tank record may hold; floor items count against MAX_FLOOR_ITEMS,
     // the others are fish (one a record without a counter). A name is registered once; later calls
     // change nothing.
     static void Register(const std::string& elementName, bool isFloorItem, Checker checker = nullptr,
-                         FishCounter fishCounter = nullptr);
+                         FishCounter fishCounter = nullptr, GoodsReader goodsReader = nullptr);
     static bool IsRegistered(const std::string& elementName);
     static bool IsFloorItem(const std::string& elementName);
     // The fish a record of a fish class makes; 0 for a floor item.
     static int FishOf(const XmlElement& record);
+    // The goods of a record (empty for a class without a reader), and the file of the first of its
+    // pictures that cannot be read (empty when all can, or are not known).
+    static Goods GoodsOf(const XmlElement& record);
+    static std::string UnreadablePicture(const XmlElement& record);
 
     // Has the profile's reader set aside, while it reads, the records of a stored tank that the tank
     // would set aside as past its limits: records past MAX_FISH fish or MAX_FLOOR_ITEMS floor items,

@@ -47,11 +47,15 @@ public:
     void AfterPlayerChange() override { LoadState(); }
     void SaveState();
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
-    // a value out of range, and the records past the tank's limits, are left out, reported and kept
-    // aside under the state's name (Values::SET_ASIDE) in the player's values. The first
-    // RECORDS_PER_FRAME records are built at once, the rest that many in each update; whatever
-    // reads or changes the contents as a whole (saving, the shop's commands, a click) builds the
-    // rest first; from a child being built (an entering fish asks for hearts), the rest of the step.
+    // a value out of range, and the records past the tank's limits, are left out, reported and, in a
+    // tank of the player's goods, kept aside under the state's name (Values::SET_ASIDE) in the
+    // player's values. A record whose picture cannot be read is not built: a tank of the player's
+    // goods holds it as it is, unseen, counts it and saves it back, and it shows again once its
+    // picture can be read. The counts of the goods ("1 Neon amount") are then set to the records
+    // the tank holds. The first RECORDS_PER_FRAME records are built at once, the rest that many in
+    // each update; whatever reads or changes the contents as a whole (saving, the shop's commands,
+    // a click) builds the rest first; from a child being built (an entering fish asks for hearts),
+    // the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -64,6 +68,11 @@ public:
     void DeleteAfterMouseUp();
     void DeleteAfterMouseMove();
     void MakeThisSelling();
+
+    // The tank's number when it holds the player's goods (its records stored under
+    // its number + GOODS_TANK_SUFFIX); else empty (the tank behind a level's board, a demo's).
+    std::string GetGoodsTankId() const;
+    static constexpr const char* GOODS_TANK_SUFFIX = " Aquarium bottom";
 
     // True when both invisible bounds were given and x lies on or beyond one of them.
     bool IsInInvisibleZone(float x) const;
@@ -82,6 +91,9 @@ public:
     ObjectWeakPointer<ZOrderClientControl> GetSellingControl() const { return _sellingControl; }
 
 private:
+    class LeftOut;
+    struct Loading;
+
     // Hands an event to every child in order; a child raising the delete flag or the selling
     // flag is dealt with as soon as it returns.
     void HandOut(const std::function<void(ZOrderClientControl&)>& handler, bool& doDelete, const char* deleteFlagCheck);
@@ -113,11 +125,20 @@ private:
     void RebuildPlantPoints();
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
+    // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
+    void CountGoods(std::map<std::string, int> counts);
+    // Keeps a record whose picture file cannot be read unseen in a tank of the player's goods.
+    void Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& file);
     // Distance from the front centre of the floor.
     float FrontCentreDistance(const ObjectSmartPointer<ZOrderClientControl>& child);
 
-    class LeftOut;
-    struct Loading;
+    struct HeldRecord {
+        ObjectSmartPointer<XmlElement> record;
+        std::string goods;
+        bool isFloorItem = false;
+        int fish = 0;
+    };
+    std::vector<HeldRecord> _held;
     // The records of the state still to be built.
     std::shared_ptr<Loading> _loading;
     ChildList _children;

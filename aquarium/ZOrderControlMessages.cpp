@@ -67,6 +67,11 @@ bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
         ReportError(refusal + "it holds " + problem + " already");
         return false;
     }
+    const std::string unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+    if (!unreadable.empty()) {
+        ReportError(refusal + "the picture " + unreadable + " cannot be read");
+        return false;
+    }
     TemplateLib::CheckFullyInstantiated(element);
     element->ResetVisitedTree();
     const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, false, problem);
@@ -104,7 +109,14 @@ void ZOrderControl::SellNearest(const std::string& kindName) {
             chosen = child;
         }
     }
-    if (chosen == NULL) return;
+    if (chosen == NULL) {
+        // A fish held unseen (its picture cannot be read) is sold as it is.
+        const auto held = std::find_if(_held.begin(), _held.end(), [&kindName](const HeldRecord& h) {
+            return !h.isFloorItem && h.goods == kindName;
+        });
+        if (held != _held.end()) _held.erase(held);
+        return;
+    }
     const FishMap::iterator kind = _fishMap.find(kindName);
     const auto isChosen = [&chosen](const ObjectSmartPointer<ZOrderClientControl>& c) { return c.Get() == chosen.Get(); };
     ChildList::iterator r;

@@ -1,8 +1,10 @@
 // The tank's contents in the active player's storage: saved before a player change or a commit,
 // rebuilt after it (or from the default layout) record by record, and the fish destinations near
 // plants.
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,9 +68,17 @@ public:
         ++_overLimit;
         _records.push_back({record, index, "is past the tank's limit of " + limit});
     }
+    // A record not built while the picture file cannot be read: held in a tank that keeps its
+    // records, else left out.
+    void Unshown(const std::string& file, bool isFloorItem) {
+        auto found = std::find_if(_unshown.begin(), _unshown.end(), [&file](const UnshownFile& u) { return u.file == file; });
+        if (found == _unshown.end()) found = _unshown.insert(_unshown.end(), UnshownFile{file, 0, 0});
+        (isFloorItem ? found->plants : found->fish) += 1;
+    }
     // Moves the records out of the source: a few into the player's values (the store), more into a
     // file beside the profile; reports them and tells the player.
     void Finish(const std::function<ObjectWeakPointer<XmlElement>()>& store) {
+        TellUnshown();
         if (_records.empty()) return;
         ObjectWeakPointer<XmlElement> aside;
         bool besideProfile = false;
@@ -126,6 +136,34 @@ private:
         int index = 0;
         std::string reason;
     };
+    struct UnshownFile {
+        std::string file;
+        int fish = 0;
+        int plants = 0;
+    };
+
+    // The picture's own fault is told by its load; the player learns here what became of the goods.
+    void TellUnshown() {
+        const std::string tank = "Tank '" + _tankName + "': ";
+        for (const UnshownFile& u : _unshown) {
+            const int count = u.fish + u.plants;
+            const std::string records = std::to_string(count) + (count == 1 ? " record" : " records");
+            if (!_isKept) {
+                HtmlLog::WriteLineColor(tank + records + " left out while the picture " + u.file + " cannot be read",
+                                        "DarkOrange");
+                continue;
+            }
+            HtmlLog::WriteLineColor(tank + records + " kept in the tank unseen while the picture " + u.file +
+                                        " cannot be read",
+                                    "DarkOrange");
+            if (IsScreensaverRun()) continue;
+            PlayerNotice::TellFileFault(u.file, Counted(u.fish, u.plants) + " of your tank " +
+                                                    (count == 1 ? "is" : "are") + " not shown while it cannot be read; " +
+                                                    (count == 1 ? "it stays" : "they stay") +
+                                                    " in your tank and show" + (count == 1 ? "s" : "") +
+                                                    " again once the file is whole");
+        }
+    }
 
     // The records set aside earlier (the store's) and now go, as they are, into a file beside the
     // profile. Without a file, every one of them is back in the store.
@@ -172,6 +210,7 @@ private:
     int _broken = 0;
     int _overLimit = 0;
     std::vector<Record> _records;
+    std::vector<UnshownFile> _unshown;
     std::vector<std::string> _named;
     std::vector<std::string> _namedProblems;
     std::vector<std::string> _limits;
@@ -190,6 +229,8 @@ struct ZOrderControl::Loading {
     // The load's end (its reports and checks) has run.
     bool done = false;
     LeftOut leftOut;
+    // The records in the tank (built or held) of each kind of goods.
+    std::map<std::string, int> goods;
 };
 
 ObjectSmartPointer<ZOrderClientControl> ZOrderControl::CreateChild(const ObjectWeakPointer<XmlElement>& element) {
@@ -216,8 +257,18 @@ ObjectSmartPointer<ZOrderClientControl> ZOrderControl::BuildChild(const ObjectWe
     return child;
 }
 
+std::string ZOrderControl::GetGoodsTankId() const {
+    const std::string suffix = GOODS_TANK_SUFFIX;
+    if (!_useStorage || _stateName.size() <= suffix.size() ||
+        _stateName.compare(_stateName.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return std::string();
+    }
+    return _stateName.substr(0, _stateName.size() - suffix.size());
+}
+
 int ZOrderControl::CountFish() const {
     int count = 0;
+    for (const HeldRecord& held : _held) count += held.fish;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
         count += 1;
@@ -228,6 +279,7 @@ int ZOrderControl::CountFish() const {
 
 int ZOrderControl::CountFloorItems() const {
     int count = 0;
+    for (const HeldRecord& held : _held) count += held.isFloorItem;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         count += child->GetKindName() == ZOrderClientControl::WATER_PLANT;
     }
@@ -304,6 +356,7 @@ void ZOrderControl::SaveState() {
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
         if (saved != NULL) state->AppendChild(saved);
     }
+    for (const HeldRecord& held : _held) state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement(held.record)));
     PermanentStorage::SetLocalXml(_stateName, state);
 }
 
@@ -327,6 +380,7 @@ void ZOrderControl::LoadState() {
     _fishMap.clear();
     _fishToRemove.clear();
     _fishCount = 0;
+    _held.clear();
     for (const ObjectSmartPointer<ZOrderClientControl>& child : old) {
         if (child.InstanceOf<BottomControl>()) child.Cast<BottomControl>()->AbandonDrag();
     }
@@ -336,7 +390,7 @@ void ZOrderControl::LoadState() {
     if (source != NULL) {
         source->ResetVisitedTree();
         source->MarkVisited();
-        auto loading = std::make_shared<Loading>(_stateName, _useStorage);
+        auto loading = std::make_shared<Loading>(_stateName, !GetGoodsTankId().empty());
         loading->source = source;
         for (ObjectWeakPointer<XmlElement> element = source->GetFirstChildElement(); element != NULL;
              element = element->GetNextElement()) {
@@ -375,11 +429,23 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             loading->leftOut.OverLimit(index, element, limit);
             continue;
         }
+        // Goods whose picture cannot be read are not built: the fault lies with the game's file.
+        std::string unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+        if (!unreadable.empty()) {
+            Hold(*loading, element, unreadable);
+            continue;
+        }
         --loading->share;
         const bool building = loading->building;
         loading->building = true;
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
         loading->building = building;
+        // A picture found unreadable only as the item was built.
+        unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+        if (!unreadable.empty()) {
+            Hold(*loading, element, unreadable);
+            continue;
+        }
         if (child == NULL) {
             loading->leftOut.Broken(index, element, problem);
             continue;
@@ -395,6 +461,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             _fishMap[kind].push_back(child);
             ++_fishCount;
         }
+        ++loading->goods[TankItemRecords::GoodsOf(*element.Get()).id];
     }
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
@@ -403,6 +470,49 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     loading->source->CheckVisited();
     // Reported once; the stored value is not reported again when it is replaced.
     loading->source->MarkVisitedTree();
+    CountGoods(loading->goods);
+}
+
+void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& file) {
+    const bool isFloorItem = TankItemRecords::IsFloorItem(record->NameRef());
+    loading.leftOut.Unshown(file, isFloorItem);
+    record->MarkVisitedTree();
+    if (GetGoodsTankId().empty()) return;
+    HeldRecord held;
+    held.record = ObjectSmartPointer<XmlElement>(new XmlElement(record));
+    held.record->MarkVisitedTree();
+    held.goods = TankItemRecords::GoodsOf(*record.Get()).id;
+    held.isFloorItem = isFloorItem;
+    held.fish = TankItemRecords::FishOf(*record.Get());
+    _held.push_back(held);
+    ++loading.goods[held.goods];
+}
+
+void ZOrderControl::CountGoods(std::map<std::string, int> counts) {
+    const std::string tank = GetGoodsTankId();
+    if (tank.empty()) return;
+    counts.erase(std::string());
+    // Every count the player has of this tank's goods, and every kind the tank holds.
+    const PermanentVariableSet* values = PermanentStorage::FindPlayer(PermanentStorage::GetActivePlayerName());
+    if (values != nullptr) {
+        const std::string head = tank + " ";
+        for (const auto& value : values->GetValues()) {
+            const std::string& name = value.first;
+            if (name.compare(0, head.size(), head) != 0 || !Values::AMOUNT.Fits(name)) continue;
+            const std::string goods = name.substr(head.size(), name.size() - head.size() - Values::AMOUNT.For("").Name().size());
+            counts.emplace(goods, 0);
+        }
+    }
+    for (const auto& count : counts) {
+        const DeclaredValue<Local, int> amount = Values::AMOUNT.For(tank + " " + count.first);
+        const int was = amount.Peek();
+        if (amount.IsDefined() ? was == count.second : count.second == 0) continue;
+        HtmlLog::WriteLineColor("Tank '" + _stateName + "': '" + amount.Name() + "' was " + std::to_string(was) +
+                                    " where the tank holds " + std::to_string(count.second) + "; it is " +
+                                    std::to_string(count.second) + " now",
+                                "DarkOrange");
+        amount.Set(count.second);
+    }
 }
 
 void ZOrderControl::RebuildPlantPoints() {

@@ -1,6 +1,8 @@
 #pragma once
 // A frame animation: frame textures that are loaded only while somebody uses the animation.
 
+#include <string>
+
 #include "core/ObjectSmartPointer.h"
 
 class Texture;
@@ -21,6 +23,8 @@ public:
     // Only while in use: a further use of the frame's texture, held by the caller.
     virtual UsingPointer<Texture> GetFrame(int index) = 0;
     virtual int size() = 0;
+    // A picture file of its frames that cannot be read (Texture::UnreadableFile), else empty.
+    virtual std::string UnreadableFile() { return std::string(); }
 
     int GetReferenceCount() const { return _referenceCount; }
 

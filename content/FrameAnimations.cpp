@@ -1,5 +1,8 @@
 #include "content/FrameAnimations.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
@@ -40,6 +43,15 @@ UsingPointer<Texture> OwningAnimation::GetFrame(int index) {
 int OwningAnimation::size() {
     Assert(_using.size() > 0);
     return static_cast<int>(_textures.size());
+}
+
+std::string OwningAnimation::UnreadableFile() {
+    if (_picture != NULL) return _picture->UnreadableFile();
+    for (const ObjectSmartPointer<Texture>& texture : _textures) {
+        const std::string file = texture->UnreadableFile();
+        if (!file.empty()) return file;
+    }
+    return std::string();
 }
 
 // TextureSetAnimation
@@ -100,7 +112,8 @@ std::vector<Rect> OneTextureAnimation::Cells(int w, int h, int frameWidth, int f
 namespace {
 // The picture's size: from its header when known, else read while the texture is in use.
 Rect UsedRectangle(const ObjectSmartPointer<Texture>& texture) {
-    if (texture == NULL) return Rect();
+    // One that cannot be read was told of when it was tried.
+    if (texture == NULL || !texture->UnreadableFile().empty()) return Rect();
     const Rect known = texture->GetKnownRectangle();
     if (known.width > 0 && known.height > 0) return known;
     UsingPointer<Texture> use{ObjectWeakPointer<Texture>(texture)};
@@ -140,7 +153,13 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
     if (textureXml == NULL) return;
     ObjectSmartPointer<Texture> base = TextureFactory::Create(textureXml);
     if (base == NULL) return;
-    const Rect picture = UsedRectangle(base);
+    _picture = base;
+    Rect picture = UsedRectangle(base);
+    if (!base->UnreadableFile().empty()) {
+        // A picture that cannot be read (told by its load) still gets its frames, in a row, each
+        // drawing nothing.
+        picture = Rect(0, 0, static_cast<int>(std::min<long long>(INT_MAX, 1LL * frameWidth * count)), frameHeight);
+    }
     const std::vector<Rect> cells = Cells(picture.width, picture.height, frameWidth, frameHeight, count);
     for (const Rect& cell : cells) _textures.push_back(ObjectSmartPointer<Texture>(new PartialTexture(base, cell)));
     const int made = static_cast<int>(cells.size());
@@ -156,6 +175,7 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
         for (int i = made; i < count; ++i) _textures.push_back(FrameBeside(base, picture, frameWidth, frameHeight));
         _emptyFrames = count - made;
     }
+    if (!base->UnreadableFile().empty()) _emptyFrames = static_cast<int>(_textures.size());
     CheckFramesMade();
 }
 
@@ -171,13 +191,24 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
     const std::string sideFile = (dotPos == std::string::npos ? path : path.substr(0, dotPos)) + ".xml";
     ObjectSmartPointer<Texture> base = TextureFactory::Create(textureXml);
     if (base == NULL) return;
-    const Rect picture = UsedRectangle(base);
+    _picture = base;
+    Rect picture = UsedRectangle(base);
+    const bool unreadable = !base->UnreadableFile().empty();
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(sideFile));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) return;
     root->MarkVisited();
     const int count = root->GetIntAttribute("count");
     Assert(count > 0);
+    if (unreadable) {
+        // A picture that cannot be read (told by its load) still gets its frames, of the side
+        // file's sizes, each drawing nothing.
+        for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
+             frame = frame->GetNextElement("frame")) {
+            picture.width = std::max(picture.width, frame->GetIntAttributeOrDef("x", 0) + frame->GetIntAttributeOrDef("width", 0));
+            picture.height = std::max(picture.height, frame->GetIntAttributeOrDef("y", 0) + frame->GetIntAttributeOrDef("height", 0));
+        }
+    }
     int i = 0;
     int outside = 0;
     for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
@@ -198,7 +229,7 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
         _textures.push_back(ObjectSmartPointer<Texture>(new TransparentExtensionTexture(
             part, Rect(innerX, frameHeight - innerY - height, width, height), Rect(0, 0, frameWidth, frameHeight))));
     }
-    _emptyFrames = outside;
+    _emptyFrames = unreadable ? i : outside;
     if (outside > 0) {
         TellTooSmall(path, picture,
                      std::to_string(outside) + " of the " + std::to_string(i) + " frames that " + sideFile +
@@ -239,6 +270,8 @@ int SubsetAnimation::size() {
     Assert(_using != NULL);
     return _count;
 }
+
+std::string SubsetAnimation::UnreadableFile() { return _base == NULL ? std::string() : _base->UnreadableFile(); }
 
 // CutJoinAnimation
 
@@ -285,6 +318,14 @@ UsingPointer<Texture> CutJoinAnimation::GetFrame(int index) {
 int CutJoinAnimation::size() {
     Assert(_using.size() > 0);
     return static_cast<int>(_using.size());
+}
+
+std::string CutJoinAnimation::UnreadableFile() {
+    for (const Part& part : _parts) {
+        const std::string file = part.base == NULL ? std::string() : part.base->UnreadableFile();
+        if (!file.empty()) return file;
+    }
+    return std::string();
 }
 
 ObjectSmartPointer<Animation> CreateAnimation(const ObjectWeakPointer<XmlElement>& xml) {

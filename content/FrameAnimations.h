@@ -15,6 +15,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
     int GetTextureCount() const { return static_cast<int>(_textures.size()); }
     // Frames that draw nothing: they lie outside their picture, or it could not be read (told once
@@ -29,6 +30,8 @@ protected:
     std::vector<ObjectSmartPointer<Texture>> _textures;
     std::vector<UsingPointer<Texture>> _using;
     int _emptyFrames = 0;
+    // The one picture the frames are cut from, for the kinds that cut them.
+    ObjectSmartPointer<Texture> _picture;
 };
 
 // Frame i from the "texture" child with "[frameId]" := start + i * step, zero-padded.
@@ -61,6 +64,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
 private:
     ObjectWeakPointer<Animation> _base;
@@ -77,6 +81,7 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
+    std::string UnreadableFile() override;
 
 private:
     struct Part {

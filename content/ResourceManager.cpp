@@ -66,6 +66,16 @@ std::string ResourceManager::GetString(const std::string& name) {
     return found->second;
 }
 
+std::string ResourceManager::UnreadablePictureFile(const std::string& id) {
+    std::string name = id;
+    if (String::IsHeadCut(name, "animation_frame:")) name = name.substr(0, name.find('/'));
+    const auto animation = Self()._animations.find(name);
+    if (animation != Self()._animations.end()) return animation->second->UnreadableFile();
+    const auto texture = Self()._textures.find(id);
+    if (texture != Self()._textures.end()) return texture->second->UnreadableFile();
+    return std::string();
+}
+
 bool ResourceManager::HasTexture(const std::string& id) { return Self()._textures.count(id) != 0; }
 
 bool ResourceManager::HasAnimation(const std::string& id) { return Self()._animations.count(id) != 0; }

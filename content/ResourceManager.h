@@ -29,6 +29,11 @@ public:
     static RectangleTexture* GetRectangleTexture(const std::string& name);
     static FileSequenceAnimation* GetFileSequenceAnimation(const std::string& id);
 
+    // The file of the picture named by an animation id, a texture id or a frame's id (as
+    // GetTextureOrFrame takes it) when it cannot be read (Texture::UnreadableFile); else, and for a
+    // name that is not registered (not reported), empty.
+    static std::string UnreadablePictureFile(const std::string& id);
+
     static bool HasTexture(const std::string& id);
     static bool HasAnimation(const std::string& id);
     static bool HasString(const std::string& name);

@@ -132,6 +132,16 @@ AssertThrowGuard::~AssertThrowGuard() { --assertThrowDepth; }
 
 int AssertThrowGuard::Depth() { return assertThrowDepth; }
 
+ChecksLoggedOnly::ChecksLoggedOnly() : _savedDepth(assertThrowDepth), _savedQuiet(quietDepth) {
+    assertThrowDepth = 0;
+    quietDepth = 0;
+}
+
+ChecksLoggedOnly::~ChecksLoggedOnly() {
+    assertThrowDepth = _savedDepth;
+    quietDepth = _savedQuiet;
+}
+
 QuietChecks::QuietChecks() { ++quietDepth; }
 
 QuietChecks::~QuietChecks() { --quietDepth; }

@@ -53,6 +53,21 @@ public:
     QuietChecks& operator=(const QuietChecks&) = delete;
 };
 
+// Scope under which failed checks are only logged, even inside an AssertThrowGuard: for work that
+// deals with its own faults where they arise (a picture whose file cannot be read is told once and
+// draws nothing), which a guard around it must not cut short. Guards opened inside it throw again.
+class ChecksLoggedOnly {
+public:
+    ChecksLoggedOnly();
+    ~ChecksLoggedOnly();
+    ChecksLoggedOnly(const ChecksLoggedOnly&) = delete;
+    ChecksLoggedOnly& operator=(const ChecksLoggedOnly&) = delete;
+
+private:
+    int _savedDepth = 0;
+    int _savedQuiet = 0;
+};
+
 // A failure as it is reported: the check's own id ("" for an error report or a check without one)
 // beside what the log gets.
 struct FailureReport {

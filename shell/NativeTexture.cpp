@@ -68,6 +68,8 @@ Rect NativeTexture::GetKnownRectangle() {
     return _storage == NULL ? Rect(0, 0, 0, 0) : _storage->GetKnownRectangle();
 }
 
+std::string NativeTexture::UnreadableFile() { return _storage == NULL ? std::string() : _storage->UnreadableFile(); }
+
 bool NativeTexture::IsPointOpaque(const Point& p) {
     return _storage != NULL && _storage->IsPointOpaque(p.x, p.y);
 }

@@ -15,6 +15,7 @@ public:
     void Unload() override;
     Rect GetRectangle() override;
     Rect GetKnownRectangle() override;
+    std::string UnreadableFile() override;
     void DecodeAhead() override;
     bool IsPointOpaque(const Point& p) override;
     bool IsPointTransparent(const Point& p) override;

@@ -6,6 +6,19 @@
 #include "shell/Image.h"
 #include "shell/ImageLoader.h"
 
+namespace {
+// Reads the picture (or only its header); a file that cannot be read is told by the loader and
+// left out, and cuts short no guarded work that uses the picture.
+void ReadPicture(Image& image, const std::string& path, bool headerOnly) {
+    ChecksLoggedOnly logged;
+    if (headerOnly) {
+        ImageLoader::LoadInfo(image, path);
+    } else {
+        ImageLoader::Load(image, path);
+    }
+}
+}  // namespace
+
 NativeTextureStorage::NativeTextureStorage(const ObjectWeakPointer<XmlElement>& element,
                                            const ObjectSmartPointer<NativeTextureLoader>& loader)
     : _loader(loader) {
@@ -14,12 +27,14 @@ NativeTextureStorage::NativeTextureStorage(const ObjectWeakPointer<XmlElement>& 
 }
 
 Rect NativeTextureStorage::GetRectangle() {
+    if (!_unreadableFile.empty()) return Rect(0, 0, 0, 0);
     Assert(_width > 0);
     Assert(_height > 0);
     return Rect(0, 0, _width, _height);
 }
 
 bool NativeTextureStorage::IsPointOpaque(int x, int y) {
+    if (!_unreadableFile.empty()) return false;
     Assert(_opacityMap.size() != 0);
     if (_opacityMap.empty() || !Rect(0, 0, _width, _height).Contains(x, y)) return false;
     const std::size_t i = static_cast<std::size_t>(y) * _width + x;
@@ -28,6 +43,7 @@ bool NativeTextureStorage::IsPointOpaque(int x, int y) {
 }
 
 bool NativeTextureStorage::IsPointTransparent(int x, int y) {
+    if (!_unreadableFile.empty()) return false;
     Assert(_opacityMap.size() != 0);
     if (_opacityMap.empty() || !Rect(0, 0, _width, _height).Contains(x, y)) return false;
     const std::size_t i = static_cast<std::size_t>(y) * _width + x;
@@ -76,9 +92,11 @@ NativeTextureMemoryStorage::NativeTextureMemoryStorage(const ObjectWeakPointer<X
     : NativeTextureStorage(element, loader) {
     const std::string path = element->GetStringAttribute("path");
     Image image;
-    ImageLoader::Load(image, path);
-    Assert(image.components == 4);
-    if (image.components != 4) return;  // nothing was loaded
+    ReadPicture(image, path, false);
+    if (image.components != 4) {
+        _unreadableFile = path;
+        return;
+    }
     _width = image.width;
     _height = image.height;
     CheckSize(wrap);
@@ -91,9 +109,12 @@ NativeTextureReverseMemoryStorage::NativeTextureReverseMemoryStorage(const Objec
                                                                      bool wrap)
     : NativeTextureMemoryStorage(element, loader, wrap) {}
 
-NativeTextureReverseMemoryStorage::~NativeTextureReverseMemoryStorage() { Assert(_data.size() > 0); }
+NativeTextureReverseMemoryStorage::~NativeTextureReverseMemoryStorage() {
+    if (_unreadableFile.empty()) Assert(_data.size() > 0);
+}
 
 void NativeTextureReverseMemoryStorage::Load() {
+    if (!_unreadableFile.empty()) return;
     Assert(_data.size() > 0);
     if (_data.empty()) return;
     UploadPixels(_data.data());
@@ -101,13 +122,16 @@ void NativeTextureReverseMemoryStorage::Load() {
     std::vector<unsigned char>().swap(_data);
 }
 
-void NativeTextureReverseMemoryStorage::Unload() { _loader->CopyToMemoryAndRelease(_data, _width, _height); }
+void NativeTextureReverseMemoryStorage::Unload() {
+    if (!_unreadableFile.empty()) return;
+    _loader->CopyToMemoryAndRelease(_data, _width, _height);
+}
 
 NativeTextureKeepingMemoryStorage::NativeTextureKeepingMemoryStorage(const ObjectWeakPointer<XmlElement>& element,
                                                                      const ObjectSmartPointer<NativeTextureLoader>& loader,
                                                                      bool wrap)
     : NativeTextureMemoryStorage(element, loader, wrap) {
-    Assert(_data.size() > 0);
+    if (_unreadableFile.empty()) Assert(_data.size() > 0);
 }
 
 void NativeTextureKeepingMemoryStorage::Load() {
@@ -115,7 +139,9 @@ void NativeTextureKeepingMemoryStorage::Load() {
     UploadPixels(_data.data());
 }
 
-void NativeTextureKeepingMemoryStorage::Unload() { _loader->ReleaseTexture(); }
+void NativeTextureKeepingMemoryStorage::Unload() {
+    if (_loader->HasTexture() || _unreadableFile.empty()) _loader->ReleaseTexture();
+}
 
 // ---- disk ----
 
@@ -128,19 +154,25 @@ const unsigned char* NativeTextureDiskStorage::LoadImage() {
     if (ImagePrefetch::Take(_path, _decoded) && !ImageLoader::_preferJpegForm) {
         _width = _decoded.Width();
         _height = _decoded.Height();
+        _unreadableFile.clear();
         return _decoded.Data();
     }
     _decoded.Free();
     Image image;
-    ImageLoader::Load(image, _path);
-    Assert(image.components == 4);
-    if (image.components != 4) return nullptr;
+    ReadPicture(image, _path, false);
+    if (image.components != 4) {
+        _unreadableFile = _path;
+        return nullptr;
+    }
     _width = image.width;
     _height = image.height;
+    _unreadableFile.clear();
     return ImageBuffers::Picture();
 }
 
-void NativeTextureDiskStorage::Unload() { _loader->ReleaseTexture(); }
+void NativeTextureDiskStorage::Unload() {
+    if (_loader->HasTexture() || _unreadableFile.empty()) _loader->ReleaseTexture();
+}
 
 // The thread decodes the file under its own name only: with the other form first, the load decodes.
 void NativeTextureDiskStorage::DecodeAhead() {
@@ -152,7 +184,15 @@ NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWea
                                                                  bool wrap)
     : NativeTextureDiskStorage(element, loader) {
     Image image;
-    ImageLoader::LoadInfo(image, _path);
+    ReadPicture(image, _path, true);
+    if (image.width <= 0 || image.height <= 0) {
+        // No header read: the whole picture (or its JPEG form) is read now, and the player told
+        // when it cannot be.
+        if (LoadImage() == nullptr) return;
+        FreeImage();
+        CheckSize(wrap);
+        return;
+    }
     _width = image.width;
     _height = image.height;
     CheckSize(wrap);
@@ -161,10 +201,13 @@ NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWea
 void NativeTexturePreloadDiskStorage::Load() {
     const int oldWidth = _width;
     const int oldHeight = _height;
+    const bool wasRead = _unreadableFile.empty();
     const unsigned char* pixels = LoadImage();
     if (pixels == nullptr) return;
-    Assert(_width == oldWidth);
-    Assert(_height == oldHeight);
+    if (wasRead) {
+        Assert(_width == oldWidth);
+        Assert(_height == oldHeight);
+    }
     // The opacity map was laid out for the old size: a picture that changed gets a new one.
     if (_width != oldWidth || _height != oldHeight) _opacityMap.clear();
     UploadPixels(pixels);
@@ -189,6 +232,7 @@ void NativeTextureOnQueryDiskStorage::Load() {
 }
 
 void NativeTextureOnQueryDiskStorage::Unload() {
+    if (!_unreadableFile.empty()) return;
     Assert(_width > 0);
     Assert(_height > 0);
     if (_loader->HasTexture()) NativeTextureDiskStorage::Unload();

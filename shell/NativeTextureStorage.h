@@ -20,9 +20,12 @@ public:
     // Has the picture decoded on the side for a load soon to come, where it can be.
     virtual void DecodeAhead() {}
 
+    // Empty, without a check, for a picture that cannot be read.
     Rect GetRectangle();
     // The size as far as known now: empty before the first load of a picture read on query.
     Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
+    // The file when the picture cannot be read (the loader told it); then nothing is loaded again.
+    const std::string& UnreadableFile() const { return _unreadableFile; }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
     void CheckSize(bool wrap);
@@ -40,6 +43,7 @@ protected:
     ObjectSmartPointer<NativeTextureLoader> _loader;
     int _width = 0;
     int _height = 0;
+    std::string _unreadableFile;
 };
 
 class NativeTextureMemoryStorage : public NativeTextureStorage {

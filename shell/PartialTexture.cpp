@@ -38,6 +38,8 @@ void TextureView::CheckUnused(const char*) {
     _using = UsingPointer<Texture>();
 }
 
+std::string TextureView::UnreadableFile() { return _base == NULL ? std::string() : _base->UnreadableFile(); }
+
 bool TextureView::UsingBase() {
     Assert(_using != NULL);
     return _using != NULL;
@@ -79,6 +81,7 @@ bool PartialTexture::IsShown() {
 
 void PartialTexture::MapUV(float& u, float& v) {
     const Rect base = _base->GetRectangle();
+    if (base.width <= 0 || base.height <= 0) return;  // a picture that cannot be read draws nothing
     u = (static_cast<float>(_x) + u * static_cast<float>(_width)) / static_cast<float>(base.width);
     v = (static_cast<float>(_y) + v * static_cast<float>(_height)) / static_cast<float>(base.height);
 }

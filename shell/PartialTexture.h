@@ -11,6 +11,7 @@ public:
     void RemoveReference() override;
     void Load() override;
     void Unload() override;
+    std::string UnreadableFile() override;
     int GetReferenceCount() const { return _referenceCount; }
 
 protected:

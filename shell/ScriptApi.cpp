@@ -60,9 +60,9 @@ std::string ShownText(const std::string& text) { return PlayerNotice::ShownText(
 
 // Our own addition: a list of records, one a child element of the file's root (named rootName),
 // each a table of its attributes' texts ("tanks.xml": the tanks), every one with the attributes that
-// fields names. A file that cannot be read, begins with another element, lists no record or one
-// without such an attribute stops the script with the fault's words: what the scripts build on the
-// list cannot be built without it. The texts come whole (a path is opened as it stands); what a
+// fields names, none of them empty. A file that cannot be read, begins with another element, lists
+// no record or one without such an attribute (or with it empty) stops the script with the fault's
+// words: what the scripts build on the list cannot be built without it. The texts come whole (a path is opened as it stands); what a
 // script shows of them it cuts with ShownText.
 luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std::string& rootName,
                             const luabind::object& fields) {
@@ -88,6 +88,10 @@ luabind::object ReadRecords(lua_State* L, const std::string& fileName, const std
             if (luabind::type(record[name]) == LUA_TNIL) {
                 throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + ShownText(child->GetName()) +
                                   ") has no \"" + name + "\"");
+            }
+            if (luabind::object_cast<std::string>(record[name]).empty()) {
+                throw ScriptError(fileName + ": entry " + std::to_string(n) + " (" + ShownText(child->GetName()) +
+                                  ") has an empty \"" + name + "\"");
             }
         }
     }

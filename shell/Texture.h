@@ -46,6 +46,9 @@ public:
     virtual Rect GetRectangle() = 0;
     // The size when it is known without loading the picture; else empty.
     virtual Rect GetKnownRectangle() { return Rect(0, 0, 0, 0); }
+    // The picture's file when it cannot be read (told once by the loader; the texture draws nothing
+    // and has no size), else empty. Known from the header's reading or the first load.
+    virtual std::string UnreadableFile() { return std::string(); }
     // Only a texture placed inside a transparent area has an inner part.
     virtual Rect GetInnerRectangle();
     virtual void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float u1, float v1,

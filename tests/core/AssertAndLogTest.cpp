@@ -121,6 +121,33 @@ TEST(Failure, NestedGuardsUnwindToNearestHandler) {
     EXPECT_EQ(depthInHandler, 1);
 }
 
+// Inside a guard (and quiet checks), a scope of checks logged only logs and carries on; a guard
+// opened inside it throws again, and the outer guard throws once the scope ends.
+TEST(Failure, ChecksLoggedOnlyCarryOnInsideAGuard) {
+    LogCapture capture;
+    AssertThrowGuard outer;
+    QuietChecks quiet;
+    bool reachedNext = false;
+    {
+        ChecksLoggedOnly logged;
+        EXPECT_EQ(AssertThrowGuard::Depth(), 0);
+        ReportError("a picture cannot be read");
+        reachedNext = true;
+        EXPECT_THROW(
+            {
+                AssertThrowGuard inner;
+                Assert(false);
+            },
+            AssertionFailedException);
+    }
+    EXPECT_TRUE(reachedNext);
+    EXPECT_EQ(AssertThrowGuard::Depth(), 1);
+    EXPECT_TRUE(capture.Contains("Error: a picture cannot be read"));
+    EXPECT_EQ(capture.ErrorCount(), 2);
+    EXPECT_THROW(Assert(false), AssertionFailedException);
+    EXPECT_EQ(capture.ErrorCount(), 2);
+}
+
 struct FailsInDestructor {
     ~FailsInDestructor() { Assert(false); }
 };

@@ -6,14 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "aquarium/StoredValues.h"
+#include "core/StoredValues.h"
+#include "match3/StoredValues.h"
+#include "platform/render/PngFile.h"
+#include "shell/StoredValues.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveKillRound.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/StoredValues.h"
 
 namespace {
 
@@ -73,6 +82,88 @@ int ToldLines(const std::string& errors, const std::string& told) {
 }
 
 class BrokenFilesRunTest : public testing_support::ProgramTest {};
+
+// A fish of the kind as a tank record keeps it, swimming at a place of its own (the i-th).
+std::string FishRecord(const std::string& kind, int i) {
+    std::string picture = kind;
+    picture[0] = static_cast<char>(picture[0] - 'A' + 'a');
+    const std::string x = std::to_string(100 + (i * 37) % 600);
+    const std::string z = std::to_string(100 + (i * 7) % 90);
+    const auto point = [&z](const char* name, const std::string& at) {
+        return std::string("<") + name + " x=\"" + at + ".0\" y=\"300.0\" z=\"" + z + "\"/>";
+    };
+    return "<FishControl><position x=\"0\" y=\"0\"/><animations side=\"fish_" + picture + "_side\" front=\"fish_" + picture +
+           "_front\" back=\"fish_" + picture + "_back\" shadow=\"fish_shadow\"/><fishInfo templateId=\"" + kind +
+           "\" acceleration=\"120.0\" accTime=\"1.0\" maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" "
+           "minSpeed=\"45.0\" minAction=\"8\" hippocampus=\"false\" study=\"false\" school=\"0.002\" race=\"0.5\" "
+           "curiosity=\"0.3\"/><state isObject=\"false\" stateId=\"1\" angle=\"0.0\" turnTime=\"0.0\" nFrame=\"0\">" +
+           point("position", x) + point("currentDest", std::to_string(100 + (i * 37 + 200) % 600)) +
+           point("oldDest", x) + "</state></FishControl>";
+}
+
+std::string Variable(const std::string& name, const std::string& type, const std::string& value) {
+    return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+// The count of a kind of goods in tank 1.
+std::string Count(const std::string& kind) { return Values::AMOUNT.For("1 " + kind).Name(); }
+
+// Ann's profile: her money, at the level given, the tank on show 1 holding the records and the
+// counts of its goods given, and more variables.
+std::string GoodsProfile(const std::string& records, const std::vector<std::pair<std::string, int>>& counts,
+                         const std::string& more = "", int level = 3) {
+    std::string variables = Variable(Values::MONEY.Name(), "int", std::to_string(MONEY)) +
+                            Variable(Values::LEVEL_NUMBER.Name(), "int", std::to_string(level)) +
+                            Variable(Values::CURRENT_TANK.Name(), "string", "1");
+    for (const auto& count : counts) variables += Variable(Count(count.first), "int", std::to_string(count.second));
+    return "<Storage><Globals/><Player name=\"Ann\">" + variables +
+           "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>" + records +
+           "</ZOrderControlState></Variable>" + more + "</Player><ActivePlayer name=\"Ann\"/></Storage>";
+}
+
+// The text without line breaks and indents: a record as it reads wherever the writer put it.
+std::string Flat(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }),
+               text.end());
+    return text;
+}
+
+// The stored XML value of that name, flat; empty when there is none.
+std::string XmlValue(const std::string& stored, const std::string& name) {
+    const std::string flat = Flat(stored);
+    const std::size_t at = flat.find("<Variable name=\"" + name + "\" type=\"xml\">");
+    if (at == std::string::npos) return "";
+    return flat.substr(at, flat.find("</Variable>", at) - at);
+}
+
+// Pixels of the goldfish's orange in the water of the aquarium's picture.
+int GoldfishPixels(const std::string& shot) {
+    render_layer::PngPicture picture;
+    if (!render_layer::ReadPng(shot, &picture, nullptr)) return -1;
+    int count = 0;
+    for (unsigned y = 50; y < 330 && y < picture.height; ++y) {
+        for (unsigned x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.pixels[y * picture.width + x];
+            const int r = (p >> 16) & 0xFF;
+            const int g = (p >> 8) & 0xFF;
+            const int b = p & 0xFF;
+            count += r >= 200 && g >= 80 && g <= 180 && b <= 90;
+        }
+    }
+    return count;
+}
+
+// Runs the game over the folder's profile with the events until the frame; its standard error
+// stream, the exit code checked.
+std::string RunGoods(const GameFolder& game, const std::string& name, const std::string& events, int frames) {
+    const std::string errors = game.root + name + "-errors.txt";
+    const RunOptions options = RunOptions().Step(20).Seed(5).Frames(frames).Events(game.Events(name, events)).Screenshot(
+        game.root + name + ".png");
+    testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
+    EXPECT_TRUE(run.Started()) << name;
+    EXPECT_EQ(0, run.Wait()) << name;
+    return ReadFile(errors);
+}
 
 }  // namespace
 
@@ -211,7 +302,7 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
 }
 
 // A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
-// catalogue: the game cannot start without its tanks. One box names the fault and the file, and a
+// catalogue or with an empty name: the game cannot start without its tanks. One box names the fault and the file, and a
 // click on it ends the game with 1; no script stops on a tank that is not there (the menu's
 // Aquarium, clicked, would show a black tank). The fault is told once on the standard error stream,
 // and Ann's profile stays as it was.
@@ -238,6 +329,9 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
              g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), " catalogue=\"screens\\tank_content.xml\"", ""));
          },
          "tanks.xml: entry 1 (tank) has no \"catalogue\""},
+        {"a tank with an empty name",
+         [](const GameFolder& g) { g.Write("tanks.xml", Replaced(ReadFile(g.data + "tanks.xml"), "name=\"The reef\"", "name=\"\"")); },
+         "tanks.xml: entry 2 (tank) has an empty \"name\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,4 +355,105 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
         EXPECT_EQ(1, testing_support::CountOf(told, c.told)) << told;
         EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
     }
+}
+
+// Ten goldfish and ten angelfish, the goldfish's picture cut short: the aquarium shows the
+// angelfish, the player is told once of the picture and once of the goldfish, in words naming the
+// file, and no check of the code fails; every record stays in the tank as it was, with its count,
+// and nothing is set aside. Once the picture is whole again the goldfish swim again.
+TEST_F(BrokenFilesRunTest, GoodsWhosePictureCannotBeReadStayInTheTankUnseenUntilItIsWhole) {
+    const GameFolder game("goods");
+    std::filesystem::create_directories(game.Profile());
+    std::string goldfish;
+    std::string records;
+    for (int i = 0; i < 10; ++i) goldfish += FishRecord("Goldfish", i);
+    for (int i = 0; i < 10; ++i) records += FishRecord("Angelfish", 50 + i);
+    WriteFile(game.Profile() + "Storage.xml", GoodsProfile(goldfish + records, {{"Goldfish", 10}, {"Angelfish", 10}}));
+    const std::string picture = "textures/fish/fish_goldfish.png";
+    const std::string whole = ReadFile(game.data + picture);
+    game.Write(picture, whole.substr(0, 10));
+    // The menu's Aquarium; Escape closes the box that tells of the picture.
+    const std::string told = RunGoods(game, "cut", Click(40, 400, 335) + "80 key 27\n", 150);
+    EXPECT_EQ(1, testing_support::CountOf(told, "textures\\fish\\fish_goldfish.png: the picture cannot be read")) << told;
+    EXPECT_EQ(1, testing_support::CountOf(told, "textures\\fish\\fish_goldfish.png: 10 fish of your tank are not shown "
+                                                "while it cannot be read; they stay in your tank and show again once "
+                                                "the file is whole"))
+        << told;
+    EXPECT_EQ(std::string::npos, told.find("could not be shown")) << told;
+    for (const std::string& where : {told, game.Log()}) {
+        EXPECT_EQ(std::string::npos, where.find("Assertion failed")) << where;
+        EXPECT_EQ(std::string::npos, where.find("internal check")) << where;
+    }
+    const std::string stored = game.Stored();
+    const std::string tank = XmlValue(stored, "1 Aquarium bottom");
+    EXPECT_NE(std::string::npos, tank.find(goldfish)) << tank;
+    EXPECT_EQ(10, testing_support::CountOf(tank, "templateId=\"Angelfish\"")) << tank;
+    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Angelfish")));
+    EXPECT_EQ(std::string::npos, stored.find("broken")) << stored;
+    EXPECT_FALSE(std::filesystem::exists(game.Profile() + "Storage.xml.set-aside-1"));
+    EXPECT_EQ(0, GoldfishPixels(game.root + "cut.png"));
+
+    game.Write(picture, whole);
+    RunGoods(game, "whole", Click(40, 400, 335), 150);
+    EXPECT_TRUE(game.LogIsClean());
+    EXPECT_EQ(10, testing_support::CountOf(XmlValue(game.Stored(), "1 Aquarium bottom"), "templateId=\"Goldfish\""));
+    EXPECT_LT(500, GoldfishPixels(game.root + "whole.png"));
+}
+
+// A count of goods is the records it counts, and a tank at its limit takes no more: sixty
+// goldfish whose picture is cut short fill the tank, and the shop's goldfish is refused, nothing
+// paid; goldfish an earlier build set aside stay where they are, and their count, which still
+// named them, becomes the tank's own, so that three bought are three.
+TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
+    // The aquarium (Escape closes the box of a picture that cannot be read), the shop, the
+    // goldfish's buy arrow three times.
+    const auto buyThree = [](bool box) {
+        return Click(40, 400, 335) + (box ? "80 key 27\n" : "") + Click(100, 400, 572) + Click(170, 113, 422) +
+               Click(200, 113, 422) + Click(230, 113, 422);
+    };
+    const GameFolder full("full");
+    std::filesystem::create_directories(full.Profile());
+    std::string sixty;
+    for (int i = 0; i < 60; ++i) sixty += FishRecord("Goldfish", i);
+    WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
+    full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
+    RunGoods(full, "full", buyThree(true), 280);
+    std::string stored = full.Stored();
+    EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
+    EXPECT_EQ(60, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(MONEY, testing_support::StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_FALSE(std::filesystem::exists(full.Profile() + "Storage.xml.set-aside-1"));
+
+    const GameFolder earlier("earlier");
+    std::filesystem::create_directories(earlier.Profile());
+    std::string aside;
+    for (int i = 0; i < 3; ++i) aside += FishRecord("Goldfish", i);
+    const std::string broken = "<Variable name=\"" + Values::SET_ASIDE.For("1 Aquarium bottom").Name() +
+                               "\" type=\"xml\"><BrokenTankRecords>" + aside + "</BrokenTankRecords></Variable>";
+    WriteFile(earlier.Profile() + "Storage.xml",
+              GoodsProfile(FishRecord("Angelfish", 50), {{"Goldfish", 60}, {"Angelfish", 1}}, broken));
+    RunGoods(earlier, "earlier", buyThree(false), 280);
+    stored = earlier.Stored();
+    EXPECT_EQ(3, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
+    EXPECT_EQ(3, testing_support::StoredInt(stored, Count("Goldfish")));
+    EXPECT_EQ(MONEY - 3 * 120, testing_support::StoredInt(stored, Values::MONEY.Name()));
+    EXPECT_NE(std::string::npos, XmlValue(stored, Values::SET_ASIDE.For("1 Aquarium bottom").Name()).find(aside)) << stored;
+}
+
+// The tank behind a level's board is the level's, made anew for each: a plant of it that cannot
+// be made (its picture of 4 x 4 pixels) is left out, and nothing goes into the player's profile.
+TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProfileAlone) {
+    const GameFolder game("background");
+    std::filesystem::create_directories(game.Profile());
+    WriteFile(game.Profile() + "Storage.xml", GoodsProfile("", {}, "", 1));
+    render_layer::PngPicture tiny;
+    tiny.width = 4;
+    tiny.height = 4;
+    tiny.pixels.assign(16, 0xFF408040u);
+    ASSERT_TRUE(render_layer::WritePng(game.data + "textures/home_plant_grass.png", tiny, true, nullptr));
+    const std::string told = RunGoods(game, "level", PLAY, 200);
+    EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
+    EXPECT_EQ(std::string::npos, game.Stored().find(Values::SET_ASIDE.For(Values::BACKGROUND_BOTTOM.Name()).Name()))
+        << game.Stored();
 }

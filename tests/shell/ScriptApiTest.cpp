@@ -88,7 +88,8 @@ TEST_F(ScriptApiTest, EveryNameExistsAsTheRightKind) {
 
 // Our own addition: a file's records as a list of tables of their attributes, each with the
 // attributes asked for; a file that cannot be read, begins with another element than the one asked
-// for, lists nothing or a record without one of those stops the script with the fault's words. A
+// for, lists nothing or a record without one of those (or with one empty) stops the script with
+// the fault's words. A
 // text comes whole, however long (a path longer than a shown word is opened as it stands);
 // ShownText cuts what a script shows.
 TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes) {
@@ -110,9 +111,12 @@ TEST_F(ScriptApiTest, ReadRecordsGivesEachChildOfTheRootAsATableOfItsAttributes)
     EXPECT_EQ(Eval("ShownText('The reef')"), "The reef");
     testing_support::WriteFile(dir + "empty.xml", "<Tanks/>");
     testing_support::WriteFile(dir + "levels.xml", "<Levels><tank name=\"Home\"/></Levels>");
+    testing_support::WriteFile(dir + "unnamed.xml", "<Tanks><tank name=\"\" picture=\"home_bg\"/></Tanks>");
     LogCapture log;
     EXPECT_EQ(RunLua("ReadRecords('" + dir + "tanks.xml', 'Tanks', {'name', 'picture'})"),
               dir + "tanks.xml: entry 2 (tank) has no \"picture\"");
+    EXPECT_EQ(RunLua("ReadRecords('" + dir + "unnamed.xml', 'Tanks', {'name', 'picture'})"),
+              dir + "unnamed.xml: entry 1 (tank) has an empty \"name\"");
     EXPECT_EQ(RunLua("ReadRecords('" + dir + "empty.xml', 'Tanks', {})"),
               dir + "empty.xml: the file lists nothing (its Tanks is empty)");
     EXPECT_EQ(RunLua("ReadRecords('" + dir + "levels.xml', 'Tanks', {})"),
