@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,15 @@ struct Frame {
     long hugeKb = 0;  // the kilobytes of huge pages the process made resident, where it reads them
 };
 
+// A line a frame; a --real-time run's lines have a fourth field, the sound output's second.
 inline std::vector<Frame> ReadFrameTimes(const std::string& path) {
     std::vector<Frame> frames;
     std::ifstream file(path);
-    Frame frame;
-    std::string phase;
-    while (file >> frame.number >> frame.ms >> phase) {
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        Frame frame;
+        std::string phase;
+        if (!(fields >> frame.number >> frame.ms >> phase)) break;
         frame.running = phase == "run";
         frames.push_back(frame);
     }

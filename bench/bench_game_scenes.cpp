@@ -17,8 +17,12 @@
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
 // frame) with entry_total_ms (the main thread's CPU over those frames), entry_faults (its page
 // faults in them) and entry_worst_faults (those of the worst one), build_ms and build_faults (the
-// frame of the click, which builds the screen), later_ms and later_faults (the worst entry frame
-// after it), over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
+// frame of the click, which builds the screen) with build_kb (the memory it touched first: its faults'
+// pages and the huge pages made resident), later_ms and later_faults (the worst entry frame after
+// it), whole_frames (from the click to the screen whole: the first frame from which every frame
+// differs from the settled screen by no more than the screen's own motion, in a run that keeps its
+// pictures), whole_ms (the same frames in milliseconds of a --real-time run) and whole_worst_ms
+// (the worst frame from the click to the screen whole), in the first WHOLE_ROUNDS (1) rounds, over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
 // frame from the first menu frame to the click, where the driver's preparation goes),
 // load_present_ms (the load screen's longest present: the main thread's CPU since the present
 // before), compiles (the programs the driver made after the menu: files that came into the shader
