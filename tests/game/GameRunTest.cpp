@@ -279,11 +279,11 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
 }
 
-// A plant carried from its shelf onto the meters panel or the top bar, where letting go places
-// nothing, shows the "not here" sign clearly (the mouse is still held at the last frame): over the
-// panel beside the carried icon, over the bar on top of it, beside the pointer (the plant, in the
-// tank by then, is above the picture). Let go there, the plant goes back to its shelf and nothing
-// is paid.
+// A plant carried from its shelf onto the meters panel, the top bar or the window's left edge over
+// the shelves, where letting go places nothing, shows the "not here" sign clearly (the mouse is
+// still held at the last frame): over the panel beside the carried icon, over the bar on top of
+// it, beside the pointer (the plant, in the tank by then, is above the picture), at the edge whole
+// on the screen. Let go there, the plant goes back to its shelf and nothing is paid.
 TEST_F(GameRunTest, APlantCarriedOntoAPanelShowsTheNotHereSign) {
     const std::string player = OnePlayer(
         "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
@@ -293,7 +293,8 @@ TEST_F(GameRunTest, APlantCarriedOntoAPanelShowsTheNotHereSign) {
         const char* reference;
         testing_support::PixelRegion sign;
     } cases[] = {{"meters", 660, WEED_Y, "shop-carried-onto-meters.png", {610, 460, 100, 80}},
-                 {"top-bar", 600, 20, "shop-carried-onto-top-bar.png", {560, 0, 80, 50}}};
+                 {"top-bar", 600, 20, "shop-carried-onto-top-bar.png", {560, 0, 80, 50}},
+                 {"left-edge", 2, 520, "shop-carried-to-left-edge.png", {0, 470, 60, 80}}};
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
