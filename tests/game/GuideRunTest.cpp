@@ -1,8 +1,8 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
 // the second Space or Escape returns to the level, a drag started as a hint box opens or right
 // after the pause still swaps, a new player's first shop visit opens the first-purchase tutorial,
-// whose steps follow his hand, a level's card shows alone and level 8's keeps off the top bar, and
-// a cup won in the shop tells why the meters fell.
+// whose steps follow his hand and over which the shop's help shows, a level's card shows alone
+// and level 8's keeps off the top bar, and a cup won in the shop tells why the meters fell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,23 @@ TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
                                         "Shop tutorial step: Drop", "Shop tutorial done: the plant is placed"}),
               TutorialSteps(steps.Log()));
     EXPECT_EQ(1, StoredInt(steps.Stored(), "1 Weed amount"));
+}
+
+// On that first visit the top bar's "?" tells how the shelves sell over the tutorial's box: the
+// help lies on top of it, its text whole.
+TEST_F(GuideRunTest, TheShopsHelpShowsOverTheTutorial) {
+    const GameFolder game =
+        OwnGame("tutorial-help",
+                OnePlayer("Eve", Variable(Values::LEVEL_NUMBER.Name(), "int", "2") +
+                                     Variable(Values::MONEY.Name(), "int", "50") +
+                                     Variable(Values::WANT_TUTORIAL.Name(), "bool", "true")),
+                false);
+    const std::string rest = "150 move 196 23\n151 move 197 23\n";
+    const std::string shot =
+        RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) + rest, 200);
+    ExpectLooksLike(shot, "shop-tutorial-help.png");
+    const testing_support::PixelRegion help = {200, 55, 510, 115};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-tutorial-help.png"), 8, 20, help));
 }
 
 // Space pauses and Space again plays on; the pause's panel goes at once, so a drag begun three
