@@ -1,8 +1,9 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
 // the second Space or Escape returns to the level, a drag started as a hint box opens or right
 // after the pause still swaps, a new player's first shop visit opens the first-purchase tutorial,
-// whose steps follow his hand and over which the shop's help shows, a level's card shows alone
-// and level 8's keeps off the top bar, and a cup won in the shop tells why the meters fell.
+// whose steps follow his hand and over which the shop's help shows, a level left with a box up
+// comes back with its panel, a level's card shows alone and level 8's keeps off the top bar, and a
+// cup won in the shop tells why the meters fell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,6 +127,19 @@ TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
     WriteStarBoard(game);
     RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + "200 key 32\n240 key 32\n" + DragTheStar(240), 280);
     EXPECT_LT(0, StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name()));
+}
+
+// A level left with a box up comes back from the aquarium's Play at once, its box over its board
+// and its panel (level, score, money, tiles) in sight: the box, back at the level's first drawing,
+// holds the field until a click, and the panel does not wait for it. (Level 7 opens with no card.)
+TEST_F(GuideRunTest, ALevelLeftWithItsBoxUpComesBackWithItsPanel) {
+    const GameFolder game = OwnGame(
+        "played-on-box", testing_support::ReadFile(FixturePath("game/fixtures/played-on-box-storage.xml")), false);
+    const std::string play = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_PLAY_X, PANEL_Y);
+    const std::string shot = RunOwn(game, play, 160);
+    ExpectLooksLike(shot, "level-played-on-box.png");
+    const testing_support::PixelRegion panel = {0, 0, 800, 40};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-played-on-box.png"), 8, 20, panel));
 }
 
 // Level 2's card comes once its board has appeared and stays with it until the player presses:
