@@ -142,6 +142,20 @@ TEST_F(GuideRunTest, ALevelLeftWithItsBoxUpComesBackWithItsPanel) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-played-on-box.png"), 8, 20, panel));
 }
 
+// On slow frames (a tenth of a second each) the aquarium's fade before the level lasts five frames,
+// too few to bring the level's pictures in steps: a level played on asks them at once, and its
+// first frame shows the board and the time bar under its box.
+TEST_F(GuideRunTest, ALevelPlayedOnShowsItsBoardInItsFirstFrame) {
+    const GameFolder game = OwnGame(
+        "played-on-slow", testing_support::ReadFile(FixturePath("game/fixtures/played-on-box-storage.xml")), false);
+    const std::string play = Click(8, MENU_X, MENU_AQUARIUM_Y) + Click(16, PANEL_PLAY_X, PANEL_Y);
+    const std::string shot = game.RunShot("first", play, RunOptions().Step(100).Seed(5).Frames(24));
+    EXPECT_TRUE(game.LogIsClean());
+    ExpectLooksLike(shot, "level-played-on-first-frame.png");
+    const testing_support::PixelRegion board = {240, 180, 560, 280};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-played-on-first-frame.png"), 8, 20, board));
+}
+
 // Level 2's card comes once its board has appeared and stays with it until the player presses:
 // eight seconds after the level opened it is still there, alone (the time bar's box waits for it).
 TEST_F(GuideRunTest, LevelTwosCardStaysWithTheBoardUntilAPress) {
