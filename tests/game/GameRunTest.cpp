@@ -169,6 +169,32 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
 
+// A weed of the tank carried onto the aquarium's bottom bar (slid away while it is carried) shows
+// the "not here" sign there; let go, it glides back to where it stood, not to the floor's front
+// line behind the bar's shop arrow.
+TEST_F(GameRunTest, APlantLetGoOnTheAquariumsBottomBarGoesBackToItsPlace) {
+    const std::string weed =
+        "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>"
+        "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"293\" y=\"150\"/>"
+        "<shopItem tankItemId=\"Weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/>"
+        "<icon textureId=\"home_icon_weed\"/><layers><mesh maxShift=\"9.0\" bottomStaticLine=\"10\" "
+        "meshWidth=\"2\" meshHeight=\"6\" textureId=\"scenery_weed\" x=\"0\" y=\"0\"/></layers>"
+        "<disallowed centerX=\"12\" centerY=\"60\"/></ExtendedWaterPlantControl></ZOrderControlState></Variable>";
+    const GameFolder game = OwnGame(
+        "onto-bar",
+        OnePlayer("Cy", Variable(Values::MONEY.Name(), "int", "320") + Variable("1 Weed amount", "int", "1") + weed),
+        false);
+    const std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Carry(100, 301, 375, PANEL_SHOP_X, PANEL_Y);
+    // Still held: the carry without its last line, the release.
+    const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+    const std::string shot = RunOwn(game, held, 119);
+    ExpectLooksLike(shot, "aquarium-plant-over-bar.png");
+    const testing_support::PixelRegion sign = {360, 500, 80, 100};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/aquarium-plant-over-bar.png"), 8, 20, sign));
+    RunOwn(game, carry, 160);
+    EXPECT_NE(std::string::npos, game.Stored().find("<position x=\"293\" y=\"150\"/>")) << game.Stored();
+}
+
 // A first start types "Иван Åsa Ünal 魚" as UTF-8, the way the window receives it: the name box
 // shows the Cyrillic letters, the Latin letters the code page lacks as their plain letters, and
 // refuses the character without any where the player sees it (the name turns red for a moment).
