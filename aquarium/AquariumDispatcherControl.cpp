@@ -29,6 +29,8 @@ std::string AquariumDispatcherControl::GetDropTargetName(bool isNew) const {
     return isNew ? _buyCancelTargetName : _sellTargetName;
 }
 
+bool AquariumDispatcherControl::HasSandBelowTank() const { return IsReceiver(_shopMoverName); }
+
 void AquariumDispatcherControl::Move(const std::string& mover, const std::string& where) {
     SendMessage(mover, "report arrival to null");
     SendMessage(mover, "set arrival message null");

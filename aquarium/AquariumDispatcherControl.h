@@ -17,6 +17,9 @@ public:
 
     // The buy-cancel target for a newly bought item, the sell basket for an item of the tank.
     std::string GetDropTargetName(bool isNew) const;
+    // The shop's lifted tank has its sand below it down to the screen's bottom; below the
+    // aquarium's tank stands the bottom bar.
+    bool HasSandBelowTank() const;
     void OnDragStart(bool isNew);
     void OnDragEnd(bool isNew);
     // The item the player has taken hold of, whose sign this screen draws while letting go would

@@ -246,6 +246,8 @@ void BottomControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
 
 std::optional<Point> BottomControl::FloorPlace(const Point& p) {
     if (p.y > FLOOR_MAX_Y) return std::nullopt;
+    const ObjectWeakPointer<AquariumDispatcherControl> dispatcher = FindDispatcher();
+    if (p.y < 0 && dispatcher != NULL && !dispatcher->HasSandBelowTank()) return std::nullopt;
     return Point(p.x, std::max(p.y, static_cast<int>(FLOOR_MIN_Y)));
 }
 

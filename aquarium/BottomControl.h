@@ -21,9 +21,10 @@ public:
     static constexpr int FLOOR_MAX_Y = 200;
 
     // Where an item let go at the in-parent point stands: there on the floor band, on the front
-    // line from the sand in front of the floor, nowhere above the floor, over the water. The drop
-    // places by it and the carried plant's "not here" marker asks it.
-    static std::optional<Point> FloorPlace(const Point& p);
+    // line from the sand in front of the floor, nowhere above the floor, over the water, nor below
+    // the tank where the screen's bottom bar stands (the aquarium's, slid away while the item is
+    // carried). The drop places by it and the carried plant's "not here" marker asks it.
+    std::optional<Point> FloorPlace(const Point& p);
 
     // Reads "shopItem" (tankItemId), "ground" (groundLine), "fog" (enabled), "icon" (textureId).
     BottomControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);
@@ -61,7 +62,7 @@ public:
     Point GetHome() const { return _home; }
     bool IsInDragging() const { return _isInDragging; }
     // Letting go now places the item nowhere: carried, over no drop target and no floor place.
-    bool IsDropRefused() const { return _isInDragging && !_isOverTarget && !FloorPlace(_position); }
+    bool IsDropRefused() { return _isInDragging && !_isOverTarget && !FloorPlace(_position); }
     // The sign that tells so, drawn by the screen's dispatcher over its bars and panels while the
     // drop is refused (the item itself may be under them then); an item without one draws nothing.
     virtual void DrawNotHereSign() {}

@@ -7,6 +7,7 @@
 #include "aquarium/TankRecords.h"
 #include "content/ResourceManager.h"
 #include "controls/MouseEvents.h"
+#include "controls/PictureTexture.h"
 #include "core/Assert.h"
 #include "core/FPoint.h"
 #include "core/Math.h"
@@ -351,8 +352,7 @@ void ExtendedWaterPlantControl::DrawNotHereSign() {
         y = top;
         x = std::min(x, GetMousePos().x - POINTER_LEFT - marker.width);
     }
-    _placementDisallowedTexture->Draw(
-        Point(std::clamp(x, 0, std::max(0, RenderDevice::LOGICAL_WIDTH - marker.width)), std::max(y, 0)));
+    _placementDisallowedTexture->Draw(KeptOnScreen(Point(x, y), marker));
 }
 
 // Tank item operations.

@@ -96,9 +96,11 @@ void McMovableTextureControl::Draw() {
     const Point mouse = GetMousePos();
     _texture->Draw(Point(mouse.x + rect.width / -2, mouse.y + rect.height / -2));
     if (_hasMoved && _notHere != NULL) {
-        // Up and left of the pointer's tip, where the pointer does not cover it.
+        // Up and left of the pointer's tip, where the pointer does not cover it, and whole on the
+        // screen at its edges.
         const Rect sign = _notHere->GetRectangle();
-        _notHere->Draw(Point(mouse.x - rect.width / 4 - sign.width / 2, mouse.y + rect.height / 4 - sign.height / 2));
+        _notHere->Draw(KeptOnScreen(
+            Point(mouse.x - rect.width / 4 - sign.width / 2, mouse.y + rect.height / 4 - sign.height / 2), sign));
     }
 }
 

@@ -76,15 +76,22 @@ function LoadGameResources()
 	LoadTankTemplates()
 end
 
+-- Whether the player's level was left running: it is played on where it stopped.
+function LevelPlayedOn()
+	return PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
+		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
+end
+
 -- The level's pictures go onto the device a few after each frame from the first call on, the
 -- largest first: the menu does not hold them, and a level opens without a long frame, under its
--- fade-in. A level played on shows at once, without a fade: its pictures load at once.
+-- fade-in. A level played on shows at once, without a fade: its pictures load at once, also when
+-- asked ahead of the level (the aquarium's fade before it may be too short for their steps).
 local levelPicturesAsked = false
-function UploadLevelPictures(atOnce)
+function UploadLevelPictures()
 	if levelPicturesAsked then return end
 	levelPicturesAsked = true
 	LoadGameLists()
-	if atOnce then
+	if LevelPlayedOn() then
 		UploadResourceGroup("level")
 	else
 		UploadResourceGroupInSteps("level")
@@ -93,9 +100,8 @@ end
 
 function ShowGame()
 	LoadGameResources()
-	local playedOn = PermanentStorage.IsLocalNameDefined("Need restart/continue level dialog")
-		and PermanentStorage.GetLocalBool("Need restart/continue level dialog")
-	UploadLevelPictures(playedOn)
+	local playedOn = LevelPlayedOn()
+	UploadLevelPictures()
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false

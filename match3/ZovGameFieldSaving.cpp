@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/DataFolder.h"
 #include "core/HtmlLog.h"
+#include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
 #include "match3/StoredValues.h"
@@ -245,9 +246,10 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
         FinishAppearance();
     }
     _delayedMessages.Clear();
+    // The panel is told at once, not through the queue: a box that comes back at the level's first
+    // drawing holds the field, and its queue with it, until the player sends the box away.
     if (!_hidePanelId.empty()) {
-        _delayedMessages.Add(_hidePanelId, Values::GOLDEN_COUNT_INT.GetOrDef() > 0 ? "Both" : "Silver only",
-                             0.0f);
+        SendMessage(_hidePanelId, Values::GOLDEN_COUNT_INT.GetOrDef() > 0 ? "Both" : "Silver only");
     }
 }
 

@@ -107,9 +107,10 @@ protected:
             "<Textures upload=\"refcount\" storage=\"memory-keeping\"><texture id=\"weed\" path=\"weed.png\"/><texture id=\"stem\" path=\"stem.png\"/>"
             "<texture id=\"placement_disallowed\" path=\"marker.png\"/></Textures>");
     }
-    // The shop's icon stands in front of the tank and takes every press unless left out.
-    void BuildTank(const std::string& layout, bool withShopIcon = true) {
-        AddScreenReceivers(true);
+    // The shop's icon stands in front of the tank and takes every press unless left out; without the
+    // shop open the tank is the aquarium's.
+    void BuildTank(const std::string& layout, bool withShopIcon = true, bool isShopOpen = true) {
+        AddScreenReceivers(isShopOpen);
         AddReceiver("Shop icon");
         const std::string icon = withShopIcon ? "<ShopIconStandIn><position x=\"0\" y=\"0\"/></ShopIconStandIn>" : "";
         BuildScreen(DispatcherXml(icon +
@@ -364,20 +365,27 @@ TEST_F(WaterPlantTest, PlantDraggedFromTheShopHoldsTheMouseUntilPlaced) {
 }
 
 // The carried plant's "not here" marker (the 16 x 16 picture) shows just where letting go places
-// nothing: over the water above the floor. On the floor band, and on the sand in front of it,
-// from where the plant stands on the front line, the drop places it, bought or owned.
+// nothing: over the water above the floor, and in the aquarium below the tank, where its bottom bar
+// stands (slid away while the plant is carried). On the floor band, and on the sand in front of it,
+// from where the plant stands on the front line, the drop places it, bought or owned; in the shop
+// that sand reaches below the lifted tank.
 TEST_F(WaterPlantTest, TheNotHereMarkerShowsJustWhereLettingGoPlacesNothing) {
     const struct {
         int height;  // in the tank, where the plant is let go
         bool placed;
         int stands;  // the height it stands at when placed
-    } cases[] = {{-40, true, 20}, {0, true, 20}, {19, true, 20}, {20, true, 20},
-                 {200, true, 200}, {201, false, 0}, {300, false, 0}};
-    for (const bool isNew : {true, false}) {
-        for (const auto& c : cases) {
-            const std::string name = std::string(isNew ? "bought" : "owned") + " at " + std::to_string(c.height);
+        bool placedInAquarium;
+    } cases[] = {{-40, true, 20, false}, {-1, true, 20, false},   {0, true, 20, true},     {19, true, 20, true},
+                 {20, true, 20, true},   {200, true, 200, true}, {201, false, 0, false}, {300, false, 0, false}};
+    for (const char* where : {"bought", "owned", "owned in the aquarium"}) {
+        const bool isNew = std::string(where) == "bought";
+        const bool isShopOpen = std::string(where) != "owned in the aquarium";
+        for (const auto& c0 : cases) {
+            auto c = c0;
+            if (!isShopOpen) c.placed = c.placedInAquarium;
+            const std::string name = std::string(where) + " at " + std::to_string(c.height);
             LogCapture log;
-            BuildTank(isNew ? "" : PlantXml(STATIC_LAYER, 100, 50), isNew);
+            BuildTank(isNew ? "" : PlantXml(STATIC_LAYER, 100, 50), isNew, isShopOpen);
             AddReceiver("Plant buyer");
             if (isNew) {
                 AddTemplate("NewFern", PlantXml(STATIC_LAYER, 0, 0,

@@ -160,6 +160,36 @@ TEST_F(CarryTest, PictureIsDrawnCentredOnThePointer) {
     EXPECT_EQ(31, quads[0].width);
 }
 
+// The "not here" sign stands up and left of the pointer's tip; at the screen's edges it is kept
+// whole on the screen (the 16 x 16 sign, the 31 x 20 carried picture).
+TEST_F(TextureControlsTest, TheNotHereSignStaysWholeOnTheScreenAtItsEdges) {
+    WritePicture("sign.png", 16, 16, 16);
+    LoadResources("<Textures upload='refcount' storage='memory-keeping'><texture id='sign' path='sign.png'/></Textures>");
+    Build(ListXml("<McMovableTextureControl>" + Position(0, 0) +
+                  "<messageReceiver name='Shop dragger'/><notHere textureId='sign'/></McMovableTextureControl>"));
+    const struct {
+        const char* where;
+        int x, y;            // the pointer, carried there
+        int signX, signY;    // where the sign's corner lies
+    } cases[] = {{"mid-screen", 400, 300, 385, 297},  {"left edge", 8, 300, 0, 297},
+                 {"left of the edge", 2, 300, 0, 297}, {"top edge", 400, 598, 385, 584},
+                 {"top left corner", 2, 598, 0, 584}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        LogCapture log;
+        Move(c.x + 20, c.y - 20);
+        SendMessage("Shop dragger", "show carry");
+        Move(c.x, c.y);
+        const std::vector<Quad> quads = DrawOnly();
+        ASSERT_EQ(2u, quads.size());  // the carried picture, then the sign
+        EXPECT_EQ(16, quads[1].width);
+        EXPECT_EQ(c.signX, quads[1].x);
+        EXPECT_EQ(c.signY, quads[1].y);
+        SendMessage("Shop dragger", "hide");
+        EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+    }
+}
+
 TEST_F(CarryTest, DropWithoutReceiverIsReportedHidesAndSendsNothing) {
     Move(400, 300);
     Down(400, 300);

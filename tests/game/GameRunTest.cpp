@@ -169,6 +169,32 @@ TEST_F(GameRunTest, ThePlantIsSoldThroughTheBasket) {
     EXPECT_EQ(std::string::npos, stored.find("<shopItem tankItemId=\"Weed\"/>")) << stored;
 }
 
+// A weed of the tank carried onto the aquarium's bottom bar (slid away while it is carried) shows
+// the "not here" sign there; let go, it glides back to where it stood, not to the floor's front
+// line behind the bar's shop arrow.
+TEST_F(GameRunTest, APlantLetGoOnTheAquariumsBottomBarGoesBackToItsPlace) {
+    const std::string weed =
+        "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState>"
+        "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"293\" y=\"150\"/>"
+        "<shopItem tankItemId=\"Weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/>"
+        "<icon textureId=\"home_icon_weed\"/><layers><mesh maxShift=\"9.0\" bottomStaticLine=\"10\" "
+        "meshWidth=\"2\" meshHeight=\"6\" textureId=\"scenery_weed\" x=\"0\" y=\"0\"/></layers>"
+        "<disallowed centerX=\"12\" centerY=\"60\"/></ExtendedWaterPlantControl></ZOrderControlState></Variable>";
+    const GameFolder game = OwnGame(
+        "onto-bar",
+        OnePlayer("Cy", Variable(Values::MONEY.Name(), "int", "320") + Variable("1 Weed amount", "int", "1") + weed),
+        false);
+    const std::string carry = Click(40, MENU_X, MENU_AQUARIUM_Y) + Carry(100, 301, 375, PANEL_SHOP_X, PANEL_Y);
+    // Still held: the carry without its last line, the release.
+    const std::string held = carry.substr(0, carry.rfind('\n', carry.size() - 2) + 1);
+    const std::string shot = RunOwn(game, held, 119);
+    ExpectLooksLike(shot, "aquarium-plant-over-bar.png");
+    const testing_support::PixelRegion sign = {360, 500, 80, 100};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/aquarium-plant-over-bar.png"), 8, 20, sign));
+    RunOwn(game, carry, 160);
+    EXPECT_NE(std::string::npos, game.Stored().find("<position x=\"293\" y=\"150\"/>")) << game.Stored();
+}
+
 // A first start types "Иван Åsa Ünal 魚" as UTF-8, the way the window receives it: the name box
 // shows the Cyrillic letters, the Latin letters the code page lacks as their plain letters, and
 // refuses the character without any where the player sees it (the name turns red for a moment).
@@ -279,11 +305,11 @@ TEST_F(GameRunTest, APlantCarriedInFrontOfTheShopsFloorShowsNoNotHereSign) {
     EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-carried-in-front.png"), 8, 20, plant));
 }
 
-// A plant carried from its shelf onto the meters panel or the top bar, where letting go places
-// nothing, shows the "not here" sign clearly (the mouse is still held at the last frame): over the
-// panel beside the carried icon, over the bar on top of it, beside the pointer (the plant, in the
-// tank by then, is above the picture). Let go there, the plant goes back to its shelf and nothing
-// is paid.
+// A plant carried from its shelf onto the meters panel, the top bar or the window's left edge over
+// the shelves, where letting go places nothing, shows the "not here" sign clearly (the mouse is
+// still held at the last frame): over the panel beside the carried icon, over the bar on top of
+// it, beside the pointer (the plant, in the tank by then, is above the picture), at the edge whole
+// on the screen. Let go there, the plant goes back to its shelf and nothing is paid.
 TEST_F(GameRunTest, APlantCarriedOntoAPanelShowsTheNotHereSign) {
     const std::string player = OnePlayer(
         "Cy", Variable(Values::LEVEL_NUMBER.Name(), "int", "3") + Variable(Values::MONEY.Name(), "int", "300"));
@@ -293,7 +319,8 @@ TEST_F(GameRunTest, APlantCarriedOntoAPanelShowsTheNotHereSign) {
         const char* reference;
         testing_support::PixelRegion sign;
     } cases[] = {{"meters", 660, WEED_Y, "shop-carried-onto-meters.png", {610, 460, 100, 80}},
-                 {"top-bar", 600, 20, "shop-carried-onto-top-bar.png", {560, 0, 80, 50}}};
+                 {"top-bar", 600, 20, "shop-carried-onto-top-bar.png", {560, 0, 80, 50}},
+                 {"left-edge", 2, 520, "shop-carried-to-left-edge.png", {0, 470, 60, 80}}};
     const std::string shop = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

@@ -1,8 +1,9 @@
 // The campaign explains itself and keeps out of the player's way, in headless runs of the game:
 // the second Space or Escape returns to the level, a drag started as a hint box opens or right
 // after the pause still swaps, a new player's first shop visit opens the first-purchase tutorial,
-// whose steps follow his hand, a level's card shows alone and level 8's keeps off the top bar, and
-// a cup won in the shop tells why the meters fell.
+// whose steps follow his hand and over which the shop's help shows, a level left with a box up
+// comes back with its panel, a level's card shows alone and level 8's keeps off the top bar, and a
+// cup won in the shop tells why the meters fell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +100,23 @@ TEST_F(GuideRunTest, ANewPlayersFirstShopVisitShowsTheTutorialStepByStep) {
     EXPECT_EQ(1, StoredInt(steps.Stored(), "1 Weed amount"));
 }
 
+// On that first visit the top bar's "?" tells how the shelves sell over the tutorial's box: the
+// help lies on top of it, its text whole.
+TEST_F(GuideRunTest, TheShopsHelpShowsOverTheTutorial) {
+    const GameFolder game =
+        OwnGame("tutorial-help",
+                OnePlayer("Eve", Variable(Values::LEVEL_NUMBER.Name(), "int", "2") +
+                                     Variable(Values::MONEY.Name(), "int", "50") +
+                                     Variable(Values::WANT_TUTORIAL.Name(), "bool", "true")),
+                false);
+    const std::string rest = "150 move 196 23\n151 move 197 23\n";
+    const std::string shot =
+        RunOwn(game, Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_SHOP_X, PANEL_Y) + rest, 200);
+    ExpectLooksLike(shot, "shop-tutorial-help.png");
+    const testing_support::PixelRegion help = {200, 55, 510, 115};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/shop-tutorial-help.png"), 8, 20, help));
+}
+
 // Space pauses and Space again plays on; the pause's panel goes at once, so a drag begun three
 // frames later reaches the board and swaps: the row counts.
 TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
@@ -109,6 +127,33 @@ TEST_F(GuideRunTest, ADragRightAfterResumingSwaps) {
     WriteStarBoard(game);
     RunOwn(game, Click(40, MENU_X, MENU_PLAY_Y) + "200 key 32\n240 key 32\n" + DragTheStar(240), 280);
     EXPECT_LT(0, StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name()));
+}
+
+// A level left with a box up comes back from the aquarium's Play at once, its box over its board
+// and its panel (level, score, money, tiles) in sight: the box, back at the level's first drawing,
+// holds the field until a click, and the panel does not wait for it. (Level 7 opens with no card.)
+TEST_F(GuideRunTest, ALevelLeftWithItsBoxUpComesBackWithItsPanel) {
+    const GameFolder game = OwnGame(
+        "played-on-box", testing_support::ReadFile(FixturePath("game/fixtures/played-on-box-storage.xml")), false);
+    const std::string play = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, PANEL_PLAY_X, PANEL_Y);
+    const std::string shot = RunOwn(game, play, 160);
+    ExpectLooksLike(shot, "level-played-on-box.png");
+    const testing_support::PixelRegion panel = {0, 0, 800, 40};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-played-on-box.png"), 8, 20, panel));
+}
+
+// On slow frames (a tenth of a second each) the aquarium's fade before the level lasts five frames,
+// too few to bring the level's pictures in steps: a level played on asks them at once, and its
+// first frame shows the board and the time bar under its box.
+TEST_F(GuideRunTest, ALevelPlayedOnShowsItsBoardInItsFirstFrame) {
+    const GameFolder game = OwnGame(
+        "played-on-slow", testing_support::ReadFile(FixturePath("game/fixtures/played-on-box-storage.xml")), false);
+    const std::string play = Click(8, MENU_X, MENU_AQUARIUM_Y) + Click(16, PANEL_PLAY_X, PANEL_Y);
+    const std::string shot = game.RunShot("first", play, RunOptions().Step(100).Seed(5).Frames(24));
+    EXPECT_TRUE(game.LogIsClean());
+    ExpectLooksLike(shot, "level-played-on-first-frame.png");
+    const testing_support::PixelRegion board = {240, 180, 560, 280};
+    EXPECT_TRUE(LooksLike(shot, FixturePath("game/fixtures/level-played-on-first-frame.png"), 8, 20, board));
 }
 
 // Level 2's card comes once its board has appeared and stays with it until the player presses:

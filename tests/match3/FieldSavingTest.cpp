@@ -123,6 +123,26 @@ TEST_F(FieldSavingTest, ASavedBoxComesBackOnceTheLevelsCardHasGone) {
     EXPECT_TRUE(Contains(Sent("GameFieldScreen"), "create top instance"));
 }
 
+// A level left with its box open, restored by a new field as the level's screen opens: the box
+// comes back at the field's first drawing, which may come before its first update, and holds the
+// field from then on; the game panel shows the level's tiles all the same.
+TEST_F(FieldSavingTest, ABoxBackBeforeTheFirstUpdateLeavesThePanelItsTiles) {
+    MakeField();
+    StartTimer();
+    Run(0.1f, 20);
+    ASSERT_TRUE(field->ShowHint(60, 300, "clear", 410, 320, 0.0f));
+    SendMessage("GameField", "Pause hint");
+    field = ObjectSmartPointer<ZovGameFieldControl>();
+    trace.clear();
+
+    MakeField();
+    field->Draw();
+    ASSERT_TRUE(Contains(Sent("GameFieldScreen"), "create top instance"));
+    SendMessage("GameField", "Pause hint");  // as the box does once it shows
+    Run(0.1f, 10);
+    EXPECT_TRUE(Contains(Sent("Exit"), "Silver only") || Contains(Sent("Exit"), "Both")) << "the panel was not told";
+}
+
 TEST_F(FieldSavingTest, ANewFieldRestoresTheLevelAndWaitsForThePress) {
     MakeField();
     StartTimer();
