@@ -66,7 +66,8 @@ void NativeTextureStorage::BuildOpacityMap(const unsigned char* pixels) {
     if (!_opacityMap.empty() || _width <= 0 || _height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(_width) * _height;
     _opacityMap.assign((count + 7) / 8, 0);
-    // A byte of eight pixels at a time, without a branch, so that the compiler vectorises it.
+    // A byte of eight pixels at a time, without a branch: the gain is the branch gone (the compilers
+    // we build with do not vectorise the loop).
     const int level = _opacityLevel;
     const std::size_t whole = count / 8;
     for (std::size_t byte = 0; byte < whole; ++byte) {
