@@ -20,38 +20,35 @@ Unused unused[LIST_COUNT] = {};
 
 namespace {
 
-// Chunks are cut from regions, in small pages: memory becomes resident where blocks are taken. A
-// region comes from the heap, a few chunks at a time: memory a screen freed (its pictures' and
-// texts' blocks, kept by the heap) serves the next screen's objects before memory never touched,
-// which in a virtual machine costs 10-200 us a page when the machine is busy. Without the heap
-// ("pool-in-heap" off), regions are mappings of their own. As huge pages, each region was
-// cleared whole at its first touch, inside the frame that builds a screen: in a virtual machine
-// up to 5 ms a region.
-constexpr std::size_t HEAP_REGION_BYTES = 256 * 1024;
-constexpr std::size_t MAPPED_REGION_BYTES = 2 * 1024 * 1024;
+// A chunk comes from the heap: memory a screen freed (its pictures' and texts' blocks, which the
+// heap keeps) serves the next screen's objects before memory never touched, which in a virtual
+// machine costs 10-200 us a page when the machine is busy. Without the heap ("pool-in-heap" off),
+// chunks are cut from regions mapped on their own, in small pages: memory becomes resident where
+// blocks are taken (as huge pages, each region was cleared whole at its first touch, inside the
+// frame that builds a screen: in a virtual machine up to 5 ms a region).
+constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 
 char* regionBegin = nullptr;
 char* regionEnd = nullptr;
 
-// A new region of at least the given bytes.
-char* NewRegion(std::size_t bytes) {
-    if (!MechanismOff(Mechanism::POOL_IN_HEAP)) {
-        void* taken = std::malloc(std::max(bytes, HEAP_REGION_BYTES));
-        if (taken == nullptr) throw std::bad_alloc();
-        regionEnd = static_cast<char*>(taken) + std::max(bytes, HEAP_REGION_BYTES);
-        return static_cast<char*>(taken);
-    }
-    const std::size_t size = std::max(bytes, MAPPED_REGION_BYTES);
-    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+char* NewRegion() {
+    void* mapped = mmap(nullptr, REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     // Where the system gives huge pages to every mapping, not to this one.
-    madvise(mapped, size, MADV_NOHUGEPAGE);
-    regionEnd = static_cast<char*>(mapped) + size;
+    madvise(mapped, REGION_BYTES, MADV_NOHUGEPAGE);
     return static_cast<char*>(mapped);
 }
 
-char* CutChunk(std::size_t bytes) {
-    if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) regionBegin = NewRegion(bytes);
+char* NewChunk(std::size_t bytes) {
+    if (!MechanismOff(Mechanism::POOL_IN_HEAP)) {
+        void* taken = std::malloc(bytes);
+        if (taken == nullptr) throw std::bad_alloc();
+        return static_cast<char*>(taken);
+    }
+    if (static_cast<std::size_t>(regionEnd - regionBegin) < bytes) {
+        regionBegin = NewRegion();
+        regionEnd = regionBegin + REGION_BYTES;
+    }
     char* chunk = regionBegin;
     regionBegin += bytes;
     return chunk;
@@ -63,7 +60,7 @@ void* TakeFromNewChunk(std::size_t size) {
     const std::size_t stride = Stride(size);
     // Small blocks come in chunks of about 32 KB, so that a large tree asks for memory seldom.
     const std::size_t blocks = std::max(CHUNK_BLOCKS, CHUNK_BYTES / stride);
-    char* chunk = CutChunk(blocks * stride);
+    char* chunk = NewChunk(blocks * stride);
     unused[size].begin = chunk;
     unused[size].end = chunk + (blocks - 1) * stride;
     return unused[size].end;

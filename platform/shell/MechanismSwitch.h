@@ -15,8 +15,8 @@ enum class Mechanism {
     GROWTH_AHEAD,     // the memory of a page's growth written in steps before its pictures arrive
                       // (platform/render/GlTextures.cpp); only where the heap keeps a freed
                       // block for the next allocation (HEAP_KEPT in effect)
-    POOL_IN_HEAP,     // the pool's regions taken from the heap, where what a screen freed lies
-                      // (core/Pool.cpp), instead of mappings of their own
+    POOL_IN_HEAP,     // the pool's chunks taken from the heap, where what a screen freed lies
+                      // (core/Pool.cpp), instead of cut from mappings of their own
     COUNT
 };
 

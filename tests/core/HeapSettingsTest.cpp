@@ -174,16 +174,16 @@ TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
         }
     }
 }
-// The pool's regions come from the heap: a block the heap keeps after it was freed (what an old
+// The pool's chunks come from the heap: a block the heap keeps after it was freed (what an old
 // screen gave back) serves the pool's next objects, which write to it without a page fault. With
-// MARIVEL_OFF "pool-in-heap" the regions are mappings of their own, faulted in page by page.
+// MARIVEL_OFF "pool-in-heap" chunks are cut from mappings of their own, faulted in page by page.
 long PoolFaultsAfterAFreedHeapBlock() {
     const std::size_t bytes = 4u << 20;
     char* freed = static_cast<char*>(std::malloc(bytes));
     std::memset(freed, 1, bytes);
     std::free(freed);
-    // Objects of a size nothing else takes, 3 MB of them: the rest of the current region, then
-    // new ones.
+    // Objects of a size nothing else takes, 3 MB of them: the rest of the size's chunk, then new
+    // chunks.
     const std::size_t size = 1000;
     std::vector<void*> blocks;
     const long before = Faults();
@@ -195,17 +195,17 @@ long PoolFaultsAfterAFreedHeapBlock() {
 
 long PagesOf(std::size_t bytes) { return static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE))); }
 
-TEST(HeapSettings, ThePoolsNewRegionsTakeWhatTheHeapKeptUnlessSwitchedOff) {
+TEST(HeapSettings, ThePoolsNewChunksTakeWhatTheHeapKeptUnlessSwitchedOff) {
     const SwitchedOff none("");
     ASSERT_TRUE(KeepHeapGrown());
-    // The current region's rest (a quarter of a megabyte at most) may be new memory.
+    // The chunk's rest, and the pages of the heap block that first met other blocks, may be new.
     EXPECT_LT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(1u << 20) / 2);
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffThePoolsRegionsAreFaultedInAnew",
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew",
                                              {"MARIVEL_OFF=pool-in-heap", "GLIBC_TUNABLES="}));
 }
 
 // Run by the case above with MARIVEL_OFF=pool-in-heap.
-TEST(HeapSettings, DISABLED_SwitchedOffThePoolsRegionsAreFaultedInAnew) {
+TEST(HeapSettings, DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew) {
     ASSERT_TRUE(KeepHeapGrown());
     EXPECT_GT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(3u << 20) * 9 / 10);
 }
