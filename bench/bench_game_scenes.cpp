@@ -71,6 +71,7 @@
 #include "bench/GameProfile.h"
 #include "bench/SwapRun.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "tests/support/FramePictures.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -281,32 +282,6 @@ std::vector<Frame> ReadFrames(const std::string& home) {
 
 // ---- the screen whole
 
-// A picture of the frame library: its pixels, three bytes each (empty when it cannot be read).
-std::string PicturePixels(const std::string& path) {
-    std::string bytes = game_flow::ReadText(path);
-    std::size_t start = 0;
-    for (int lines = 0; lines < 3 && start < bytes.size(); ++start) {
-        if (bytes[start] == '\n') ++lines;
-    }
-    return bytes.substr(start);
-}
-
-// Pixels of two pictures of one size whose channels differ by more than the tests' tolerance (24).
-long PixelsOff(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return static_cast<long>(std::max(a.size(), b.size()) / 3);
-    long off = 0;
-    for (std::size_t at = 0; at + 2 < a.size(); at += 3) {
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
-            if (difference > 24 || difference < -24) {
-                ++off;
-                break;
-            }
-        }
-    }
-    return off;
-}
-
 // The swap that presented each frame of the main loop (the frame times' lines follow the swaps
 // after the first one).
 std::map<int, std::size_t> SwapsOfFrames(const std::vector<Frame>& frames) {
@@ -343,16 +318,17 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
     const std::map<int, std::size_t> swaps = SwapsOfFrames(ReadFrames(home));
     auto picture = [&](int frame) {
         const auto swap = swaps.find(frame);
-        return swap == swaps.end() ? std::string() : PicturePixels(pictures + std::to_string(swap->second) + ".ppm");
+        if (swap == swaps.end()) return std::string();
+        return testing_support::FramePicturePixels(pictures + std::to_string(swap->second) + ".ppm");
     };
     const std::string settled = picture(end - 1);
     const std::string before = picture(end - 1 - WHOLE_MOTION);
     if (settled.empty() || before.empty()) return;
-    const long allowed = PixelsOff(before, settled) + 800;
+    const long allowed = testing_support::PixelsOff(before, settled) + 800;
     int whole = -1;
     for (int frame = end - 1; frame >= scene.built; --frame) {
         const std::string shown = picture(frame);
-        if (shown.empty() || PixelsOff(shown, settled) > allowed) break;
+        if (shown.empty() || testing_support::PixelsOff(shown, settled) > allowed) break;
         whole = frame;
     }
     if (whole < 0) return;

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/FramePictures.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -43,33 +43,6 @@ std::map<int, int> SwapsOfFrames(const std::string& times) {
         if (fields >> frame >> ms >> phase && phase == "run") swaps[frame] = swap;
     }
     return swaps;
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Pixels of two pictures of the frame library (binary PPM of one size) whose channels differ by
-// more than the tests' tolerance; -1 when either is missing or their sizes differ.
-long PixelsOff(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return -1;
-    // The header: "P6\n<w> <h>\n255\n".
-    std::size_t start = 0;
-    for (int lines = 0; lines < 3 && start < a.size(); ++start) {
-        if (a[start] == '\n') ++lines;
-    }
-    long off = 0;
-    for (std::size_t at = start; at + 2 < a.size(); at += 3) {
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
-            if (difference > 24 || difference < -24) {
-                ++off;
-                break;
-            }
-        }
-    }
-    return off;
 }
 
 class FrameRunTest : public testing_support::ProgramTest {};
@@ -122,12 +95,14 @@ TEST_F(FrameRunTest, Level1EntryShowsTheSameFramesOnASlowMachineAsOnAQuickOne) {
         const auto a = quick.swaps.find(frame);
         const auto b = slow.swaps.find(frame);
         ASSERT_TRUE(a != quick.swaps.end() && b != slow.swaps.end()) << "frame " << frame << " not presented";
-        const std::string pictureA = Bytes(quick.pictures + std::to_string(a->second) + ".ppm");
-        const std::string pictureB = Bytes(slow.pictures + std::to_string(b->second) + ".ppm");
+        using testing_support::FramePicturePixels;
+        const std::string pictureA = FramePicturePixels(quick.pictures + std::to_string(a->second) + ".ppm");
+        const std::string pictureB = FramePicturePixels(slow.pictures + std::to_string(b->second) + ".ppm");
         ASSERT_FALSE(pictureA.empty() || pictureB.empty()) << "no picture of frame " << frame;
         ++compared;
         if (pictureA != pictureB && differing.size() < 400) {
-            differing += " " + std::to_string(frame) + " (" + std::to_string(PixelsOff(pictureA, pictureB)) + " pixels off)";
+            const long off = testing_support::PixelsOff(pictureA, pictureB);
+            differing += " " + std::to_string(frame) + " (" + std::to_string(off) + " pixels off)";
         }
     }
     EXPECT_EQ(compared, LAST - FIRST);

@@ -1,0 +1,40 @@
+#pragma once
+// The pictures the frame library (bench/swap-times.c, SWAP_PICTURES) writes of presented frames,
+// for the tests and the benchmarks that compare frames: binary PPM files of three bytes a pixel.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace testing_support {
+
+// The pixels of a frame picture, three bytes each, top row first; empty when it cannot be read.
+inline std::string FramePicturePixels(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // After the header's three lines: "P6", the size, the largest value.
+    std::size_t start = 0;
+    for (int lines = 0; lines < 3 && start < bytes.size(); ++start) {
+        if (bytes[start] == '\n') ++lines;
+    }
+    return bytes.substr(start);
+}
+
+// The pixels of two frame pictures of one size whose channels differ by more than the tests'
+// tolerance (24); pictures of two sizes differ in every pixel of the larger.
+inline long PixelsOff(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return static_cast<long>((a.size() > b.size() ? a.size() : b.size()) / 3);
+    long off = 0;
+    for (std::size_t at = 0; at + 2 < a.size(); at += 3) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
+            if (difference > 24 || difference < -24) {
+                ++off;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+}  // namespace testing_support
