@@ -13,7 +13,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The builds and the sound check with their heaps in huge pages where the kernel gives them on
 # request: where a page's first touch is dear (a virtual machine), the sound check takes half the
-# time and the compilers up to a tenth less. Not the tests: the heap's own huge pages are tested.
+# time and the compilers up to a tenth less. Not the tests: the memory test counts the huge pages of
+# the heap as the game ships, in whatever mode the kernel is (tests/game/MemoryRunTest.cpp).
 huge_heaps() {
   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$@"
 }
