@@ -75,8 +75,11 @@ done
 # The manual page tells every option of --help.
 manual="$stage/usr/share/man/man6/marivel.6.gz"
 [ -f "$manual" ] || fail "no manual page at $manual"
+# Read once and searched as a whole: grep -q ends at the first match, which would end a writer still
+# writing into its pipe, and pipefail would count that as a failure.
+page=$(zcat "$manual" | sed 's/\\-/-/g')
 for option in $(run --help | grep -o -- ' --[a-z-]*' | sort -u); do
-  zcat "$manual" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "the manual page does not tell $option"
+  grep -q -- "$option" <<<"$page" || fail "the manual page does not tell $option"
 done
 
 # The Debian package of the same build, as lintian sees it.

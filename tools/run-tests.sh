@@ -13,7 +13,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The builds and the sound check with their heaps in huge pages where the kernel gives them on
 # request: where a page's first touch is dear (a virtual machine), the sound check takes half the
-# time and the compilers up to a tenth less. Not the tests: the heap's own huge pages are tested.
+# time and the compilers up to a tenth less. Not the tests: the memory test counts the huge pages of
+# the heap as the game ships, in whatever mode the kernel is (tests/game/MemoryRunTest.cpp).
 huge_heaps() {
   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$@"
 }
@@ -80,66 +81,61 @@ wait_beside() {
 step "no conflict markers" bash tools/check-conflict-markers.sh
 
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
-# python3, which has numpy from the install list), beside the sanitised build.
+# python3, which has numpy from the install list), beside the builds.
 beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
-
-# The developer's build of docs/DEVELOPING.md with gcc, tests and benchmarks on, compiled where no
-# other build here compiles it with gcc (tools/check-gcc-build.py, in build-gcc/): a warning only
-# gcc gives fails it. From the start, in the scheduler's idle class: it takes what the builds and
-# the tests leave of the processors.
-gcc_developer_build() {
-  chrt --idle -p 0 "$BASHPID" >/dev/null
-  step "gcc developer build" huge_heaps /usr/bin/python3 tools/check-gcc-build.py --jobs "$jobs"
-}
-beside gcc_developer_build
 
 # New build folders with Ninja, which compiles a program's sources while the libraries it links are
 # still being made.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
-# Sanitised build with the pool off, so AddressSanitizer sees every object.
-# A library or a test program a unity batch: CI has no ccache and builds from scratch. A new tree
-# with clang, which compiles it with half of gcc's work (the game's own build below is gcc's); one
-# configured before keeps its compiler (told another, cmake would drop the options given here).
-build_test() {
-  CC=clang CXX=clang++ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON \
-    -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
-    huge_heaps cmake --build build-test -j"$jobs"
+
+# The builds beside the sanitised build and the tests at a lower priority (nice 5, unless the run is
+# at a lower one already): those keep three quarters of a processor both want, and these take
+# whatever those leave, without waiting behind the other work of the machine as the idle class does.
+lower() {
+  [ "$(nice)" -ge 5 ] || renice -n 5 -p "$BASHPID" >/dev/null
+  "$@"
 }
-# Every fuzz target built (clang, build-fuzz/) and run for a few seconds; run each script for minutes.
-fuzz_targets() {
-  bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
-}
+
 # The game's own build, as the README's commands make it (tools/game-build-options.sh: the shipped
-# configuration, pool on, optimised): the game and its screensaver launcher, and in the same tree the
-# core library's own tests and the game's memory test (level 1's entry counted in page faults),
-# which change nothing of the game's build.
+# configuration, pool on, optimised), with gcc in build-release, and in the same tree everything else
+# (the tests, their tools and probes, the benchmarks), which changes nothing of the game's build:
+# every source of ours compiled with gcc once, and a failed build or any warning fails the step
+# (tools/check-gcc-build.py). In that tree the core library's own tests and the game's memory test
+# (level 1's entry counted in page faults and huge pages); then the installed game: the release
+# build installed into a temporary DESTDIR as the README's install does, started from / with a fresh
+# HOME; the desktop entry, the AppStream data and the manual page validated, and lintian run on the
+# .deb cpack makes of it (an error or a warning fails). It takes the release tree's settings.ini away
+# for its runs, after the core tests.
 source tools/game-build-options.sh
-build_release() {
-  cmake -S . -B build-release "${GAME_BUILD_OPTIONS[@]}" >/dev/null &&
-    huge_heaps cmake --build build-release -j"$jobs" --target Marivel marivel-screensaver test_core test_game_memory
+gcc_build() {
+  huge_heaps /usr/bin/python3 tools/check-gcc-build.py --tree build-release --jobs "$jobs" -- "${GAME_BUILD_OPTIONS[@]}"
 }
-# Beside the tests, in the scheduler's idle class: they take what the tests leave of the processors
-# (one process at a time, a test that keeps to a real-time clock or waits for another process), and
-# give it back at once when the tests want it.
-fuzz_and_release() {
-  chrt --idle -p 0 "$BASHPID" >/dev/null
-  step "fuzz targets" huge_heaps fuzz_targets
-  if step "release build" build_release; then
+gcc_build_and_release() {
+  if step "gcc build" gcc_build; then
     step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L 'core|memory'
-    # The installed game: the release build installed into a temporary DESTDIR as the README's
-    # install does, started from / with a fresh HOME; the desktop entry, the AppStream data and the
-    # manual page validated, and lintian run on the .deb cpack makes of it (an error or a warning
-    # fails). It takes the release tree's settings.ini away for its runs, after the core tests.
     step "installed game" bash tools/check-install.sh build-release
   else
     skip "release core tests" "installed game"
   fi
 }
+beside lower gcc_build_and_release
 
-step "sanitised build" build_test
-built=$?
-beside fuzz_and_release
-if [ $built -eq 0 ]; then
+# Every fuzz target built (clang, build-fuzz/) and run for a few seconds; run each script for minutes.
+fuzz_targets() {
+  bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
+}
+beside lower step "fuzz targets" huge_heaps fuzz_targets
+
+# Sanitised build with the pool off, so AddressSanitizer sees every object.
+# A library or a test program a unity batch: CI builds from scratch. A new tree with clang, which
+# compiles it with half of gcc's work (the game's own build above is gcc's); one configured before
+# keeps its compiler (told another, cmake would drop the options given here).
+build_test() {
+  CC=clang CXX=clang++ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON \
+    -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
+    huge_heaps cmake --build build-test -j"$jobs"
+}
+if step "sanitised build" build_test; then
   step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
 else
   skip "tests"

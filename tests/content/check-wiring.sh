@@ -24,7 +24,7 @@ expect_fault() {
   status=$?
   echo "$out"
   [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-  echo "$out" | grep -qF "$place: $text" || fail "not told at $place: $text"
+  grep -qF "$place: $text" <<<"$out" || fail "not told at $place: $text"
 }
 # The number of the first line of the file that holds the text, with `from` there made `to`.
 misspell() {

@@ -10,6 +10,8 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 failed=0
+# The output is searched in here-strings: grep -q ends at its first match, which would end a writer
+# still writing into a pipe, and pipefail would count that as a fault.
 # name | content (printf format) | the one line expected
 cases=(
   'quote.xml|<Resources>\n<Strings>\n<string name="a" value=x/>\n</Strings>\n</Resources>\n|quote.xml:3: the file cannot be read as XML: found "x" where a quote (" or '"'"') is expected'
@@ -35,7 +37,7 @@ for c in "${cases[@]}"; do
     echo "$name: got (status $status) $out"
     failed=1
   fi
-  if printf '%s\n' "$out" | grep -q -e '\.bak' -e 'Assertion failed' -e '[^ -~]'; then
+  if grep -q -e '\.bak' -e 'Assertion failed' -e '[^ -~]' <<<"$out"; then
     echo "$name: a backup, a bare check or a byte outside printable ASCII in: $out"
     failed=1
   fi
@@ -47,7 +49,7 @@ for c in "${cases[@]}"; do
     for line in 'settings.ini:3: the key is "debug" where "recreateLog" belongs; the line is ignored and recreateLog stays true' \
                 'settings.ini:4: "recreateLog" is no "dev=..." line; it is ignored and dev stays false' \
                 'settings.ini:5: the file ends before this line (advertisement); advertisement and adVisible keep their defaults'; do
-      printf '%s\n' "$out" | grep -q -x -F "$line" || { echo "settings.ini: missing: $line"; failed=1; }
+      grep -q -x -F "$line" <<<"$out" || { echo "settings.ini: missing: $line"; failed=1; }
     done
   fi
 done

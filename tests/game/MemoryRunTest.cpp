@@ -5,22 +5,204 @@
 // clicked after ten seconds in the menu. The frame whose page of pictures grows for the level finds
 // its memory resident already, and neither it nor the frame that builds the level's screen clears a
 // huge page (2 MB at one fault, which a fault count does not show: in a virtual machine about 5 ms
-// each). Built only with the pool and the C library's heap as the game ships (no sanitizer, whose
-// allocator places memory its own way): the test command runs it in its release build.
+// each), where the kernel's huge page mode gives the C library's heap none; where it does (the mode
+// "always", or "madvise" with the library's tunable glibc.malloc.hugetlb=1), the pool's regions,
+// which we advise against huge pages, hold none. Built only with the pool and the C library's heap
+// as the game ships (no sanitizer, whose allocator places memory its own way): the test command
+// runs it in its release build.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Pool.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// A transparent huge page mode the kernel's files tell: NONE where a file is missing (a kernel
+// without them, or without a setting of each size), INHERIT where a size takes the general mode.
+enum class HugePageMode { NONE, NEVER, MADVISE, ALWAYS, INHERIT, UNKNOWN };
+
+// The mode a file marks in brackets ("always [madvise] never").
+HugePageMode ParseHugePageMode(const std::string& text) {
+    if (text.empty()) return HugePageMode::NONE;
+    const struct {
+        const char* mark;
+        HugePageMode mode;
+    } marks[] = {{"[always]", HugePageMode::ALWAYS},
+                 {"[madvise]", HugePageMode::MADVISE},
+                 {"[never]", HugePageMode::NEVER},
+                 {"[inherit]", HugePageMode::INHERIT}};
+    for (const auto& m : marks) {
+        if (text.find(m.mark) != std::string::npos) return m.mode;
+    }
+    return HugePageMode::UNKNOWN;
+}
+
+const std::string THP = "/sys/kernel/mm/transparent_hugepage/";
+
+std::string FirstLine(const std::string& path) {
+    std::ifstream file(path);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+// The kernel's modes: the general one, which the C library reads, and that of the size a fault
+// maps whole (2 MB, counted in AnonHugePages), its own setting unless it inherits the general one.
+struct HugePageModes {
+    HugePageMode general = HugePageMode::NONE;
+    HugePageMode whole = HugePageMode::NONE;
+    std::string text;
+};
+
+HugePageModes Modes(const std::string& general, const std::string& whole) {
+    HugePageModes modes;
+    modes.general = ParseHugePageMode(general);
+    if (modes.general == HugePageMode::INHERIT) modes.general = HugePageMode::UNKNOWN;
+    const HugePageMode own = ParseHugePageMode(whole);
+    modes.whole = own == HugePageMode::NONE || own == HugePageMode::INHERIT ? modes.general : own;
+    modes.text = "\"" + general + "\", of 2 MB \"" + whole + '"';
+    return modes;
+}
+
+HugePageModes KernelModes() {
+    const unsigned long wholeKb = std::strtoul(FirstLine(THP + "hpage_pmd_size").c_str(), nullptr, 10) / 1024;
+    return Modes(FirstLine(THP + "enabled"), FirstLine(THP + "hugepages-" + std::to_string(wholeKb) + "kB/enabled"));
+}
+
+// Whether the C library's heap takes huge pages: where the kernel gives them to all memory, or
+// where it gives them on advice, which the library gives its heap when the general mode is
+// "madvise" and its tunable glibc.malloc.hugetlb is 1 (the last of the name counts; 2 and above ask
+// for hugetlbfs pages, no transparent ones).
+bool HeapInHugePages(const HugePageModes& modes, const std::string& tunables) {
+    if (modes.whole == HugePageMode::ALWAYS) return true;
+    if (modes.whole != HugePageMode::MADVISE || modes.general != HugePageMode::MADVISE) return false;
+    const std::string name = "glibc.malloc.hugetlb=";
+    unsigned long hugetlb = 0;
+    std::istringstream entries(tunables);
+    std::string entry;
+    while (std::getline(entries, entry, ':')) {
+        if (entry.compare(0, name.size(), name) == 0) hugetlb = std::strtoul(entry.c_str() + name.size(), nullptr, 0);
+    }
+    return hugetlb == 1;
+}
+
+std::string Environment(const char* name) {
+    const char* const value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A mapping of this process (/proc/self/smaps): its range, its anonymous huge pages and whether it
+// is advised against huge pages (the flag "nh").
+struct Mapping {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    long hugeKb = 0;
+    bool noHuge = false;
+};
+
+std::vector<Mapping> OwnMappings() {
+    std::vector<Mapping> mappings;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    while (std::getline(smaps, line)) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        long kb = 0;
+        // A mapping's first line starts with its range in lowercase hexadecimal, a field with a capital.
+        if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) == 0 &&
+            std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
+            mappings.push_back(Mapping{begin, end, 0, false});
+        } else if (mappings.empty()) {
+            continue;
+        } else if (std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kb) == 1) {
+            mappings.back().hugeKb = kb;
+        } else if (line.compare(0, 8, "VmFlags:") == 0) {
+            mappings.back().noHuge = (line + " ").find(" nh ") != std::string::npos;
+        }
+    }
+    return mappings;
+}
+
+TEST(HugePageModeTest, TheKernelsModesAndTheLibrarysTunableTellWhetherTheHeapTakesHugePages) {
+    const struct {
+        const char* general;
+        const char* whole;
+        const char* tunables;
+        bool heapHuge;
+    } cases[] = {
+        {"[always] madvise never", "", "", true},
+        {"[always] madvise never", "always [inherit] madvise never", "glibc.malloc.hugetlb=0", true},
+        {"[always] madvise never", "always inherit madvise [never]", "", false},
+        {"[always] madvise never", "always inherit [madvise] never", "glibc.malloc.hugetlb=1", false},
+        {"always [madvise] never", "", "", false},
+        {"always [madvise] never", "always [inherit] madvise never", "", false},
+        {"always [madvise] never", "[always] inherit madvise never", "", true},
+        {"always [madvise] never", "", "glibc.malloc.hugetlb=1", true},
+        {"always [madvise] never", "always [inherit] madvise never", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1",
+         true},
+        {"always [madvise] never", "always inherit madvise [never]", "glibc.malloc.hugetlb=1", false},
+        {"always [madvise] never", "", "glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=0", false},
+        {"always [madvise] never", "", "glibc.malloc.hugetlb=2", false},
+        {"always [madvise] never", "", "glibc.malloc.arena_max=1", false},
+        {"always madvise [never]", "", "glibc.malloc.hugetlb=1", false},
+        {"always madvise [never]", "[always] inherit madvise never", "", true},
+        {"always madvise [never]", "always inherit [madvise] never", "glibc.malloc.hugetlb=1", false},
+        {"", "", "glibc.malloc.hugetlb=1", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeapInHugePages(Modes(c.general, c.whole), c.tunables), c.heapHuge)
+            << Modes(c.general, c.whole).text << ", GLIBC_TUNABLES=" << c.tunables;
+    }
+    EXPECT_EQ(ParseHugePageMode("always madvise never"), HugePageMode::UNKNOWN);
+    EXPECT_EQ(ParseHugePageMode("[sometimes] always madvise never"), HugePageMode::UNKNOWN);
+    EXPECT_EQ(Modes("always [madvise] never", "[sometimes]").whole, HugePageMode::UNKNOWN);
+    EXPECT_EQ(Modes("[inherit] always madvise never", "").whole, HugePageMode::UNKNOWN);
+}
+
+// Blocks of the pool over more than two of its regions (2 MB each, core/Pool.cpp), every byte
+// written by the block's fill: whatever the mode, the mappings they lie in are advised against huge
+// pages (where the kernel has them) and hold none.
+TEST(HugePageModeTest, ThePoolsRegionsHoldNoHugePageInTheKernelsMode) {
+    const HugePageModes modes = KernelModes();
+    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
+    constexpr std::size_t SIZE = Pool::LIST_COUNT - sizeof(void*);
+    std::vector<void*> blocks;
+    for (std::size_t taken = 0; taken < 6 * 1024 * 1024; taken += SIZE) blocks.push_back(Pool::Allocate(SIZE));
+    const std::vector<Mapping> mappings = OwnMappings();
+    std::set<const Mapping*> regions;
+    for (void* block : blocks) {
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        const Mapping* found = nullptr;
+        for (const Mapping& mapping : mappings) {
+            if (mapping.begin <= at && at < mapping.end) found = &mapping;
+        }
+        ASSERT_NE(found, nullptr) << "no mapping holds the block at " << block;
+        regions.insert(found);
+    }
+    for (const Mapping* region : regions) {
+        std::printf("pool mapping %lx-%lx: %ld kB in huge pages%s\n", static_cast<unsigned long>(region->begin),
+                    static_cast<unsigned long>(region->end), region->hugeKb,
+                    region->noHuge ? ", advised against them" : "");
+        if (modes.general != HugePageMode::NONE) {
+            EXPECT_TRUE(region->noHuge) << "the pool's mapping is not advised against huge pages";
+        }
+        EXPECT_EQ(region->hugeKb, 0) << "the pool's mapping holds huge pages";
+    }
+    for (void* block : blocks) Pool::Release(block, SIZE);
+}
 
 // Play at the menu's middle: the frame of its mouse-up builds the level's screen.
 const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
@@ -61,7 +243,9 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
 class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 
 // The screen's build makes some 6 MB resident in small pages (three regions of the pool as huge
-// pages before); the growth finds its 13 MB resident (100-500 faults and huge pages before).
+// pages before); the growth finds its 13 MB resident (100-500 faults and huge pages before). Where
+// the kernel's mode gives the C library's heap huge pages, those of these frames are the heap's and
+// are told, not held (the pool's are held above).
 TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePageAndTheGrowthFaultsLittle) {
     const testing_support::GameFolder game("memory");
     std::filesystem::create_directories(game.Profile());
@@ -90,8 +274,16 @@ TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePa
     std::printf("frame %d (the level's screen built): %ld faults, %ld kB in huge pages; frame %d (its page grown): %ld "
                 "faults, %ld kB in huge pages\n",
                 built->number, built->faults, built->hugeKb, grown->number, grown->faults, grown->hugeKb);
-    EXPECT_EQ(built->hugeKb, 0) << "frame " << built->number << ", which builds the level's screen";
-    EXPECT_EQ(grown->hugeKb, 0) << "frame " << grown->number << ", which grows the page";
+    const HugePageModes modes = KernelModes();
+    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
+    if (HeapInHugePages(modes, Environment("GLIBC_TUNABLES"))) {
+        std::printf("the kernel's modes (%s) with GLIBC_TUNABLES=%s give the C library's heap huge pages: those of the "
+                    "frames are the heap's\n",
+                    modes.text.c_str(), Environment("GLIBC_TUNABLES").c_str());
+    } else {
+        EXPECT_EQ(built->hugeKb, 0) << "frame " << built->number << ", which builds the level's screen";
+        EXPECT_EQ(grown->hugeKb, 0) << "frame " << grown->number << ", which grows the page";
+    }
     EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
 }
 
