@@ -6,10 +6,11 @@
 // its memory resident already, and neither it nor the frame that builds the level's screen clears a
 // huge page (2 MB at one fault, which a fault count does not show: in a virtual machine about 5 ms
 // each), where the kernel's huge page mode gives the C library's heap none; where it does (the mode
-// "always", or "madvise" with the library's tunable glibc.malloc.hugetlb=1), the pool's regions,
-// which we advise against huge pages, hold none. Built only with the pool and the C library's heap
-// as the game ships (no sanitizer, whose allocator places memory its own way): the test command
-// runs it in its release build.
+// "always", or "madvise" with the library's tunable glibc.malloc.hugetlb=1), they are the heap's
+// and told. The pool's memory is the heap's; cut from mappings of its own, which we advise against
+// huge pages, it holds none in any mode. Built only with the pool and the C library's heap as the
+// game ships (no sanitizer, whose allocator places memory its own way): the test command runs it in
+// its release build.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -172,36 +173,61 @@ TEST(HugePageModeTest, TheKernelsModesAndTheLibrarysTunableTellWhetherTheHeapTak
     EXPECT_EQ(Modes("[inherit] always madvise never", "").whole, HugePageMode::UNKNOWN);
 }
 
-// Blocks of the pool over more than two of its regions (2 MB each, core/Pool.cpp), every byte
-// written by the block's fill: whatever the mode, the mappings they lie in are advised against huge
-// pages (where the kernel has them) and hold none.
-TEST(HugePageModeTest, ThePoolsRegionsHoldNoHugePageInTheKernelsMode) {
-    const HugePageModes modes = KernelModes();
-    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
+// The mappings that hold 6 MB of the pool's blocks, every byte written by the block's fill, each
+// told with its huge pages.
+std::vector<Mapping> PoolMappings() {
     constexpr std::size_t SIZE = Pool::LIST_COUNT - sizeof(void*);
     std::vector<void*> blocks;
     for (std::size_t taken = 0; taken < 6 * 1024 * 1024; taken += SIZE) blocks.push_back(Pool::Allocate(SIZE));
     const std::vector<Mapping> mappings = OwnMappings();
-    std::set<const Mapping*> regions;
+    std::set<const Mapping*> held;
     for (void* block : blocks) {
         const auto at = reinterpret_cast<std::uintptr_t>(block);
         const Mapping* found = nullptr;
         for (const Mapping& mapping : mappings) {
             if (mapping.begin <= at && at < mapping.end) found = &mapping;
         }
-        ASSERT_NE(found, nullptr) << "no mapping holds the block at " << block;
-        regions.insert(found);
-    }
-    for (const Mapping* region : regions) {
-        std::printf("pool mapping %lx-%lx: %ld kB in huge pages%s\n", static_cast<unsigned long>(region->begin),
-                    static_cast<unsigned long>(region->end), region->hugeKb,
-                    region->noHuge ? ", advised against them" : "");
-        if (modes.general != HugePageMode::NONE) {
-            EXPECT_TRUE(region->noHuge) << "the pool's mapping is not advised against huge pages";
-        }
-        EXPECT_EQ(region->hugeKb, 0) << "the pool's mapping holds huge pages";
+        EXPECT_NE(found, nullptr) << "no mapping holds the block at " << block;
+        if (found != nullptr) held.insert(found);
     }
     for (void* block : blocks) Pool::Release(block, SIZE);
+    std::vector<Mapping> result;
+    for (const Mapping* mapping : held) {
+        std::printf("pool mapping %lx-%lx: %ld kB in huge pages%s\n", static_cast<unsigned long>(mapping->begin),
+                    static_cast<unsigned long>(mapping->end), mapping->hugeKb,
+                    mapping->noHuge ? ", advised against them" : "");
+        result.push_back(*mapping);
+    }
+    return result;
+}
+
+// The pool's chunks come from the C library's heap: its blocks hold huge pages only where the
+// kernel's mode gives the heap some (then told). Cut from mappings of its own ("pool-in-heap" off,
+// core/Pool.cpp), whatever the mode, they lie in memory advised against huge pages (where the
+// kernel has them) that holds none.
+TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesOnlyWhereTheKernelGivesTheHeapSome) {
+    const HugePageModes modes = KernelModes();
+    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
+    const std::vector<Mapping> held = PoolMappings();
+    if (HeapInHugePages(modes, Environment("GLIBC_TUNABLES"))) {
+        std::printf("the kernel's modes (%s) give the heap, and so the pool, huge pages\n", modes.text.c_str());
+    } else {
+        for (const Mapping& mapping : held) EXPECT_EQ(mapping.hugeKb, 0) << "the pool's memory holds huge pages";
+    }
+    EXPECT_TRUE(testing_support::PassesAlone(
+        "HugePageModeTest.DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode",
+        {"MARIVEL_OFF=pool-in-heap"}));
+}
+
+// Run by the case above with MARIVEL_OFF=pool-in-heap.
+TEST(HugePageModeTest, DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode) {
+    const HugePageModes modes = KernelModes();
+    for (const Mapping& mapping : PoolMappings()) {
+        if (modes.general != HugePageMode::NONE) {
+            EXPECT_TRUE(mapping.noHuge) << "the pool's mapping is not advised against huge pages";
+        }
+        EXPECT_EQ(mapping.hugeKb, 0) << "the pool's mapping holds huge pages";
+    }
 }
 
 // Play at the menu's middle: the frame of its mouse-up builds the level's screen.
@@ -245,7 +271,7 @@ class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 // The screen's build makes some 6 MB resident in small pages (three regions of the pool as huge
 // pages before); the growth finds its 13 MB resident (100-500 faults and huge pages before). Where
 // the kernel's mode gives the C library's heap huge pages, those of these frames are the heap's and
-// are told, not held (the pool's are held above).
+// are told, not held (the pool's own mappings are held above).
 TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePageAndTheGrowthFaultsLittle) {
     const testing_support::GameFolder game("memory");
     std::filesystem::create_directories(game.Profile());
