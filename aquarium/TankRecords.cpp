@@ -155,8 +155,8 @@ TankItemRecords::Goods TankItemRecords::GoodsOf(const XmlElement& record) {
     return found->second.goodsReader(record);
 }
 
-std::string TankItemRecords::UnreadablePicture(const XmlElement& record) {
-    for (const std::string& picture : GoodsOf(record).pictures) {
+std::string TankItemRecords::UnreadablePicture(const Goods& goods) {
+    for (const std::string& picture : goods.pictures) {
         const std::string file = ResourceManager::UnreadablePictureFile(picture);
         if (!file.empty()) return file;
     }

@@ -64,10 +64,10 @@ public:
     static bool IsFloorItem(const std::string& elementName);
     // The fish a record of a fish class makes; 0 for a floor item.
     static int FishOf(const XmlElement& record);
-    // The goods of a record (empty for a class without a reader), and the file of the first of its
+    // The goods of a record (empty for a class without a reader), and the file of the first of their
     // pictures that cannot be read (empty when all can, or are not known).
     static Goods GoodsOf(const XmlElement& record);
-    static std::string UnreadablePicture(const XmlElement& record);
+    static std::string UnreadablePicture(const Goods& goods);
 
     // Has the profile's reader set aside, while it reads, the records of a stored tank that the tank
     // would set aside as past its limits: records past MAX_FISH fish or MAX_FLOOR_ITEMS floor items,

@@ -127,8 +127,10 @@ private:
     void LoadRecords(std::size_t count);
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
     void CountGoods(std::map<std::string, int> counts);
-    // Keeps a record whose picture file cannot be read unseen in a tank of the player's goods.
-    void Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& file);
+    // Keeps a record of the goods whose picture file cannot be read unseen in a tank of the
+    // player's goods.
+    void Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& goods,
+              const std::string& file);
     // Distance from the front centre of the floor.
     float FrontCentreDistance(const ObjectSmartPointer<ZOrderClientControl>& child);
 

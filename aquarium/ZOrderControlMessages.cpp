@@ -67,7 +67,7 @@ bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
         ReportError(refusal + "it holds " + problem + " already");
         return false;
     }
-    const std::string unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+    const std::string unreadable = TankItemRecords::UnreadablePicture(TankItemRecords::GoodsOf(*element.Get()));
     if (!unreadable.empty()) {
         ReportError(refusal + "the picture " + unreadable + " cannot be read");
         return false;

@@ -430,9 +430,10 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             continue;
         }
         // Goods whose picture cannot be read are not built: the fault lies with the game's file.
-        std::string unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+        const TankItemRecords::Goods goods = TankItemRecords::GoodsOf(*element.Get());
+        std::string unreadable = TankItemRecords::UnreadablePicture(goods);
         if (!unreadable.empty()) {
-            Hold(*loading, element, unreadable);
+            Hold(*loading, element, goods.id, unreadable);
             continue;
         }
         --loading->share;
@@ -441,9 +442,9 @@ void ZOrderControl::LoadRecords(std::size_t count) {
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
         loading->building = building;
         // A picture found unreadable only as the item was built.
-        unreadable = TankItemRecords::UnreadablePicture(*element.Get());
+        unreadable = TankItemRecords::UnreadablePicture(goods);
         if (!unreadable.empty()) {
-            Hold(*loading, element, unreadable);
+            Hold(*loading, element, goods.id, unreadable);
             continue;
         }
         if (child == NULL) {
@@ -461,7 +462,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             _fishMap[kind].push_back(child);
             ++_fishCount;
         }
-        ++loading->goods[TankItemRecords::GoodsOf(*element.Get()).id];
+        ++loading->goods[goods.id];
     }
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
@@ -473,7 +474,8 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     CountGoods(loading->goods);
 }
 
-void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& file) {
+void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& goods,
+                         const std::string& file) {
     const bool isFloorItem = TankItemRecords::IsFloorItem(record->NameRef());
     loading.leftOut.Unshown(file, isFloorItem);
     record->MarkVisitedTree();
@@ -481,7 +483,7 @@ void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& 
     HeldRecord held;
     held.record = ObjectSmartPointer<XmlElement>(new XmlElement(record));
     held.record->MarkVisitedTree();
-    held.goods = TankItemRecords::GoodsOf(*record.Get()).id;
+    held.goods = goods;
     held.isFloorItem = isFloorItem;
     held.fish = TankItemRecords::FishOf(*record.Get());
     _held.push_back(held);

@@ -282,16 +282,6 @@ std::vector<Frame> ReadFrames(const std::string& home) {
 
 // ---- the screen whole
 
-// The swap that presented each frame of the main loop (the frame times' lines follow the swaps
-// after the first one).
-std::map<int, std::size_t> SwapsOfFrames(const std::vector<Frame>& frames) {
-    std::map<int, std::size_t> swaps;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i].running) swaps[frames[i].number] = i + 2;
-    }
-    return swaps;
-}
-
 // From the click (the scene's mouse-up frame) to the screen whole: the first frame from which on
 // every frame's picture differs from the settled screen (the run's last frame) by no more than the
 // settled screen's own motion, that is its frames WHOLE_MOTION apart (the fish swim, the bubbles
@@ -315,7 +305,7 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
                                                       std::string(), env);
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
-    const std::map<int, std::size_t> swaps = SwapsOfFrames(ReadFrames(home));
+    const std::map<int, std::size_t> swaps = testing_support::SwapsOfFrames(home + "times.txt");
     auto picture = [&](int frame) {
         const auto swap = swaps.find(frame);
         if (swap == swaps.end()) return std::string();
@@ -342,7 +332,7 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
     const pid_t paced = testing_support::StartProgramOf(build.program, game2, timed.path, args, std::string(),
                                                         Preloaded(timed.path, build));
     if (paced <= 0 || waitpid(paced, &status, 0) != paced || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
-    const std::map<int, std::size_t> pacedSwaps = SwapsOfFrames(ReadFrames(timed.path));
+    const std::map<int, std::size_t> pacedSwaps = testing_support::SwapsOfFrames(timed.path + "times.txt");
     const std::vector<swap_run::Swap> walls = swap_run::ReadSwaps(timed.path + "swaps.txt", start);
     const auto from = pacedSwaps.find(scene.built - 1);
     const auto to = pacedSwaps.find(whole);

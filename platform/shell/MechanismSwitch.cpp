@@ -10,7 +10,7 @@
 namespace {
 
 // MARIVEL_OFF as last read, and the mechanisms it names, a bit each; made at its first use, which
-// may come during static initialisation (the pool's first region).
+// may come during static initialisation (the pool's first chunk).
 struct Reading {
     std::mutex lock;
     bool valueRead = false;

@@ -18,6 +18,7 @@
 #include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
 #include "shell/StoredValues.h"
+#include "tests/game/GameRunSupport.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveKillRound.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using game_run::GOLDFISH_TANK;
 using testing_support::Click;
 using testing_support::GameFolder;
 using testing_support::ReadFile;
@@ -38,16 +40,6 @@ const std::string PLAY = Click(40, 400, 275);
 const std::string OPTIONS = Click(40, 400, 455);
 const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(150, 205, 422);
 const int MONEY = 777;
-// A goldfish swimming in Ann's tank, as her profile keeps it.
-const std::string GOLDFISH_TANK =
-    "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState><FishControl><position x=\"0\" y=\"0\"/>"
-    "<animations side=\"fish_goldfish_side\" front=\"fish_goldfish_front\" back=\"fish_goldfish_back\" "
-    "shadow=\"fish_shadow\"/><fishInfo templateId=\"Goldfish\" acceleration=\"120.0\" accTime=\"1.0\" "
-    "maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" minSpeed=\"45.0\" minAction=\"8\" hippocampus=\"false\" "
-    "study=\"false\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\"/><state isObject=\"false\" stateId=\"1\" "
-    "angle=\"0.0\" turnTime=\"0.0\" nFrame=\"1\"><position x=\"275.0\" y=\"291.0\" z=\"173\"/>"
-    "<currentDest x=\"166.0\" y=\"295.0\" z=\"173\"/><oldDest x=\"544.0\" y=\"225.0\" z=\"173\"/></state>"
-    "</FishControl></ZOrderControlState></Variable>";
 
 struct Case {
     const char* what;

@@ -8,9 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,29 +25,11 @@ const int LAST = 700;
 // Swaps whose pictures stay: the frames from FIRST on, and the few presents after the last.
 const int KEPT = LAST - FIRST + 10;
 
-// The swap that presented each frame of the main loop: the frame times' lines follow the swaps
-// after the first one.
-std::map<int, int> SwapsOfFrames(const std::string& times) {
-    std::map<int, int> swaps;
-    std::ifstream file(times);
-    std::string line;
-    int swap = 1;
-    while (std::getline(file, line)) {
-        ++swap;
-        std::istringstream fields(line);
-        int frame = 0;
-        double ms = 0.0;
-        std::string phase;
-        if (fields >> frame >> ms >> phase && phase == "run") swaps[frame] = swap;
-    }
-    return swaps;
-}
-
 class FrameRunTest : public testing_support::ProgramTest {};
 
 struct Replay {
     std::string pictures;
-    std::map<int, int> swaps;
+    std::map<int, std::size_t> swaps;
 };
 
 // Level 1's entry replayed over a data home of its own with the first start's profile; a clock step
@@ -78,7 +58,7 @@ Replay RunEntry(const testing_support::GameFolder& game, const std::string& name
              (asan != nullptr ? std::string(":") + asan : std::string())});
     EXPECT_TRUE(run.Started());
     EXPECT_EQ(0, run.Wait()) << name;
-    replay.swaps = SwapsOfFrames(times);
+    replay.swaps = testing_support::SwapsOfFrames(times);
     return replay;
 }
 

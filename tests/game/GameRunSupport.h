@@ -20,6 +20,17 @@ using testing_support::GameFolder;
 using testing_support::LooksLike;
 using testing_support::RunOptions;
 
+// A goldfish swimming in the first tank, as a player's profile keeps it.
+inline const std::string GOLDFISH_TANK =
+    "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState><FishControl><position x=\"0\" y=\"0\"/>"
+    "<animations side=\"fish_goldfish_side\" front=\"fish_goldfish_front\" back=\"fish_goldfish_back\" "
+    "shadow=\"fish_shadow\"/><fishInfo templateId=\"Goldfish\" acceleration=\"120.0\" accTime=\"1.0\" "
+    "maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" minSpeed=\"45.0\" minAction=\"8\" hippocampus=\"false\" "
+    "study=\"false\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\"/><state isObject=\"false\" stateId=\"1\" "
+    "angle=\"0.0\" turnTime=\"0.0\" nFrame=\"1\"><position x=\"275.0\" y=\"291.0\" z=\"173\"/>"
+    "<currentDest x=\"166.0\" y=\"295.0\" z=\"173\"/><oldDest x=\"544.0\" y=\"225.0\" z=\"173\"/></state>"
+    "</FishControl></ZOrderControlState></Variable>";
+
 // A press at one point, carried in steps to another and released there, from the frame on.
 inline std::string Carry(int frame, int fromX, int fromY, int toX, int toY) {
     const auto at = [](int f, const std::string& what) { return std::to_string(f) + " " + what + "\n"; };

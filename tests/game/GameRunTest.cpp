@@ -706,16 +706,6 @@ std::pair<int, int> PictureSize(const std::string& path) {
 // screen cancelled (the window is back at 800 x 600 in the next frame) and the other player
 // renamed, who then plays.
 TEST_F(GameRunTest, AnEveningWinsALevelLightsACupPreviewsBuysCancelsFullScreenAndRenamesTheOther) {
-    // A goldfish swimming in the tank.
-    const std::string GOLDFISH_TANK =
-        "<Variable name=\"1 Aquarium bottom\" type=\"xml\"><ZOrderControlState><FishControl><position x=\"0\" y=\"0\"/>"
-        "<animations side=\"fish_goldfish_side\" front=\"fish_goldfish_front\" back=\"fish_goldfish_back\" "
-        "shadow=\"fish_shadow\"/><fishInfo templateId=\"Goldfish\" acceleration=\"120.0\" accTime=\"1.0\" "
-        "maxAngle=\"0.25\" minPause=\"2.0\" maxPause=\"5.0\" minSpeed=\"45.0\" minAction=\"8\" hippocampus=\"false\" "
-        "study=\"false\" school=\"0.002\" race=\"0.5\" curiosity=\"0.3\"/><state isObject=\"false\" stateId=\"1\" "
-        "angle=\"0.0\" turnTime=\"0.0\" nFrame=\"1\"><position x=\"275.0\" y=\"291.0\" z=\"173\"/>"
-        "<currentDest x=\"166.0\" y=\"295.0\" z=\"173\"/><oldDest x=\"544.0\" y=\"225.0\" z=\"173\"/></state>"
-        "</FishControl></ZOrderControlState></Variable>";
     const GameFolder game =
         OwnGame("evening",
                 "<Storage><Globals/><Player name=\"Ann\">"

@@ -1,9 +1,13 @@
 #pragma once
 // The pictures the frame library (bench/swap-times.c, SWAP_PICTURES) writes of presented frames,
-// for the tests and the benchmarks that compare frames: binary PPM files of three bytes a pixel.
+// for the tests and the benchmarks that compare frames: binary PPM files of three bytes a pixel,
+// named by their swap.
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -35,6 +39,23 @@ inline long PixelsOff(const std::string& a, const std::string& b) {
         }
     }
     return off;
+}
+
+// The swap that presented each frame of the main loop, by the game's --frame-times file (whose
+// lines follow the swaps after the first one; the first swap is 1).
+inline std::map<int, std::size_t> SwapsOfFrames(const std::string& frameTimes) {
+    std::map<int, std::size_t> swaps;
+    std::ifstream file(frameTimes);
+    std::size_t swap = 1;
+    for (std::string line; std::getline(file, line);) {
+        ++swap;
+        std::istringstream fields(line);
+        int frame = 0;
+        double ms = 0.0;
+        std::string phase;
+        if (fields >> frame >> ms >> phase && phase == "run") swaps[frame] = swap;
+    }
+    return swaps;
 }
 
 }  // namespace testing_support
