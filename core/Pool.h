@@ -1,7 +1,8 @@
 #pragma once
-// Size-class allocator: free lists per exact block size, blocks never given back to the heap.
-// The common paths are inline, so that a `new` of a pooled class with its size known at compile
-// time costs a list pop and a fixed-size fill.
+// Size-class allocator: free lists per exact block size, blocks never given back to the heap. A
+// block no list holds comes from one run of memory shared by every size, so that memory is written
+// in the order it is handed out. The common paths are inline, so that a `new` of a pooled class with
+// its size known at compile time costs a list pop and a fixed-size fill.
 
 #include <cstddef>
 #include <cstring>
@@ -9,12 +10,10 @@
 namespace Pool {
 
 constexpr std::size_t LIST_COUNT = 1024;
-constexpr std::size_t CHUNK_BLOCKS = 64;
 
 namespace Detail {
 
-// The part of each size's newest chunk not handed out yet: blocks go from its top down, as if
-// the chunk had been put on the free list whole, without touching every block at once.
+// The part of the newest run not handed out yet: blocks go from its top down.
 struct Unused {
     char* begin = nullptr;
     char* end = nullptr;
@@ -22,13 +21,13 @@ struct Unused {
 
 // Constant-initialised, so usable by objects built during static initialisation.
 extern void* heads[LIST_COUNT];
-extern Unused unused[LIST_COUNT];
+extern Unused unused;
 
-// Blocks of one list lie a pointer-aligned stride apart, so odd sizes stay aligned.
+// Blocks take a pointer-aligned stride, so odd sizes stay aligned.
 constexpr std::size_t Stride(std::size_t size) { return (size + sizeof(void*) - 1) & ~(sizeof(void*) - 1); }
 
-// A fresh chunk for the size, its top block handed out.
-void* TakeFromNewChunk(std::size_t size);
+// A fresh run, its top block handed out.
+void* TakeFromNewRun(std::size_t size);
 // Sizes outside the lists: reported when too small for the link, else the heap.
 void* AllocateOther(std::size_t size);
 void ReleaseOther(void* block, std::size_t size);
@@ -37,6 +36,15 @@ void ReleaseOther(void* block, std::size_t size);
 
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
+
+// A screen is about to be built (`objects`) or its pictures to arrive: what it takes new comes in
+// huge pages from here to EndHugePages (platform/shell/HeapSettings.h): the heap's memory, and for
+// a screen's objects, from the start's end on, the pool's blocks, from regions of their own.
+void GrowInHugePages(bool objects);
+
+// A screen's entry is over: the heap and the pool go on in small pages, and what their last huge
+// pages hold that nothing took goes back.
+void EndHugePages();
 
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {
@@ -48,12 +56,13 @@ inline void* Allocate(std::size_t size) {
         // Freed blocks lie scattered: the next one is fetched while this one is being filled.
         __builtin_prefetch(next, 1);
     } else {
-        Detail::Unused& unused = Detail::unused[size];
-        if (unused.end != unused.begin) {
-            unused.end -= Detail::Stride(size);
+        Detail::Unused& unused = Detail::unused;
+        const std::size_t stride = Detail::Stride(size);
+        if (static_cast<std::size_t>(unused.end - unused.begin) >= stride) {
+            unused.end -= stride;
             block = unused.end;
         } else {
-            block = Detail::TakeFromNewChunk(size);
+            block = Detail::TakeFromNewRun(size);
         }
     }
     std::memset(block, 0, size);

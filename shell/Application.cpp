@@ -16,6 +16,7 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/HeapSettings.h"
@@ -174,11 +175,14 @@ public:
         const bool memoryReady = Render::device.PrepareTextureMemory(MEMORY_BYTES);
         const bool usesGiven = Texture::GiveGroupUses(GROUP_USE_PIXELS);
         const bool used = !memoryReady || !usesGiven;
+        // What a screen or its pictures took new came in huge pages: once they are in, no longer.
+        if (!screenBuilt && !used) Pool::EndHugePages();
         if (!screenBuilt && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
                 GiveBackFreeHeap();
+                StartHugeHeap();
                 _heapGivenBack = true;
             }
         }

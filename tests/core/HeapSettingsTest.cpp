@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/Sanitizer.h"
 #include "platform/shell/HeapSettings.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "tests/support/HugePages.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::SwitchedOff;
@@ -208,5 +210,119 @@ TEST(HeapSettings, ThePoolsNewChunksTakeWhatTheHeapKeptUnlessSwitchedOff) {
 TEST(HeapSettings, DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew) {
     ASSERT_TRUE(KeepHeapGrown());
     EXPECT_GT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(3u << 20) * 9 / 10);
+}
+
+namespace {
+
+constexpr std::size_t HUGE_PAGE = 2u << 20;
+
+// Where the kernel gives huge pages on request ("madvise", "always").
+bool HugePagesOnRequest() { return testing_support::HugePagesOnRequest(testing_support::KernelModes()); }
+
+// The faults of a heap block of a huge page and a half taken while a screen is made and written
+// whole; the rest of its last huge page, once the screen's entry is over, given back or not.
+struct ScreenBlock {
+    long faults = 0;
+    bool restGivenBack = false;
+};
+ScreenBlock HeapBlockOfAScreen() {
+    ScreenBlock result;
+    StartHugeHeap();
+    EXPECT_TRUE(GrowHeapInHugePages()) << "a screen's making begins";
+    EXPECT_FALSE(GrowHeapInHugePages()) << "and goes on";
+    const std::size_t bytes = HUGE_PAGE + HUGE_PAGE / 2;
+    char* const block = static_cast<char*>(std::malloc(bytes));
+    const long before = Faults();
+    std::memset(block, 1, bytes);
+    result.faults = Faults() - before;
+    EndHugeHeap();
+    // Past the block and the heap's header after it, up to where the next huge page begins.
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + bytes;
+    char* const rest = block + bytes + 64;
+    result.restGivenBack = GivenBack(rest, ((end + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - end - 64);
+    std::free(block);
+    return result;
+}
+
+}  // namespace
+
+// While a screen is made, the heap's new memory comes in huge pages where the kernel gives them on
+// request: a block written whole faults a few times, 2 MB at a time; once the entry is over, what
+// the last huge page holds past the blocks goes back. Switched off ("heap-huge"), every page faults.
+// Each way in a process of its own: blocks the cases before freed (and shared with the programs they
+// started, so that a write faults again) would serve it.
+TEST(HeapSettings, WhileAScreenIsMadeTheHeapsNewMemoryComesInHugePages) {
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_AScreensHeapMemoryComesInHugePages",
+                                             {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages",
+                                             {"MARIVEL_OFF=heap-huge", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above.
+TEST(HeapSettings, DISABLED_AScreensHeapMemoryComesInHugePages) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const ScreenBlock made = HeapBlockOfAScreen();
+    if (!HugePagesOnRequest()) {
+        std::printf("the kernel gives no huge pages on request (%s)\n", testing_support::KernelModes().text.c_str());
+        return;
+    }
+    EXPECT_LT(made.faults, PagesOf(HUGE_PAGE) / 10);
+    EXPECT_TRUE(made.restGivenBack);
+}
+
+// Run by the case above with MARIVEL_OFF=heap-huge.
+TEST(HeapSettings, DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages) {
+    ASSERT_TRUE(KeepHeapGrown());
+    EXPECT_GT(HeapBlockOfAScreen().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
+}
+
+namespace {
+
+// The faults of a huge page and a half of pool blocks made while a screen's objects are, and whether
+// the part of their last region no block took went back once the screen's entry was over.
+ScreenBlock PoolBlocksOfAScreen() {
+    ScreenBlock result;
+    StartHugeHeap();
+    Pool::GrowInHugePages(true);
+    const std::size_t size = 1000;
+    std::vector<void*> blocks;
+    const long before = Faults();
+    for (std::size_t taken = 0; taken < HUGE_PAGE + HUGE_PAGE / 2; taken += size) blocks.push_back(Pool::Allocate(size));
+    result.faults = Faults() - before;
+    Pool::EndHugePages();
+    // Blocks come from a region's top down: below the last one, nothing was taken.
+    char* const last = static_cast<char*>(blocks.back());
+    char* const region = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(last) & ~(HUGE_PAGE - 1));
+    result.restGivenBack = GivenBack(region, static_cast<std::size_t>(last - region));
+    for (void* block : blocks) Pool::Release(block, size);
+    return result;
+}
+
+}  // namespace
+
+// While a screen's objects are made, the pool's new blocks come from regions of its own in huge
+// pages where the kernel gives them on request: a huge page and a half of them fault a few times;
+// once the entry is over, the part of the last region no block took goes back. Switched off
+// ("pool-huge"), they come from the heap in small pages. Each way in a process of its own.
+TEST(HeapSettings, WhileAScreensObjectsAreMadeThePoolsNewBlocksComeInHugePages) {
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_AScreensPoolBlocksComeInHugePages",
+                                             {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages",
+                                             {"MARIVEL_OFF=pool-huge,heap-huge", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above.
+TEST(HeapSettings, DISABLED_AScreensPoolBlocksComeInHugePages) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const ScreenBlock made = PoolBlocksOfAScreen();
+    if (!HugePagesOnRequest()) return;
+    EXPECT_LT(made.faults, PagesOf(HUGE_PAGE) / 10);
+    EXPECT_TRUE(made.restGivenBack);
+}
+
+// Run by the case above with MARIVEL_OFF=pool-huge,heap-huge.
+TEST(HeapSettings, DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages) {
+    ASSERT_TRUE(KeepHeapGrown());
+    EXPECT_GT(PoolBlocksOfAScreen().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
 }
 #endif

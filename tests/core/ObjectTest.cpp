@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Object.h"
@@ -25,16 +27,37 @@ struct Probe : public Interface {
 
 }  // namespace
 
-TEST(Pool, SmallSizesComeFromTheirListInChunksOf64) {
+// A block no list holds comes from one run shared by every size, from its top down, so that memory
+// is written in the order it is handed out (a run of its own for each size left most of each
+// screen's huge pages unwritten); freed blocks go back to their size's list, last in, first out.
+TEST(Pool, NewBlocksOfEverySizeComeFromOneRunAndFreedOnesFromTheirList) {
     const std::size_t size = 40;
+    const std::size_t other = 56;
+    // What the lists hold already is taken first, so that the blocks below come from the run.
+    std::vector<std::pair<void*, std::size_t>> listed;
+    for (const std::size_t each : {size, other}) {
+        while (Pool::Heads()[each] != nullptr) listed.emplace_back(Pool::Allocate(each), each);
+    }
     std::vector<void*> blocks;
-    for (int i = 0; i < 65; ++i) blocks.push_back(Pool::Allocate(size));
-    // Within a chunk the highest address is handed out first.
-    EXPECT_GT(blocks[0], blocks[1]);
-    for (void* b : blocks) Pool::Release(b, size);
+    for (int i = 0; i < 65; ++i) {
+        blocks.push_back(Pool::Allocate(size));
+        blocks.push_back(Pool::Allocate(other));
+    }
+    // The highest address is handed out first, each block right below the one before (unless a
+    // new run began between them).
+    int adjacent = 0;
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        adjacent += static_cast<char*>(blocks[i - 1]) - static_cast<char*>(blocks[i]) ==
+                            static_cast<std::ptrdiff_t>(i % 2 == 1 ? other : size)
+                        ? 1
+                        : 0;
+    }
+    EXPECT_GE(adjacent, static_cast<int>(blocks.size()) - 2);
+    for (std::size_t i = 0; i < blocks.size(); ++i) Pool::Release(blocks[i], i % 2 == 0 ? size : other);
     // Last in, first out.
-    EXPECT_EQ(Pool::Allocate(size), blocks.back());
-    Pool::Release(blocks.back(), size);
+    EXPECT_EQ(Pool::Allocate(size), blocks[blocks.size() - 2]);
+    Pool::Release(blocks[blocks.size() - 2], size);
+    for (const auto& [block, bytes] : listed) Pool::Release(block, bytes);
 }
 
 TEST(Pool, BoundarySizes) {
