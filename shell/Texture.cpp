@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/Pool.h"
 #include "shell/CheckText.h"
 #include "shell/ImagePrefetch.h"
 #include "shell/TextureDevice.h"
@@ -129,6 +130,19 @@ std::vector<Texture*> Members(const std::map<ObjectWeakPointer<Texture>, long>& 
     for (const ObjectWeakPointer<Texture>& member : InJoiningOrder(set)) result.push_back(member.Get());
     return result;
 }
+
+// The device makes room for the pictures whose size is known before they come: a page grows once
+// for them all (its memory ready ahead where they come in steps), not by an eighth each time one
+// finds it full.
+void ReserveRoomFor(const std::vector<Texture*>& members) {
+    std::vector<std::pair<UINT, UINT>> sizes;
+    for (Texture* texture : members) {
+        const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
+        if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
+    }
+    Pool::GrowInHugePages(false);
+    TextureDevice::ReserveTextures(sizes);
+}
 }  // namespace
 
 void Texture::UploadGroup(const std::string& groupName) {
@@ -137,7 +151,9 @@ void Texture::UploadGroup(const std::string& groupName) {
     if (!notLoaded) return;  // a second upload would add a second use to every member
     CHECK_TEXT(GroupMembers().find(groupName) != GroupMembers().end(),
                "_groupMembers.find(groupName) != _groupMembers.end()");
-    for (Texture* member : Members(GroupMembers()[groupName])) member->AddReference();
+    const std::vector<Texture*> members = Members(GroupMembers()[groupName]);
+    ReserveRoomFor(members);
+    for (Texture* member : members) member->AddReference();
     LoadedGroups().insert(groupName);
 }
 
@@ -154,16 +170,13 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     }
     std::stable_sort(members.begin(), members.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& member : members) WaitingUses().emplace_back(groupName, member.second);
-    LoadedGroups().insert(groupName);
-    // The device makes room for the pictures whose size is known before their steps come.
-    std::vector<std::pair<UINT, UINT>> sizes;
+    std::vector<Texture*> ordered;
     for (const auto& member : members) {
-        Texture* texture = member.second.Get();
-        const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
-        if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
+        WaitingUses().emplace_back(groupName, member.second);
+        ordered.push_back(member.second.Get());
     }
-    TextureDevice::ReserveTextures(sizes);
+    LoadedGroups().insert(groupName);
+    ReserveRoomFor(ordered);
     // Their pictures are decoded on the side meanwhile, in the order of the steps.
     for (const auto& member : members) {
         if (Texture* texture = member.second.Get()) texture->DecodeAhead();

@@ -513,6 +513,21 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
 
+// A group uploaded at once tells the device of its pictures before the first of them loads, as one
+// uploaded in steps does, so that a page grows once for them all: a level played on grew its page
+// by an eighth for each picture that found it full, some 40 MB first touched in one frame.
+TEST_F(TextureTest, AGroupUploadedAtOnceAnnouncesItsPicturesBeforeTheyLoad) {
+    ObjectSmartPointer<Texture> a = GroupMember("one.png", "once");
+    ObjectSmartPointer<Texture> b = GroupMember("pic.png", "once");
+    recording->calls.clear();
+    Texture::UploadGroup("once");
+    ASSERT_FALSE(recording->calls.empty());
+    EXPECT_EQ("ReserveTextures(2)", recording->calls.front());
+    EXPECT_TRUE(Loaded(a));
+    EXPECT_TRUE(Loaded(b));
+    Texture::ReleaseGroup("once");
+}
+
 // Pictures decoded ahead reach the device as the same pixels as those loaded in place, and a
 // picture that cannot be read is told of as often either way: once a load.
 TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
