@@ -2,16 +2,16 @@
 // as it ships (its own settings, the first start's profile, a step of 20 ms, seed 5) with the frame
 // library preloaded (bench/swap-times.c), which writes for every frame the main thread's page
 // faults, the huge pages the process made resident and the texels of the textures made. Play is
-// clicked after ten seconds in the menu. The frame whose page of pictures grows for the level finds
-// its memory resident already, and neither it nor the frame that builds the level's screen clears a
-// huge page (2 MB at one fault, which a fault count does not show: in a virtual machine about 5 ms
-// each), where the kernel's huge page mode gives the C library's heap none; where it does (the mode
-// "always", or "madvise" with the library's tunable glibc.malloc.hugetlb=1), they are the heap's
-// and told. The pool's memory is the heap's; cut from mappings of its own, which we advise against
-// huge pages, it holds none in any mode. Built only with the pool and the C library's heap as the
-// game ships (no sanitizer, whose allocator places memory its own way): the test command runs it in
-// its release build.
+// clicked after ten seconds in the menu. What the level takes new comes in huge pages where the
+// kernel gives them on request (its modes "madvise" and "always"; under "always" the game runs with
+// them only where it asks, as under "madvise"): no frame from the click on faults more than a few
+// hundred times, and the frame that builds the screen touches about 4 MB for the first time. The
+// pool's memory during the start is the heap's; cut from mappings of its own, which we advise
+// against huge pages, it holds none in any mode. Built only with the pool and the C library's heap
+// as the game ships (no sanitizer, whose allocator places memory its own way): the test command runs
+// it in its release build.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
@@ -26,79 +26,19 @@
 
 #include "core/Pool.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/HugePages.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// A transparent huge page mode the kernel's files tell: NONE where a file is missing (a kernel
-// without them, or without a setting of each size), INHERIT where a size takes the general mode.
-enum class HugePageMode { NONE, NEVER, MADVISE, ALWAYS, INHERIT, UNKNOWN };
-
-// The mode a file marks in brackets ("always [madvise] never").
-HugePageMode ParseHugePageMode(const std::string& text) {
-    if (text.empty()) return HugePageMode::NONE;
-    const struct {
-        const char* mark;
-        HugePageMode mode;
-    } marks[] = {{"[always]", HugePageMode::ALWAYS},
-                 {"[madvise]", HugePageMode::MADVISE},
-                 {"[never]", HugePageMode::NEVER},
-                 {"[inherit]", HugePageMode::INHERIT}};
-    for (const auto& m : marks) {
-        if (text.find(m.mark) != std::string::npos) return m.mode;
-    }
-    return HugePageMode::UNKNOWN;
-}
-
-const std::string THP = "/sys/kernel/mm/transparent_hugepage/";
-
-std::string FirstLine(const std::string& path) {
-    std::ifstream file(path);
-    std::string text;
-    std::getline(file, text);
-    return text;
-}
-
-// The kernel's modes: the general one, which the C library reads, and that of the size a fault
-// maps whole (2 MB, counted in AnonHugePages), its own setting unless it inherits the general one.
-struct HugePageModes {
-    HugePageMode general = HugePageMode::NONE;
-    HugePageMode whole = HugePageMode::NONE;
-    std::string text;
-};
-
-HugePageModes Modes(const std::string& general, const std::string& whole) {
-    HugePageModes modes;
-    modes.general = ParseHugePageMode(general);
-    if (modes.general == HugePageMode::INHERIT) modes.general = HugePageMode::UNKNOWN;
-    const HugePageMode own = ParseHugePageMode(whole);
-    modes.whole = own == HugePageMode::NONE || own == HugePageMode::INHERIT ? modes.general : own;
-    modes.text = "\"" + general + "\", of 2 MB \"" + whole + '"';
-    return modes;
-}
-
-HugePageModes KernelModes() {
-    const unsigned long wholeKb = std::strtoul(FirstLine(THP + "hpage_pmd_size").c_str(), nullptr, 10) / 1024;
-    return Modes(FirstLine(THP + "enabled"), FirstLine(THP + "hugepages-" + std::to_string(wholeKb) + "kB/enabled"));
-}
-
-// Whether the C library's heap takes huge pages: where the kernel gives them to all memory, or
-// where it gives them on advice, which the library gives its heap when the general mode is
-// "madvise" and its tunable glibc.malloc.hugetlb is 1 (the last of the name counts; 2 and above ask
-// for hugetlbfs pages, no transparent ones).
-bool HeapInHugePages(const HugePageModes& modes, const std::string& tunables) {
-    if (modes.whole == HugePageMode::ALWAYS) return true;
-    if (modes.whole != HugePageMode::MADVISE || modes.general != HugePageMode::MADVISE) return false;
-    const std::string name = "glibc.malloc.hugetlb=";
-    unsigned long hugetlb = 0;
-    std::istringstream entries(tunables);
-    std::string entry;
-    while (std::getline(entries, entry, ':')) {
-        if (entry.compare(0, name.size(), name) == 0) hugetlb = std::strtoul(entry.c_str() + name.size(), nullptr, 0);
-    }
-    return hugetlb == 1;
-}
+using testing_support::HeapInHugePages;
+using testing_support::HugePageMode;
+using testing_support::HugePagesOnRequest;
+using testing_support::HugePageModes;
+using testing_support::KernelModes;
+using testing_support::Modes;
+using testing_support::ParseHugePageMode;
 
 std::string Environment(const char* name) {
     const char* const value = std::getenv(name);
@@ -268,17 +208,28 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
 
 class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 
-// The screen's build makes some 6 MB resident in small pages (three regions of the pool as huge
-// pages before); the growth finds its 13 MB resident (100-500 faults and huge pages before). Where
-// the kernel's mode gives the C library's heap huge pages, those of these frames are the heap's and
-// are told, not held (the pool's own mappings are held above).
-TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePageAndTheGrowthFaultsLittle) {
+// A frame's memory first touched, in small pages: its page faults, and its huge pages as the small
+// pages they hold.
+long PagesFirstTouched(const Frame& frame) {
+    return frame.faults + frame.hugeKb * 1024 / static_cast<long>(sysconf(_SC_PAGESIZE));
+}
+
+// Where the kernel gives huge pages on request, what the level takes new comes in them: the frame
+// that builds the screen faults some 70 times and touches about 4 MB for the first time (the tanks'
+// catalogues read whole again, 8 MB), and no frame after it faults more than a few dozen times (the
+// frame after the build held 2,950 faults in small pages: the 800 x 600 background and the first
+// 8 MB of the page's growth); the growth finds its memory resident. Where the kernel gives none, the
+// build faults some 480 times (1,580 with the catalogues read whole).
+TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFirstTime) {
     const testing_support::GameFolder game("memory");
     std::filesystem::create_directories(game.Profile());
     std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/first_start_profile.xml"),
                                game.Profile() + "Storage.xml");
     const std::string times = game.root + "times.txt";
     const std::string swaps = game.root + "frames.txt";
+    const HugePageModes modes = KernelModes();
+    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
+    const testing_support::HugePagesOnlyOnRequest onRequest;
     testing_support::ProgramRun run(
         game.data, game.root,
         testing_support::RunOptions().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
@@ -291,26 +242,30 @@ TEST_F(LevelEntryMemoryTest, TheFramesThatBuildLevel1AndGrowItsPageClearNoHugePa
     const std::vector<Frame> frames = RunningFrames(times, swaps);
     const Frame* built = nullptr;
     const Frame* grown = nullptr;
+    const Frame* worst = nullptr;
     for (const Frame& frame : frames) {
         if (frame.number == BUILT) built = &frame;
         if (frame.number > BUILT && grown == nullptr && frame.texels >= GROWN_PAGE_TEXELS) grown = &frame;
+        if (frame.number > BUILT && (worst == nullptr || frame.faults > worst->faults)) worst = &frame;
     }
     ASSERT_NE(built, nullptr) << "no frame " << BUILT << " in " << frames.size() << " running frames";
     ASSERT_NE(grown, nullptr) << "the page of level 1's pictures did not grow by frame " << LAST;
-    std::printf("frame %d (the level's screen built): %ld faults, %ld kB in huge pages; frame %d (its page grown): %ld "
-                "faults, %ld kB in huge pages\n",
-                built->number, built->faults, built->hugeKb, grown->number, grown->faults, grown->hugeKb);
-    const HugePageModes modes = KernelModes();
-    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
-    if (HeapInHugePages(modes, Environment("GLIBC_TUNABLES"))) {
-        std::printf("the kernel's modes (%s) with GLIBC_TUNABLES=%s give the C library's heap huge pages: those of the "
-                    "frames are the heap's\n",
-                    modes.text.c_str(), Environment("GLIBC_TUNABLES").c_str());
-    } else {
-        EXPECT_EQ(built->hugeKb, 0) << "frame " << built->number << ", which builds the level's screen";
-        EXPECT_EQ(grown->hugeKb, 0) << "frame " << grown->number << ", which grows the page";
-    }
+    ASSERT_NE(worst, nullptr);
+    std::printf("huge pages %s, %s; frame %d (the level's screen built): %ld faults, %ld kB in huge pages; frame %d "
+                "(the most faults after it): %ld faults, %ld kB in huge pages; frame %d (its page grown): %ld faults, "
+                "%ld kB in huge pages\n",
+                modes.text.c_str(), onRequest.How().c_str(), built->number, built->faults, built->hugeKb,
+                worst->number, worst->faults, worst->hugeKb, grown->number, grown->faults, grown->hugeKb);
     EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
+    if (!HugePagesOnRequest(modes)) {
+        EXPECT_LE(built->faults, 800) << "frame " << built->number << ", which builds the level's screen";
+        return;
+    }
+    EXPECT_LE(built->faults, 300) << "frame " << built->number << ", which builds the level's screen";
+    const long pages = (6l << 20) / static_cast<long>(sysconf(_SC_PAGESIZE));
+    EXPECT_LE(PagesFirstTouched(*built), pages) << "pages first touched in frame " << built->number
+                                                << ", which builds the level's screen (6 MB of them)";
+    EXPECT_LE(worst->faults, 300) << "frame " << worst->number << ", after the build";
 }
 
 }  // namespace
