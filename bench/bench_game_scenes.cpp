@@ -9,14 +9,18 @@
 //   (warm menu), level 1, level 1 with its first hint box, level 1 as the game ships (its own
 //   settings.ini, without the developer's, at a step of 20 ms), a busy 15 x 13 level (developer key Q
 //   every 8 frames on a board of 15 x 13), the aquarium with 10 and with 60 fish, the second and
-//   the third tank with 60 fish, the shop over a tank of 24 plants, the largest tank, and level 1
-//   played after ten seconds in the menu (the first start's profile as the game ships: Play at
-//   frame 604; a few frames later the page of its pictures grows).
+//   the third tank with 60 fish, the shop over a tank of 24 plants, the largest tank, level 1
+//   played after ten seconds in the menu (the first start's profile as the game ships, as a new
+//   player meets it: Play at frame 604; a few frames later the page of its pictures grows), and a
+//   level played on from the aquarium (a level left with its box up, as the game ships: the
+//   aquarium, then its Play).
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
 // frame) with entry_total_ms (the main thread's CPU over those frames), entry_faults (its page
-// faults in them) and entry_worst_faults (those of the worst one), build_ms and build_faults (the
+// faults in them) and entry_worst_faults (those of the worst one), entry_max_faults (the most page
+// faults of one frame among them, which hold the screen's way from the click to whole, and the
+// frame) and entry_huge_kb (the huge pages made resident in them), build_ms and build_faults (the
 // frame of the click, which builds the screen) with build_kb (the memory it touched first: its faults'
 // pages and the huge pages made resident), later_ms and later_faults (the worst entry frame after
 // it), whole_frames (from the click to the screen whole: the first frame from which every frame
@@ -34,14 +38,20 @@
 // against the older build, peaks against LÖVE idle and the gl-limit program's 10k quads, CPU per
 // added fish (60 against 10 fish), the first menu frame against LÖVE's first frame; then the flow
 // (bench/GameFlow.h) of each build and a summary of what the program is asked for.
-// OLD_TREE: a checkout of the older build with its Release build in build-release (its program and
-// its own data run beside this build's, in turn); without it only this build runs.
+// OLD_TREES: checkouts of older builds, separated by commas (OLD_TREE: one), each with its Release
+// build in build-release (its program and its own data run beside this build's, in turn, named by
+// the checkout's folder); without them only this build runs.
+// The kernel's transparent huge page mode is told first; the figures are judged as under "madvise"
+// (huge pages only where a program asks for them), the common default: under "always" every
+// program runs with huge pages switched off except where it asks (tests/support/HugePages.h), and
+// where the kernel cannot do that the figures are told as "always".
 // VARIANTS: this build's variants (by default all, empty for none): "notank" (the level screens
 // without the fish behind the board) and each mechanism of platform/shell/MechanismSwitch.h left
 // out (MARIVEL_OFF), in the scenes of VARIANT_SCENES (menu, level 1, busy, aquarium 60).
 // FLOW_ROUNDS (1): rounds of the flow from an empty shader cache and over a warm one, of each build;
 // 0 leaves it out.
-// ENTRY_FRAMES: also print the entry's frames of 2 ms or more, each as number:ms.
+// ENTRY_FRAMES: also print the entry's frames of 2 ms or more, 100 page faults or more or with huge
+// pages, each as number:faults:huge kB:ms; ENTRY_FRAMES=all every frame of the entry.
 // SCENES: only the scenes whose names hold one of these words (separated by commas).
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
 // outside the process every 100 ms; prints its growth from frame 600 to the end, each end the median
@@ -72,6 +82,7 @@
 #include "bench/SwapRun.h"
 #include "platform/shell/MechanismSwitch.h"
 #include "tests/support/FramePictures.h"
+#include "tests/support/HugePages.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -83,6 +94,9 @@ const std::string AQUARIUM = "60 move 400 335\n61 move 401 335\n63 down\n64 up\n
 // Play after ten seconds in the menu, as a player clicks it: the first start's profile.
 const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
 const std::string FIRST_START_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures/first_start_profile.xml";
+// A player who left level 7 with its box up: the aquarium's Play plays it on.
+const std::string PLAYED_ON_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures/played-on-box-storage.xml";
+const std::string AQUARIUM_PLAY = "110 move 670 572\n111 move 671 572\n113 down\n114 up\n";
 
 int EnvironmentInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -97,6 +111,7 @@ struct Build {
     std::string data;
     std::vector<std::string> env;  // added to the run's environment
     bool noTank = false;           // the level screen without the fish behind the board
+    bool older = false;            // an older build (OLD_TREES)
 };
 
 struct Scene {
@@ -148,8 +163,11 @@ std::vector<Scene> Scenes() {
             {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false},
             // The page of level 1's pictures grows a few frames after the screen is built.
             {"level 1, played after the menu", game_flow::ReadText(FIRST_START_PROFILE), PLAY_LATER, 600, 720, false, false, false,
-             true}};
-    for (Scene& scene : scenes) scene.built = scene.opens == 110 ? 114 : scene.opens == 600 ? 604 : scene.opens > 0 ? 64 : 0;
+             true},
+            {"level played on from the aquarium", game_flow::ReadText(PLAYED_ON_PROFILE), AQUARIUM + AQUARIUM_PLAY, 110, 210,
+             false, false, false, true}};
+    // Every click's mouse-up comes four frames after its first move.
+    for (Scene& scene : scenes) scene.built = scene.opens > 0 ? scene.opens + 4 : 0;
     return scenes;
 }
 
@@ -173,6 +191,9 @@ struct Result {
     double entryTotalMs = 0.0;  // the main thread's CPU over the entry's frames
     long entryFaults = 0;      // the main thread's page faults in the entry's frames
     long entryWorstFaults = 0;  // those of its worst frame
+    long entryMaxFaults = 0;    // the most of one of the entry's frames
+    int entryMaxFaultsFrame = 0;
+    long entryHugeKb = 0;       // huge pages made resident in the entry's frames
     double buildMs = 0.0;       // the frame that builds the scene (the click's)
     long buildFaults = 0;
     double laterMs = 0.0;       // the worst entry frame after that one (where a page grows)
@@ -187,7 +208,7 @@ struct Result {
     double loadPresentMs = 0.0;  // the load screen's longest present
     int compiles = 0;          // files the shader cache got after the menu
     int written = 0;           // files the shader cache got from the measured run (over a warm cache: none)
-    std::string entryFrames;  // with ENTRY_FRAMES: "number:ms" of the entry's frames of 2 ms or more
+    std::string entryFrames;  // with ENTRY_FRAMES: "number:faults:huge kB:ms" of the entry's frames
 };
 
 double Seconds(clockid_t clock) {
@@ -408,8 +429,15 @@ Result RunScene(const Build& build, const Scene& scene, bool whole) {
             }
             result.entryTotalMs += frame.ms;
             result.entryFaults += frame.faults;
-            if (std::getenv("ENTRY_FRAMES") != nullptr && frame.ms >= 2.0) {
-                result.entryFrames += " " + std::to_string(frame.number) + ":" + Fixed1(frame.ms);
+            result.entryHugeKb += frame.hugeKb;
+            if (frame.faults > result.entryMaxFaults) {
+                result.entryMaxFaults = frame.faults;
+                result.entryMaxFaultsFrame = frame.number;
+            }
+            const char* shown = std::getenv("ENTRY_FRAMES");
+            if (shown != nullptr && (std::string(shown) == "all" || frame.ms >= 2.0 || frame.faults >= 100 || frame.hugeKb > 0)) {
+                result.entryFrames += " " + std::to_string(frame.number) + ":" + std::to_string(frame.faults) + ":" +
+                                      std::to_string(frame.hugeKb) + ":" + Fixed1(frame.ms);
             }
         }
         if (frame.number >= scene.reach) {
@@ -541,14 +569,46 @@ std::string AllVariants() {
     return variants;
 }
 
+// The older builds of OLD_TREES (or OLD_TREE), each named by its checkout's folder.
+std::vector<Build> OlderBuilds() {
+    std::vector<Build> olds;
+    std::stringstream trees(Environment("OLD_TREES", Environment("OLD_TREE", "").c_str()));
+    for (std::string tree; std::getline(trees, tree, ',');) {
+        while (tree.size() > 1 && tree.back() == '/') tree.pop_back();
+        if (tree.empty()) continue;
+        std::string name = std::filesystem::path(tree).filename().string();
+        for (const Build& other : olds) {
+            if (other.name == name) name += "-" + std::to_string(olds.size() + 1);
+        }
+        if (name == "new" || name.compare(0, 3, "no-") == 0 || name == "notank") name = "old-" + name;
+        olds.push_back({name, tree + "/build-release/Marivel", tree + "/data", {}, false, true});
+    }
+    return olds;
+}
+
+// The kernel's transparent huge page mode, told, and the one the figures are judged under: under
+// "always", the programs this process starts take huge pages only where they ask for them, as under
+// "madvise", while `onRequest` lives.
+std::string JudgedHugePageMode(const testing_support::HugePagesOnlyOnRequest& onRequest) {
+    const testing_support::HugePageModes modes = testing_support::KernelModes();
+    const std::string mode = testing_support::HugePageModeName(modes.whole);
+    const std::string judged = onRequest.Active() ? "madvise" : mode;
+    std::printf("huge_pages mode=%s (the kernel's %s) judged_as=%s: %s\n", mode.c_str(), modes.text.c_str(),
+                judged.c_str(), onRequest.How().c_str());
+    std::fflush(stdout);
+    return judged;
+}
+
 }  // namespace
 
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const testing_support::HugePagesOnlyOnRequest onRequest;
+    const std::string mode = JudgedHugePageMode(onRequest);
     const int rounds = EnvironmentInt("ROUNDS", 3);
     std::vector<Build> builds = {{"new", testing_support::ProgramPath(), MARIVEL_SOURCE_DIR "/data", {}, false}};
-    const std::string old = Environment("OLD_TREE", "");
-    if (!old.empty()) builds.push_back({"old", old + "/build-release/Marivel", old + "/data", {}, false});
+    const std::vector<Build> olds = OlderBuilds();
+    builds.insert(builds.end(), olds.begin(), olds.end());
     // This build without the fish behind the board, and without each mechanism in turn.
     const std::string variantScenes = Environment("VARIANT_SCENES", "menu,level 1,busy,aquarium 60");
     const std::string all = AllVariants();
@@ -568,7 +628,7 @@ int main() {
     }
     // Which build runs which scene: the fish behind the board are on the level screen only.
     auto runs = [&variantScenes](const Build& build, const Scene& scene) {
-        if (build.name == "new" || build.name == "old") return true;
+        if (build.name == "new" || build.older) return true;
         if (scene.warm) return false;
         if (build.noTank) return scene.name.find("level") != std::string::npos;
         return Chosen(scene.name, variantScenes);
@@ -607,6 +667,9 @@ int main() {
                 f["entry_total_ms"].push_back(r.entryTotalMs);
                 f["entry_faults"].push_back(static_cast<double>(r.entryFaults));
                 f["entry_worst_faults"].push_back(static_cast<double>(r.entryWorstFaults));
+                f["entry_max_faults"].push_back(static_cast<double>(r.entryMaxFaults));
+                f["entry_max_faults_frame"].push_back(r.entryMaxFaultsFrame);
+                f["entry_huge_kb"].push_back(static_cast<double>(r.entryHugeKb));
                 f["entry_over_50"].push_back(r.entryMs > LIMIT_MS ? 1.0 : 0.0);
                 f["build_ms"].push_back(r.buildMs);
                 f["build_faults"].push_back(static_cast<double>(r.buildFaults));
@@ -626,18 +689,21 @@ int main() {
                 f["load_present_ms"].push_back(r.loadPresentMs);
                 f["compiles"].push_back(r.compiles);
                 f["written"].push_back(r.written);
-                std::printf("round=%d scene=\"%s\" build=%s draws=%.0f main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f "
-                            "entry_ms=%.1f entry_total_ms=%.1f entry_faults=%ld entry_worst_faults=%ld build_ms=%.1f "
-                            "build_faults=%ld build_kb=%ld later_ms=%.1f later_faults=%ld whole_frames=%d whole_ms=%.0f "
+                std::printf("round=%d scene=\"%s\" build=%s entry_max_faults=%ld (frame %d) entry_huge_kb=%ld "
+                            "entry_ms=%.1f entry_worst_faults=%ld build_faults=%ld build_ms=%.1f build_kb=%ld "
+                            "later_faults=%ld later_ms=%.1f entry_faults=%ld entry_total_ms=%.1f draws=%.0f "
+                            "main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f whole_frames=%d whole_ms=%.0f "
                             "whole_worst_ms=%.1f over_50=%d menu_worst_ms=%.1f "
                             "load_present_ms=%.1f compiles=%d written=%d peak_mb=%.1f first_menu_frame_ms=%.1f "
                             "load=%s\n",
-                            round, scene.name.c_str(), build.name.c_str(), r.draws, r.mainMs, r.cpuMs, r.worstMs,
-                            r.entryMs, r.entryTotalMs, r.entryFaults, r.entryWorstFaults, r.buildMs, r.buildFaults,
-                            r.buildKb, r.laterMs, r.laterFaults, r.wholeFrames, r.wholeMs, r.wholeWorstMs, r.over,
-                            r.menuWorstMs, r.loadPresentMs,
-                            r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
-                if (!r.entryFrames.empty()) std::printf("  entry frames (number:ms):%s\n", r.entryFrames.c_str());
+                            round, scene.name.c_str(), build.name.c_str(), r.entryMaxFaults, r.entryMaxFaultsFrame,
+                            r.entryHugeKb, r.entryMs, r.entryWorstFaults, r.buildFaults, r.buildMs, r.buildKb,
+                            r.laterFaults, r.laterMs, r.entryFaults, r.entryTotalMs, r.draws, r.mainMs, r.cpuMs,
+                            r.worstMs, r.wholeFrames, r.wholeMs, r.wholeWorstMs, r.over, r.menuWorstMs,
+                            r.loadPresentMs, r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
+                if (!r.entryFrames.empty()) {
+                    std::printf("  entry frames (number:faults:huge kB:ms):%s\n", r.entryFrames.c_str());
+                }
                 std::fflush(stdout);
             }
         }
@@ -667,6 +733,28 @@ int main() {
         return std::string(text);
     };
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    // The rounds in which this build's figure was larger than the older build's.
+    const auto worseIn = [&values](const std::string& scene, const std::string& old, const char* measure) {
+        const std::vector<double> a = values(scene, "new", measure);
+        const std::vector<double> b = values(scene, old, measure);
+        int worse = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worse += a[i] > b[i] ? 1 : 0;
+        return std::to_string(worse) + " of " + std::to_string(std::min(a.size(), b.size()));
+    };
+    // This build's figure beside each older build's: " NAME=median [..] x_NAME=ratio", with the rounds
+    // it was worse in when asked.
+    const auto besideOlds = [&](const std::string& scene, const char* measure, const char* format, bool rounds) {
+        std::string text;
+        for (const Build& old : olds) {
+            if (values(scene, old.name, measure).empty()) continue;
+            char ratioText[64];
+            std::snprintf(ratioText, sizeof ratioText, " x_%s=%.2f", old.name.c_str(),
+                          ratio(median(scene, "new", measure), median(scene, old.name, measure)));
+            text += " " + old.name + "=" + spread(scene, old.name, measure, format) + ratioText;
+            if (rounds) text += " worse_in=" + worseIn(scene, old.name, measure);
+        }
+        return text;
+    };
     std::printf("medians love_idle_peak_mb=%.1f love_first_frame_ms=%.1f gl_limit_10k_peak_mb=%.1f\n", idle,
                 loveFirstMs, gl);
     for (const Scene& scene : scenes) {
@@ -674,21 +762,25 @@ int main() {
             const std::string& s = scene.name;
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
-            std::printf("median scene=\"%s\" build=%s draws=%.0f main_ms=%s cpu_ms=%s worst_ms=%s entry_ms=%s "
-                        "entry_total_ms=%s entry_faults=%.0f over_50=%.0f menu_worst_ms=%s compiles=%.0f peak_mb=%s "
-                        "x_love_idle=%.2f x_gl_limit=%.2f",
-                        s.c_str(), b.c_str(), median(s, b, "draws"), spread(s, b, "main_ms", "%.3f").c_str(),
+            std::printf("median scene=\"%s\" build=%s entry_max_faults=%.0f entry_huge_kb=%.0f draws=%.0f main_ms=%s "
+                        "cpu_ms=%s worst_ms=%s entry_ms=%s entry_total_ms=%s entry_faults=%.0f over_50=%.0f "
+                        "menu_worst_ms=%s compiles=%.0f peak_mb=%s x_love_idle=%.2f x_gl_limit=%.2f",
+                        s.c_str(), b.c_str(), median(s, b, "entry_max_faults"), median(s, b, "entry_huge_kb"),
+                        median(s, b, "draws"), spread(s, b, "main_ms", "%.3f").c_str(),
                         spread(s, b, "cpu_ms", "%.2f").c_str(), spread(s, b, "worst_ms", "%.1f").c_str(),
                         spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, b, "entry_total_ms", "%.1f").c_str(),
                         median(s, b, "entry_faults"), median(s, b, "over_50"), spread(s, b, "menu_worst_ms", "%.1f").c_str(),
                         median(s, b, "compiles"), spread(s, b, "peak_mb", "%.1f").c_str(),
                         ratio(median(s, b, "peak_mb"), idle), ratio(median(s, b, "peak_mb"), gl));
-            if (b != "old" && !old.empty()) {
-                std::printf(" draws_x_old=%.2f main_x_old=%.2f cpu_x_old=%.2f entry_x_old=%.2f",
-                            ratio(median(s, b, "draws"), median(s, "old", "draws")),
-                            ratio(median(s, b, "main_ms"), median(s, "old", "main_ms")),
-                            ratio(median(s, b, "cpu_ms"), median(s, "old", "cpu_ms")),
-                            ratio(median(s, b, "entry_ms"), median(s, "old", "entry_ms")));
+            if (!build.older) {
+                for (const Build& old : olds) {
+                    const std::string& o = old.name;
+                    std::printf(" draws_x_%s=%.2f main_x_%s=%.2f cpu_x_%s=%.2f entry_x_%s=%.2f", o.c_str(),
+                                ratio(median(s, b, "draws"), median(s, o, "draws")), o.c_str(),
+                                ratio(median(s, b, "main_ms"), median(s, o, "main_ms")), o.c_str(),
+                                ratio(median(s, b, "cpu_ms"), median(s, o, "cpu_ms")), o.c_str(),
+                                ratio(median(s, b, "entry_ms"), median(s, o, "entry_ms")));
+                }
             }
             std::printf("\n");
         }
@@ -706,7 +798,9 @@ int main() {
     // run's first menu frame over 50 ms.
     const int flowRounds = EnvironmentInt("FLOW_ROUNDS", 1);
     std::vector<std::pair<std::string, game_flow::Build>> flowBuilds = {{"new", game_flow::ThisBuild()}};
-    if (!old.empty()) flowBuilds.push_back({"old", {old + "/build-release/Marivel", old}});
+    for (const Build& old : olds) {
+        flowBuilds.push_back({old.name, {old.program, std::filesystem::path(old.data).parent_path().string()}});
+    }
     for (int round = 1; round <= flowRounds && Environment("FLOW_ROUNDS", "1") != "0"; ++round) {
         for (std::size_t turn = 0; turn < 2 * flowBuilds.size(); ++turn) {
             const auto& build = flowBuilds[(turn / 2 + static_cast<std::size_t>(round)) % flowBuilds.size()];
@@ -720,39 +814,30 @@ int main() {
             std::fflush(stdout);
         }
     }
-    // What the task asks of this build, each against its goal, beside the older build.
+    // What the task asks of this build, each against its goal, beside the older builds.
     const auto summary = [&](const char* what, const std::string& scene, const char* measure, const char* format,
                              const char* asked) {
         if (values(scene, "new", measure).empty()) return;
-        std::printf("summary %s scene=\"%s\" new=%s", what, scene.c_str(), spread(scene, "new", measure, format).c_str());
-        if (!values(scene, "old", measure).empty()) {
-            std::printf(" old=%s x_old=%.2f", spread(scene, "old", measure, format).c_str(),
-                        ratio(median(scene, "new", measure), median(scene, "old", measure)));
-        }
-        std::printf(" (asked %s)\n", asked);
+        std::printf("summary %s scene=\"%s\" new=%s%s (asked %s)\n", what, scene.c_str(),
+                    spread(scene, "new", measure, format).c_str(), besideOlds(scene, measure, format, false).c_str(),
+                    asked);
     };
     summary("load_screen_longest_present_ms", "menu", "load_present_ms", "%.1f", "<= 100, empty cache");
     summary("load_screen_longest_present_ms", "menu, splash pictures", "load_present_ms", "%.1f",
             "<= 100, empty cache, as the game ships");
-    // The rounds in which this build's figure was larger than the older build's.
-    const auto worseIn = [&values](const std::string& scene, const char* measure) {
-        const std::vector<double> a = values(scene, "new", measure);
-        const std::vector<double> b = values(scene, "old", measure);
-        int worse = 0;
-        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worse += a[i] > b[i] ? 1 : 0;
-        return std::to_string(worse) + " of " + std::to_string(std::min(a.size(), b.size()));
-    };
-    // The first menu frame against LÖVE's first frame and the older build's: wall time and the main
+    // The first menu frame against LÖVE's first frame and the older builds': wall time and the main
     // thread's CPU.
     for (const auto& [measure, love] : {std::make_pair("first_menu_ms", loveFirstMs),
                                         std::make_pair("first_menu_main_ms", loveFirstMainMs)}) {
         if (values("menu", "new", measure).empty()) continue;
         std::printf("summary %s empty cache new=%s x_love_first_frame=%.2f", measure,
                     spread("menu", "new", measure, "%.0f").c_str(), ratio(median("menu", "new", measure), love));
-        if (!values("menu", "old", measure).empty()) {
-            std::printf(" old=%s x_love_first_frame=%.2f x_old=%.2f worse_in=%s", spread("menu", "old", measure, "%.0f").c_str(),
-                        ratio(median("menu", "old", measure), love),
-                        ratio(median("menu", "new", measure), median("menu", "old", measure)), worseIn("menu", measure).c_str());
+        for (const Build& old : olds) {
+            if (values("menu", old.name, measure).empty()) continue;
+            std::printf(" %s=%s x_love_first_frame=%.2f x_%s=%.2f worse_in=%s", old.name.c_str(),
+                        spread("menu", old.name, measure, "%.0f").c_str(), ratio(median("menu", old.name, measure), love),
+                        old.name.c_str(), ratio(median("menu", "new", measure), median("menu", old.name, measure)),
+                        worseIn("menu", old.name, measure).c_str());
         }
         std::printf(" (asked <= 1.5 x LÖVE's first frame)\n");
     }
@@ -762,45 +847,59 @@ int main() {
     for (const Scene& scene : scenes) {
         if (!scene.warm) summary("compiles_after_menu", scene.name, "compiles", "%.0f", "0");
     }
-    // Each entry: its worst frame with the main thread's page faults in it, the runs with an entry
-    // frame over 50 ms, the rounds in which it was worse than the older build's; the frame that
-    // builds the screen and the worst after it (where a page grows).
+    // Each entry, the player's first: the most page faults of one frame from the click to the screen
+    // whole, with the huge pages made resident over it; then its worst frame in milliseconds, the runs
+    // with an entry frame over 50 ms, the rounds in which it was worse than an older build's; the
+    // frame that builds the screen and the worst after it (where a page grows).
     const auto count = [&values](const std::string& scene, const std::string& build, const char* measure) {
         const std::vector<double> v = values(scene, build, measure);
         return std::to_string(static_cast<int>(std::count(v.begin(), v.end(), 1.0))) + " of " + std::to_string(v.size());
     };
-    for (const char* entry : {"level 1", "level 1, played after the menu", "busy 15x13 level", "aquarium 60 fish",
-                              "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
+    std::printf("summary entries judged under huge page mode %s\n", mode.c_str());
+    for (const char* entry : {"level 1, played after the menu", "level 1", "level played on from the aquarium",
+                              "busy 15x13 level", "aquarium 60 fish", "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
         if (values(entry, "new", "entry_ms").empty()) continue;
+        std::printf("summary entry scene=\"%s\" max_faults new=%s (frame %.0f) huge_kb=%.0f", entry,
+                    spread(entry, "new", "entry_max_faults", "%.0f").c_str(), median(entry, "new", "entry_max_faults_frame"),
+                    median(entry, "new", "entry_huge_kb"));
+        for (const Build& old : olds) {
+            if (values(entry, old.name, "entry_max_faults").empty()) continue;
+            std::printf(" %s=%s (frame %.0f) huge_kb=%.0f x_%s=%.2f", old.name.c_str(),
+                        spread(entry, old.name, "entry_max_faults", "%.0f").c_str(),
+                        median(entry, old.name, "entry_max_faults_frame"), median(entry, old.name, "entry_huge_kb"),
+                        old.name.c_str(),
+                        ratio(median(entry, "new", "entry_max_faults"), median(entry, old.name, "entry_max_faults")));
+        }
+        std::printf(" (asked <= the older build's)\n");
         std::printf("summary entry scene=\"%s\" worst_ms new=%s faults=%.0f over_50=%s", entry,
                     spread(entry, "new", "entry_ms", "%.1f").c_str(), median(entry, "new", "entry_worst_faults"),
                     count(entry, "new", "entry_over_50").c_str());
-        if (!values(entry, "old", "entry_ms").empty()) {
-            std::printf(" old=%s faults=%.0f over_50=%s x_old=%.2f worse_in=%s", spread(entry, "old", "entry_ms", "%.1f").c_str(),
-                        median(entry, "old", "entry_worst_faults"), count(entry, "old", "entry_over_50").c_str(),
-                        ratio(median(entry, "new", "entry_ms"), median(entry, "old", "entry_ms")),
-                        worseIn(entry, "entry_ms").c_str());
+        for (const Build& old : olds) {
+            if (values(entry, old.name, "entry_ms").empty()) continue;
+            std::printf(" %s=%s faults=%.0f over_50=%s x_%s=%.2f worse_in=%s", old.name.c_str(),
+                        spread(entry, old.name, "entry_ms", "%.1f").c_str(), median(entry, old.name, "entry_worst_faults"),
+                        count(entry, old.name, "entry_over_50").c_str(), old.name.c_str(),
+                        ratio(median(entry, "new", "entry_ms"), median(entry, old.name, "entry_ms")),
+                        worseIn(entry, old.name, "entry_ms").c_str());
         }
-        std::printf(" (asked <= old)\n");
+        std::printf(" (asked <= the older build's)\n");
         // The click to the screen whole, in frames, in milliseconds of a --real-time run, and the
         // worst frame inside it; the memory first touched in the frame that builds it.
         for (const auto& [measure, format] : {std::make_pair("whole_frames", "%.0f"), std::make_pair("whole_ms", "%.0f"),
                                               std::make_pair("whole_worst_ms", "%.1f"), std::make_pair("build_kb", "%.0f")}) {
             if (values(entry, "new", measure).empty()) continue;
-            std::printf("summary entry scene=\"%s\" %s new=%s", entry, measure, spread(entry, "new", measure, format).c_str());
-            if (!values(entry, "old", measure).empty()) {
-                std::printf(" old=%s x_old=%.2f", spread(entry, "old", measure, format).c_str(),
-                            ratio(median(entry, "new", measure), median(entry, "old", measure)));
-            }
-            std::printf("\n");
+            std::printf("summary entry scene=\"%s\" %s new=%s%s\n", entry, measure,
+                        spread(entry, "new", measure, format).c_str(), besideOlds(entry, measure, format, false).c_str());
         }
         for (const auto& [frame, faults] : {std::make_pair("build_ms", "build_faults"), std::make_pair("later_ms", "later_faults")}) {
             std::printf("summary entry scene=\"%s\" %s new=%s faults=%.0f", entry, frame,
                         spread(entry, "new", frame, "%.1f").c_str(), median(entry, "new", faults));
-            if (!values(entry, "old", frame).empty()) {
-                std::printf(" old=%s faults=%.0f x_old=%.2f worse_in=%s", spread(entry, "old", frame, "%.1f").c_str(),
-                            median(entry, "old", faults), ratio(median(entry, "new", frame), median(entry, "old", frame)),
-                            worseIn(entry, frame).c_str());
+            for (const Build& old : olds) {
+                if (values(entry, old.name, frame).empty()) continue;
+                std::printf(" %s=%s faults=%.0f x_%s=%.2f worse_in=%s", old.name.c_str(),
+                            spread(entry, old.name, frame, "%.1f").c_str(), median(entry, old.name, faults),
+                            old.name.c_str(), ratio(median(entry, "new", frame), median(entry, old.name, frame)),
+                            worseIn(entry, old.name, frame).c_str());
             }
             std::printf("\n");
         }
@@ -813,14 +912,16 @@ int main() {
                                                          {"shop", "<= old"},
                                                          {"busy 15x13 level", "<= old, <= 1.5 x LÖVE idle"},
                                                          {"menu, splash pictures", "<= old"},
-                                                         {"level 1, played after the menu", "<= old"}};
+                                                         {"level 1, played after the menu", "<= old"},
+                                                         {"level played on from the aquarium", "<= old"}};
     for (const auto& [scene, asked] : peaks) {
         if (values(scene, "new", "peak_mb").empty()) continue;
         std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f", scene,
                     spread(scene, "new", "peak_mb", "%.1f").c_str(), ratio(median(scene, "new", "peak_mb"), idle));
-        if (!values(scene, "old", "peak_mb").empty()) {
-            std::printf(" old=%s x_old=%.3f", spread(scene, "old", "peak_mb", "%.1f").c_str(),
-                        ratio(median(scene, "new", "peak_mb"), median(scene, "old", "peak_mb")));
+        for (const Build& old : olds) {
+            if (values(scene, old.name, "peak_mb").empty()) continue;
+            std::printf(" %s=%s x_%s=%.3f", old.name.c_str(), spread(scene, old.name, "peak_mb", "%.1f").c_str(),
+                        old.name.c_str(), ratio(median(scene, "new", "peak_mb"), median(scene, old.name, "peak_mb")));
         }
         std::printf(" (asked %s)\n", asked);
     }
@@ -830,25 +931,30 @@ int main() {
         if (!values(s, "notank", "cpu_ms").empty()) {
             std::printf(" notank_ms=%s", spread(s, "notank", "cpu_ms", "%.2f").c_str());
         }
-        if (!old.empty()) {
-            std::printf(" old_ms=%s x_old=%.2f", spread(s, "old", "cpu_ms", "%.2f").c_str(),
-                        ratio(median(s, "new", "cpu_ms"), median(s, "old", "cpu_ms")));
+        for (const Build& old : olds) {
+            const std::string& o = old.name;
+            std::printf(" %s_ms=%s x_%s=%.2f", o.c_str(), spread(s, o, "cpu_ms", "%.2f").c_str(), o.c_str(),
+                        ratio(median(s, "new", "cpu_ms"), median(s, o, "cpu_ms")));
             if (!values(s, "notank", "cpu_ms").empty()) {
-                std::printf(" notank_x_old=%.2f", ratio(median(s, "notank", "cpu_ms"), median(s, "old", "cpu_ms")));
+                std::printf(" notank_x_%s=%.2f", o.c_str(), ratio(median(s, "notank", "cpu_ms"), median(s, o, "cpu_ms")));
             }
         }
         std::printf("\n");
     }
-    // Each mechanism: this build with it (new) and without it, scene by scene.
+    // Each mechanism: this build with it (new) and without it, scene by scene: the most faults of an
+    // entry frame and the huge pages made resident over the entry, then its times and what it holds.
     for (const Build& build : builds) {
         if (build.env.empty()) continue;
         for (const Scene& scene : scenes) {
             const std::string& s = scene.name;
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
-            std::printf("summary mechanism=%s scene=\"%s\" entry_ms on=%s off=%s entry_total_ms on=%s off=%s "
-                        "entry_faults on=%.0f off=%.0f peak_mb on=%s off=%s cpu_ms on=%s off=%s\n",
-                        b.substr(3).c_str(), s.c_str(), spread(s, "new", "entry_ms", "%.1f").c_str(),
+            std::printf("summary mechanism=%s scene=\"%s\" entry_max_faults on=%s off=%s entry_huge_kb on=%.0f off=%.0f "
+                        "entry_ms on=%s off=%s entry_total_ms on=%s off=%s entry_faults on=%.0f off=%.0f peak_mb on=%s "
+                        "off=%s cpu_ms on=%s off=%s\n",
+                        b.substr(3).c_str(), s.c_str(), spread(s, "new", "entry_max_faults", "%.0f").c_str(),
+                        spread(s, b, "entry_max_faults", "%.0f").c_str(), median(s, "new", "entry_huge_kb"),
+                        median(s, b, "entry_huge_kb"), spread(s, "new", "entry_ms", "%.1f").c_str(),
                         spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, "new", "entry_total_ms", "%.1f").c_str(),
                         spread(s, b, "entry_total_ms", "%.1f").c_str(), median(s, "new", "entry_faults"),
                         median(s, b, "entry_faults"), spread(s, "new", "peak_mb", "%.1f").c_str(),
@@ -860,7 +966,7 @@ int main() {
     const int longFrames = EnvironmentInt("LONG_FRAMES", 0);
     if (longFrames > 0) {
         for (const Build& build : builds) {
-            if (build.name == "new" || build.name == "old") LongRun(build, longFrames);
+            if (build.name == "new" || build.older) LongRun(build, longFrames);
         }
     }
     return 0;
