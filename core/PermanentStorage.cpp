@@ -223,10 +223,17 @@ void PermanentStorage::Load() {
             ObjectSmartPointer<XmlElement> salvaged;
             if (!unreadableCopy.empty() && ReadWholeFile(unreadableCopy, text)) salvaged = _reader->Salvage(text);
             if (salvaged.Get() != nullptr) {
+                _reader->Read(salvaged, profile);
+                isSalvaged = !profile.IsEmpty();
+                // Nothing of a profile in it: the file is unreadable, its parts are in the copy kept.
+                if (!isSalvaged) {
+                    _reader = std::make_unique<PermanentStorageReader>(fileName);
+                    profile = PermanentStorageReader::Profile();
+                }
+            }
+            if (isSalvaged) {
                 ReportError("Storage " + fileName + " could not be read whole; every player and value that can be "
                             "read of it is kept (the whole file is in " + unreadableCopy + ")");
-                _reader->Read(salvaged, profile);
-                isSalvaged = true;
             } else {
                 ReportError("Storage " + fileName + " could not be read; starting with an empty store");
                 _readFault = read->GetFaultText(fileName);
@@ -236,6 +243,7 @@ void PermanentStorage::Load() {
             _reader->Read(storageXml, profile);
         }
     }
+    if (_readFault.empty()) _readFault = _reader->NoProfileFault(profile);
     _globals = std::move(profile.globals);
     _players = std::move(profile.players);
     if (profile.hasActivePlayer) {
