@@ -302,12 +302,14 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
             } else {
                 EXPECT_NE(errors.find(c.told), std::string::npos) << command << "\n" << errors;
                 EXPECT_NE(errors.find("problem(s) found; nothing was changed"), std::string::npos) << errors;
-                // One line a problem, each the tool's own, in words: no check's expression.
+                // One line a problem, each the tool's own, in words: no check's expression, no place in
+                // the source.
                 for (std::size_t at = 0; at < errors.size(); at = errors.find('\n', at) + 1) {
                     EXPECT_EQ(0, errors.compare(at, 16, "marivel-storage:")) << errors;
                 }
                 EXPECT_EQ(std::string::npos, errors.find("Assertion failed")) << errors;
                 EXPECT_EQ(std::string::npos, errors.find("internal check")) << errors;
+                EXPECT_EQ(std::string::npos, errors.find(".cpp, line ")) << errors;
             }
         }
     }
