@@ -406,9 +406,9 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
                         "loads the profile: " + renamed + ". They are listed so; the file keeps the old names until "
                         "then (nothing is renamed in a read-only look)");
         } else {
-            Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names " + why + ", so they are "
-                 "renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players dialog "
-                 "renames a player.");
+            // The lines logged above name the file; the player mends a name in the Players dialog.
+            Tell("Your profile holds player names " + why + ", so they are renamed: " + renamed + ". Money, levels "
+                 "and tanks stay with each player; the Players dialog renames a player.");
         }
     }
     // The active player's name is mended as the player's was; one without values is mended alone,
