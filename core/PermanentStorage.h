@@ -39,7 +39,8 @@ public:
     static const std::string& GetSaveFailure() { return _saveFailure; }
     static std::string GetFileName();
     // Why nothing of the file could be read at the last load ("<file>: the file does not exist", its
-    // line and the XML reader's words); empty when it was read, whole or in part.
+    // line and the XML reader's words, or a root of another name holding nothing of a profile); empty
+    // when it was read, whole or in part.
     static const std::string& GetReadFault() { return _readFault; }
 
     static void SetGlobalInt(const std::string& name, int value);
