@@ -22,6 +22,7 @@
 #include "platform/FilePort.h"
 
 bool PermanentStorage::_isLoaded = false;
+bool PermanentStorage::_isCommitting = false;
 bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
@@ -611,9 +612,12 @@ bool PermanentStorage::Commit() {
         ReportFailure("Assertion failed", "_isLoaded", __FILE__, __LINE__);
         return false;
     }
+    const bool wasCommitting = _isCommitting;
+    _isCommitting = true;
     PlayerChangeServer::NotifyBeforeChange();
     const bool saved = Save();
     PlayerChangeServer::NotifyAfterChange();
+    _isCommitting = wasCommitting;
     return saved;
 }
 
