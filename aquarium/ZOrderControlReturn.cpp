@@ -8,6 +8,7 @@
 
 #include "aquarium/TankRecords.h"
 #include "aquarium/ZOrderControl.h"
+#include "core/Assert.h"
 #include "core/HtmlLog.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
@@ -81,7 +82,12 @@ bool ZOrderControl::BringBack(const ObjectWeakPointer<XmlElement>& record, std::
     std::string problem;
     if (CanBuildNow(record, kind)) {
         record->ResetVisitedTree();
-        child = BuildChild(record, true, problem);
+        {
+            // A record that still cannot be built was told of as it went aside: not told again.
+            AssertThrowGuard guard;
+            QuietChecks quiet;
+            child = BuildChild(record, true, problem);
+        }
         if (!IsDrawn(kind)) child = nullptr;
     }
     if (child == NULL || !CheckRoomFor(child).empty()) {

@@ -106,7 +106,9 @@ TEST_F(TankReturnTest, RecordsThatCanBeBuiltComeBackOnceAndTheOthersStayWhereThe
     ASSERT_TRUE(tank != NULL);
     EXPECT_EQ((Names{"a", "b", "c", "d", "e"}), ChildNames());
     EXPECT_EQ((std::vector<std::string>{"2 Clown and 2 Tetra that had been taken out of your tank are back in it."}), Told());
-    // What cannot be built stays as it was: in the player's values, and in the file until a save.
+    // What cannot be built stays as it was, told as it went aside and not again: in the player's
+    // values, and in the file until a save.
+    EXPECT_EQ(0, log.ErrorCount()) << log.Text();
     const std::string aside = ElementText(PermanentStorage::GetLocalXml(broken));
     EXPECT_EQ(std::string::npos, aside.find("\"b\"")) << aside;
     EXPECT_NE(std::string::npos, aside.find("\"x\"")) << aside;
