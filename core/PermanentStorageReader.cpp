@@ -570,6 +570,11 @@ PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<Xm
     return nullptr;
 }
 
+std::string PermanentStorageReader::NoProfileFault(const Profile& profile) const {
+    if (_wrongRoot.empty() || !profile.IsEmpty()) return std::string();
+    return _fileName + ": the root element is " + Quoted(_wrongRoot) + ", not Storage, and it holds nothing of a profile";
+}
+
 void PermanentStorageReader::FinishRead(const Profile& profile) {
     if (!profile.hasGlobals) {
         ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,

@@ -412,6 +412,9 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
     RunGoods(full, "full", buyThree(true), 280);
+    // Loaded for the aquarium and for the shop, not again in between: leaving the aquarium for the
+    // shop builds nothing it throws away.
+    EXPECT_EQ(2, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
     EXPECT_EQ(60, testing_support::StoredInt(stored, Count("Goldfish")));
