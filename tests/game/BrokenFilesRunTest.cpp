@@ -566,12 +566,13 @@ TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWh
 // The game killed right after each file operation of its saves while the goods come back (room for
 // three goldfish: three come back, three stay in a file of their own): at the next start, which
 // opens the aquarium again, each goldfish and red weed stands in one place, once, and three
-// goldfish and the red weeds are in the tank.
+// goldfish and the red weeds are in the tank. Each run stays in the aquarium until its tank is
+// whole (a tank left before leaves its records as they are stored, and nothing comes back).
 TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     const GameFolder game("return-kill");
     const std::string aquarium = Click(40, 400, 335);
-    const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(50).Events(game.Events("kill", aquarium)).Arguments();
-    const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(50).Events(game.Events("again", aquarium)).Arguments();
+    const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("kill", aquarium)).Arguments();
+    const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("again", aquarium)).Arguments();
     int rounds = 0;
     for (int operation = 1;; ++operation) {
         SCOPED_TRACE("killed after operation " + std::to_string(operation));
