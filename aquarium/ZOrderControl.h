@@ -96,6 +96,16 @@ public:
 private:
     class LeftOut;
     struct Loading;
+    // What the records set aside earlier gave back at one load.
+    struct Returned;
+    // At a load's end, before what it left out is set aside: the records set aside from a tank of the
+    // player's goods earlier (Values::SET_ASIDE of the state's name, and in the set-aside files beside
+    // the profile for this player and tank) come back, joining the source, as far as the load's own
+    // checks and build take them now and the tank has room (ZOrderControlReturn.cpp); the player
+    // is told what came back. The rest stay where they are.
+    void ReturnSetAside(const ObjectWeakPointer<XmlElement>& source, std::map<std::string, int>& goods);
+    // One such record built and in the tank, counted; false when it stays.
+    bool BringBack(const ObjectWeakPointer<XmlElement>& record, std::map<std::string, int>& goods, Returned& returned);
 
     // Hands an event to every child in order; a child raising the delete flag or the selling
     // flag is dealt with as soon as it returns.

@@ -491,6 +491,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
     if (_loading == loading) _loading = nullptr;
+    ReturnSetAside(loading->source, loading->goods);
     loading->leftOut.Finish([this]() { return AsideStore(); });
     loading->source->CheckVisited();
     // Reported once; the stored value is not reported again when it is replaced.

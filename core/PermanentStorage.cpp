@@ -15,6 +15,7 @@
 #include "core/PlayerName.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/SetAsideReturns.h"
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlFileOps.h"
@@ -260,6 +261,12 @@ void PermanentStorage::Load() {
         return;
     }
     SetAsideUnusableValues();
+    // Parts taken back out of set-aside files go from their files once the profile holds them.
+    if (isSalvaged) {
+        SetAsideReturns::Forget();
+    } else {
+        SetAsideReturns::Finish();
+    }
     const std::string keptIn = _reader->KeepPending();
     const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
@@ -603,6 +610,7 @@ bool PermanentStorage::Save() {
     }
     if (_isSaveFailureTold) HtmlLog::WriteLineColor("Storage " + GetFileName() + " is saved again", "Green");
     _isSaveFailureTold = false;
+    SetAsideReturns::Finish();
     return true;
 }
 
