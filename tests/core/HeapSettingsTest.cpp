@@ -244,24 +244,11 @@ ScreenBlock HeapBlockOfAScreen() {
     return result;
 }
 
-}  // namespace
-
-// While a screen is made, the heap's new memory comes in huge pages where the kernel gives them on
-// request: a block written whole faults a few times, 2 MB at a time; once the entry is over, what
-// the last huge page holds past the blocks goes back. Switched off ("heap-huge"), every page faults.
-// Each way in a process of its own: blocks the cases before freed (and shared with the programs they
-// started, so that a write faults again) would serve it.
-TEST(HeapSettings, WhileAScreenIsMadeTheHeapsNewMemoryComesInHugePages) {
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_AScreensHeapMemoryComesInHugePages",
-                                             {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages",
-                                             {"MARIVEL_OFF=heap-huge", "GLIBC_TUNABLES="}));
-}
-
-// Run by the case above.
-TEST(HeapSettings, DISABLED_AScreensHeapMemoryComesInHugePages) {
+// A screen's memory made by `make` comes in huge pages where the kernel gives them on request: few
+// faults, and the rest of the last huge page given back once the entry is over.
+void ExpectInHugePages(ScreenBlock (*make)()) {
     ASSERT_TRUE(KeepHeapGrown());
-    const ScreenBlock made = HeapBlockOfAScreen();
+    const ScreenBlock made = make();
     if (!HugePagesOnRequest()) {
         std::printf("the kernel gives no huge pages on request (%s)\n", testing_support::KernelModes().text.c_str());
         return;
@@ -270,11 +257,33 @@ TEST(HeapSettings, DISABLED_AScreensHeapMemoryComesInHugePages) {
     EXPECT_TRUE(made.restGivenBack);
 }
 
-// Run by the case above with MARIVEL_OFF=heap-huge.
-TEST(HeapSettings, DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages) {
+// Switched off, every page of it faults.
+void ExpectInSmallPages(ScreenBlock (*make)()) {
     ASSERT_TRUE(KeepHeapGrown());
-    EXPECT_GT(HeapBlockOfAScreen().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
+    EXPECT_GT(make().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
 }
+
+// The case of each way, each in a process of its own: blocks the cases before freed (and shared
+// with the programs they started, so that a write faults again) would serve it.
+void ExpectBothWaysAlone(const std::string& on, const std::string& off, const std::string& switchedOff) {
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + on, {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + off,
+                                             {"MARIVEL_OFF=" + switchedOff, "GLIBC_TUNABLES="}));
+}
+
+}  // namespace
+
+// While a screen is made, the heap's new memory comes in huge pages where the kernel gives them on
+// request: a block written whole faults a few times, 2 MB at a time; once the entry is over, what
+// the last huge page holds past the blocks goes back. Switched off ("heap-huge"), every page faults.
+TEST(HeapSettings, WhileAScreenIsMadeTheHeapsNewMemoryComesInHugePages) {
+    ExpectBothWaysAlone("AScreensHeapMemoryComesInHugePages", "SwitchedOffAScreensHeapMemoryComesInSmallPages",
+                        "heap-huge");
+}
+
+// Run by the case above, and with MARIVEL_OFF=heap-huge.
+TEST(HeapSettings, DISABLED_AScreensHeapMemoryComesInHugePages) { ExpectInHugePages(HeapBlockOfAScreen); }
+TEST(HeapSettings, DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages) { ExpectInSmallPages(HeapBlockOfAScreen); }
 
 namespace {
 
@@ -303,26 +312,13 @@ ScreenBlock PoolBlocksOfAScreen() {
 // While a screen's objects are made, the pool's new blocks come from regions of its own in huge
 // pages where the kernel gives them on request: a huge page and a half of them fault a few times;
 // once the entry is over, the part of the last region no block took goes back. Switched off
-// ("pool-huge"), they come from the heap in small pages. Each way in a process of its own.
+// ("pool-huge"), they come from the heap in small pages.
 TEST(HeapSettings, WhileAScreensObjectsAreMadeThePoolsNewBlocksComeInHugePages) {
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_AScreensPoolBlocksComeInHugePages",
-                                             {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages",
-                                             {"MARIVEL_OFF=pool-huge,heap-huge", "GLIBC_TUNABLES="}));
+    ExpectBothWaysAlone("AScreensPoolBlocksComeInHugePages", "SwitchedOffAScreensPoolBlocksComeInSmallPages",
+                        "pool-huge,heap-huge");
 }
 
-// Run by the case above.
-TEST(HeapSettings, DISABLED_AScreensPoolBlocksComeInHugePages) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const ScreenBlock made = PoolBlocksOfAScreen();
-    if (!HugePagesOnRequest()) return;
-    EXPECT_LT(made.faults, PagesOf(HUGE_PAGE) / 10);
-    EXPECT_TRUE(made.restGivenBack);
-}
-
-// Run by the case above with MARIVEL_OFF=pool-huge,heap-huge.
-TEST(HeapSettings, DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages) {
-    ASSERT_TRUE(KeepHeapGrown());
-    EXPECT_GT(PoolBlocksOfAScreen().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
-}
+// Run by the case above, and with MARIVEL_OFF=pool-huge,heap-huge.
+TEST(HeapSettings, DISABLED_AScreensPoolBlocksComeInHugePages) { ExpectInHugePages(PoolBlocksOfAScreen); }
+TEST(HeapSettings, DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages) { ExpectInSmallPages(PoolBlocksOfAScreen); }
 #endif
