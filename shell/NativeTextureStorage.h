@@ -24,7 +24,9 @@ public:
     Rect GetRectangle();
     // The size as far as known now: empty before the first load of a picture read on query.
     Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
-    // The file when the picture cannot be read (the loader told it); then nothing is loaded again.
+    // The file when the picture cannot be read (the loader told it), empty otherwise. A storage in
+    // memory then loads nothing; one on disk reads the file again at each load, and once it reads,
+    // this is empty again.
     const std::string& UnreadableFile() const { return _unreadableFile; }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
