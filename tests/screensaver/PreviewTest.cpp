@@ -8,7 +8,7 @@
 
 #include "screensaver/Preview.h"
 #include "screensaver/SdlPointers.h"
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 using screensaver_test::LauncherPath;

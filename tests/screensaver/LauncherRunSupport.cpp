@@ -1,4 +1,4 @@
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 
 #include <signal.h>
 #include <sys/wait.h>
