@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -157,20 +158,19 @@ std::string RunGoods(const GameFolder& game, const std::string& name, const std:
     return ReadFile(errors);
 }
 
-}  // namespace
-
-TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehind) {
-    const GameFolder shipped("shipped");
+// Each broken file, a test of its own so that the runs spread over the processors.
+std::vector<Case> BrokenFiles() {
+    const std::string shipped = MARIVEL_SOURCE_DIR "/data/";
     // The line of the first level's first line in the shipped levels.
-    const std::string levels = ReadFile(shipped.data + "PlLevels.xml");
+    const std::string levels = ReadFile(shipped + "PlLevels.xml");
     const std::string firstLine =
         std::to_string(1 + std::count(levels.begin(), levels.begin() + static_cast<long>(levels.find("<Line>")), '\n'));
     // The line of the first statement of the menu's script function.
-    const std::string script = ReadFile(shipped.data + "main.lua");
+    const std::string script = ReadFile(shipped + "main.lua");
     const std::string scriptLine = std::to_string(
         2 + std::count(script.begin(), script.begin() + static_cast<long>(script.find("function MainCommand(text)\n")), '\n'));
     const std::string settingsLacking = "useAppData, recreateLog, dev, advertisement and adVisible keep their defaults";
-    const Case cases[] = {
+    return {
         {"an empty settings.ini", [](const GameFolder& g) { g.Write("settings.ini", ""); }, "",
          "{folder}settings.ini, line 1: the file ends before this line (path); path, " + settingsLacking},
         {"a settings.ini of one line", [](const GameFolder& g) { g.Write("settings.ini", "path=.\r\n"); }, "",
@@ -259,39 +259,53 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "Your profile {profile}Storage.xml begins with the element \"Profile\" where Storage belongs; it was read all the "
          "same, and the next save writes it as Storage."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const GameFolder game("broken");
-        std::filesystem::create_directories(game.Profile());
-        WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
-        const std::string seed = ReadFile(game.data + "Storage.xml");
-        c.breakIt(game);
-        const std::string errors = game.root + "stderr.txt";
-        const std::string shot = game.root + "shot.png";
-        const RunOptions options =
-            RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("events", c.events)).Screenshot(shot);
-        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait());
-        const std::string told = ReadFile(errors);
-        // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
-        const std::string shown = told.substr(0, 4096);
-        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
-        EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
-        EXPECT_GT(4096u, told.size()) << shown;
-        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
-        EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
-        // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
-        EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
-        EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
-        EXPECT_FALSE(std::filesystem::exists(game.data + "log.htm"));
-        if (std::string(c.what) == "a picture cut short") {
-            // The box over the menu (whose title is left out), naming the file from the game folder.
-            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
-                                                   16, 300));
-        }
+}
+
+class EachBrokenFileRunTest : public testing_support::ProgramTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehind) {
+    const Case c = BrokenFiles()[GetParam()];
+    SCOPED_TRACE(c.what);
+    const GameFolder game("broken");
+    std::filesystem::create_directories(game.Profile());
+    WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
+    const std::string seed = ReadFile(game.data + "Storage.xml");
+    c.breakIt(game);
+    const std::string errors = game.root + "stderr.txt";
+    const std::string shot = game.root + "shot.png";
+    const RunOptions options =
+        RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("events", c.events)).Screenshot(shot);
+    testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait());
+    const std::string told = ReadFile(errors);
+    // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
+    const std::string shown = told.substr(0, 4096);
+    EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
+    EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+    EXPECT_GT(4096u, told.size()) << shown;
+    EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
+    EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
+    // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
+    EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
+    EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
+    EXPECT_FALSE(std::filesystem::exists(game.data + "log.htm"));
+    if (std::string(c.what) == "a picture cut short") {
+        // The box over the menu (whose title is left out), naming the file from the game folder.
+        EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
+                                               16, 300));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EachBrokenFileRunTest, testing::Range<std::size_t>(0, BrokenFiles().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = BrokenFiles()[info.param].what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
 
 // A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
 // catalogue or with an empty name: the game cannot start without its tanks. One box names the fault and the file, and a
