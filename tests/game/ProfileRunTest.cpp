@@ -365,6 +365,41 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
     }
 }
 
+// A profile that holds nothing of one (another root) beside a good backup: the menu greets the
+// backup's player with his level and money, not a name box; he is told once, with both files named,
+// and the profile keeps his goods at the end, the odd file kept aside.
+TEST_F(ProfileRunTest, AProfileThatHoldsNothingGivesWayToItsBackup) {
+    const GameFolder game = MakeGame(
+        "holds-nothing", {{"Storage.xml", "<Other/>"},
+                          {"Storage.xml.bak", "<Storage><Globals/><Player name=\"Max k\">" +
+                                                  Stored(Values::MONEY.Name(), "int", "340") +
+                                                  Stored(Values::LEVEL_NUMBER.Name(), "int", "5") +
+                                                  "</Player><ActivePlayer name=\"Max k\"/></Storage>"}});
+    const std::string told = "Storage.xml holds nothing of a profile (its root element is \"Other\"), so the game goes "
+                             "on with its backup ";
+    const std::string shot = game.root + "shot.png";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::string errors = game.root + "stderr" + std::to_string(start) + ".txt";
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                        Seeded(game, "", 60).Screenshot(shot).Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+        if (start == 0) {
+            EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Storage.xml holds nothing of a profile")) << game.Log();
+            const testing_support::PixelRegion greeting = {0, 205, 800, 35};
+            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/menu-renamed.png"),
+                                                   8, 10, greeting));
+        }
+        const std::string stored = game.Stored();
+        EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Max k\"/>")) << stored;
+        EXPECT_EQ(340, testing_support::StoredInt(stored, Values::MONEY.Name()));
+        EXPECT_EQ(5, testing_support::StoredInt(stored, Values::LEVEL_NUMBER.Name()));
+        EXPECT_EQ("<Other/>", ReadFile(game.Profile() + "Storage.xml.unreadable-1"));
+    }
+}
+
 // Two players whose names show alike ("Bo x", and "Bo x" with a no-break space, kept by a profile
 // written before such a name was refused) are told apart at load: the later one is renamed "Bo x 2"
 // with his money and level, which the players list shows and a notice above it tells, once: the
