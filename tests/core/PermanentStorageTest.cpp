@@ -512,8 +512,7 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
 // refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. A store
 // the game wrote with no player in it is read as it stands.
 TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsOne) {
-    const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" "
-                             "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>";
+    const std::string good = ANN_PROFILE;
     const std::string cut = good.substr(0, good.size() - 10);
     const std::string picture = ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
     const std::string otherRoot = "holds nothing of a profile (its root element is \"Other\")";
@@ -556,11 +555,15 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
         EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
         EXPECT_TRUE(log.Contains("its backup " + StoragePath() + ".bak")) << log.Text();
         EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
-        if (!isBackupWhole) EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
+        if (!isBackupWhole) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
+        }
 
         PermanentStorage::SetLocalInt("Coins", 12);
         EXPECT_TRUE(PermanentStorage::Save());
-        if (isBackupWhole) EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
+        if (isBackupWhole) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
+        }
         EXPECT_TRUE(PermanentStorage::Save());
         PermanentStorage::Discard();
         EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
@@ -599,19 +602,38 @@ TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSave
     EXPECT_FALSE(testing_support::FileExists(StoragePath() + ".unreadable-1"));
 }
 
+// A profile that cannot be used and cannot be moved aside (every name it could be kept under is
+// taken) is never saved over, and neither is the backup read in its place.
 TEST_F(PermanentStorageTest, AnUnreadableProfileThatCannotBeMovedAsideIsNeverSavedOver) {
-    const std::string profile = "<Storage><Globals/><Player name=\"Ann\">";
-    Seed(profile);
-    // Every name it could be kept under is taken.
-    for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + ".unreadable-" + std::to_string(n), "");
-    LogCapture log;
-    PermanentStorage::Load();
-    EXPECT_TRUE(log.Contains("could not be moved aside")) << log.Text();
-    PermanentStorage::SetGlobalInt("n", 1);
-    EXPECT_FALSE(PermanentStorage::Save());
-    EXPECT_FALSE(PermanentStorage::Unload());
-    EXPECT_TRUE(log.Contains("is not saved: the unreadable profile is still in its place"));
-    EXPECT_EQ(StorageText(), profile);
+    const std::string good = ANN_PROFILE;
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+    } cases[] = {
+        {"an unreadable profile", "<Storage><Globals/><Player name=\"Ann\">", ""},
+        {"a broken profile beside a good backup", "<Storage><Glob", good},
+        {"another root beside a good backup", "<Other/>", good},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
+        for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + ".unreadable-" + std::to_string(n), "");
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_TRUE(log.Contains("could not be moved aside")) << log.Text();
+        PermanentStorage::SetGlobalInt("n", 1);
+        EXPECT_FALSE(PermanentStorage::Save());
+        EXPECT_FALSE(PermanentStorage::Unload());
+        EXPECT_TRUE(log.Contains("is not saved: the unreadable profile is still in its place"));
+        EXPECT_EQ(StorageText(), c.file);
+        if (!c.backup.empty()) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
+        }
+    }
 }
 
 TEST_F(PermanentStorageTest, UnknownContentIsReportedAndSetAsideBesideTheProfile) {

@@ -108,10 +108,6 @@ std::map<std::string, std::string> Contents() {
     return all;
 }
 
-// Ann with her 9 coins.
-const std::string ANN_PROFILE = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" "
-                                "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>";
-
 class StorageToolTest : public StorageFixture {
 protected:
     // A store of about 1 MB; gives what it holds.
