@@ -42,9 +42,12 @@ public:
     // made (reported); the shop charges only on "true".
     std::string OnMessageReply(std::string message) override;
 
-    // Save before the active player changes (and before a commit), rebuild after.
+    // Save before the active player changes (and before a commit), rebuild after a change of the
+    // player. A commit changes no player: the tank keeps what it holds.
     void BeforePlayerChange() override { SaveState(); }
-    void AfterPlayerChange() override { LoadState(); }
+    void AfterPlayerChange() override;
+    // Builds the records still waiting first, except in the tank's last save as it goes: there they
+    // are saved as they are stored, where building them would have put them.
     void SaveState();
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
     // a value out of range, and the records past the tank's limits, are left out, reported and, in a
@@ -53,9 +56,9 @@ public:
     // goods holds it as it is, unseen, counts it and saves it back, and it shows again once its
     // picture can be read. The counts of the goods ("1 Neon amount") are then set to the records
     // the tank holds. The first RECORDS_PER_FRAME records are built at once, the rest that many in
-    // each update; whatever reads or changes the contents as a whole (saving, the shop's commands,
-    // a click) builds the rest first; from a child being built (an entering fish asks for hearts),
-    // the rest of the step.
+    // each update; whatever reads or changes the contents as a whole (saving, but for the last save
+    // as the tank goes, the shop's commands, a click) builds the rest first; from a child being
+    // built (an entering fish asks for hearts), the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -93,6 +96,16 @@ public:
 private:
     class LeftOut;
     struct Loading;
+    // What the records set aside earlier gave back at one load.
+    struct Returned;
+    // At a load's end, before what it left out is set aside: the records set aside from a tank of the
+    // player's goods earlier (Values::SET_ASIDE of the state's name, and in the set-aside files beside
+    // the profile for this player and tank) come back, joining the source, as far as the load's own
+    // checks and build take them now and the tank has room (ZOrderControlReturn.cpp); the player
+    // is told what came back. The rest stay where they are.
+    void ReturnSetAside(const ObjectWeakPointer<XmlElement>& source, std::map<std::string, int>& goods);
+    // One such record built and in the tank, counted; false when it stays.
+    bool BringBack(const ObjectWeakPointer<XmlElement>& record, std::map<std::string, int>& goods, Returned& returned);
 
     // Hands an event to every child in order; a child raising the delete flag or the selling
     // flag is dealt with as soon as it returns.
@@ -125,6 +138,9 @@ private:
     void RebuildPlantPoints();
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
+    // Ends a load as the tank goes: the records left out so far go aside as at the load's end; the
+    // records still waiting are given back, copied as they are stored.
+    std::vector<ObjectSmartPointer<XmlElement>> StopLoading();
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
     void CountGoods(std::map<std::string, int> counts);
     // Keeps a record of the goods whose picture file cannot be read unseen in a tank of the
@@ -143,6 +159,8 @@ private:
     std::vector<HeldRecord> _held;
     // The records of the state still to be built.
     std::shared_ptr<Loading> _loading;
+    // The destructor runs: the last save builds nothing.
+    bool _isGoing = false;
     ChildList _children;
     FishMap _fishMap;
     int _fishCount = 0;

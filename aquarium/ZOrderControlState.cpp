@@ -1,6 +1,6 @@
-// The tank's contents in the active player's storage: saved before a player change or a commit,
-// rebuilt after it (or from the default layout) record by record, and the fish destinations near
-// plants.
+// The tank's contents in the active player's storage: saved before a player change or a commit and
+// as the tank goes, rebuilt after a change of the player (or from the default layout) record by
+// record, and the fish destinations near plants.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -350,14 +350,38 @@ void ZOrderControl::SetAsideValueOfOtherType() {
 
 void ZOrderControl::SaveState() {
     if (!_useStorage) return;
-    FinishLoading();
+    std::vector<ObjectSmartPointer<XmlElement>> waiting;
+    if (_isGoing) {
+        waiting = StopLoading();
+    } else {
+        FinishLoading();
+    }
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
         if (saved != NULL) state->AppendChild(saved);
     }
+    for (const ObjectSmartPointer<XmlElement>& record : waiting) state->AppendChild(record);
     for (const HeldRecord& held : _held) state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement(held.record)));
     PermanentStorage::SetLocalXml(_stateName, state);
+}
+
+std::vector<ObjectSmartPointer<XmlElement>> ZOrderControl::StopLoading() {
+    std::vector<ObjectSmartPointer<XmlElement>> waiting;
+    const std::shared_ptr<Loading> loading = _loading;
+    if (loading == nullptr) return waiting;
+    _loading = nullptr;
+    loading->done = true;
+    for (std::size_t i = loading->next; i < loading->records.size(); ++i) {
+        waiting.push_back(ObjectSmartPointer<XmlElement>(new XmlElement(loading->records[i])));
+    }
+    // Before the save replaces the stored records they point into.
+    loading->leftOut.Finish([this]() { return AsideStore(); });
+    return waiting;
+}
+
+void ZOrderControl::AfterPlayerChange() {
+    if (!PermanentStorage::IsCommitting()) LoadState();
 }
 
 void ZOrderControl::LoadState() {
@@ -467,6 +491,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
     if (_loading == loading) _loading = nullptr;
+    ReturnSetAside(loading->source, loading->goods);
     loading->leftOut.Finish([this]() { return AsideStore(); });
     loading->source->CheckVisited();
     // Reported once; the stored value is not reported again when it is replaced.

@@ -15,6 +15,7 @@
 #include "core/PlayerName.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/SetAsideReturns.h"
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlFileOps.h"
@@ -22,6 +23,7 @@
 #include "platform/FilePort.h"
 
 bool PermanentStorage::_isLoaded = false;
+bool PermanentStorage::_isCommitting = false;
 bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
@@ -372,6 +374,12 @@ void PermanentStorage::Load() {
         return;
     }
     SetAsideUnusableValues();
+    // Parts taken back out of set-aside files go from their files once the profile holds them.
+    if (!salvagedFrom.empty()) {
+        SetAsideReturns::Forget();
+    } else {
+        SetAsideReturns::Finish();
+    }
     const std::string keptIn = _reader->KeepPending();
     const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
@@ -725,6 +733,7 @@ bool PermanentStorage::Save() {
     }
     if (_isSaveFailureTold) HtmlLog::WriteLineColor("Storage " + GetFileName() + " is saved again", "Green");
     _isSaveFailureTold = false;
+    SetAsideReturns::Finish();
     return true;
 }
 
@@ -734,9 +743,12 @@ bool PermanentStorage::Commit() {
         ReportFailure("Assertion failed", "_isLoaded", __FILE__, __LINE__);
         return false;
     }
+    const bool wasCommitting = _isCommitting;
+    _isCommitting = true;
     PlayerChangeServer::NotifyBeforeChange();
     const bool saved = Save();
     PlayerChangeServer::NotifyAfterChange();
+    _isCommitting = wasCommitting;
     return saved;
 }
 

@@ -29,6 +29,8 @@ public:
     // saved, and the listeners read their state back ("after"); the active player stays. False
     // when the file was not written.
     static bool Commit();
+    // True while Commit tells the listeners: no player changes.
+    static bool IsCommitting() { return _isCommitting; }
     // Saves, then empties the store; false when the save failed.
     static bool Unload();
     // Empties the store without writing it (a read-only look at a profile).
@@ -175,6 +177,7 @@ private:
     static void TellSaveFailed(const std::string& why);
 
     static bool _isLoaded;
+    static bool _isCommitting;
     // An unreadable file that could not be kept aside must not be replaced by a save.
     static bool _isSaveBlocked;
     // The player was told that a save failed; cleared by the next save that succeeds.

@@ -47,6 +47,10 @@ public:
     // One maker for every reader; a later call replaces it (null: no filter).
     static void SetItemFilter(ItemFilterMaker maker);
 
+    // A player's or value's name as the reader's reports and the parts it sets aside quote it
+    // ("Player \"Ann\" / Variable \"Money\""): between quotes, a long one cut.
+    static std::string QuotedName(const std::string& name);
+
     explicit PermanentStorageReader(const std::string& fileName);
 
     // Reads the file as it goes, block by block, holding one value at a time (and of an XML value
