@@ -25,6 +25,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/PngFile.h"
@@ -352,6 +353,17 @@ public:
             XSync(x, False);
         }
         return static_cast<int>(_asks.size());
+    }
+    // The same, once the server has handled every request the game wrote before now (a game held
+    // still or ended writes no more): two round trips, the second begun after the server answered
+    // the first.
+    int TakeMapRequestsWritten(const std::function<bool(int)>& grant) {
+        Display* x = Connection();
+        if (x != nullptr) {
+            XSync(x, False);
+            XSync(x, False);
+        }
+        return TakeMapRequests(grant);
     }
     // The game's requests to show its window that reached the test, the n-th at n - 1: whether the
     // window's state had been maximised and no longer was when it asked, and the game's rounds of
@@ -798,18 +810,20 @@ TEST_F(DesktopRunTest, LeavingFullScreenAnyWayGivesBackTheWindowsPlaceSizeAndMax
     const size_t count = sizeof cases / sizeof cases[0];
     const int X = 40;
     const int Y = 60;
+    // The game holds still before each change, where the test looks at the window, however busy
+    // the machine.
     std::string events = NAME + "110 place " + std::to_string(X) + " " + std::to_string(Y) + "\n";
-    // Every change of the window lasts a few looks of the test's.
     const int STEP = 20;
     int frame = 120;
     for (const auto& c : cases) {
-        if (c.maximized) events += std::to_string(frame) + " maximize\n";
-        events += c.in(frame + STEP) + c.out(frame + 2 * STEP);
+        if (c.maximized) events += Hold(frame) + std::to_string(frame) + " maximize\n";
+        events += Hold(frame + STEP) + c.in(frame + STEP) + Hold(frame + 2 * STEP) + c.out(frame + 2 * STEP);
         frame += 3 * STEP + c.frames;
-        if (c.maximized) events += std::to_string(frame) + " restore\n";
+        if (c.maximized) events += Hold(frame) + std::to_string(frame) + " restore\n";
         frame += STEP;
     }
-    ASSERT_EQ(0, Run("ways-out", events, frame, x.Environment(), &x));
+    events += Hold(frame);
+    ASSERT_EQ(0, Run("ways-out", events, frame + 1, x.Environment(), &x));
 
     // What the window was each time it changed: full screen, maximised (with its frame, the whole
     // screen), or its size and place.
@@ -887,7 +901,7 @@ TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
 // taking the screen and handling its first events; the test plays that part): the start does not
 // wait for ever. The game asks again, and the window shown is framed by openbox once it runs; a
 // stop request while the window waits for its showing ends the game at once, saved, before its first
-// frame and its start script. The time limits only end a hang.
+// frame and its start script, and the window is asked for no more. The time limits only end a hang.
 TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStartNorKeepsAStopWaiting) {
     const int LIMIT = 60;
     // The game started on a server of its own whose window manager's part the test plays, its
