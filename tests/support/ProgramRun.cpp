@@ -149,6 +149,15 @@ bool CatchesSignal(pid_t pid, int signal) {
     return false;
 }
 
+bool IsHeldStill(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the name, which is in parentheses and may hold any character.
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'T';
+}
+
 int RunProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args) {
     ProgramRun run(folder, home, args);
     return run.Started() ? run.Wait() : -1;
