@@ -26,6 +26,9 @@ public:
     Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
     // The file when the picture cannot be read (the loader told it); then nothing is loaded again.
     const std::string& UnreadableFile() const { return _unreadableFile; }
+    // The same, the pixels read now (and let go) when no load has read them yet.
+    virtual const std::string& CheckPixels() { return _unreadableFile; }
+    const std::string& FileName() const { return _path; }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
     void CheckSize(bool wrap);
@@ -43,6 +46,7 @@ protected:
     ObjectSmartPointer<NativeTextureLoader> _loader;
     int _width = 0;
     int _height = 0;
+    std::string _path;
     std::string _unreadableFile;
 };
 
@@ -80,16 +84,18 @@ public:
     NativeTextureDiskStorage(const ObjectWeakPointer<XmlElement>& element, const ObjectSmartPointer<NativeTextureLoader>& loader);
     void Unload() override;
     void DecodeAhead() override;
+    const std::string& CheckPixels() override;
 
 protected:
     // Loads the picture (decoded ahead, or now into the picture buffer) and takes its size; its
     // pixels, null when it failed. They stay until FreeImage or the next load.
     const unsigned char* LoadImage();
     void FreeImage() { _decoded.Free(); }
-    std::string _path;
 
 private:
     ImagePrefetch::Pixels _decoded;
+    // A load or a check has read the pixels.
+    bool _pixelsRead = false;
 };
 
 // The size is read from the file header at construction.
