@@ -459,15 +459,15 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
 }
 
 // A count of goods is the records it counts, and a tank at its limit takes no more: sixty
-// goldfish whose picture is cut short fill the tank, and the shop's goldfish is refused, nothing
-// paid; goldfish an earlier build set aside stay where they are, and their count, which still
-// named them, becomes the tank's own, so that three bought are three.
+// goldfish whose picture is cut short fill the tank, and the shop's angelfish, which could be shown,
+// is refused, nothing paid; goldfish an earlier build set aside stay where they are, and their
+// count, which still named them, becomes the tank's own, so that three bought are three.
 TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
-    // The aquarium (Escape closes the box of a picture that cannot be read), the shop, the
-    // goldfish's buy arrow three times.
-    const auto buyThree = [](bool box) {
-        return Click(40, 400, 335) + (box ? "80 key 27\n" : "") + Click(100, 400, 572) + Click(170, 113, 422) +
-               Click(200, 113, 422) + Click(230, 113, 422);
+    // The aquarium (Escape closes the box of a picture that cannot be read), the shop, a buy arrow
+    // (the goldfish's, the angelfish's) three times.
+    const auto buyThree = [](bool box, int x) {
+        return Click(40, 400, 335) + (box ? "80 key 27\n" : "") + Click(100, 400, 572) + Click(170, x, 422) +
+               Click(200, x, 422) + Click(230, x, 422);
     };
     const GameFolder full("full");
     std::filesystem::create_directories(full.Profile());
@@ -475,9 +475,11 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     for (int i = 0; i < 60; ++i) sixty += FishRecord("Goldfish", i);
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
-    RunGoods(full, "full", buyThree(true), 280);
+    RunGoods(full, "full", buyThree(true, 297), 280);
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
+    EXPECT_EQ(std::string::npos, stored.find("templateId=\"Angelfish\"")) << stored;
+    EXPECT_NE(std::string::npos, full.Log().find("cannot add 'Angelfish': it holds 60 fish already"));
     EXPECT_EQ(60, testing_support::StoredInt(stored, Count("Goldfish")));
     EXPECT_EQ(MONEY, testing_support::StoredInt(stored, Values::MONEY.Name()));
     EXPECT_FALSE(std::filesystem::exists(full.Profile() + "Storage.xml.set-aside-1"));
@@ -490,7 +492,7 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
                                "\" type=\"xml\"><BrokenTankRecords>" + aside + "</BrokenTankRecords></Variable>";
     WriteFile(earlier.Profile() + "Storage.xml",
               GoodsProfile(FishRecord("Angelfish", 50), {{"Goldfish", 60}, {"Angelfish", 1}}, broken));
-    RunGoods(earlier, "earlier", buyThree(false), 280);
+    RunGoods(earlier, "earlier", buyThree(false, 113), 280);
     stored = earlier.Stored();
     EXPECT_EQ(3, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
     EXPECT_EQ(3, testing_support::StoredInt(stored, Count("Goldfish")));
