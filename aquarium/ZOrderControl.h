@@ -122,8 +122,9 @@ private:
     // When the state's name holds a value that is no record, it moves aside.
     void SetAsideValueOfOtherType();
     bool AddChildFromTemplate(const std::string& templateName);
-    // Empty when the goods of the template could go into the tank now, else why not in the buyer's
-    // words (the reason for the log in problem). Reads pictures' pixels only with readPixels.
+    // Empty when the goods of the template could go into the tank now (its limits, a school's fish
+    // counted, and TankItemRecords::ReadinessOf), else why not in the buyer's words (the reason for
+    // the log in problem). Reads pictures' pixels only with readPixels, and only for goods that fit.
     std::string RefusalOf(const ObjectWeakPointer<XmlElement>& element, bool readPixels, std::string& problem) const;
     void SellNearest(const std::string& kindName);
     void FinishSelling(bool isSold);

@@ -64,9 +64,14 @@ std::string ZOrderControl::RefusalOf(const ObjectWeakPointer<XmlElement>& elemen
         problem = "<" + TankItemRecords::ShownName(*element) + "> is no tank item";
         return CANNOT_GO_IN;
     }
-    problem = TankItemRecords::Check(element, false);
-    if (!problem.empty()) return CANNOT_GO_IN;
+    // No picture is read for goods that do not fit.
     problem = CheckRoomFor(*element.Get());
+    const TankItemRecords::Readiness readiness =
+        TankItemRecords::ReadinessOf(element, false, readPixels && problem.empty());
+    if (!readiness.problem.empty()) {
+        problem = readiness.problem;
+        return CANNOT_GO_IN;
+    }
     if (!problem.empty()) {
         if (TankItemRecords::IsFloorItem(element->NameRef())) {
             problem = "it holds " + problem + " already";
@@ -80,9 +85,8 @@ std::string ZOrderControl::RefusalOf(const ObjectWeakPointer<XmlElement>& elemen
         problem = "it has room for " + std::to_string(room) + " more of its " + problem;
         return "The tank has room for " + std::to_string(room) + " fish.";
     }
-    const DrawingFault fault = TankItemRecords::FilesFault(TankItemRecords::GoodsOf(*element.Get()), readPixels);
-    if (!fault.IsNone()) {
-        problem = fault.file + " " + fault.why;
+    if (!readiness.fault.IsNone()) {
+        problem = readiness.fault.file + " " + readiness.fault.why;
         return "A file it needs is broken.";
     }
     return std::string();
