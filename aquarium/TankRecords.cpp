@@ -163,6 +163,12 @@ DrawingFault TankItemRecords::FilesFault(const Goods& goods, bool readPixels) {
     return DrawingFault();
 }
 
+bool TankItemRecords::AskPixels(const Goods& goods) {
+    bool asked = false;
+    for (const Picture& picture : goods.pictures) asked = ResourceManager::AskPicturePixels(picture.id) || asked;
+    return asked;
+}
+
 TankItemRecords::Readiness TankItemRecords::ReadinessOf(const ObjectWeakPointer<XmlElement>& record, bool isStored,
                                                         bool readPixels) {
     Readiness readiness;

@@ -77,6 +77,9 @@ public:
     // resource list that should name it, a picture lower than it needs). None when all can be, or
     // are not known. With readPixels the pixels of a picture no load has read yet are read now.
     static DrawingFault FilesFault(const Goods& goods, bool readPixels);
+    // Has the pixels of the goods' pictures that no load has read yet decoded on the side for a
+    // FilesFault with readPixels soon to come; false when there are none to read.
+    static bool AskPixels(const Goods& goods);
 
     // Whether a record can be built now, the one answer every road that builds a record goes by (a
     // tank's load, a purchase): the problem of its own text (Check), for which it goes aside, else

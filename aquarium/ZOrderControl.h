@@ -60,9 +60,10 @@ public:
     // pixels of the pictures of the player's goods read before any of them is built, so that the
     // goods held are told with the screen, once a run for each file. The counts of the goods ("1
     // Neon amount") are then set to the records the tank holds. The first RECORDS_PER_FRAME records
-    // are built at once, the rest that many in each update; whatever reads or changes the contents
-    // as a whole (saving, the shop's commands, a click) builds the rest first; from a child being
-    // built (an entering fish asks for hearts), the rest of the step.
+    // are built at once, or at the tank's first drawing while pixels are decoded on the side, the
+    // rest that many in each update; whatever reads or changes the contents as a whole (saving, the
+    // shop's commands, a click) builds the rest first; from a child being built (an entering fish
+    // asks for hearts), the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -134,8 +135,14 @@ private:
     void ErasePendingRemovals();
     void UpdateWishes(float dt);
     void RebuildPlantPoints();
-    // Decides every record of the load: left out, held, or to be built; tells the goods held.
+    // Decides every record of the load: left out, held, or to be built; tells the goods held. The
+    // pixels of the goods' pictures that no load has read yet are first decoded on the side while
+    // the screen is built (ReadPixels).
     void PlanRecords(Loading& loading);
+    // Holds the records to be built whose pictures' pixels cannot be read; tells the goods held.
+    void ReadPixels(Loading& loading);
+    // At the tank's first drawing: the first records of a load that waited for its pixels.
+    void BuildFirstRecords();
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.

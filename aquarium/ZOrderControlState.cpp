@@ -242,6 +242,8 @@ struct ZOrderControl::Loading {
     bool building = false;
     // The load's end (its reports and checks) has run.
     bool done = false;
+    // Pixels of the goods' pictures are decoded on the side: no record is built before they are read.
+    bool pixelsAsked = false;
     LeftOut leftOut;
     // The records in the tank (built or held) of each kind of goods.
     std::map<std::string, int> goods;
@@ -422,15 +424,14 @@ void ZOrderControl::LoadState() {
         loading->source = source;
         _loading = loading;
         PlanRecords(*loading);
-        LoadRecords(RECORDS_PER_FRAME);
+        // While pixels are decoded on the side the screen goes on being built; the tank's first
+        // drawing builds its first records.
+        if (!loading->pixelsAsked) LoadRecords(RECORDS_PER_FRAME);
     }
     RebuildPlantPoints();
 }
 
 void ZOrderControl::PlanRecords(Loading& loading) {
-    // The pixels of the player's goods are read now: none is built of a picture found broken later.
-    // A tank that keeps nothing builds what it may and draws what it can.
-    const bool readPixels = !GetGoodsTankId().empty();
     int fish = 0;
     int floorItems = 0;
     std::size_t place = 0;
@@ -438,7 +439,7 @@ void ZOrderControl::PlanRecords(Loading& loading) {
     for (ObjectWeakPointer<XmlElement> element = loading.source->GetFirstChildElement(); element != NULL;
          element = element->GetNextElement()) {
         ++index;
-        TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(element, true, readPixels);
+        TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(element, true, false);
         if (!readiness.problem.empty()) {
             loading.leftOut.Broken(index, element, readiness.problem);
             continue;
@@ -460,8 +461,36 @@ void ZOrderControl::PlanRecords(Loading& loading) {
         }
         loading.records.push_back(Loading::Record{element, index, std::move(readiness.goods), place++});
     }
+    // The pixels of the player's goods are read before any is built: none is built of a picture found
+    // broken later. A tank that keeps nothing builds what it may and draws what it can.
+    if (!GetGoodsTankId().empty()) {
+        for (const Loading::Record& record : loading.records) {
+            loading.pixelsAsked = TankItemRecords::AskPixels(record.goods) || loading.pixelsAsked;
+        }
+    }
     // With the screen that shows the tank.
+    if (!loading.pixelsAsked) loading.leftOut.TellUnshown();
+}
+
+void ZOrderControl::ReadPixels(Loading& loading) {
+    loading.pixelsAsked = false;
+    std::vector<Loading::Record> shown;
+    for (Loading::Record& record : loading.records) {
+        const DrawingFault fault = TankItemRecords::FilesFault(record.goods, true);
+        if (fault.IsNone()) {
+            shown.push_back(std::move(record));
+        } else {
+            Hold(loading, record.element, record.goods.id, fault, record.place);
+        }
+    }
+    loading.records.swap(shown);
     loading.leftOut.TellUnshown();
+}
+
+void ZOrderControl::BuildFirstRecords() {
+    if (_loading == nullptr || !_loading->pixelsAsked) return;
+    LoadRecords(RECORDS_PER_FRAME);
+    RebuildPlantPoints();
 }
 
 void ZOrderControl::FinishLoading() {
@@ -474,6 +503,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     // Kept: a child built here may reach the tank's lists, never this load.
     const std::shared_ptr<Loading> loading = _loading;
     if (loading == nullptr) return;
+    if (loading->pixelsAsked) ReadPixels(*loading);
     loading->share = count;
     while (loading->share > 0 && loading->next < loading->records.size()) {
         const Loading::Record& record = loading->records[loading->next++];

@@ -35,6 +35,9 @@ public:
     // read now when readPixels and no load has read them, Texture::CheckPixels), a frame layout that
     // cannot be used, a picture too small for its frames.
     virtual DrawingFault Fault(bool /*readPixels*/) { return DrawingFault(); }
+    // Has its pictures' pixels that no load has read yet decoded on the side for a Fault with
+    // readPixels soon to come (Texture::AskPixels); false when there are none to read.
+    virtual bool AskPixels() { return false; }
 
     int GetReferenceCount() const { return _referenceCount; }
 

@@ -65,6 +65,13 @@ DrawingFault OwningAnimation::Fault(bool readPixels) {
     return DrawingFault();
 }
 
+bool OwningAnimation::AskPixels() {
+    if (_picture != NULL) return _picture->AskPixels();
+    bool asked = false;
+    for (const ObjectSmartPointer<Texture>& texture : _textures) asked = texture->AskPixels() || asked;
+    return asked;
+}
+
 // TextureSetAnimation
 
 std::vector<std::string> TextureSetAnimation::FrameIds(int start, int step, int count) {
@@ -353,6 +360,8 @@ int SubsetAnimation::size() {
 
 DrawingFault SubsetAnimation::Fault(bool readPixels) { return _base == NULL ? DrawingFault() : _base->Fault(readPixels); }
 
+bool SubsetAnimation::AskPixels() { return _base != NULL && _base->AskPixels(); }
+
 // CutJoinAnimation
 
 CutJoinAnimation::CutJoinAnimation(const ObjectWeakPointer<XmlElement>& xml) {
@@ -398,6 +407,12 @@ UsingPointer<Texture> CutJoinAnimation::GetFrame(int index) {
 int CutJoinAnimation::size() {
     Assert(_using.size() > 0);
     return static_cast<int>(_using.size());
+}
+
+bool CutJoinAnimation::AskPixels() {
+    bool asked = false;
+    for (const Part& part : _parts) asked = (part.base != NULL && part.base->AskPixels()) || asked;
+    return asked;
 }
 
 DrawingFault CutJoinAnimation::Fault(bool readPixels) {

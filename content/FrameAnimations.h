@@ -17,6 +17,7 @@ public:
     int size() override;
     // A sheet with frames that draw nothing is too small for them.
     DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
     int GetTextureCount() const { return static_cast<int>(_textures.size()); }
     // Frames that draw nothing: they lie outside their picture, or it could not be read (told once
@@ -72,6 +73,7 @@ public:
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
     DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
 private:
     ObjectWeakPointer<Animation> _base;
@@ -89,6 +91,7 @@ public:
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
     DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
 private:
     struct Part {

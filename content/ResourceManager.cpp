@@ -68,22 +68,37 @@ std::string ResourceManager::GetString(const std::string& name) {
     return found->second;
 }
 
-DrawingFault ResourceManager::PictureFault(const std::string& id, bool readPixels, int minHeight) {
+void ResourceManager::FindPicture(const std::string& id, Animation*& animation, Texture*& texture) {
     std::string name = id;
     if (String::IsHeadCut(name, "animation_frame:")) name = name.substr(0, name.find('/'));
-    const auto animation = Self()._animations.find(name);
-    if (animation != Self()._animations.end()) return animation->second->Fault(readPixels);
-    const auto texture = Self()._textures.find(id);
-    if (texture != Self()._textures.end()) {
-        Texture& picture = *texture->second.Get();
-        const std::string unreadable = readPixels ? picture.CheckPixels() : picture.UnreadableFile();
+    const auto foundAnimation = Self()._animations.find(name);
+    animation = foundAnimation == Self()._animations.end() ? nullptr : foundAnimation->second.Get();
+    const auto foundTexture = Self()._textures.find(id);
+    texture = animation != nullptr || foundTexture == Self()._textures.end() ? nullptr : foundTexture->second.Get();
+}
+
+DrawingFault ResourceManager::PictureFault(const std::string& id, bool readPixels, int minHeight) {
+    Animation* animation = nullptr;
+    Texture* texture = nullptr;
+    FindPicture(id, animation, texture);
+    if (animation != nullptr) return animation->Fault(readPixels);
+    if (texture != nullptr) {
+        const std::string unreadable = readPixels ? texture->CheckPixels() : texture->UnreadableFile();
         if (!unreadable.empty()) return DrawingFault{unreadable, "cannot be read"};
-        const Rect size = picture.GetKnownRectangle();
-        if (size.height > 0 && size.height < minHeight) return DrawingFault{picture.FileName(), "is too small"};
+        const Rect size = texture->GetKnownRectangle();
+        if (size.height > 0 && size.height < minHeight) return DrawingFault{texture->FileName(), "is too small"};
         return DrawingFault();
     }
     if (!Self()._unreadLists.empty()) return DrawingFault{Self()._unreadLists.front(), "cannot be read"};
     return DrawingFault();
+}
+
+bool ResourceManager::AskPicturePixels(const std::string& id) {
+    Animation* animation = nullptr;
+    Texture* texture = nullptr;
+    FindPicture(id, animation, texture);
+    if (animation != nullptr) return animation->AskPixels();
+    return texture != nullptr && texture->AskPixels();
 }
 
 bool ResourceManager::HasTexture(const std::string& id) { return Self()._textures.count(id) != 0; }

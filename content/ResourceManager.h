@@ -36,6 +36,9 @@ public:
     // registered while a resource list could not be read, that list. Else, and for a name that is
     // not registered (not reported), none.
     static DrawingFault PictureFault(const std::string& id, bool readPixels, int minHeight = 0);
+    // Has the pixels of the picture named so that no load has read yet decoded on the side for a
+    // PictureFault with readPixels soon to come; false when there are none to read.
+    static bool AskPicturePixels(const std::string& id);
 
     static bool HasTexture(const std::string& id);
     static bool HasAnimation(const std::string& id);
@@ -80,6 +83,8 @@ private:
     static void LoadOldAnimations(const ObjectWeakPointer<XmlElement>& section);
     // Keeps the texture system's registry (partial textures find their base there) equal to _textures.
     static void MirrorTexture(const std::string& id);
+    // The animation or else the texture that a picture's id names (as PictureFault takes it), or none.
+    static void FindPicture(const std::string& id, Animation*& animation, Texture*& texture);
 
     struct Registry {
         ResourceMap<RectangleTexture> _rectangleTextures;

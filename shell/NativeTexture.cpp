@@ -75,6 +75,8 @@ std::string NativeTexture::CheckPixels() {
     return _loader->HasTexture() ? _storage->UnreadableFile() : _storage->CheckPixels();
 }
 
+bool NativeTexture::AskPixels() { return _storage != NULL && !_loader->HasTexture() && _storage->AskPixels(); }
+
 std::string NativeTexture::FileName() { return _storage == NULL ? std::string() : _storage->FileName(); }
 
 bool NativeTexture::IsPointOpaque(const Point& p) {

@@ -17,6 +17,7 @@ public:
     Rect GetKnownRectangle() override;
     std::string UnreadableFile() override;
     std::string CheckPixels() override;
+    bool AskPixels() override;
     std::string FileName() override;
     void DecodeAhead() override;
     bool IsPointOpaque(const Point& p) override;

@@ -150,6 +150,11 @@ NativeTextureDiskStorage::NativeTextureDiskStorage(const ObjectWeakPointer<XmlEl
     : NativeTextureStorage(element, loader) {}
 
 const unsigned char* NativeTextureDiskStorage::LoadImage() {
+    if (!_decoded.Empty()) {
+        _width = _decoded.Width();
+        _height = _decoded.Height();
+        return _decoded.Data();
+    }
     // A picture decoded ahead is the one the loader would decode unless the other form comes first.
     if (ImagePrefetch::Take(_path, _decoded) && !ImageLoader::_preferJpegForm) {
         _width = _decoded.Width();
@@ -177,11 +182,17 @@ const std::string& NativeTextureDiskStorage::CheckPixels() {
     // What the check learns is whether they read; the size stays as the header or the load gave it.
     const int width = _width;
     const int height = _height;
-    LoadImage();
-    FreeImage();
+    // Pixels decoded on the side wait for the load; those decoded here, in the shared buffer, go.
+    if (LoadImage() == nullptr || _decoded.Empty()) FreeImage();
     _width = width;
     _height = height;
     return _unreadableFile;
+}
+
+bool NativeTextureDiskStorage::AskPixels() {
+    if (_pixelsRead || !_unreadableFile.empty()) return false;
+    DecodeAhead();
+    return true;
 }
 
 void NativeTextureDiskStorage::Unload() {
@@ -190,7 +201,7 @@ void NativeTextureDiskStorage::Unload() {
 
 // The thread decodes the file under its own name only: with the other form first, the load decodes.
 void NativeTextureDiskStorage::DecodeAhead() {
-    if (!ImageLoader::_preferJpegForm) ImagePrefetch::Ask(_path);
+    if (_decoded.Empty() && !ImageLoader::_preferJpegForm) ImagePrefetch::Ask(_path);
 }
 
 NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWeakPointer<XmlElement>& element,

@@ -26,8 +26,10 @@ public:
     Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
     // The file when the picture cannot be read (the loader told it); then nothing is loaded again.
     const std::string& UnreadableFile() const { return _unreadableFile; }
-    // The same, the pixels read now (and let go) when no load has read them yet.
+    // The same, the pixels read now when no load has read them yet (NativeTexture::CheckPixels).
     virtual const std::string& CheckPixels() { return _unreadableFile; }
+    // Has the pixels decoded on the side for the check (NativeTexture::AskPixels).
+    virtual bool AskPixels() { return false; }
     const std::string& FileName() const { return _path; }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
@@ -85,14 +87,16 @@ public:
     void Unload() override;
     void DecodeAhead() override;
     const std::string& CheckPixels() override;
+    bool AskPixels() override;
 
 protected:
-    // Loads the picture (decoded ahead, or now into the picture buffer) and takes its size; its
-    // pixels, null when it failed. They stay until FreeImage or the next load.
+    // Loads the picture (kept by a check, decoded ahead, or now into the picture buffer) and takes
+    // its size; its pixels, null when it failed. They stay until FreeImage or the next load.
     const unsigned char* LoadImage();
     void FreeImage() { _decoded.Free(); }
 
 private:
+    // Pixels decoded on the side: taken by a load, or by a check, which keeps them for the load.
     ImagePrefetch::Pixels _decoded;
     // A load or a check has read the pixels.
     bool _pixelsRead = false;

@@ -42,6 +42,8 @@ std::string TextureView::UnreadableFile() { return _base == NULL ? std::string()
 
 std::string TextureView::CheckPixels() { return _base == NULL ? std::string() : _base->CheckPixels(); }
 
+bool TextureView::AskPixels() { return _base != NULL && _base->AskPixels(); }
+
 std::string TextureView::FileName() { return _base == NULL ? std::string() : _base->FileName(); }
 
 bool TextureView::UsingBase() {

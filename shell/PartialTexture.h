@@ -13,6 +13,7 @@ public:
     void Unload() override;
     std::string UnreadableFile() override;
     std::string CheckPixels() override;
+    bool AskPixels() override;
     std::string FileName() override;
     int GetReferenceCount() const { return _referenceCount; }
 

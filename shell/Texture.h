@@ -50,8 +50,12 @@ public:
     // and has no size), else empty. Known from the header's reading or the first load.
     virtual std::string UnreadableFile() { return std::string(); }
     // The same, its pixels read now when no load has read them yet (a header that reads says
-    // nothing of them): what is made of the picture knows before it is made. Told as a load tells it.
+    // nothing of them): what is made of the picture knows before it is made. Told as a load tells it;
+    // pixels decoded on the side (AskPixels) wait for the load.
     virtual std::string CheckPixels() { return UnreadableFile(); }
+    // Has the pixels that no load has read yet decoded on the side for a CheckPixels soon to come;
+    // false when there are none to read.
+    virtual bool AskPixels() { return false; }
     // The picture's file, empty for one made in memory.
     virtual std::string FileName() { return std::string(); }
     // Only a texture placed inside a transparent area has an inner part.

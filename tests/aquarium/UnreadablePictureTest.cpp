@@ -1,7 +1,9 @@
-// Goods whose picture file cannot be read: the tank keeps their records as they are, unseen and
-// unbuilt, counts them against its limits and in the counts of the goods, saves them back byte
-// for byte, sells them and refuses to make more of them; the player is told once, in words naming
-// the file, and no check of the code fails on the way.
+// Goods that a game file keeps from being drawn (their picture, its frame layout, the resource list
+// naming it, a picture too small for them): the tank keeps their records as they are, unseen and
+// unbuilt, counts them against its limits and in the counts of the goods, saves them back byte for
+// byte in their places, sells them and refuses to make more of them; the player is told once, in
+// words naming the file, and no check of the code fails on the way. A tank's limits and its words
+// to a buyer.
 #include <gtest/gtest.h>
 
 #include <algorithm>

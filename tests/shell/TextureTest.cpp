@@ -544,9 +544,9 @@ TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
 }
 
 // A picture whose header reads but whose pixels do not is found out by a check before anything is
-// made of it: the check reads the pixels once, tells the fault once in words and keeps the size
-// the header gave; a picture that reads is left as it was (one read on query stays of unknown size),
-// and its load reads it as ever.
+// made of it: the check reads the pixels once (decoded on the side when asked ahead), tells the
+// fault once in words and keeps the size the header gave; a picture that reads is left as it was
+// (one read on query stays of unknown size), and its load takes the pixels the check read.
 TEST_F(TextureTest, ACheckReadsThePixelsThatAHeaderSaysNothingOf) {
     const std::string whole = testing_support::ReadFile(dir + "pic.png");
     testing_support::WriteFile(dir + "half.png", whole.substr(0, whole.size() / 2));
@@ -556,7 +556,9 @@ TEST_F(TextureTest, ACheckReadsThePixelsThatAHeaderSaysNothingOf) {
         TextureFactory::Create(Element({{"upload", "refcount"}, {"storage", "disk-preload"}, {"path", dir + "half.png"}}));
     EXPECT_EQ("", half->UnreadableFile());
     EXPECT_EQ(dir + "half.png", half->FileName());
+    EXPECT_TRUE(half->AskPixels());
     EXPECT_EQ(dir + "half.png", half->CheckPixels());
+    EXPECT_FALSE(half->AskPixels());
     const int errors = capture.ErrorCount();
     EXPECT_GT(errors, 0);
     EXPECT_EQ(dir + "half.png", half->CheckPixels());
@@ -571,7 +573,10 @@ TEST_F(TextureTest, ACheckReadsThePixelsThatAHeaderSaysNothingOf) {
         ObjectSmartPointer<Texture> whole =
             TextureFactory::Create(Element({{"upload", "refcount"}, {"storage", storage}, {"path", dir + "pic.png"}}));
         const int knownWidth = whole->GetKnownRectangle().width;
+        const bool isOnDisk = std::string(storage).rfind("disk", 0) == 0;
+        EXPECT_EQ(isOnDisk, whole->AskPixels()) << storage;
         EXPECT_EQ("", whole->CheckPixels()) << storage;
+        EXPECT_FALSE(whole->AskPixels()) << storage;
         EXPECT_EQ(knownWidth, whole->GetKnownRectangle().width) << storage;
         EXPECT_FALSE(Loaded(whole)) << storage;
         UsingPointer<Texture> use{ObjectWeakPointer<Texture>(whole)};
