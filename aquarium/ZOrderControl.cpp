@@ -71,6 +71,7 @@ ZOrderControl::ZOrderControl(const ObjectWeakPointer<Control>& parent, const Obj
 }
 
 ZOrderControl::~ZOrderControl() {
+    _isGoing = true;
     AllowDestructor();
     _children.clear();
     _fishMap.clear();

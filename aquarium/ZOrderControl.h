@@ -46,9 +46,12 @@ public:
     // the game files of its goods), else "false".
     std::string OnMessageReply(std::string message) override;
 
-    // Save before the active player changes (and before a commit), rebuild after.
+    // Save before the active player changes (and before a commit), rebuild after a change of the
+    // player. A commit changes no player: the tank keeps what it holds.
     void BeforePlayerChange() override { SaveState(); }
-    void AfterPlayerChange() override { LoadState(); }
+    void AfterPlayerChange() override;
+    // Builds the records still waiting first, except in the tank's last save as it goes: there they
+    // are saved as they are stored, where building them would have put them.
     void SaveState();
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
     // a value out of range, and the records past the tank's limits, are left out, reported and, in a
@@ -61,9 +64,9 @@ public:
     // goods held are told with the screen, once a run for each file. The counts of the goods ("1
     // Neon amount") are then set to the records the tank holds. The first RECORDS_PER_FRAME records
     // are built at once, or at the tank's first drawing while pixels are decoded on the side, the
-    // rest that many in each update; whatever reads or changes the contents as a whole (saving, the
-    // shop's commands, a click) builds the rest first; from a child being built (an entering fish
-    // asks for hearts), the rest of the step.
+    // rest that many in each update; whatever reads or changes the contents as a whole (saving, but
+    // for the last save as the tank goes, the shop's commands, a click) builds the rest first; from
+    // a child being built (an entering fish asks for hearts), the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -101,6 +104,16 @@ public:
 private:
     class LeftOut;
     struct Loading;
+    // What the records set aside earlier gave back at one load.
+    struct Returned;
+    // At a load's end, before what it left out is set aside: the records set aside from a tank of the
+    // player's goods earlier (Values::SET_ASIDE of the state's name, and in the set-aside files beside
+    // the profile for this player and tank) come back, joining the source, as far as the load's own
+    // checks and build take them now and the tank has room (ZOrderControlReturn.cpp); the player
+    // is told what came back. The rest stay where they are.
+    void ReturnSetAside(const ObjectWeakPointer<XmlElement>& source, std::map<std::string, int>& goods);
+    // One such record built and in the tank, counted; false when it stays.
+    bool BringBack(const ObjectWeakPointer<XmlElement>& record, std::map<std::string, int>& goods, Returned& returned);
 
     // Hands an event to every child in order; a child raising the delete flag or the selling
     // flag is dealt with as soon as it returns.
@@ -145,6 +158,10 @@ private:
     void BuildFirstRecords();
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
+    struct HeldRecord;
+    // Ends a load as the tank goes: the records left out so far go aside as at the load's end; the
+    // records still waiting are given back, copied as they are stored, with their places.
+    std::vector<HeldRecord> StopLoading();
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
     void CountGoods(std::map<std::string, int> counts);
     // Keeps a record of the goods that a game file keeps from being drawn unseen in a tank of the
@@ -167,6 +184,8 @@ private:
     std::string _refusal;
     // The records of the state still to be built.
     std::shared_ptr<Loading> _loading;
+    // The destructor runs: the last save builds nothing.
+    bool _isGoing = false;
     ChildList _children;
     FishMap _fishMap;
     int _fishCount = 0;

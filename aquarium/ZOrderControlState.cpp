@@ -1,6 +1,6 @@
-// The tank's contents in the active player's storage: saved before a player change or a commit,
-// rebuilt after it (or from the default layout) record by record, and the fish destinations near
-// plants.
+// The tank's contents in the active player's storage: saved before a player change or a commit and
+// as the tank goes, rebuilt after a change of the player (or from the default layout) record by
+// record, and the fish destinations near plants.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -366,28 +366,57 @@ void ZOrderControl::SetAsideValueOfOtherType() {
 
 void ZOrderControl::SaveState() {
     if (!_useStorage) return;
-    FinishLoading();
+    // Records not built (held, or still waiting as the tank goes) go back to their places among the
+    // items, as they were read.
+    std::vector<HeldRecord> waiting;
+    if (_isGoing) {
+        waiting = StopLoading();
+    } else {
+        FinishLoading();
+    }
+    std::vector<const HeldRecord*> unbuilt;
+    for (const HeldRecord& h : _held) unbuilt.push_back(&h);
+    for (const HeldRecord& w : waiting) unbuilt.push_back(&w);
+    std::stable_sort(unbuilt.begin(), unbuilt.end(),
+                     [](const HeldRecord* a, const HeldRecord* b) { return a->place < b->place; });
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
-    // Held records go back to their places among the items, as they were read.
-    std::vector<const HeldRecord*> held;
-    for (const HeldRecord& h : _held) held.push_back(&h);
-    std::stable_sort(held.begin(), held.end(), [](const HeldRecord* a, const HeldRecord* b) { return a->place < b->place; });
     std::size_t written = 0;
-    auto nextHeld = held.begin();
-    const auto writeHeld = [&](bool all) {
-        for (; nextHeld != held.end() && (all || (*nextHeld)->place <= written); ++nextHeld, ++written) {
-            state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement((*nextHeld)->record)));
+    auto next = unbuilt.begin();
+    const auto writeUnbuilt = [&](bool all) {
+        for (; next != unbuilt.end() && (all || (*next)->place <= written); ++next, ++written) {
+            state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement((*next)->record)));
         }
     };
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
-        writeHeld(false);
+        writeUnbuilt(false);
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
         if (saved == NULL) continue;
         state->AppendChild(saved);
         ++written;
     }
-    writeHeld(true);
+    writeUnbuilt(true);
     PermanentStorage::SetLocalXml(_stateName, state);
+}
+
+std::vector<ZOrderControl::HeldRecord> ZOrderControl::StopLoading() {
+    std::vector<HeldRecord> waiting;
+    const std::shared_ptr<Loading> loading = _loading;
+    if (loading == nullptr) return waiting;
+    _loading = nullptr;
+    loading->done = true;
+    for (std::size_t i = loading->next; i < loading->records.size(); ++i) {
+        HeldRecord record;
+        record.record = ObjectSmartPointer<XmlElement>(new XmlElement(loading->records[i].element));
+        record.place = loading->records[i].place;
+        waiting.push_back(record);
+    }
+    // Before the save replaces the stored records they point into.
+    loading->leftOut.Finish([this]() { return AsideStore(); });
+    return waiting;
+}
+
+void ZOrderControl::AfterPlayerChange() {
+    if (!PermanentStorage::IsCommitting()) LoadState();
 }
 
 void ZOrderControl::LoadState() {
@@ -539,6 +568,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
     if (_loading == loading) _loading = nullptr;
+    ReturnSetAside(loading->source, loading->goods);
     loading->leftOut.Finish([this]() { return AsideStore(); });
     loading->source->CheckVisited();
     // Reported once; the stored value is not reported again when it is replaced.

@@ -70,6 +70,13 @@ inline std::string BenchSavedFish(int count) {
     return tank;
 }
 
+// A level list of one busy level: a board of 15 x 13 whose time lasts.
+inline std::string BenchBusyLevels() {
+    std::string level = "<Levels><Level id=\"Level01\" time=\"100000\" chips=\"01234\"><Line>AAAAAAAAAAAAAAA</Line>";
+    for (int row = 1; row < 13; ++row) level += "<Line>ddddddddddddddd</Line>";
+    return level + "</Level></Levels>";
+}
+
 // A player at level 1 with money and, for the aquarium and the shop, a tank: the first, or the
 // tank of that number on show, those before it holding the silver cup that opens it.
 inline std::string BenchProfile(const std::string& tank, int weeds, int number = 1) {

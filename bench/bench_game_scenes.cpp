@@ -225,11 +225,7 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
         swap_run::WriteText(game + "settings.ini",
                             "path=.\nuseAppData=true\nrecreateLog=true\ndev=true\nadvertisement=false\nadVisible=true\n");
     }
-    if (scene.bigBoard) {
-        std::string level = "<Levels><Level id=\"Level01\" time=\"100000\" chips=\"01234\"><Line>AAAAAAAAAAAAAAA</Line>";
-        for (int row = 1; row < 13; ++row) level += "<Line>ddddddddddddddd</Line>";
-        swap_run::WriteText(game + "PlLevels.xml", level + "</Level></Levels>");
-    }
+    if (scene.bigBoard) swap_run::WriteText(game + "PlLevels.xml", BenchBusyLevels());
     if (build.noTank) {
         const std::string path = game + "screens/game.xml";
         std::string xml = game_flow::ReadText(path);

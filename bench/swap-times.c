@@ -11,7 +11,8 @@
 // then (its AnonHugePages), which a page fault counts once however large.
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
-// frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes).
+// frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
+// SWAP_PICTURES_FROM set to n, the swaps before the n-th write none.
 // The writing is left out of the next frame's times.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -123,6 +124,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static long lastHugeKb = -1;
     static const char* pictures = NULL;
     static long picturesKept = -1;
+    static long picturesFrom = 1;
     static long swaps = 0;
     if (next == NULL) next = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (!opened) {
@@ -133,6 +135,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         pictures = getenv("SWAP_PICTURES");
         if (pictures != NULL && *pictures == '\0') pictures = NULL;
         picturesKept = EnvLong("SWAP_PICTURES_KEEP", -1);
+        picturesFrom = EnvLong("SWAP_PICTURES_FROM", 1);
     }
     ++swaps;
     if (out != NULL) {
@@ -156,7 +159,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         fflush(frames);
         lastThread = now;
     }
-    if (pictures != NULL) {
+    if (pictures != NULL && swaps >= picturesFrom) {
         WritePicture(window, pictures, swaps);
         if (picturesKept > 0 && swaps > picturesKept) {
             char path[4096];

@@ -5,6 +5,7 @@
 #include "core/Assert.h"
 #include "core/MessageServer.h"
 #include "core/XmlElement.h"
+#include "shell/ScreenMessages.h"
 
 ZGlassControl::ZGlassControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : Control(parent, xml) {}
@@ -47,7 +48,7 @@ void ZGlassControl::OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) {
 
 void ZGlassControl::BlockMouseMove(ObjectWeakPointer<MouseMoveEvent> event) { event->SetMouseHandled(); }
 
-void ZGlassControl::Draw() {}
+void ZGlassControl::Draw() { ScreenMessages::NoteDialogDrawn(); }
 
 void ZGlassControl::Update(float) {}
 

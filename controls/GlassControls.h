@@ -1,8 +1,10 @@
 #pragma once
 // Invisible panes that keep input from the controls behind them (later in the parent's list).
 // ZGlassControl takes every press nobody in front took, marks every move handled and swallows
-// keys and characters; MaskZGlassControl lets input through the transparent pixels of a mask
-// picture; MessageZGlassControl also sends its message for such a press and for a key press.
+// keys and characters: a dialog is up, and the player's notices keep clear of it
+// (ScreenMessages::NoteDialogDrawn). MaskZGlassControl lets input through the transparent pixels of
+// a mask picture; MessageZGlassControl also sends its message for such a press and for a key press
+// (a press that skips what it covers). Neither is a dialog's.
 
 #include <string>
 
@@ -39,6 +41,7 @@ public:
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) override;
     void BlockMouseMove(ObjectWeakPointer<MouseMoveEvent> event) override;
+    void Draw() override {}
 
 private:
     // Over a transparent pixel of the mask at the remembered position.
@@ -55,6 +58,7 @@ public:
 
     void OnMouseDown(ObjectWeakPointer<MouseDownEvent> event) override;
     void OnMouseMove(ObjectWeakPointer<MouseMoveEvent> event) override;
+    void Draw() override {}
 
 private:
     std::string _receiver;

@@ -15,6 +15,7 @@
 #include "core/PlayerName.h"
 #include "core/PlayerNotice.h"
 #include "core/SetAsideFile.h"
+#include "core/SetAsideReturns.h"
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlFileOps.h"
@@ -22,6 +23,7 @@
 #include "platform/FilePort.h"
 
 bool PermanentStorage::_isLoaded = false;
+bool PermanentStorage::_isCommitting = false;
 bool PermanentStorage::_isSaveBlocked = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
@@ -223,10 +225,17 @@ void PermanentStorage::Load() {
             ObjectSmartPointer<XmlElement> salvaged;
             if (!unreadableCopy.empty() && ReadWholeFile(unreadableCopy, text)) salvaged = _reader->Salvage(text);
             if (salvaged.Get() != nullptr) {
+                _reader->Read(salvaged, profile);
+                isSalvaged = !profile.IsEmpty();
+                // Nothing of a profile in it: the file is unreadable, its parts are in the copy kept.
+                if (!isSalvaged) {
+                    _reader = std::make_unique<PermanentStorageReader>(fileName);
+                    profile = PermanentStorageReader::Profile();
+                }
+            }
+            if (isSalvaged) {
                 ReportError("Storage " + fileName + " could not be read whole; every player and value that can be "
                             "read of it is kept (the whole file is in " + unreadableCopy + ")");
-                _reader->Read(salvaged, profile);
-                isSalvaged = true;
             } else {
                 ReportError("Storage " + fileName + " could not be read; starting with an empty store");
                 _readFault = read->GetFaultText(fileName);
@@ -236,6 +245,7 @@ void PermanentStorage::Load() {
             _reader->Read(storageXml, profile);
         }
     }
+    if (_readFault.empty()) _readFault = _reader->NoProfileFault(profile);
     _globals = std::move(profile.globals);
     _players = std::move(profile.players);
     if (profile.hasActivePlayer) {
@@ -251,6 +261,12 @@ void PermanentStorage::Load() {
         return;
     }
     SetAsideUnusableValues();
+    // Parts taken back out of set-aside files go from their files once the profile holds them.
+    if (isSalvaged) {
+        SetAsideReturns::Forget();
+    } else {
+        SetAsideReturns::Finish();
+    }
     const std::string keptIn = _reader->KeepPending();
     const SetAsideFile::Result& kept = _reader->LastKept();
     std::string setAside;
@@ -398,9 +414,9 @@ void PermanentStorage::MendLoadedValues(const std::set<std::string>& markedNames
                         "loads the profile: " + renamed + ". They are listed so; the file keeps the old names until "
                         "then (nothing is renamed in a read-only look)");
         } else {
-            Tell("Your profile " + AbsolutePath(GetFileName()) + " holds player names " + why + ", so they are "
-                 "renamed: " + renamed + ". Money, levels and tanks stay with each player; the Players dialog "
-                 "renames a player.");
+            // The lines logged above name the file; the player mends a name in the Players dialog.
+            Tell("Your profile holds player names " + why + ", so they are renamed: " + renamed + ". Money, levels "
+                 "and tanks stay with each player; the Players dialog renames a player.");
         }
     }
     // The active player's name is mended as the player's was; one without values is mended alone,
@@ -594,6 +610,7 @@ bool PermanentStorage::Save() {
     }
     if (_isSaveFailureTold) HtmlLog::WriteLineColor("Storage " + GetFileName() + " is saved again", "Green");
     _isSaveFailureTold = false;
+    SetAsideReturns::Finish();
     return true;
 }
 
@@ -603,9 +620,12 @@ bool PermanentStorage::Commit() {
         ReportFailure("Assertion failed", "_isLoaded", __FILE__, __LINE__);
         return false;
     }
+    const bool wasCommitting = _isCommitting;
+    _isCommitting = true;
     PlayerChangeServer::NotifyBeforeChange();
     const bool saved = Save();
     PlayerChangeServer::NotifyAfterChange();
+    _isCommitting = wasCommitting;
     return saved;
 }
 

@@ -29,6 +29,8 @@ public:
     // saved, and the listeners read their state back ("after"); the active player stays. False
     // when the file was not written.
     static bool Commit();
+    // True while Commit tells the listeners: no player changes.
+    static bool IsCommitting() { return _isCommitting; }
     // Saves, then empties the store; false when the save failed.
     static bool Unload();
     // Empties the store without writing it (a read-only look at a profile).
@@ -39,7 +41,8 @@ public:
     static const std::string& GetSaveFailure() { return _saveFailure; }
     static std::string GetFileName();
     // Why nothing of the file could be read at the last load ("<file>: the file does not exist", its
-    // line and the XML reader's words); empty when it was read, whole or in part.
+    // line and the XML reader's words, or a root of another name holding nothing of a profile); empty
+    // when it was read, whole or in part.
     static const std::string& GetReadFault() { return _readFault; }
 
     static void SetGlobalInt(const std::string& name, int value);
@@ -174,6 +177,7 @@ private:
     static void TellSaveFailed(const std::string& why);
 
     static bool _isLoaded;
+    static bool _isCommitting;
     // An unreadable file that could not be kept aside must not be replaced by a save.
     static bool _isSaveBlocked;
     // The player was told that a save failed; cleared by the next save that succeeds.

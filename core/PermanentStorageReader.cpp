@@ -347,6 +347,8 @@ PermanentStorageReader::ItemFilterMaker& FilterMaker() {
 
 void PermanentStorageReader::SetItemFilter(ItemFilterMaker maker) { FilterMaker() = std::move(maker); }
 
+std::string PermanentStorageReader::QuotedName(const std::string& name) { return Quoted(name); }
+
 PermanentStorageReader::PermanentStorageReader(const std::string& fileName) : _fileName(fileName) {}
 
 void PermanentStorageReader::AddPart(const SetAsideFile::Part& part, const std::string& check) {
@@ -568,6 +570,11 @@ PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<Xm
     return nullptr;
 }
 
+std::string PermanentStorageReader::NoProfileFault(const Profile& profile) const {
+    if (_wrongRoot.empty() || !profile.IsEmpty()) return std::string();
+    return _fileName + ": the root element is " + Quoted(_wrongRoot) + ", not Storage, and it holds nothing of a profile";
+}
+
 void PermanentStorageReader::FinishRead(const Profile& profile) {
     if (!profile.hasGlobals) {
         ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,
@@ -589,26 +596,12 @@ void PermanentStorageReader::Read(const ObjectWeakPointer<XmlElement>& root, Pro
 
 namespace {
 
-// An element of the text alone, or null when the XML reader refuses it (nothing is reported: the
-// whole-document reader then judges the file).
-ObjectSmartPointer<XmlElement> ParsePiece(const std::string& text) {
-    AssertThrowGuard guard;
-    QuietChecks quiet;
-    try {
-        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
-        return document->TakeRoot();
-    } catch (const AssertionFailedException&) {
-    } catch (const XmlReadAbandoned&) {
-    }
-    return ObjectSmartPointer<XmlElement>();
-}
-
 // A start tag alone, as an element without children.
 ObjectSmartPointer<XmlElement> ParseStart(const XmlTagStream::Tag& tag) {
-    if (tag.isEmpty) return ParsePiece(tag.text);
+    if (tag.isEmpty) return ParseQuietly(tag.text);
     std::string alone = tag.text;
     alone.insert(alone.size() - 1, "/");
-    return ParsePiece(alone);
+    return ParseQuietly(alone);
 }
 
 }  // namespace
@@ -623,7 +616,7 @@ bool PermanentStorageReader::ReadFile(Profile& profile) {
     // Each piece as it comes: an element of the root, a value, an item of an XML value.
     auto piece = [&in](const XmlTagStream::Tag& tag) {
         std::string text;
-        return in.Rest(tag, text) ? ParsePiece(text) : ObjectSmartPointer<XmlElement>();
+        return in.Rest(tag, text) ? ParseQuietly(text) : ObjectSmartPointer<XmlElement>();
     };
     // The items of an XML value whose element's start tag was read, each through the filter.
     auto readItems = [&](const XmlTagStream::Tag& valueTag, const ObjectSmartPointer<XmlElement>& value,
@@ -638,7 +631,7 @@ bool PermanentStorageReader::ReadFile(Profile& profile) {
             // Past a full kind's limit with the set-aside file full too, an item is only counted.
             const std::string full = filter != nullptr ? filter->Full(tag.name) : std::string();
             if (!full.empty() && DropItem(here, text, full)) continue;
-            const ObjectSmartPointer<XmlElement> item = ParsePiece(text);
+            const ObjectSmartPointer<XmlElement> item = ParseQuietly(text);
             if (item == NULL) return false;
             const std::string limit = !full.empty() ? full : filter != nullptr ? filter->Take(*item) : std::string();
             if (limit.empty()) {

@@ -27,6 +27,8 @@ public:
         std::string activePlayerName;
         bool hasActivePlayer = false;
         bool hasGlobals = false;
+        // Nothing of a profile was found: no Globals, no player, no active player.
+        bool IsEmpty() const { return !hasGlobals && players.empty() && !hasActivePlayer; }
     };
 
     // Looks at the items (child elements) of an XML value one by one as they are read, and refuses
@@ -44,6 +46,10 @@ public:
     using ItemFilterMaker = std::function<std::unique_ptr<ItemFilter>(const XmlElement& value)>;
     // One maker for every reader; a later call replaces it (null: no filter).
     static void SetItemFilter(ItemFilterMaker maker);
+
+    // A player's or value's name as the reader's reports and the parts it sets aside quote it
+    // ("Player \"Ann\" / Variable \"Money\""): between quotes, a long one cut.
+    static std::string QuotedName(const std::string& name);
 
     explicit PermanentStorageReader(const std::string& fileName);
 
@@ -74,6 +80,9 @@ public:
     void ReportPending();
     // The name of a root element that is not "Storage" (read all the same); empty when it is.
     const std::string& WrongRoot() const { return _wrongRoot; }
+    // Why the file read is no profile at all (a root of another name holding nothing of one, as
+    // GetReadFault words it); empty when it is one.
+    std::string NoProfileFault(const Profile& profile) const;
     // What the last KeepPending wrote: the file, and the parts that did not fit into it.
     const SetAsideFile::Result& LastKept() const { return _lastKept; }
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "core/CodePage.h"
+
 namespace PlayerNotice {
 
 namespace {
@@ -53,11 +55,12 @@ std::unordered_set<std::size_t>& Echoed() {
     return echoed;
 }
 
-// Cut as a box cuts it: a terminal takes UTF-8.
+// In UTF-8, which a terminal takes, cut as a box cuts it.
 void Echo(const std::string& text) {
     if (!isEchoed) return;
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, ShownText(text, true).c_str());
-    Echoed().insert(std::hash<std::string>()(text));
+    const std::string utf8 = Utf8FromWindows1251(text);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, ShownText(utf8, true).c_str());
+    Echoed().insert(std::hash<std::string>()(utf8));
 }
 }  // namespace
 

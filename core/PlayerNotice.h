@@ -2,7 +2,8 @@
 // Texts the player must read in the game (a save that failed, a profile part set aside): posted by
 // any layer, shown by the application one after another over the picture. Boxes are the texts the
 // player must answer (broken content, a quit that would lose play): each waits over the picture
-// until a click or a key closes it.
+// until a click or a key closes it. Their texts are in the game's characters (core/CodePage.h); the
+// standard error stream gets them in UTF-8.
 
 #include <cstddef>
 #include <functional>
@@ -17,7 +18,7 @@ void Post(const std::string& text);
 void SetEchoed(bool echoed);
 // Posts it and says it on the standard error stream as well (the log may be as full as the disk).
 void Tell(const std::string& text);
-// Whether the text was said on the standard error stream as something the player is told.
+// Whether the text (UTF-8) was said on the standard error stream as something the player is told.
 bool IsEchoed(const std::string& text);
 
 // A word (a run without a blank or a line feed) longer than MAX_SHOWN_WORD bytes is shown cut

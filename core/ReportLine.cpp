@@ -69,9 +69,6 @@ std::string ReportWords(const std::string& report) {
 
 std::string ReportLine(const std::string& report) {
     const std::string text = XmlMessages::InEnglish(report);
-    const std::size_t gap = text.rfind("\n\n");
-    const std::string head = text.substr(0, gap);
-    std::string line = (head.compare(0, ERROR_TITLE.size(), ERROR_TITLE) == 0 ? ERROR_TITLE : std::string()) + Words(head);
-    if (gap != std::string::npos) line += " (" + Flatten(text.substr(gap + 2)) + ")";
-    return Utf8FromWindows1251(line);
+    const std::string head = text.substr(0, text.rfind("\n\n"));
+    return Utf8FromWindows1251((StartsWith(head, ERROR_TITLE) ? ERROR_TITLE : std::string()) + Words(head));
 }

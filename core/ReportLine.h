@@ -1,5 +1,5 @@
 #pragma once
-// A failure report as a terminal shows it.
+// A failure report as a terminal shows it: in words, its place in the source left to the log.
 
 #include <string>
 
@@ -9,6 +9,5 @@
 // check without words as "internal check "expression" failed"), an error by its text.
 std::string ReportWords(const std::string& report);
 
-// ReportWords with an error's title in front ("Error: text") and the source place, when there is
-// one, in parentheses at the end ("Error: text (source, line n)").
+// ReportWords with an error's title in front ("Error: text").
 std::string ReportLine(const std::string& report);

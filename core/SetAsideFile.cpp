@@ -8,6 +8,8 @@
 #include "core/Digest.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
+#include "core/XmlFileOps.h"
+#include "core/XmlRead.h"
 #include "platform/FilePort.h"
 
 namespace SetAsideFile {
@@ -89,6 +91,66 @@ std::string Head(const std::string& path) {
     return head;
 }
 
+bool ReadWhole(const std::string& path, std::string& text) {
+    std::FILE* f = FilePort::Open(path, "rb");
+    if (f == nullptr) return false;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    const bool read = std::ferror(f) == 0;
+    std::fclose(f);
+    return read;
+}
+
+const char* const ROOT = "SetAside";
+const char* const PART = "Part";
+
+// How a set-aside file begins, before its digest.
+const char* const MARK_HEAD = "<SetAside digest=\"";
+
+// How a file of the digest begins.
+std::string Mark(const std::string& digest) { return MARK_HEAD + digest + "\""; }
+
+// The set-aside file beside the profile that begins with the mark; empty when there is none.
+std::string FileWithMark(const std::string& profileFile, const std::string& mark) {
+    for (const std::string& file : FilesBeside(profileFile)) {
+        if (Head(file).compare(0, mark.size(), mark) == 0) return file;
+    }
+    return std::string();
+}
+
+// The first name no file has (nor the new text of a save cut short); empty when there is none.
+std::string FreeName(const std::string& profileFile) {
+    for (int n = 1; n <= 10000; ++n) {
+        const std::string candidate = profileFile + ".set-aside-" + std::to_string(n);
+        if (!FilePort::Exists(candidate) && !FilePort::Exists(candidate + ".new")) return candidate;
+    }
+    return std::string();
+}
+
+// Writes the root under a free name beside the profile: the name, or empty with why.
+std::string WriteFresh(const std::string& profileFile, const ObjectSmartPointer<XmlElement>& root, std::string& failure) {
+    const std::string name = FreeName(profileFile);
+    if (name.empty()) {
+        failure = "no free name beside " + profileFile;
+        return name;
+    }
+    ObjectSmartPointer<XmlDocument> document(new XmlDocument(root));
+    return document->SaveNew(name, &failure) ? name : std::string();
+}
+
+// The root of a set-aside file read whole, marked read; null when it is none, or not whole.
+ObjectSmartPointer<XmlElement> ReadRoot(const std::string& file) {
+    std::string text;
+    const std::string close = std::string("</") + ROOT + ">";
+    const std::size_t end = ReadWhole(file, text) ? text.find_last_not_of(" \t\r\n") : std::string::npos;
+    if (end == std::string::npos || end + 1 < close.size() || text.compare(end + 1 - close.size(), close.size(), close) != 0) {
+        return ObjectSmartPointer<XmlElement>();
+    }
+    ObjectSmartPointer<XmlElement> root = ParseQuietly(text);
+    if (root.Get() != nullptr && root->NameRef() != ROOT) root = nullptr;
+    return root;
+}
+
 }  // namespace
 
 std::size_t TextSize(const XmlElement& element) {
@@ -142,25 +204,9 @@ Result Collector::Keep(const std::string& profileFile) const {
     Digest whole = *_digest;
     whole.Add(std::to_string(_dropped) + " " + std::to_string(_droppedBytes));
     const std::string digest = whole.Hex();
-    const std::string mark = "<SetAside digest=\"" + digest + "\"";
-
-    std::string name;
-    for (int n = 1; n <= 10000; ++n) {
-        const std::string candidate = profileFile + ".set-aside-" + std::to_string(n);
-        if (!FilePort::Exists(candidate) && !FilePort::Exists(candidate + ".new")) {
-            name = candidate;
-            break;
-        }
-        if (Head(candidate).compare(0, mark.size(), mark) == 0) {
-            result.file = candidate;
-            return result;
-        }
-    }
-    if (name.empty()) {
-        result.failure = "no free name beside " + profileFile;
-        return result;
-    }
-    ObjectSmartPointer<XmlElement> root(new XmlElement("SetAside"));
+    result.file = FileWithMark(profileFile, Mark(digest));
+    if (!result.file.empty()) return result;
+    ObjectSmartPointer<XmlElement> root(new XmlElement(ROOT));
     root->SetStringAttribute("digest", digest);
     root->SetStringAttribute("file", profileFile);
     if (result.dropped > 0) {
@@ -168,7 +214,7 @@ Result Collector::Keep(const std::string& profileFile) const {
         root->SetIntAttribute("dropped", static_cast<int>(result.dropped));
     }
     for (const Part& part : _kept) {
-        ObjectSmartPointer<XmlElement> kept(new XmlElement("Part"));
+        ObjectSmartPointer<XmlElement> kept(new XmlElement(PART));
         kept->SetStringAttribute("element", part.element);
         if (!part.attribute.empty()) kept->SetStringAttribute("attribute", part.attribute);
         kept->SetStringAttribute("reason", part.reason);
@@ -180,8 +226,8 @@ Result Collector::Keep(const std::string& profileFile) const {
         }
         root->AppendChild(kept);
     }
-    ObjectSmartPointer<XmlDocument> document(new XmlDocument(root));
-    if (!document->Save(name, &result.failure)) return result;
+    const std::string name = WriteFresh(profileFile, root, result.failure);
+    if (name.empty()) return result;
     result.file = name;
     result.isWritten = true;
     return result;
@@ -198,6 +244,100 @@ std::string DroppedNote(const Result& result) {
     return std::to_string(result.dropped) + " part(s) of about " +
            std::to_string((result.droppedBytes + 1023) / 1024) + " KB are dropped: a set-aside file holds at most " +
            std::to_string(MAX_BYTES / 1024) + " KB";
+}
+
+std::vector<std::string> FilesBeside(const std::string& profileFile) {
+    const std::size_t slash = profileFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : profileFile.substr(0, slash + 1);
+    const std::string head = profileFile.substr(folder.size()) + ".set-aside-";
+    std::vector<std::pair<unsigned long, std::string>> numbered;
+    for (const FilePort::DirectoryEntry& entry : FilePort::ListDirectory(folder.empty() ? "." : folder)) {
+        const std::string& name = entry.name;
+        if (name.size() <= head.size() || name.size() > head.size() + 9 || name.compare(0, head.size(), head) != 0 ||
+            (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            continue;
+        }
+        const std::string number = name.substr(head.size());
+        if (number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        numbered.emplace_back(std::stoul(number), folder + name);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<std::string> files;
+    for (auto& file : numbered) files.push_back(std::move(file.second));
+    return files;
+}
+
+std::string DigestOf(const std::string& file) {
+    const std::string head = Head(file);
+    const std::size_t begin = std::string(MARK_HEAD).size();
+    const std::size_t end = head.find('"', begin);
+    if (head.compare(0, begin, MARK_HEAD) != 0 || end == std::string::npos) return std::string();
+    return head.substr(begin, end - begin);
+}
+
+bool Read(const std::string& file, std::string& digest, std::vector<Part>& parts) {
+    const ObjectSmartPointer<XmlElement> root = ReadRoot(file);
+    if (root.Get() == nullptr) return false;
+    digest = root->GetStringAttributeOrDef("digest", "");
+    for (ObjectWeakPointer<XmlElement> kept = root->GetFirstChildElement(PART); kept != NULL;
+         kept = kept->GetNextElement(PART)) {
+        Part part;
+        part.element = kept->GetStringAttributeOrDef("element", "");
+        part.attribute = kept->GetStringAttributeOrDef("attribute", "");
+        part.reason = kept->GetStringAttributeOrDef("reason", "");
+        part.isMended = kept->GetStringAttributeOrDef("read", "") == "true";
+        const ObjectWeakPointer<XmlElement> copy = kept->GetFirstChildElement();
+        if (copy != NULL) {
+            part.copy = copy->Remove().Cast<XmlElement>();
+        } else {
+            part.text = kept->GetText();
+        }
+        parts.push_back(part);
+    }
+    return true;
+}
+
+bool KeepAllBut(const std::string& profileFile, const std::string& file, const std::string& digest,
+                const std::set<std::size_t>& places, std::string* failure) {
+    if (DigestOf(file) != digest) return true;
+    const ObjectSmartPointer<XmlElement> root = ReadRoot(file);
+    if (root.Get() == nullptr) {
+        if (failure != nullptr) *failure = file + " cannot be read";
+        return false;
+    }
+    // The parts at the places go, each with the line break before it.
+    std::size_t place = 0;
+    std::size_t rest = 0;
+    for (ObjectWeakPointer<XmlElement> kept = root->GetFirstChildElement(PART); kept != NULL;) {
+        const ObjectWeakPointer<XmlElement> next = kept->GetNextElement(PART);
+        if (places.count(place++) == 0) {
+            ++rest;
+        } else {
+            XmlNode* before = kept->PrevRaw();
+            if (before != nullptr && !before->IsBarrier() && !before->IsSignificant()) before->Remove();
+            kept->Remove();
+        }
+        kept = next;
+    }
+    std::string why;
+    if (rest > 0) {
+        Digest remainder;
+        remainder.Add(digest);
+        for (const std::size_t gone : places) remainder.Add(std::to_string(gone));
+        root->ReplaceAttribute("digest", remainder.Hex());
+        root->MarkVisitedTree();
+        // Found written by an earlier attempt that was cut short before the file went.
+        if (FileWithMark(profileFile, Mark(remainder.Hex())).empty() && WriteFresh(profileFile, root, why).empty()) {
+            if (failure != nullptr) *failure = why;
+            return false;
+        }
+    }
+    if (!XmlFileOps::Delete(file) && FilePort::Exists(file)) {
+        if (failure != nullptr) *failure = file + " cannot be removed";
+        return false;
+    }
+    XmlFileOps::SyncFolderOf(file);
+    return true;
 }
 
 }  // namespace SetAsideFile

@@ -3,10 +3,12 @@
 // tank can show), kept unchanged in a file beside the profile: the first free profile +
 // ".set-aside-" + n. The file holds at most MAX_BYTES of parts: each part that would pass the bound
 // is dropped and counted. Parts already kept in an earlier file (the same parts found again after a save that
-// did not happen) are not written a second time.
+// did not happen) are not written a second time. A file is written once under a free name and never
+// changed: parts taken back out of it leave the rest in a file of its own (KeepAllBut).
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,5 +90,23 @@ std::string DroppedNote(const Result& result);
 
 // About how many bytes the element takes as written text.
 std::size_t TextSize(const XmlElement& element);
+
+// The set-aside files beside the profile, in the order of their numbers.
+std::vector<std::string> FilesBeside(const std::string& profileFile);
+
+// The digest a set-aside file begins with; empty when the file is none (or is not there).
+std::string DigestOf(const std::string& file);
+
+// The parts of a set-aside file as written, in order (a part's text when it holds no element), and its
+// digest. False when the file cannot be read as one.
+bool Read(const std::string& file, std::string& digest, std::vector<Part>& parts);
+
+// The parts of the file but those at the places given (counted from 0) are kept, as written, in a
+// file of their own under a free name (or found in one that holds them already), and then the file
+// is removed: at every instant each of those parts is in one of the two files. A file holding none
+// of them is removed alone. Nothing is done when the file no longer begins with the digest (the work
+// was done before). False, with why, when the rest could not be kept: the file stays.
+bool KeepAllBut(const std::string& profileFile, const std::string& file, const std::string& digest,
+                const std::set<std::size_t>& places, std::string* failure);
 
 }  // namespace SetAsideFile

@@ -12,4 +12,8 @@ namespace Values {
 // It holds a value of any type; a load leaves it as it is.
 inline const DeclaredValuePattern<Local, int> SET_ASIDE{"", " broken", 0};
 
+// The parts of set-aside files that are back in the profile's values while their files still hold
+// them (SetAsideReturns).
+inline const DeclaredValue<Global, std::string> SET_ASIDE_RETURNED{"Set-aside parts returned", ""};
+
 }  // namespace Values

@@ -164,6 +164,41 @@ bool RestoreInterruptedSave(const std::string& fileName) {
     return true;
 }
 
+namespace {
+
+// The document's text written whole and flushed to the disk under fresh (a partial text removed
+// again). False, reported, when it could not be: the file keeps what it holds.
+bool WriteWhole(XmlDocument& document, const std::string& fresh, const std::string& fileName, std::string* failure) {
+    bool written = false;
+    int error = 0;
+    {
+        ObjectSmartPointer<XmlOutText> out(new XmlOutText(fresh));
+        try {
+            document.Write(out);
+        } catch (...) {
+            out->Close();
+            DeletePartial(fresh);
+            throw;
+        }
+        written = out->Close();
+        error = out->GetErrorNumber();
+    }
+    if (written) return true;
+    DeletePartial(fresh);  // the file keeps the old text
+    ReportError(XmlMessages::CANNOT_WRITE + fresh + XmlMessages::FILE_KEPT + fileName + "\n(" + fileName +
+                " is not saved: " + ErrorText(error) + "; it keeps its previous text)");
+    if (failure) *failure = ErrorText(error);
+    return false;
+}
+
+void TellNotRenamed(const std::string& fresh, const std::string& fileName, int error, std::string* failure) {
+    ReportError(XmlMessages::CANNOT_RENAME + fresh + XmlMessages::RENAME_TO + fileName + "\n(" + fileName +
+                " is not saved: " + ErrorText(error) + "; it keeps its previous text)");
+    if (failure) *failure = ErrorText(error);
+}
+
+}  // namespace
+
 // The new text is written whole and flushed to the disk under its own name before anything else
 // changes, so that at every instant the file's name holds a whole document: the old one until the
 // new one replaces it in one step. The backup is a second name of the old file.
@@ -177,27 +212,7 @@ bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
     // A save cut short by an older program may have left the file missing and its text aside.
     RestoreInterruptedSave(fileName);
 
-    bool written = false;
-    int error = 0;
-    {
-        ObjectSmartPointer<XmlOutText> out(new XmlOutText(fresh));
-        try {
-            Write(out);
-        } catch (...) {
-            out->Close();
-            DeletePartial(fresh);
-            throw;
-        }
-        written = out->Close();
-        error = out->GetErrorNumber();
-    }
-    if (!written) {
-        DeletePartial(fresh);  // the file keeps the old text
-        ReportError(XmlMessages::CANNOT_WRITE + fresh + XmlMessages::FILE_KEPT + fileName + "\n(" + fileName +
-                    " is not saved: " + ErrorText(error) + "; it keeps its previous text)");
-        if (failure) *failure = ErrorText(error);
-        return false;
-    }
+    if (!WriteWhole(*this, fresh, fileName, failure)) return false;
     if (FilePort::Exists(fileName)) {
         // The file is whole, so the old backup is not the only copy of anything.
         XmlFileOps::Delete(backup);
@@ -206,11 +221,25 @@ bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
         }
     }
     if (!XmlFileOps::Replace(fresh, fileName)) {
-        error = errno;
         // The new text stays in fresh for whoever looks; the file keeps the old one.
-        ReportError(XmlMessages::CANNOT_RENAME + fresh + XmlMessages::RENAME_TO + fileName + "\n(" + fileName +
-                    " is not saved: " + ErrorText(error) + "; it keeps its previous text)");
-        if (failure) *failure = ErrorText(error);
+        TellNotRenamed(fresh, fileName, errno, failure);
+        return false;
+    }
+    XmlFileOps::SyncFolderOf(fileName);
+    return true;
+}
+
+bool XmlDocument::SaveNew(const std::string& fileName, std::string* failure) {
+    const std::string fresh = fileName + ".new";
+    if (XmlFileOps::IsReadOnly()) {
+        if (failure) *failure = "nothing is written in a read-only look";
+        return false;
+    }
+    if (!WriteWhole(*this, fresh, fileName, failure)) return false;
+    if (!XmlFileOps::MoveNoReplace(fresh, fileName)) {
+        const int error = errno;
+        DeletePartial(fresh);
+        TellNotRenamed(fresh, fileName, error, failure);
         return false;
     }
     XmlFileOps::SyncFolderOf(fileName);

@@ -58,6 +58,10 @@ public:
     // Whenever the program stops, the file holds the old or the new text. True when the new text is
     // in place; otherwise (reported) the file keeps the old one and *failure, when given, says why.
     bool Save(const std::string& fileName, std::string* failure = nullptr);
+    // Writes a file that does not exist yet: the new text goes whole to the disk as fileName + ".new"
+    // and then takes the file's name by a move that never replaces. False (reported) when it could
+    // not be written or the name is taken; nothing of it is left then.
+    bool SaveNew(const std::string& fileName, std::string* failure = nullptr);
 
 protected:
     // For the reader: an absent declaration, empty comment lists, no root yet.

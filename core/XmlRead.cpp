@@ -591,3 +591,15 @@ XmlDocumentRead::XmlDocumentRead(const char* begin, const char* end) {
         // The document keeps what was read before the rejected byte.
     }
 }
+
+ObjectSmartPointer<XmlElement> ParseQuietly(const std::string& text) {
+    AssertThrowGuard guard;
+    QuietChecks quiet;
+    try {
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        return document->TakeRoot();
+    } catch (const AssertionFailedException&) {
+    } catch (const XmlReadAbandoned&) {
+    }
+    return ObjectSmartPointer<XmlElement>();
+}

@@ -162,3 +162,7 @@ private:
     std::string FaultPlace(const std::string& fileName) const;
     std::string FaultWords() const;
 };
+
+// The element of a text alone, marked read, or null when the XML reader refuses the text; nothing is
+// reported (the caller judges the text in its own words).
+ObjectSmartPointer<XmlElement> ParseQuietly(const std::string& text);

@@ -3,8 +3,8 @@
 -- screens' buttons send their message values to MainCommand, posted until their click is over.
 -- With "dev" true, F12 on the main menu opens the developer menu (menu.lua).
 
--- The tank keeps its contents in the player's values only when the storage is committed: every
--- screen change away from a tank commits first.
+-- The tank keeps its contents in the player's values, and they reach the disk when the storage is
+-- committed: every screen change away from a tank lets the tank go and then commits.
 local tankShowing = false
 -- The shop is a screen of its own: the tank with the shop panel, meters and tips.
 local shopShowing = false
@@ -38,17 +38,17 @@ local function ShowScreen(path)
 end
 
 -- What main.lua puts into a tank screen goes first, in this order: the shop panel (its icons
--- tell the goods and the equipment when the mouse leaves them), the goods, the equipment; once
--- the tank is saved, the tank and its catalogue (the level builds the catalogues of its own
--- before the tank's screen goes).
+-- tell the goods and the equipment when the mouse leaves them), the goods, the equipment, the
+-- tank, which saves its contents as it goes; then the commit and the tank's catalogue (the level
+-- builds the catalogues of its own before the tank's screen goes).
 local function LeaveTank()
 	if tankShowing then
 		if shopShowing then SendMessage("Shop panel", "clear children list") end
 		tutorialShowing = false
 		SendMessage("Shop goods", "clear children list")
 		ClearTankEquipment()
-		PermanentStorage.Commit()
 		SendMessage("Tank view", "clear children list")
+		PermanentStorage.Commit()
 		SendMessage("Tank shop", "clear children list")
 		tankShowing = false
 		shopShowing = false

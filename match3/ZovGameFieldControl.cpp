@@ -176,7 +176,10 @@ Point ZovGameFieldControl::CellCentre(int x, int y) {
 }
 
 void ZovGameFieldControl::FinishAppearance() {
+    // A box would pause the field, and the steps after it would leave the board unshown.
+    _finishingAppearance = true;
     for (int i = 0; i < FINISH_APPEARANCE_STEPS && !_fieldShown && _levelTime > 0; ++i) Update(MAX_DT);
+    _finishingAppearance = false;
     _particles.FinishAll();
 }
 

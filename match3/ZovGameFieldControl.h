@@ -131,7 +131,7 @@ public:
     bool IsLevelBroken() const { return _levelBroken; }
     EffectOwner& Particles() { return _particles; }
     EffectOwner& FallParticles() { return _fallParticles; }
-    // Makes the field playable at once (tests and the restart of the editor).
+    // Makes the field playable at once (tests and the restart of the editor); no box opens on the way.
     void FinishAppearance();
 
     // The player's saved level and the level log.
@@ -178,8 +178,8 @@ private:
     // Input.
     Point FieldPoint(const Point& mouse);
     void ShowFirstHint();
-    // A box may open: the last one is long enough gone, no press is held, the board rests and the
-    // level's card is not up.
+    // A box may open: the last one is long enough gone, no press is held, the board rests, the
+    // level's card is not up, the appearance is not being finished and no saved box is to come back.
     bool HintMayShow() const;
     // The card a level opens with is on the screen: it tells its lesson alone, so no box opens.
     static bool IsLevelCardUp();
@@ -302,6 +302,8 @@ private:
     float _fieldStartLeft = 0.0f;
     float _timerRising = 0.0f;
     bool _fieldShown = false;
+    // Set while FinishAppearance runs the frames of the appearance at once: no box may open then.
+    bool _finishingAppearance = false;
     int _levelTime = 0;
     float _timeLeft = 0.0f;
     float _idleTime = 0.0f;
@@ -329,6 +331,9 @@ private:
     bool _timedOut = false;
     // The level was restored running, so it counts as running before its timer shows.
     bool _restoredRunning = false;
+    // A restored board settles at its first step as if its pieces had landed: lines that falls
+    // under way at the save had made are cleared.
+    bool _restoredUnsettled = false;
     bool _reshowHint = false;
     // The level editor, with the panel of the field's child "FieldEditor" (ZovGameFieldEditor.cpp).
 public:

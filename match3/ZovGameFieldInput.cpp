@@ -102,7 +102,8 @@ bool ZovGameFieldControl::IsBoardAtRest() const {
 }
 
 bool ZovGameFieldControl::HintMayShow() const {
-    return _hintWait <= 0.0f && !_isInDragging && IsBoardAtRest() && !IsLevelCardUp();
+    return !_finishingAppearance && !_reshowHint && _hintWait <= 0.0f && !_isInDragging && IsBoardAtRest() &&
+           !IsLevelCardUp();
 }
 
 bool ZovGameFieldControl::IsLevelCardUp() {

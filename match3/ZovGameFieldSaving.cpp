@@ -1,7 +1,10 @@
 // The player's place in the game: before the active player changes (and when the field goes) the
 // level is saved into the player value Values::GAME_FIELD, a running level cell by cell, an ended one as
 // the name of the level to play next; after the change it is read back. Also the won levels' log.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "controls/StoredValues.h"
 #include "core/Assert.h"
@@ -82,6 +85,15 @@ SavedField ZovGameFieldControl::SaveRunningLevel() {
             c.bonus = cell._bonus;
             saved.cells[static_cast<std::size_t>(y)].push_back(c);
         }
+    }
+    // A swap whose pieces are still on their way has not counted yet: the board is saved as it was
+    // before it.
+    const std::vector<BoardPoint>& swap = _board.Selection();
+    if (swap.size() == 2) {
+        SavedCell& a = saved.cells[static_cast<std::size_t>(swap[0].y)][static_cast<std::size_t>(swap[0].x)];
+        SavedCell& b = saved.cells[static_cast<std::size_t>(swap[1].y)][static_cast<std::size_t>(swap[1].x)];
+        std::swap(a.color, b.color);
+        std::swap(a.bonus, b.bonus);
     }
     return saved;
 }
@@ -237,15 +249,29 @@ void ZovGameFieldControl::RestoreRunningLevel(const SavedField& saved) {
     // A hint the texts no longer know is not shown again.
     _reshowHint = saved.hint.present && GetHints().count(saved.hint.message) > 0;
     if (_reshowHint) SetShownHint(ShownHint{saved.hint.message, saved.hint.x, saved.hint.y, saved.hint.angle});
+    // What the field had queued belongs to the level before.
+    _delayedMessages.Clear();
     if (Values::RESTART_LEVEL.GetOrDef()) {
         Restart();
         Values::RESTART_LEVEL.Set(false);
     } else {
-        // The saved level comes back at once: no start delays, no appearing wave.
+        // The saved level comes back at once: no start delays, no appearing wave, the time bar as
+        // saved. Its card comes again only when the level's clock had not run: the press that
+        // starts the clock sends the card away.
         _fieldShown = false;
+        const bool clockRan = _timeLeft < static_cast<float>(_levelTime);
+        _isBoardShownTold = clockRan;
+        // The press that started the clock asked for the first box.
+        _firstHintDue = clockRan;
+        _restoredUnsettled = true;
         FinishAppearance();
+        // A box that was not up comes a moment after the level is back.
+        _hintWait = _board.Tuning().HINT_PAUSE;
+        _timerRising = 0.0f;
+        if (_timer.Get() != nullptr && _levelTime > 0) {
+            _timer->SetProgress(std::min(_timeLeft / static_cast<float>(_levelTime), 1.0f));
+        }
     }
-    _delayedMessages.Clear();
     // The panel is told at once, not through the queue: a box that comes back at the level's first
     // drawing holds the field, and its queue with it, until the player sends the box away.
     if (!_hidePanelId.empty()) {

@@ -109,7 +109,8 @@ void ZovGameFieldControl::Update(float dt) {
     }
     const float progress = _timer.Get() != nullptr ? _timer->GetProgress() : 1.0f;
     const bool exploded = progress > 0.0f && _board.UpdateExplosions(dt);
-    if (arrived) ResolveArrivals(busy, exploded);
+    if (arrived || _restoredUnsettled) ResolveArrivals(busy, exploded);
+    _restoredUnsettled = false;
     PlayLandings();
 
     if (_board.GetAllPaints() < 0 && _stillTime > 0.1f && _levelTime > 0) CompleteWin();

@@ -55,10 +55,13 @@ constexpr float BOX_DIM = 0.45f;
 const Color MESSAGE_FILL(20, 24, 60, 255);
 
 // A notice stays NOTICE_SECONDS and fades out over its last NOTICE_FADE_SECONDS, in a band across
-// the picture that begins NOTICE_TOP below its top: under the screens' top bar.
+// the picture that begins NOTICE_TOP below its top: under the screens' top bar. While a dialog is
+// up it begins NOTICE_OVER_DIALOG_TOP below it, over the dialogs' place (from 100 down): three
+// lines fit above it.
 constexpr float NOTICE_SECONDS = 15.0f;
 constexpr float NOTICE_FADE_SECONDS = 1.0f;
 constexpr int NOTICE_TOP = 56;
+constexpr int NOTICE_OVER_DIALOG_TOP = 8;
 constexpr int NOTICE_MARGIN = 20;     // the band from the picture's sides
 constexpr int NOTICE_PADDING_X = 10;  // the text from the band's sides
 constexpr int NOTICE_PADDING_Y = 8;   // the text from the band's top and bottom
@@ -185,6 +188,10 @@ std::vector<std::string> ScreenMessages::WrapLines(const std::string& text, cons
 // ---- notices
 
 void ScreenMessages::DrawNotice(ApplicationPorts& ports, float dt) {
+    // The dialog drawn in this frame is known to this frame's notice alone.
+    struct NextFrame {
+        ~NextFrame() { _isDialogDrawn = false; }
+    } nextFrame;
     if (_notice.empty()) {
         if (!PlayerNotice::Take(&_notice)) return;
         _notice = ShownText(_notice);
@@ -320,8 +327,9 @@ bool ScreenMessages::DrawNoticeOnDevice(const std::string& text, float alpha) {
     const std::vector<std::string> lines = WrapLines(text, font, scale, SCREEN_WIDTH - 2 * textX);
     const int lineHeight = LineHeight(font, scale);
     const int height = lineHeight * static_cast<int>(lines.size()) + 2 * NOTICE_PADDING_Y;
-    // Below the screens' top bar, so that what it shows (the money, Done) stays in sight.
-    const int top = SCREEN_HEIGHT - NOTICE_TOP;
+    // Below the screens' top bar, so that what it shows (the money, Done) stays in sight; above a
+    // dialog, so that its title and rows do.
+    const int top = SCREEN_HEIGHT - (_isDialogDrawn ? NOTICE_OVER_DIALOG_TOP : NOTICE_TOP);
     FillRect(NOTICE_MARGIN, top - height, SCREEN_WIDTH - 2 * NOTICE_MARGIN, height, MESSAGE_FILL,
              NOTICE_OPACITY * alpha);
     RenderDevice& device = Render::device;

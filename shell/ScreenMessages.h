@@ -28,6 +28,9 @@ public:
     // The player's notices, one after another, each for NOTICE_SECONDS of frames (dt 0 while
     // paused).
     void DrawNotice(ApplicationPorts& ports, float dt);
+    // A dialog is drawn in this frame (by the tree, before the notice): the notice goes above the
+    // dialogs' place, at the picture's top, where the screens' top bar lies under the dialog's veil.
+    static void NoteDialogDrawn() { _isDialogDrawn = true; }
     // The oldest box over everything; one that cannot be drawn goes to the desktop.
     void DrawBox(ApplicationPorts& ports);
     // Input while a box is shown: true when the box took the message. A click on a button (or, with
@@ -67,6 +70,8 @@ private:
     void Show(const PlayerNotice::Box& box);
     void AnswerBox(int button);
 
+    // NoteDialogDrawn in this frame.
+    static inline bool _isDialogDrawn = false;
     std::string _notice;
     float _noticeShown = 0.0f;
     PlayerNotice::Box _box;

@@ -180,12 +180,15 @@ bool Window::AskWindowManager(bool fullScreen, std::uint32_t until) {
 
 void Window::Show(std::uint32_t until) {
     if (IsShown()) return;
+    const bool isPending = _isShowAsked;
     if (!Desktop::MapWindow()) {
         SDL_ShowWindow(_window);
         return;
     }
     _isShowAsked = true;
     _showAskedAt = SDL_GetTicks();
+    // A showing asked for before has had its wait: asked again now, it is followed as that one is.
+    if (isPending) return;
     AwaitDesktop(until, [this] { return !_isShowAsked; });
     if (!_isShowAsked || _isNotShownSaid) return;
     _isNotShownSaid = true;

@@ -77,7 +77,8 @@ private:
     bool AskWindowManager(bool fullScreen, std::uint32_t until);
     // The window shown (a minimised one too): asked for, then waited for until the deadline (SDL's
     // own show waits for ever for a window manager that dropped the request). Not shown by then,
-    // the game goes on, the log says so once, and FollowShowing goes on asking.
+    // the game goes on, the log says so once, and FollowShowing goes on asking. Asked for while an
+    // earlier showing is still not answered (a raise, a restore), it is asked again without a wait.
     void Show(std::uint32_t until);
     bool IsShown() const;
     // The one step of a showing asked for: done once the window is shown, else asked again every

@@ -100,8 +100,9 @@ lower() {
 # configuration, pool on, optimised), with gcc in build-release, and in the same tree everything else
 # (the tests, their tools and probes, the benchmarks), which changes nothing of the game's build:
 # every source of ours compiled with gcc once, and a failed build or any warning fails the step
-# (tools/check-gcc-build.py). In that tree the core library's own tests and the game's memory test
-# (level 1's entry counted in page faults and huge pages); then the installed game: the release
+# (tools/check-gcc-build.py). In that tree the core library's own tests, the game's memory test
+# (level 1's entry counted in page faults and huge pages) and its frame tests (each entry a player
+# meets replayed quick and slow, frame by frame as its references); then the installed game: the release
 # build installed into a temporary DESTDIR as the README's install does, started from / with a fresh
 # HOME; the desktop entry, the AppStream data and the manual page validated, and lintian run on the
 # .deb cpack makes of it (an error or a warning fails). It takes the release tree's settings.ini away
@@ -112,7 +113,7 @@ gcc_build() {
 }
 gcc_build_and_release() {
   if step "gcc build" gcc_build; then
-    step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L 'core|memory'
+    step "release core tests" ctest --test-dir build-release -j"$jobs" --output-on-failure -L 'core|memory|frames'
     step "installed game" bash tools/check-install.sh build-release
   else
     skip "release core tests" "installed game"

@@ -73,6 +73,7 @@ void TestTankItem::Update(float) {
 }
 
 ObjectSmartPointer<XmlElement> TestTankItem::SaveToXml() {
+    Trace().push_back(name + " saved");
     if (!isSaved) return ObjectSmartPointer<XmlElement>();
     ObjectSmartPointer<XmlElement> element(new XmlElement("TestTankItem"));
     ObjectSmartPointer<XmlElement> position(new XmlElement("position"));

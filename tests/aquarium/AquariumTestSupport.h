@@ -48,7 +48,8 @@ public:
 };
 
 // Element "TestTankItem": position, attributes "name", "kind", "z" (float), "width", "height",
-// "wish" (what MakeWish answers). Saves itself in the same form.
+// "wish" (what MakeWish answers). Saves itself in the same form. Traces "<name> made" and
+// "<name> saved".
 class TestTankItem : public ZOrderClientControl {
 public:
     TestTankItem(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml);

@@ -1,6 +1,6 @@
 // Floor items: depth, scale and fog by height, every drop road with its messages and the
-// dispatcher's drag start and end paired once, the glide home, mirroring, and a drag cut short
-// by a storage commit.
+// dispatcher's drag start and end paired once, the glide home, mirroring, a drag that a storage
+// commit leaves in the hand and one a player change cuts short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -339,7 +339,7 @@ TEST_F(FloorItemTest, ARightClickMirrorsTheItemUnderTheMouseOrTheOneDragged) {
     Up(300, 300);
 }
 
-TEST_F(FloorItemTest, AnOwnedItemDraggedDuringACommitStaysAtHomeAndANewOneIsGivenBack) {
+TEST_F(FloorItemTest, AnOwnedItemDraggedDuringACommitIsSavedAtHomeAndANewOneIsGivenBackAtAPlayerChange) {
     PermanentStorage::SetLocalXml(ScreenNames::tank, [] {
         ObjectSmartPointer<XmlElement> state(new XmlElement("ZOrderControlState"));
         return state;
@@ -350,20 +350,23 @@ TEST_F(FloorItemTest, AnOwnedItemDraggedDuringACommitStaysAtHomeAndANewOneIsGive
     EXPECT_EQ(ChildNames(), (Texts{"fern"}));
     LogCapture log;
 
-    // The owned fern under the mouse, 100 units off its place.
+    // The owned fern under the mouse, 100 units off its place: the commit saves it at home and
+    // leaves it in the hand, and the drop ends the drag.
     Move(110, 160);
     Down(110, 160);
     Move(210, 160);
     Trace().clear();
     PermanentStorage::Commit();
-    EXPECT_EQ(Messages(), END_OWNED);
+    EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(ChildNames(), (Texts{"fern"}));
-    EXPECT_EQ(FloorItem("fern")->GetInParentPos(), Point(100, 50));
     EXPECT_NE(testing_support::ReadFile(dataFolder + "Storage.xml").find("<position x=\"100\" y=\"50\"/>"),
               std::string::npos);
     Move(220, 160);
     Up(220, 160);
-    EXPECT_EQ(FloorItem("fern")->GetInParentPos(), Point(100, 50));
+    EXPECT_EQ(Messages(), END_OWNED);
+    // Placed where it was let go, 110 units on.
+    EXPECT_NEAR(FloorItem("fern")->GetInParentPos().x, 210, 1);
+    EXPECT_NEAR(FloorItem("fern")->GetInParentPos().y, 50, 1);
 
     // A bought one not yet placed is left out, and the shop hears it was not placed.
     Buy(300, 250);

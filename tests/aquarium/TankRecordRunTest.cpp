@@ -206,11 +206,15 @@ TEST_F(TankRecordRunTest, EveryBrokenRecordIsNamedOnceAndKeptAsideWhileTheRestOf
                                    " items past the tank's limit of 60 fish were taken out of it."))
         << told;
 
+    // The two broken records leave room for two of those neons, which come back into the tank;
+    // the rest stand in a file of their own once the profile holding those two is saved.
     const std::string ann = PlayerText(Stored("broken"), "Ann");
     const std::string tank = Between(ann, "<ZOrderControlState>", "</ZOrderControlState>");
     EXPECT_EQ(1, CountOf(tank, "<ExtendedWaterPlantControl"));
-    EXPECT_EQ(kept - 2, CountOf(tank, "<FishControl>"));
-    EXPECT_EQ(pastAtReading, CountOf(ReadFile(profile + "Storage.xml.set-aside-1"), "<Part "));
+    EXPECT_EQ(kept, CountOf(tank, "<FishControl>"));
+    EXPECT_EQ(1, CountOf(told, "2 Neon that had been taken out of your tank are back in it.")) << told;
+    EXPECT_FALSE(testing_support::FileExists(profile + "Storage.xml.set-aside-1"));
+    EXPECT_EQ(pastAtReading - 2, CountOf(ReadFile(profile + "Storage.xml.set-aside-3"), "<Part "));
     // More than a few broken records: they are kept beside the profile, not in it, each but the
     // 5 MB one, which is more than the file holds and is named as dropped.
     EXPECT_EQ(std::string::npos, ann.find("<BrokenTankRecords>"));

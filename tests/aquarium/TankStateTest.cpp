@@ -26,6 +26,26 @@ protected:
         const ObjectWeakPointer<TestTankItem> item = Item(name);
         return item != NULL ? item->GetInParentPos() : Point(-1, -1);
     }
+    // The active player's tank record holding the records.
+    static void StoreRecords(const std::string& records) {
+        const std::string text = "<ZOrderControlState>" + records + "</ZOrderControlState>";
+        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
+    }
+    // The entries of the trace that end with the text (" made", " saved").
+    static int Traced(const std::string& end) {
+        int n = 0;
+        for (const std::string& entry : Trace()) {
+            n += entry.size() >= end.size() && entry.compare(entry.size() - end.size(), end.size(), end) == 0;
+        }
+        return n;
+    }
+    // Builds the screen and updates its tank until every record is built.
+    void BuildLoaded() {
+        BuildScreen(DispatcherXml(TankXml("")));
+        ASSERT_TRUE(tank != NULL);
+        while (tank->IsLoading()) tank->Update(0.01f);
+    }
 };
 
 TEST_F(TankStateTest, SwitchingPlayersSavesAndRebuildsChildrenInTheirDrawnOrder) {
@@ -183,8 +203,9 @@ TEST_F(TankStateTest, EveryLoadSetsTheFlagsOfWishesAndLove) {
     EXPECT_FALSE(Values::IN_LOVE.Get());
 }
 
-// A large tank is built a few records a frame; saving (here through a commit) and the shop's
-// commands build the rest first, so nothing waiting is lost or counted out.
+// A large tank is built a few records a frame; saving (here through a commit, which leaves the
+// tank as it is) and the shop's commands build the rest first, so nothing waiting is lost or
+// counted out.
 TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsTheRestFirst) {
     const int perFrame = ZOrderControl::RECORDS_PER_FRAME;
     const int count = 2 * perFrame + 2;
@@ -194,14 +215,9 @@ TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsT
         all.push_back("f" + std::to_string(i));
         records += TankItemXml(all.back(), "Clown", 10 * i, 50, 0.5f);
     }
-    const auto storeRecords = [&records] {
-        const std::string text = "<ZOrderControlState>" + records + "</ZOrderControlState>";
-        ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
-        PermanentStorage::SetLocalXml(ScreenNames::tank, ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot())));
-    };
     const auto firstOf = [&all](int n) { return Names(all.begin(), all.begin() + n); };
 
-    storeRecords();
+    StoreRecords(records);
     LogCapture log;
     BuildScreen(DispatcherXml(TankXml("")));
     ASSERT_TRUE(tank != NULL);
@@ -209,17 +225,17 @@ TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsT
     EXPECT_TRUE(tank->IsLoading());
     tank->Update(0.01f);
     EXPECT_EQ(ChildNames(), firstOf(2 * perFrame));
-    // A commit saves and rebuilds: every record is kept, and the rebuilt tank starts again.
+    // A commit saves every record and changes no player: the tank keeps what it holds.
+    Trace().clear();
     PermanentStorage::Commit();
     for (const std::string& name : all) EXPECT_NE(StoredState().find("name=\"" + name + "\""), std::string::npos) << name;
-    EXPECT_EQ(ChildNames(), firstOf(perFrame));
-    for (int i = 0; i < 3; ++i) tank->Update(0.01f);
     EXPECT_EQ(ChildNames(), all);
+    EXPECT_EQ(Traced(" made"), count - 2 * perFrame);
     EXPECT_FALSE(tank->IsLoading());
 
     // An addition while the tank loads lands after everything stored.
     container = nullptr;
-    storeRecords();
+    StoreRecords(records);
     BuildScreen(DispatcherXml(TankXml("")));
     AddTemplate("Goldfish", TankItemXml("gold", "Goldfish", 100, 50, 0.2f));
     Send("add Goldfish");
@@ -228,6 +244,68 @@ TEST_F(TankStateTest, ALargeTankIsBuiltAFewRecordsAFrameAndSavingOrAddingBuildsT
     EXPECT_EQ(ChildNames(), withGold);
     EXPECT_EQ(tank->GetFishMap().at("Clown").size(), static_cast<std::size_t>(count));
     EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+}
+
+// Leaving the aquarium for the shop, the tank goes before the commit (as the game leaves it) or
+// after it: a commit changes no player, so nothing is built again and thrown away; the tank is
+// saved once (twice when the commit comes first), its record byte for byte as it was, and only
+// the shop's tank builds the records again.
+TEST_F(TankStateTest, LeavingATankForTheShopBuildsNothingItThrowsAway) {
+    const int count = 24;
+    std::string records;
+    for (int i = 0; i < count; ++i) records += TankItemXml("f" + std::to_string(i), "Clown", 10 * i, 50, 0.5f);
+    const struct {
+        const char* what;
+        bool isCommitFirst;
+        int saves;
+    } cases[] = {{"the tank goes, then the commit", false, 1}, {"the commit, then the tank goes", true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        StoreRecords(records);
+        Trace().clear();
+        BuildLoaded();
+        const std::string stored = StoredState();
+        if (c.isCommitFirst) PermanentStorage::Commit();
+        container = nullptr;
+        if (!c.isCommitFirst) PermanentStorage::Commit();
+        // One load and one save leave "f0 made" and "f0 saved" once each.
+        EXPECT_EQ(Traced(" made"), count);
+        EXPECT_EQ(static_cast<int>(TraceOf("f0 made").size()), 1);
+        EXPECT_EQ(static_cast<int>(TraceOf("f0 saved").size()), c.saves);
+        EXPECT_EQ(StoredState(), stored);
+        EXPECT_NE(testing_support::ReadFile(dataFolder + "Storage.xml").find("name=\"f23\""), std::string::npos);
+
+        BuildLoaded();
+        EXPECT_EQ(Traced(" made"), 2 * count);
+        container = nullptr;
+        EXPECT_EQ(log.ErrorCount(), 0) << log.Text();
+    }
+}
+
+// A tank that goes while it loads builds nothing more: the records still waiting are saved as they
+// are stored, after the items built, and a record left out so far goes aside as at the load's end.
+TEST_F(TankStateTest, ATankThatGoesWhileItLoadsSavesTheRecordsStillWaitingAsTheyAreStored) {
+    const int perFrame = ZOrderControl::RECORDS_PER_FRAME;
+    std::string built;
+    std::string waiting;
+    for (int i = 0; i < perFrame; ++i) built += TankItemXml("b" + std::to_string(i), "Clown", 10 * i, 50, 0.5f);
+    for (int i = 0; i < perFrame + 2; ++i) waiting += TankItemXml("w" + std::to_string(i), "Guppy", 20 * i, 70, 0.4f);
+    StoreRecords("<Shark/>" + built + waiting);
+    LogCapture log;
+    BuildScreen(DispatcherXml(TankXml("")));
+    ASSERT_TRUE(tank != NULL);
+    EXPECT_TRUE(tank->IsLoading());
+    container = nullptr;
+    EXPECT_EQ(Traced(" made"), perFrame);
+    const std::string saved = StoredState();
+    StoreRecords(built + waiting);
+    EXPECT_EQ(saved, StoredState());
+    EXPECT_TRUE(log.Contains("record 1 <Shark> set aside under '1 Aquarium bottom broken'")) << log.Text();
+    EXPECT_EQ(log.ErrorCount(), 1) << log.Text();
+    const ObjectWeakPointer<XmlElement> aside = PermanentStorage::GetLocalXml("1 Aquarium bottom broken");
+    ASSERT_TRUE(aside != NULL);
+    EXPECT_EQ("<BrokenTankRecords>\n\t<Shark/>\n</BrokenTankRecords>", ElementText(aside));
 }
 
 }  // namespace

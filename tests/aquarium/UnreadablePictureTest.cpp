@@ -151,6 +151,8 @@ TEST_F(UnreadablePictureTest, GoodsWhosePictureCannotBeReadStayInTheRecordUnseen
     PermanentStorage::Commit();
     stored = StoredState();
     EXPECT_EQ(1, CountOf(stored, "templateId=\"Goldfish\""));
+    // The shop lowers the count as it sells; the next load counts the records again.
+    PermanentStorage::SetActivePlayer("Ann");
     EXPECT_EQ(1, Values::AMOUNT.For("1 Goldfish").Get());
     EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
 }

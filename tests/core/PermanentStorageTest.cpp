@@ -172,8 +172,9 @@ TEST_F(PermanentStorageTest, EveryNameTheNameBoxCanStoreLoadsUnchangedAndOnlyOth
     std::string notice;
     EXPECT_TRUE(PlayerNotice::Take(&notice));
     EXPECT_FALSE(PlayerNotice::Take(nullptr));
-    EXPECT_NE(notice.find("Your profile " + StoragePath() + " holds player names that the game reads otherwise now, "
-                          "so they are renamed: \"Max \xC4\xB8\" is now \"Max k\". Money, levels and tanks stay"),
+    // The profile's path is the log's: the Players dialog mends a name.
+    EXPECT_NE(notice.find("Your profile holds player names that the game reads otherwise now, so they are renamed: "
+                          "\"Max \xC4\xB8\" is now \"Max k\". Money, levels and tanks stay"),
               std::string::npos)
         << notice;
     Reload();

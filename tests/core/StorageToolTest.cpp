@@ -302,20 +302,26 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
             } else {
                 EXPECT_NE(errors.find(c.told), std::string::npos) << command << "\n" << errors;
                 EXPECT_NE(errors.find("problem(s) found; nothing was changed"), std::string::npos) << errors;
-                // One line a problem, each the tool's own, in words: no check's expression.
+                // One line a problem, each the tool's own, in words: no check's expression, no place in
+                // the source.
                 for (std::size_t at = 0; at < errors.size(); at = errors.find('\n', at) + 1) {
                     EXPECT_EQ(0, errors.compare(at, 16, "marivel-storage:")) << errors;
                 }
                 EXPECT_EQ(std::string::npos, errors.find("Assertion failed")) << errors;
                 EXPECT_EQ(std::string::npos, errors.find("internal check")) << errors;
+                EXPECT_EQ(std::string::npos, errors.find(".cpp, line ")) << errors;
             }
         }
     }
 }
 
 // list and players fail on a profile of which nothing can be read (nor of its backup): exit code 4,
-// one line that names the file and says why, nothing listed and nothing written.
+// one line that names the file and says why, nothing listed and nothing written. So do they on a file
+// whose pieces the XML reader takes but which holds nothing of a profile (a picture, whose bytes hold
+// a "<" here and there, tags crossed, another root, an element cut by a NUL).
 TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
+    const std::string picture = testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
+    ASSERT_NE(std::string::npos, picture.find('<'));
     const struct {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
@@ -329,6 +335,15 @@ TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
          "Storage.xml, line 1: the file cannot be read as XML: found \"S\" where \"<\" is expected; its backup " +
              dataFolder + "Storage.xml.bak cannot be read either"},
         {"a folder", {}, true, "Storage.xml: the file cannot be read"},
+        {"a picture", {{"Storage.xml", picture}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x89 where \"<\" is expected"},
+        {"tags crossed", {{"Storage.xml", "<a><b></a></b>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: The end tag name a does not match the start tag name b"},
+        {"another root", {{"Storage.xml", "<Other/>"}}, false,
+         "Storage.xml: the root element is \"Other\", not Storage, and it holds nothing of a profile"},
+        {"an element with a NUL", {{"Storage.xml", std::string("<Storage><Glo") + '\0' + "bals/></Storage>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x00 where a blank or a line end is "
+         "expected"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

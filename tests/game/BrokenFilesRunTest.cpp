@@ -460,8 +460,9 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
 
 // A count of goods is the records it counts, and a tank at its limit takes no more: sixty
 // goldfish whose picture is cut short fill the tank, and the shop's angelfish, which could be shown,
-// is refused, nothing paid; goldfish an earlier build set aside stay where they are, and their
-// count, which still named them, becomes the tank's own, so that three bought are three.
+// is refused, nothing paid; goldfish an earlier build set aside that still cannot be used (a speed
+// far out of range) stay where they are, and their count, which still named them, becomes the
+// tank's own, so that three bought are three.
 TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     // The aquarium (Escape closes the box of a picture that cannot be read), the shop, a buy arrow
     // (the goldfish's, the angelfish's) three times.
@@ -476,6 +477,8 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
     RunGoods(full, "full", buyThree(true, 297), 280);
+    // Loaded for the aquarium and for the shop: the goods held are told once a run.
+    EXPECT_EQ(1, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
     EXPECT_EQ(std::string::npos, stored.find("templateId=\"Angelfish\"")) << stored;
@@ -487,7 +490,7 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     const GameFolder earlier("earlier");
     std::filesystem::create_directories(earlier.Profile());
     std::string aside;
-    for (int i = 0; i < 3; ++i) aside += FishRecord("Goldfish", i);
+    for (int i = 0; i < 3; ++i) aside += Replaced(FishRecord("Goldfish", i), "minSpeed=\"45.0\"", "minSpeed=\"4.5e9\"");
     const std::string broken = "<Variable name=\"" + Values::SET_ASIDE.For("1 Aquarium bottom").Name() +
                                "\" type=\"xml\"><BrokenTankRecords>" + aside + "</BrokenTankRecords></Variable>";
     WriteFile(earlier.Profile() + "Storage.xml",
@@ -522,4 +525,146 @@ TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProf
         << game.Log();
     EXPECT_EQ(std::string::npos, game.Stored().find(Values::SET_ASIDE.For(Values::BACKGROUND_BOTTOM.Name()).Name()))
         << game.Stored();
+}
+
+namespace {
+
+// A profile an earlier build (9007ceb) left, copied into the game folder's profile folder with
+// extra records in Ann's tank: it took six goldfish out of her tank into Storage.xml.set-aside-1
+// while their frame layout held no frame, and at the next start two red weeds into '1 Aquarium
+// bottom broken' while their picture was 1 x 1 pixel. Her tank kept an angelfish and a grass.
+void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords) {
+    const std::string fixture = testing_support::FixturePath("game/fixtures/goods-set-aside/");
+    std::filesystem::create_directories(game.Profile());
+    WriteFile(game.Profile() + "Storage.xml",
+              Replaced(ReadFile(fixture + "Storage.xml"), "</ZOrderControlState>", moreRecords + "</ZOrderControlState>"));
+    std::filesystem::copy_file(fixture + "Storage.xml.set-aside-1", game.Profile() + "Storage.xml.set-aside-1");
+}
+
+// The records of the kind in the tank, in '1 Aquarium bottom broken' and in the set-aside files.
+struct Where {
+    int tank = 0;
+    int broken = 0;
+    int files = 0;
+};
+Where WhereIs(const GameFolder& game, const std::string& record) {
+    const std::string stored = game.Stored();
+    Where where;
+    where.tank = testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), record);
+    where.broken = testing_support::CountOf(XmlValue(stored, Values::SET_ASIDE.For("1 Aquarium bottom").Name()), record);
+    for (const auto& entry : std::filesystem::directory_iterator(game.Profile())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Storage.xml.set-aside-", 0) == 0 && name.find('.', 22) == std::string::npos) {
+            where.files += testing_support::CountOf(ReadFile(entry.path().string()), record);
+        }
+    }
+    return where;
+}
+
+const std::string GOLDFISH = "templateId=\"Goldfish\"";
+const std::string RED_WEED = "tankItemId=\"Red weed\"";
+
+// Fifty-six angelfish more: the tank holds 57 fish, room for three.
+std::string FiftySixAngelfish() {
+    std::string records;
+    for (int i = 0; i < 56; ++i) records += FishRecord("Angelfish", i);
+    return records;
+}
+
+}  // namespace
+
+// Goods an earlier build took out of Ann's tank for a broken game file come back once the file is
+// whole: in the tank, counted, told once, and gone from where they were set aside. Goldfish whose
+// frame layout is still empty stay in their file as they were; a tank with room for three takes
+// three, and the rest stay in a file of their own.
+TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWhole) {
+    const struct {
+        const char* what;
+        bool layoutEmpty;
+        std::string more;
+        int goldfishBack;
+        std::string told;
+    } cases[] = {
+        {"the files whole", false, "", 6, "6 Goldfish and 2 Red weed that had been taken out of your tank are back in it."},
+        {"the frame layout still empty", true, "", 0, "2 Red weed that had been taken out of your tank are back in it."},
+        {"a tank with room for three", false, FiftySixAngelfish(), 3,
+         "3 Goldfish and 2 Red weed that had been taken out of your tank are back in it. 3 more stay set aside: the tank "
+         "holds at most 60 fish and 30 floor items."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameFolder game("return");
+        CopyEarlierProfile(game, c.more);
+        const std::string file = game.Profile() + "Storage.xml.set-aside-1";
+        const std::string kept = ReadFile(file);
+        if (c.layoutEmpty) {
+            const std::string layout = ReadFile(game.data + "textures/fish/fish_goldfish.xml");
+            game.Write("textures/fish/fish_goldfish.xml", layout.substr(0, layout.find('\n') + 1) + "</PackedAnimation>\r\n");
+        }
+        const std::string told = RunGoods(game, "first", Click(40, 400, 335), 150);
+        EXPECT_EQ(1, ToldLines(told, c.told)) << told;
+        EXPECT_EQ(1, testing_support::CountOf(told, "taken out of your tank")) << told;
+        const Where goldfish = WhereIs(game, GOLDFISH);
+        EXPECT_EQ(c.goldfishBack, goldfish.tank);
+        EXPECT_EQ(6 - c.goldfishBack, goldfish.files);
+        const Where weeds = WhereIs(game, RED_WEED);
+        EXPECT_EQ(2, weeds.tank);
+        EXPECT_EQ(0, weeds.broken + weeds.files);
+        const std::string stored = game.Stored();
+        EXPECT_EQ(c.goldfishBack, testing_support::StoredInt(stored, Count("Goldfish")));
+        EXPECT_EQ(2, testing_support::StoredInt(stored, Count("Red weed")));
+        EXPECT_EQ(1 + (c.more.empty() ? 0 : 56), testing_support::StoredInt(stored, Count("Angelfish")));
+        EXPECT_NE(std::string::npos, XmlValue(stored, "1 Aquarium bottom").find("tankItemId=\"Grass\""));
+        if (c.layoutEmpty) {
+            // Not moved, not written again.
+            EXPECT_EQ(kept, ReadFile(file));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        if (c.goldfishBack == 6) {
+            EXPECT_TRUE(game.LogIsClean());
+            EXPECT_LT(500, GoldfishPixels(game.root + "first.png"));
+        }
+        // The next start finds nothing more to bring back, and nothing comes twice (for the tank
+        // with room for three, see the kill rounds below).
+        if (!c.more.empty()) continue;
+        const std::string again = RunGoods(game, "again", Click(40, 400, 335), 150);
+        EXPECT_EQ(std::string::npos, again.find("taken out of your tank")) << again;
+        EXPECT_EQ(c.goldfishBack, WhereIs(game, GOLDFISH).tank);
+        EXPECT_EQ(6 - c.goldfishBack, WhereIs(game, GOLDFISH).files);
+        EXPECT_EQ(2, WhereIs(game, RED_WEED).tank);
+    }
+}
+
+// The game killed right after each file operation of its saves while the goods come back (room for
+// three goldfish: three come back, three stay in a file of their own): at the next start, which
+// opens the aquarium again, each goldfish and red weed stands in one place, once, and three
+// goldfish and the red weeds are in the tank. Each run stays in the aquarium until its tank is
+// whole (a tank left before leaves its records as they are stored, and nothing comes back).
+TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
+    const GameFolder game("return-kill");
+    const std::string aquarium = Click(40, 400, 335);
+    const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("kill", aquarium)).Arguments();
+    const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("again", aquarium)).Arguments();
+    int rounds = 0;
+    for (int operation = 1;; ++operation) {
+        SCOPED_TRACE("killed after operation " + std::to_string(operation));
+        std::filesystem::remove_all(game.Profile());
+        CopyEarlierProfile(game, FiftySixAngelfish());
+        const testing_support::KillRound r =
+            testing_support::RunKillRound(game.data, game.root, arguments, operation, again);
+        ASSERT_EQ("", r.problem);
+        EXPECT_EQ(0, r.restartExit);
+        const Where goldfish = WhereIs(game, GOLDFISH);
+        EXPECT_EQ(3, goldfish.tank);
+        EXPECT_EQ(3, goldfish.files);
+        EXPECT_EQ(0, goldfish.broken);
+        const Where weeds = WhereIs(game, RED_WEED);
+        EXPECT_EQ(2, weeds.tank);
+        EXPECT_EQ(0, weeds.broken + weeds.files);
+        ++rounds;
+        if (r.killedAfter == 0) break;
+    }
+    // The profile's save and the set-aside files' work: a dozen instants.
+    EXPECT_LE(12, rounds);
 }

@@ -1082,3 +1082,45 @@ TEST_F(DesktopRunTest, AWindowManagerThatAnswersLateShowsTheWindowAtLast) {
         EXPECT_TRUE(game->LogIsClean(Home(name)));
     }
 }
+
+// A later start while the window waits for its showing (a window manager that drops every request,
+// the test playing it) asks the first to come forward (SIGUSR1, which the test sends): the window is
+// asked for again, never waited for a second time. Counted in the game's rounds of its events
+// (XServer::Rounds) from that request, followed at once by a close: a wait takes them in every
+// 10 ms, 300 times in its 3 s, before the close is taken; the event loop's frames of 20 ms take the
+// close at once.
+TEST_F(DesktopRunTest, ALaterStartWhileTheWindowIsNotShownHoldsTheGameInNoSecondWait) {
+    const int LIMIT = 60;
+    // The rounds of a few frames, with room for the machine's pace: far from a wait's.
+    const int CLOSE_ROUNDS = 50;
+    XServer x("1024x768x24", "");
+    ASSERT_EQ("", x.failure);
+    ASSERT_TRUE(x.RedirectRoot(true));
+    const std::string home = Home("raised");
+    ProgramRun run(game->data, home, {"--fixed-step", "20", "--real-time"}, game->root + "raised.err", x.Environment());
+    ASSERT_TRUE(run.Started());
+    const auto drop = [](int) { return false; };
+    // The start's wait is over once the frames run.
+    const std::string log = testing_support::ProfileFolder(home) + "log.htm";
+    ASSERT_TRUE(run.WaitUntil(
+        [&] {
+            x.TakeMapRequests(drop);
+            return ReadFile(log).find("Frames keep to the") != std::string::npos;
+        },
+        LIMIT));
+    // Asked forward as a later start asks, and closed: a wait for the request holds the close.
+    const int rounds = x.Rounds();
+    run.Signal(SIGUSR1);
+    ASSERT_TRUE(x.AskToClose());
+    run.WaitUntil(
+        [&] {
+            x.TakeMapRequests(drop);
+            return false;
+        },
+        LIMIT);
+    EXPECT_EQ(0, run.Wait(LIMIT));
+    EXPECT_LE(x.Rounds() - rounds, CLOSE_ROUNDS) << "the request to come forward waited for the desktop again";
+    const std::string said = game->Log(home);
+    EXPECT_EQ(1, testing_support::CountOf(said, NOT_SHOWN)) << said;
+    EXPECT_TRUE(game->LogIsClean(home));
+}

@@ -14,6 +14,7 @@
 
 #include "aquarium/StoredValues.h"
 #include "core/HtmlLog.h"
+#include "core/PlayerName.h"
 #include "core/StoredValues.h"
 #include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
@@ -341,7 +342,8 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
                                         Stored(Values::MONEY.Name(), "int", "340") +
                                         Stored(Values::LEVEL_NUMBER.Name(), "int", "5") +
                                         "</Player><ActivePlayer name=\"Max \xC4\xB8\"/></Storage>"}});
-    const std::string told = "holds player names that the game reads otherwise now, so they are renamed: \"Max ";
+    const std::string told = "holds player names that the game reads otherwise now, so they are renamed: \"Max "
+                             "\xD0\x94\xD1\x91\" is now \"Max k\"";
     const std::string shot = game.root + "shot.png";
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
@@ -365,7 +367,9 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
 
 // Two players whose names show alike ("Bo x", and "Bo x" with a no-break space, kept by a profile
 // written before such a name was refused) are told apart at load: the later one is renamed "Bo x 2"
-// with his money and level, which the players list shows and a notice over it tells, once.
+// with his money and level, which the players list shows and a notice above it tells, once: the
+// dialog's title and rows in sight, the name in UTF-8 on the standard error stream, and the
+// profile's path in the log alone.
 TEST_F(ProfileRunTest, NamesThatShowAlikeAreToldApartOnce) {
     const GameFolder game = MakeGame(
         "alike", {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\">" + Stored(Values::MONEY.Name(), "int", "5") +
@@ -383,8 +387,15 @@ TEST_F(ProfileRunTest, NamesThatShowAlikeAreToldApartOnce) {
                                         errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
-        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+        const std::string said = ReadFile(errors);
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(said, told)) << said;
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(said, "\"Bo\xC2\xA0x\" is now \"Bo x 2\"")) << said;
+        EXPECT_EQ("", Utf8Fault(said)) << said;
+        EXPECT_EQ(std::string::npos, said.find("Storage.xml")) << said;
         EXPECT_TRUE(game.LogIsClean());
+        if (start == 0) {
+            EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Storage.xml shows as an earlier player's"));
+        }
         const std::string stored = game.Stored();
         EXPECT_EQ(2, testing_support::CountOf(stored, "<Player name=")) << stored;
         EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Bo x 2\"/>")) << stored;
@@ -397,10 +408,15 @@ TEST_F(ProfileRunTest, NamesThatShowAlikeAreToldApartOnce) {
         EXPECT_EQ(Stored(Values::LEVEL_NUMBER.Name(), "int", "5"),
                   testing_support::StoredVariable(stored, "<Player name=\"Bo x 2\" ", Values::LEVEL_NUMBER.Name()));
         if (start == 0) {
-            // The rows closely: "Bo x", and "Bo x 2" chosen.
+            // The rows closely: "Bo x", and "Bo x 2" chosen; the dialog's top with its title as the
+            // dialog shows it without a notice.
             const std::string reference = testing_support::FixturePath("game/fixtures/players-alike.png");
             EXPECT_TRUE(testing_support::LooksLike(shot, reference, 16, 600));
             EXPECT_TRUE(testing_support::LooksLike(shot, reference, 8, 10, testing_support::PixelRegion{140, 165, 222, 70}));
+            EXPECT_TRUE(testing_support::ComparePictures(
+                            shot, testing_support::FixturePath("game/fixtures/players-long-name.png"), 8, 10,
+                            testing_support::PixelRegion{120, 100, 560, 60})
+                            .matches);
         }
     }
 }

@@ -170,6 +170,31 @@ TEST_F(FieldSavingTest, ANewFieldRestoresTheLevelAndWaitsForThePress) {
     }
 }
 
+// A level saved while its pieces move comes back at rest: a swap still on its way has not counted
+// and is saved undone; a line that falls under way at the save had made is cleared once the level
+// is back, as their landing would have cleared it.
+TEST_F(FieldSavingTest, ALevelSavedWhilePiecesMoveComesBackAtRest) {
+    MakeField();
+    StartTimer();
+    Paint({"556576", "675765", "767657", "556576", "675765", "767657"});
+    Run(0.1f, 10);
+    const std::vector<CellState> before = Cells();
+    Press(CellPoint(2, 0));
+    Move(CellPoint(3, 0), captured);
+    ASSERT_EQ(2u, field->Board().Selection().size());
+    field = ObjectSmartPointer<ZovGameFieldControl>();
+    MakeField();
+    EXPECT_EQ(before, Cells());
+    EXPECT_EQ(0, field->Board().LevelScore().GetRealScore());
+
+    // The same swap saved made, as falls leave a line before they land.
+    Paint({"555676", "675765", "767657", "556576", "675765", "767657"});
+    field = ObjectSmartPointer<ZovGameFieldControl>();
+    MakeField();
+    Run(0.1f, 10);
+    EXPECT_LT(0, field->Board().LevelScore().GetRealScore());
+}
+
 TEST_F(FieldSavingTest, AWonLevelStoresTheNextOneAndTheLogGetsALinePerWin) {
     Values::BETA_LOG.Set(true);
     HtmlLog::SetClock([] {

@@ -245,10 +245,12 @@ TEST_F(MarivelRunTest, StartedWithoutContentTellsTheFirstErrorAndTheLogAndFails)
     EXPECT_NE(std::string::npos, told.find("Marivel: the game cannot start in " + empty.substr(0, empty.size() - 1) +
                                            ": cannot open start0.lua"))
         << told;
-    // The first error of the log (a fresh data folder has no storage yet), with its source line.
+    // The first error of the log (a fresh data folder has no storage yet), in words: its place in
+    // the source is the log's.
     EXPECT_NE(std::string::npos, told.find("Marivel: Error: ")) << told;
     EXPECT_NE(std::string::npos, told.find("Storage.xml")) << told;
-    EXPECT_NE(std::string::npos, told.find("(core/FileWrapper.cpp, line ")) << told;
+    EXPECT_EQ(std::string::npos, told.find(".cpp, line ")) << told;
+    EXPECT_NE(std::string::npos, log.find("core/FileWrapper.cpp, line ")) << log;
     EXPECT_NE(std::string::npos, told.find("Marivel: see the log " + folder + "log.htm\n")) << told;
     EXPECT_NE(std::string::npos, log.find("cannot open start0.lua")) << log;
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));

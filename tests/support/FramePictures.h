@@ -12,8 +12,15 @@
 
 namespace testing_support {
 
-// The pixels of a frame picture, three bytes each, top row first; empty when it cannot be read.
-inline std::string FramePicturePixels(const std::string& path) {
+// A frame picture: its size and its pixels, three bytes each, top row first; empty when it cannot
+// be read.
+struct FramePicture {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+};
+
+inline FramePicture ReadFramePicture(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     // After the header's three lines: "P6", the size, the largest value.
@@ -21,18 +28,28 @@ inline std::string FramePicturePixels(const std::string& path) {
     for (int lines = 0; lines < 3 && start < bytes.size(); ++start) {
         if (bytes[start] == '\n') ++lines;
     }
-    return bytes.substr(start);
+    FramePicture picture;
+    std::istringstream header(bytes.substr(0, start));
+    std::string magic;
+    header >> magic >> picture.width >> picture.height;
+    picture.pixels = bytes.substr(start);
+    const bool whole = magic == "P6" && picture.width > 0 && picture.height > 0 &&
+                       picture.pixels.size() == static_cast<std::size_t>(picture.width * picture.height) * 3;
+    if (!whole) return FramePicture();
+    return picture;
 }
 
-// The pixels of two frame pictures of one size whose channels differ by more than the tests'
-// tolerance (24); pictures of two sizes differ in every pixel of the larger.
-inline long PixelsOff(const std::string& a, const std::string& b) {
+inline std::string FramePicturePixels(const std::string& path) { return ReadFramePicture(path).pixels; }
+
+// The pixels of two frame pictures of one size whose channels differ by more than the tolerance
+// (the tests', 24, unless told); pictures of two sizes differ in every pixel of the larger.
+inline long PixelsOff(const std::string& a, const std::string& b, int tolerance = 24) {
     if (a.size() != b.size()) return static_cast<long>((a.size() > b.size() ? a.size() : b.size()) / 3);
     long off = 0;
     for (std::size_t at = 0; at + 2 < a.size(); at += 3) {
         for (std::size_t channel = 0; channel < 3; ++channel) {
             const int difference = static_cast<unsigned char>(a[at + channel]) - static_cast<unsigned char>(b[at + channel]);
-            if (difference > 24 || difference < -24) {
+            if (difference > tolerance || difference < -tolerance) {
                 ++off;
                 break;
             }

@@ -69,7 +69,7 @@ NeonProfile ReadNeonProfile(const std::string& text) {
 }
 
 KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
-                       int killAfter) {
+                       int killAfter, const std::vector<std::string>& restartArgs) {
     KillRound round;
     const std::string folder = ProfileFolder(home);
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -123,7 +123,7 @@ KillRound RunKillRound(const std::string& gameFolder, const std::string& home, c
     round.killedInSave = round.killedAfter > 0 && access((folder + "Storage.xml.new").c_str(), F_OK) == 0;
 
     // The next start finds the profile, loads it and saves it again when it ends.
-    round.restartExit = RunProgram(gameFolder, home, {"--fixed-step", "20", "--frames", "3"});
+    round.restartExit = RunProgram(gameFolder, home, restartArgs);
     round.after = ReadNeonProfile(ReadAll(folder + "Storage.xml"));
     round.restartLogged = ReadAll(folder + "log.htm").find("ERROR") != std::string::npos;
     return round;

@@ -46,9 +46,9 @@ struct KillRound {
 };
 
 // Runs the game in gameFolder with the arguments over the profile folder of home (which must hold
-// the profile), kills it right after the killAfter-th save operation, then starts it again for a
-// few frames.
+// the profile), kills it right after the killAfter-th save operation, then starts it again with
+// the restart's arguments (by default for a few frames).
 KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
-                       int killAfter);
+                       int killAfter, const std::vector<std::string>& restartArgs = {"--fixed-step", "20", "--frames", "3"});
 
 }  // namespace testing_support
