@@ -106,12 +106,16 @@ ExtendedWaterPlantControl::~ExtendedWaterPlantControl() = default;
 TankItemRecords::Goods ExtendedWaterPlantControl::RecordGoods(const XmlElement& record) {
     TankItemRecords::Goods goods;
     if (const XmlElement* item = RecordChild(record, "shopItem")) RecordText(*item, "tankItemId", goods.id);
-    // Its icon shows only on its way to the basket.
+    // Its icon shows only on its way to the basket. A mesh's picture holds its still foot.
     std::string id;
     if (const XmlElement* layers = RecordChild(record, "layers")) {
         for (XmlNode* n = layers->FirstChildRaw(); !n->IsBarrier(); n = n->NextRaw()) {
             const XmlElement* layer = dynamic_cast<const XmlElement*>(n);
-            if (layer != nullptr && RecordText(*layer, "textureId", id)) goods.pictures.push_back(id);
+            if (layer == nullptr || !RecordText(*layer, "textureId", id)) continue;
+            double foot = 0.0;
+            const bool hasFoot = layer->NameRef() == "mesh" && RecordNumber(*layer, "bottomStaticLine", foot) &&
+                                 foot > 0.0 && foot <= TankLimits::MAX_NUMBER;
+            goods.pictures.push_back({id, hasFoot ? static_cast<int>(foot) : 0});
         }
     }
     return goods;
@@ -182,7 +186,10 @@ void ExtendedWaterPlantControl::ReadLayer(const ObjectWeakPointer<XmlElement>& l
             columns = cutColumns;
             rows = cutRows;
         }
-        const float ratio = texH > 0 ? static_cast<float>(layer.bottomStaticLine) / texH : 0.0f;
+        // A picture lower than its still foot keeps still whole (a tank holds such goods unbuilt:
+        // TankItemRecords::FilesFault).
+        const float foot = texH > 0 ? static_cast<float>(layer.bottomStaticLine) / texH : 0.0f;
+        const float ratio = std::max(0.0f, std::min(foot, 1.0f));
         layer.meshes.push_back(
             std::make_shared<TextureMesh>(texture.GetPointer(), columns, rows, 0.0f, 1.0f, ratio, 1.0f));
         layer.meshes.push_back(std::make_shared<TextureMesh>(texture.GetPointer(), 1, 1, 0.0f, 1.0f, 0.0f, ratio));

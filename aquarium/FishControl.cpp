@@ -144,7 +144,7 @@ TankItemRecords::Goods FishControl::RecordGoods(const XmlElement& record) {
         // The shadow, which every fish shares, draws no fish.
         for (const char* name : {"side", "front", "back", "jump"}) {
             std::string id;
-            if (RecordText(*animations, name, id)) goods.pictures.push_back(id);
+            if (RecordText(*animations, name, id)) goods.pictures.push_back({id, 0});
         }
     }
     return goods;

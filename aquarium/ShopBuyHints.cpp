@@ -16,6 +16,8 @@
 namespace {
 
 const char* const KIND_WORDS[3] = {"fish ", "beauty ", "comfort "};
+// The kind of equipment, which goes into no tank.
+constexpr int COMFORT_KIND = 2;
 
 }  // namespace
 
@@ -62,7 +64,7 @@ void BuyHintServerDefinition::OnMessage(std::string message) {
     } else if (String::IsHeadCut(message, "register beauty ")) {
         Register(message, 1);
     } else if (String::IsHeadCut(message, "register comfort ")) {
-        Register(message, 2);
+        Register(message, COMFORT_KIND);
     } else if (String::IsHeadCut(message, "unregister ")) {
         const std::size_t erased = _purchases.erase(message);
         Assert(erased == 1 && "_purchases.erase(name) == 1");
@@ -90,6 +92,8 @@ std::string BuyHintServerDefinition::GetHintIcon() {
     for (const std::pair<const std::string, Purchase>& entry : _purchases) {
         if (entry.second.cost > money) continue;
         if (SendMessageReply(entry.first, "amount 0?") != "true") continue;
+        // Goods that would not go into the tank (a school too large for its room) are not offered.
+        if (entry.second.kind != COMFORT_KIND && SendMessageReply(entry.first, "fits tank?") != "true") continue;
         candidates.push_back(entry);
         if (entry.second.utility > best) best = entry.second.utility;
     }

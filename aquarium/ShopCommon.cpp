@@ -28,13 +28,28 @@ void SaveChange(const std::string& tankId) {
     if (!PermanentStorage::Save()) ReportError("The purchase could not be saved");
 }
 
-bool AddToTank(const std::string& tankId, const std::string& templateName) {
-    return SendMessageReply(tankId + " Aquarium bottom", "add " + templateName) == "true";
+std::string AddToTank(const std::string& tankId, const std::string& templateName) {
+    const std::string tank = tankId + " Aquarium bottom";
+    if (SendMessageReply(tank, "add " + templateName) == "true") return std::string();
+    const std::string why = SendMessageReply(tank, "refusal");
+    return why.empty() ? "This cannot go into the tank." : why;
 }
 
-void TellPurchaseFailed() {
+bool FitsTank(const std::string& tankId, const std::string& templateName) {
+    const std::string tank = tankId + " Aquarium bottom";
+    return !IsReceiver(tank) || SendMessageReply(tank, "room for " + templateName) == "true";
+}
+
+void TellPurchaseFailed(const std::string& why) {
     // The screen's notice; a screen without one leaves the tank's report in the log alone.
-    if (IsReceiver("purchase failed")) SendMessage("purchase failed", "show");
+    if (!IsReceiver("purchase failed")) return;
+    if (IsReceiver("purchase failed lines")) {
+        SendMessage("purchase failed lines", "clear children list");
+        SendMessage("purchase failed lines", "template ShopPurchaseFailedLinesTemplate");
+        SendMessage("purchase failed lines", "defineText [why] " + why);
+        SendMessage("purchase failed lines", "create top instance");
+    }
+    SendMessage("purchase failed", "show");
 }
 
 void TellPlantWentBack() {

@@ -19,12 +19,15 @@ bool IsTutorialWanted();
 // given id (none when empty) puts its contents into the store first, so that the one write holds
 // both the money and what it bought.
 void SaveChange(const std::string& tankId = std::string());
-// Puts the goods into the tank of the given id: true when they are there. Every purchase asks
-// this before it charges anything; on false it charges nothing and tells the buyer
-// (TellPurchaseFailed).
-bool AddToTank(const std::string& tankId, const std::string& templateName);
-// The shop's notice that the goods could not go into the tank and nothing was paid.
-void TellPurchaseFailed();
+// Puts the goods into the tank of the given id: empty when they are there, else why not in the
+// buyer's words (the tank's "refusal"). Every purchase asks this before it charges anything; when
+// refused it charges nothing and tells the buyer (TellPurchaseFailed).
+std::string AddToTank(const std::string& tankId, const std::string& templateName);
+// Whether the goods of the template could go into the tank of the given id now, as far as it knows
+// without reading a picture: what the shop offers fits.
+bool FitsTank(const std::string& tankId, const std::string& templateName);
+// The shop's notice that the goods could not go into the tank, why, and that nothing was paid.
+void TellPurchaseFailed(const std::string& why);
 // The shop's notice that a plant let go anywhere but on the sand went back to its shelf.
 void TellPlantWentBack();
 // Counts a purchase of the item in the current tank's run of same purchases: true on the

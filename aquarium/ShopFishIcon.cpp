@@ -71,8 +71,9 @@ void FishIconDispatcherDefinition::Buy() {
     }
     // Charged only once the fish is in the tank. The count is read after it: the tank sets it to
     // the records it holds when its load ends.
-    if (!Shop::AddToTank(_tankId, _fishTemplateName)) {
-        Shop::TellPurchaseFailed();
+    const std::string refusal = Shop::AddToTank(_tankId, _fishTemplateName);
+    if (!refusal.empty()) {
+        Shop::TellPurchaseFailed(refusal);
         return;
     }
     const int amount = Amount();
@@ -181,5 +182,6 @@ std::string FishIconDispatcherDefinition::OnMessageReply(std::string message) {
     }
     if (message == "get icon") return _wishTextureId;
     if (message == "amount 0?") return Bool::ToString(Amount() == 0);
+    if (message == "fits tank?") return Bool::ToString(Shop::FitsTank(_tankId, _fishTemplateName));
     return MessageReceiver::OnMessageReply(message);
 }

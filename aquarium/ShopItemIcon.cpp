@@ -118,7 +118,7 @@ void ItemIconDispatcherControl::DragOver() {
     SendMessage("Shop dragger", "hide");
     // The plant is made under the mouse and bought when it is placed; one that cannot be made so
     // is neither made nor charged.
-    bool isMade = false;
+    std::string refusal = "This cannot go into the tank.";
     const ObjectWeakPointer<XmlElement> templ = TemplateLib::GetTemplate(_itemTemplateName);
     if (templ != NULL) {
         const ObjectWeakPointer<XmlElement> dragging = templ->GetFirstChildElement("createInDragging");
@@ -130,13 +130,13 @@ void ItemIconDispatcherControl::DragOver() {
             const Point mouse = GetMousePos();
             dragging->SetIntAttribute("x", mouse.x);
             dragging->SetIntAttribute("y", mouse.y);
-            isMade = Shop::AddToTank(_tankId, _itemTemplateName);
+            refusal = Shop::AddToTank(_tankId, _itemTemplateName);
         }
     }
-    if (!isMade) {
+    if (!refusal.empty()) {
         EndPlacing();
         SendMessage(_shopItemId + " icon", "show");
-        Shop::TellPurchaseFailed();
+        Shop::TellPurchaseFailed(refusal);
         Notify(_cancelled);
         return;
     }
@@ -284,5 +284,6 @@ std::string ItemIconDispatcherControl::OnMessageReply(std::string message) {
     }
     if (message == "get icon") return _iconTextureId;
     if (message == "amount 0?") return Bool::ToString(GetAmount() == 0);
+    if (message == "fits tank?") return Bool::ToString(Shop::FitsTank(_tankId, _itemTemplateName));
     return MessageReceiver::OnMessageReply(message);
 }

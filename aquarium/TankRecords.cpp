@@ -155,12 +155,28 @@ TankItemRecords::Goods TankItemRecords::GoodsOf(const XmlElement& record) {
     return found->second.goodsReader(record);
 }
 
-std::string TankItemRecords::UnreadablePicture(const Goods& goods) {
-    for (const std::string& picture : goods.pictures) {
-        const std::string file = ResourceManager::UnreadablePictureFile(picture);
-        if (!file.empty()) return file;
+DrawingFault TankItemRecords::FilesFault(const Goods& goods, bool readPixels) {
+    for (const Picture& picture : goods.pictures) {
+        const DrawingFault fault = ResourceManager::PictureFault(picture.id, readPixels, picture.minHeight);
+        if (!fault.IsNone()) return fault;
     }
-    return std::string();
+    return DrawingFault();
+}
+
+bool TankItemRecords::AskPixels(const Goods& goods) {
+    bool asked = false;
+    for (const Picture& picture : goods.pictures) asked = ResourceManager::AskPicturePixels(picture.id) || asked;
+    return asked;
+}
+
+TankItemRecords::Readiness TankItemRecords::ReadinessOf(const ObjectWeakPointer<XmlElement>& record, bool isStored,
+                                                        bool readPixels) {
+    Readiness readiness;
+    readiness.problem = Check(record, isStored);
+    if (!readiness.problem.empty()) return readiness;
+    readiness.goods = GoodsOf(*record.Get());
+    readiness.fault = FilesFault(readiness.goods, readPixels);
+    return readiness;
 }
 
 int TankItemRecords::FishOf(const XmlElement& record) {

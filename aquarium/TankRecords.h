@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Animation.h"
 #include "core/ObjectSmartPointer.h"
 
 class XmlElement;
@@ -48,10 +49,15 @@ public:
 
     // What a record of the player's goods is: the kind its count names (Values::AMOUNT after the
     // tank's number: a fish's kind, a floor item's shop item) and the pictures it is drawn with in
-    // the tank (resource ids).
+    // the tank: their resource ids, each with the height it needs at least (a swaying plant's still
+    // foot), 0 when any does.
+    struct Picture {
+        std::string id;
+        int minHeight = 0;
+    };
     struct Goods {
         std::string id;
-        std::vector<std::string> pictures;
+        std::vector<Picture> pictures;
     };
     using GoodsReader = std::function<Goods(const XmlElement& record)>;
 
@@ -64,10 +70,28 @@ public:
     static bool IsFloorItem(const std::string& elementName);
     // The fish a record of a fish class makes; 0 for a floor item.
     static int FishOf(const XmlElement& record);
-    // The goods of a record (empty for a class without a reader), and the file of the first of their
-    // pictures that cannot be read (empty when all can, or are not known).
+    // The goods of a record (empty for a class without a reader).
     static Goods GoodsOf(const XmlElement& record);
-    static std::string UnreadablePicture(const Goods& goods);
+    // What keeps the first of the goods' pictures that cannot be drawn whole from it: a game file
+    // outside the record (ResourceManager::PictureFault: the picture, its frame layout, the
+    // resource list that should name it, a picture lower than it needs). None when all can be, or
+    // are not known. With readPixels the pixels of a picture no load has read yet are read now.
+    static DrawingFault FilesFault(const Goods& goods, bool readPixels);
+    // Has the pixels of the goods' pictures that no load has read yet decoded on the side for a
+    // FilesFault with readPixels soon to come; false when there are none to read.
+    static bool AskPixels(const Goods& goods);
+
+    // Whether a record can be built now, the one answer every road that builds a record goes by (a
+    // tank's load, a purchase): the problem of its own text (Check), for which it goes aside, else
+    // the fault of a game file it is drawn with (FilesFault), for which a tank of the player's goods
+    // holds it unbuilt until the file is whole; both empty when it can be built. Its goods, read once.
+    struct Readiness {
+        std::string problem;
+        DrawingFault fault;
+        Goods goods;
+        bool CanBuild() const { return problem.empty() && fault.IsNone(); }
+    };
+    static Readiness ReadinessOf(const ObjectWeakPointer<XmlElement>& record, bool isStored, bool readPixels);
 
     // Has the profile's reader set aside, while it reads, the records of a stored tank that the tank
     // would set aside as past its limits: records past MAX_FISH fish or MAX_FLOOR_ITEMS floor items,

@@ -198,6 +198,7 @@ void ZOrderControl::OnMouseUp(ObjectWeakPointer<MouseUpEvent> event) {
 // Frames.
 
 void ZOrderControl::Draw() {
+    BuildFirstRecords();
     if (_children.empty()) return;
     // Nearest first; equal depths keep their order. The order stays for input and saving.
     std::vector<std::pair<float, ObjectSmartPointer<ZOrderClientControl>>> byDepth;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aquarium/ZOrderClientControl.h"
+#include "content/Animation.h"
 #include "content/FVector3.h"
 #include "core/MessageReceiver.h"
 #include "core/PlayerChangeListener.h"
@@ -39,7 +40,10 @@ public:
 
     void OnMessage(std::string message) override;
     // "add " + template name: "true" when the item is in the tank, "false" when it could not be
-    // made (reported); the shop charges only on "true".
+    // made (reported); the shop charges only on "true". "refusal": why the last "add" was refused,
+    // in the buyer's words. "room for " + template name: "true" when the item could go into the
+    // tank now as far as is known without reading a picture (the limits, a school's fish counted;
+    // the game files of its goods), else "false".
     std::string OnMessageReply(std::string message) override;
 
     // Save before the active player changes (and before a commit), rebuild after a change of the
@@ -52,13 +56,17 @@ public:
     // Builds the children record by record: a record that is no tank item, cannot be built or holds
     // a value out of range, and the records past the tank's limits, are left out, reported and, in a
     // tank of the player's goods, kept aside under the state's name (Values::SET_ASIDE) in the
-    // player's values. A record whose picture cannot be read is not built: a tank of the player's
-    // goods holds it as it is, unseen, counts it and saves it back, and it shows again once its
-    // picture can be read. The counts of the goods ("1 Neon amount") are then set to the records
-    // the tank holds. The first RECORDS_PER_FRAME records are built at once, the rest that many in
-    // each update; whatever reads or changes the contents as a whole (saving, but for the last save
-    // as the tank goes, the shop's commands, a click) builds the rest first; from a child being
-    // built (an entering fish asks for hearts), the rest of the step.
+    // player's values. A record whose goods a game file keeps from being drawn (its picture, frame
+    // layout or resource list broken, a picture too small for it: TankItemRecords::ReadinessOf) is
+    // not built: a tank of the player's goods holds it as it is, unseen, counts it and saves it back
+    // in its place, and it shows again once the file is whole. Every record is decided at once, the
+    // pixels of the pictures of the player's goods read before any of them is built, so that the
+    // goods held are told with the screen, once a run for each file. The counts of the goods ("1
+    // Neon amount") are then set to the records the tank holds. The first RECORDS_PER_FRAME records
+    // are built at once, or at the tank's first drawing while pixels are decoded on the side, the
+    // rest that many in each update; whatever reads or changes the contents as a whole (saving, but
+    // for the last save as the tank goes, the shop's commands, a click) builds the rest first; from
+    // a child being built (an entering fish asks for hearts), the rest of the step.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -119,8 +127,8 @@ private:
     // Swimming fish (school members included) and floor items now in the tank.
     int CountFish() const;
     int CountFloorItems() const;
-    // Empty when one more item of the element's class fits; else the limit it would pass.
-    std::string CheckRoomFor(const std::string& elementName) const;
+    // Empty when the item of the element fits (a school with its members); else the limit it would pass.
+    std::string CheckRoomFor(const XmlElement& element) const;
     // The same for a child just built, counted by what it is.
     std::string CheckRoomFor(const ObjectSmartPointer<ZOrderClientControl>& child) const;
     // The player's values set aside under the state's name (Values::SET_ASIDE): records set aside are appended here.
@@ -128,6 +136,10 @@ private:
     // When the state's name holds a value that is no record, it moves aside.
     void SetAsideValueOfOtherType();
     bool AddChildFromTemplate(const std::string& templateName);
+    // Empty when the goods of the template could go into the tank now (its limits, a school's fish
+    // counted, and TankItemRecords::ReadinessOf), else why not in the buyer's words (the reason for
+    // the log in problem). Reads pictures' pixels only with readPixels, and only for goods that fit.
+    std::string RefusalOf(const ObjectWeakPointer<XmlElement>& element, bool readPixels, std::string& problem) const;
     void SellNearest(const std::string& kindName);
     void FinishSelling(bool isSold);
     void ShowComfort(std::string point);
@@ -136,17 +148,26 @@ private:
     void ErasePendingRemovals();
     void UpdateWishes(float dt);
     void RebuildPlantPoints();
+    // Decides every record of the load: left out, held, or to be built; tells the goods held. The
+    // pixels of the goods' pictures that no load has read yet are first decoded on the side while
+    // the screen is built (ReadPixels).
+    void PlanRecords(Loading& loading);
+    // Holds the records to be built whose pictures' pixels cannot be read; tells the goods held.
+    void ReadPixels(Loading& loading);
+    // At the tank's first drawing: the first records of a load that waited for its pixels.
+    void BuildFirstRecords();
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
+    struct HeldRecord;
     // Ends a load as the tank goes: the records left out so far go aside as at the load's end; the
-    // records still waiting are given back, copied as they are stored.
-    std::vector<ObjectSmartPointer<XmlElement>> StopLoading();
+    // records still waiting are given back, copied as they are stored, with their places.
+    std::vector<HeldRecord> StopLoading();
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
     void CountGoods(std::map<std::string, int> counts);
-    // Keeps a record of the goods whose picture file cannot be read unseen in a tank of the
-    // player's goods.
+    // Keeps a record of the goods that a game file keeps from being drawn unseen in a tank of the
+    // player's goods, to be saved back at its place among the tank's items.
     void Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& goods,
-              const std::string& file);
+              const DrawingFault& fault, std::size_t place);
     // Distance from the front centre of the floor.
     float FrontCentreDistance(const ObjectSmartPointer<ZOrderClientControl>& child);
 
@@ -155,8 +176,12 @@ private:
         std::string goods;
         bool isFloorItem = false;
         int fish = 0;
+        // The tank's items (held or built) read before it: it is saved back after as many.
+        std::size_t place = 0;
     };
     std::vector<HeldRecord> _held;
+    // Why the last "add" was refused, in the buyer's words.
+    std::string _refusal;
     // The records of the state still to be built.
     std::shared_ptr<Loading> _loading;
     // The destructor runs: the last save builds nothing.

@@ -14,6 +14,8 @@
 
 namespace {
 const char* const SHOW_HEARTS = "show harts";
+// What the buyer reads of goods refused for any other reason.
+const char* const CANNOT_GO_IN = "This cannot go into the tank.";
 // Fish this close to the point show hearts; at least this many fish show them.
 constexpr float COMFORT_RADIUS = 250.0f;
 constexpr int COMFORT_MIN_COUNT = 4;
@@ -46,32 +48,63 @@ void ZOrderControl::OnMessage(std::string message) {
 std::string ZOrderControl::OnMessageReply(std::string message) {
     FinishLoading();
     if (String::IsHeadCut(message, "add ")) return Bool::ToString(AddChildFromTemplate(message));
+    if (message == "refusal") return _refusal;
+    if (String::IsHeadCut(message, "room for ")) {
+        // Asked while the shop offers its goods: no template is reported missing, no picture read.
+        if (!TemplateLib::HasTemplate(message)) return Bool::ToString(false);
+        std::string problem;
+        return Bool::ToString(RefusalOf(TemplateLib::GetTemplate(message), false, problem).empty());
+    }
     return MessageReceiver::OnMessageReply(message);
 }
 
+std::string ZOrderControl::RefusalOf(const ObjectWeakPointer<XmlElement>& element, bool readPixels,
+                                     std::string& problem) const {
+    if (!TankItemRecords::IsRegistered(element->NameRef())) {
+        problem = "<" + TankItemRecords::ShownName(*element) + "> is no tank item";
+        return CANNOT_GO_IN;
+    }
+    // No picture is read for goods that do not fit.
+    problem = CheckRoomFor(*element.Get());
+    const TankItemRecords::Readiness readiness =
+        TankItemRecords::ReadinessOf(element, false, readPixels && problem.empty());
+    if (!readiness.problem.empty()) {
+        problem = readiness.problem;
+        return CANNOT_GO_IN;
+    }
+    if (!problem.empty()) {
+        if (TankItemRecords::IsFloorItem(element->NameRef())) {
+            problem = "it holds " + problem + " already";
+            return "The tank's sand is full.";
+        }
+        const int room = TankLimits::MAX_FISH - CountFish();
+        if (room <= 0) {
+            problem = "it holds " + problem + " already";
+            return "The tank is full: " + std::to_string(TankLimits::MAX_FISH) + " fish.";
+        }
+        problem = "it has room for " + std::to_string(room) + " more of its " + problem;
+        return "The tank has room for " + std::to_string(room) + " fish.";
+    }
+    if (!readiness.fault.IsNone()) {
+        problem = readiness.fault.file + " " + readiness.fault.why;
+        return "A file it needs is broken.";
+    }
+    return std::string();
+}
+
 bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
+    _refusal = CANNOT_GO_IN;
     const ObjectWeakPointer<XmlElement> element = TemplateLib::GetTemplate(templateName);
     if (element == NULL) return false;  // reported by the registry
     const std::string refusal = "Tank '" + _stateName + "' cannot add '" + templateName + "': ";
-    if (!TankItemRecords::IsRegistered(element->NameRef())) {
-        ReportError(refusal + "<" + TankItemRecords::ShownName(*element) + "> is no tank item");
-        return false;
-    }
-    std::string problem = TankItemRecords::Check(element, false);
-    if (!problem.empty()) {
+    // The pixels of goods bought are read before they are made, as those of the goods the tank holds.
+    std::string problem;
+    _refusal = RefusalOf(element, !GetGoodsTankId().empty(), problem);
+    if (!_refusal.empty()) {
         ReportError(refusal + problem);
         return false;
     }
-    problem = CheckRoomFor(element->NameRef());
-    if (!problem.empty()) {
-        ReportError(refusal + "it holds " + problem + " already");
-        return false;
-    }
-    const std::string unreadable = TankItemRecords::UnreadablePicture(TankItemRecords::GoodsOf(*element.Get()));
-    if (!unreadable.empty()) {
-        ReportError(refusal + "the picture " + unreadable + " cannot be read");
-        return false;
-    }
+    _refusal = CANNOT_GO_IN;
     TemplateLib::CheckFullyInstantiated(element);
     element->ResetVisitedTree();
     const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, false, problem);
@@ -86,6 +119,7 @@ bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
         ReportError(refusal + "it would hold more than " + problem);
         return false;
     }
+    _refusal.clear();
     _children.push_back(child);
     const std::string kind = child->GetKindName();
     if (kind != ZOrderClientControl::WATER_PLANT && kind != templateName) {

@@ -34,14 +34,15 @@ bool IsRecordOf(const std::string& element, const std::string& player, const std
 }
 
 // Whether the record's own text and the game files it is drawn with let it be built now, as the
-// load judges them; its goods read once.
+// load judges them (the pixels of its pictures read); its goods read once.
 bool CanBuildNow(const ObjectWeakPointer<XmlElement>& record, TankItemRecords::Goods& goods) {
-    goods = TankItemRecords::GoodsOf(*record.Get());
-    return TankItemRecords::Check(record).empty() && TankItemRecords::UnreadablePicture(goods).empty();
+    const TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(record, true, true);
+    goods = readiness.goods;
+    return readiness.CanBuild();
 }
 
 // Whether the goods built can be drawn: a picture may be found broken only as they are built.
-bool IsDrawn(const TankItemRecords::Goods& goods) { return TankItemRecords::UnreadablePicture(goods).empty(); }
+bool IsDrawn(const TankItemRecords::Goods& goods) { return TankItemRecords::FilesFault(goods, false).IsNone(); }
 
 bool IsXmlValue(const std::string& player, const std::string& name) {
     const PermanentVariableSet* values = PermanentStorage::FindPlayer(player);

@@ -68,18 +68,47 @@ public:
         ++_overLimit;
         _records.push_back({record, index, "is past the tank's limit of " + limit});
     }
-    // A record not built while the picture file cannot be read: held in a tank that keeps its
-    // records, else left out.
-    void Unshown(const std::string& file, bool isFloorItem) {
-        auto found = std::find_if(_unshown.begin(), _unshown.end(), [&file](const UnshownFile& u) { return u.file == file; });
-        if (found == _unshown.end()) found = _unshown.insert(_unshown.end(), UnshownFile{file, 0, 0});
+    // A record not built while a game file keeps its goods from being drawn: held in a tank that
+    // keeps its records, else left out.
+    void Unshown(const DrawingFault& fault, bool isFloorItem) {
+        auto found = std::find_if(_unshown.begin(), _unshown.end(),
+                                  [&fault](const UnshownFile& u) { return u.fault.file == fault.file; });
+        if (found == _unshown.end()) found = _unshown.insert(_unshown.end(), UnshownFile{fault, 0, 0});
         (isFloorItem ? found->plants : found->fish) += 1;
     }
+    // The game file's own fault is told where it was read; the player learns here what became of
+    // the goods, once a run for each file of a player's tank, whatever the number of loads.
+    void TellUnshown() {
+        const std::string tank = "Tank '" + _tankName + "': ";
+        for (const UnshownFile& u : _unshown) {
+            if (!PlayerNotice::IsFirst("unshown goods\n" + PermanentStorage::GetActivePlayerName() + "\n" + _tankName +
+                                       "\n" + u.fault.file)) {
+                continue;
+            }
+            const int count = u.fish + u.plants;
+            const std::string records = std::to_string(count) + (count == 1 ? " record" : " records");
+            const std::string cause = " while " + u.fault.file + " " + u.fault.why;
+            if (!_isKept) {
+                HtmlLog::WriteLineColor(tank + records + " left out" + cause, "DarkOrange");
+                continue;
+            }
+            HtmlLog::WriteLineColor(tank + records + " kept in the tank unseen" + cause, "DarkOrange");
+            if (IsScreensaverRun()) continue;
+            PlayerNotice::TellFileFault(u.fault.file, Counted(u.fish, u.plants) + " of your tank " +
+                                                          (count == 1 ? "is" : "are") + " not shown while it " +
+                                                          u.fault.why + "; " + (count == 1 ? "it stays" : "they stay") +
+                                                          " in your tank and show" + (count == 1 ? "s" : "") +
+                                                          " again once the file is whole");
+        }
+        _unshown.clear();
+    }
     // Moves the records out of the source: a few into the player's values (the store), more into a
-    // file beside the profile; reports them and tells the player.
+    // file beside the profile, in the order they were read; reports them and tells the player.
     void Finish(const std::function<ObjectWeakPointer<XmlElement>()>& store) {
         TellUnshown();
         if (_records.empty()) return;
+        std::stable_sort(_records.begin(), _records.end(),
+                         [](const Record& a, const Record& b) { return a.index < b.index; });
         ObjectWeakPointer<XmlElement> aside;
         bool besideProfile = false;
         int fish = 0;
@@ -137,33 +166,10 @@ private:
         std::string reason;
     };
     struct UnshownFile {
-        std::string file;
+        DrawingFault fault;
         int fish = 0;
         int plants = 0;
     };
-
-    // The picture's own fault is told by its load; the player learns here what became of the goods.
-    void TellUnshown() {
-        const std::string tank = "Tank '" + _tankName + "': ";
-        for (const UnshownFile& u : _unshown) {
-            const int count = u.fish + u.plants;
-            const std::string records = std::to_string(count) + (count == 1 ? " record" : " records");
-            if (!_isKept) {
-                HtmlLog::WriteLineColor(tank + records + " left out while the picture " + u.file + " cannot be read",
-                                        "DarkOrange");
-                continue;
-            }
-            HtmlLog::WriteLineColor(tank + records + " kept in the tank unseen while the picture " + u.file +
-                                        " cannot be read",
-                                    "DarkOrange");
-            if (IsScreensaverRun()) continue;
-            PlayerNotice::TellFileFault(u.file, Counted(u.fish, u.plants) + " of your tank " +
-                                                    (count == 1 ? "is" : "are") + " not shown while it cannot be read; " +
-                                                    (count == 1 ? "it stays" : "they stay") +
-                                                    " in your tank and show" + (count == 1 ? "s" : "") +
-                                                    " again once the file is whole");
-        }
-    }
 
     // The records set aside earlier (the store's) and now go, as they are, into a file beside the
     // profile. Without a file, every one of them is back in the store.
@@ -218,8 +224,16 @@ private:
 
 struct ZOrderControl::Loading {
     Loading(const std::string& tankName, bool isKept) : leftOut(tankName, isKept) {}
+    // A record to be built: its place in the source (from 1), its goods, and the tank's items read
+    // before it.
+    struct Record {
+        ObjectWeakPointer<XmlElement> element;
+        int index = 0;
+        TankItemRecords::Goods goods;
+        std::size_t place = 0;
+    };
     ObjectWeakPointer<XmlElement> source;
-    std::vector<ObjectWeakPointer<XmlElement>> records;
+    std::vector<Record> records;
     std::size_t next = 0;
     // Records the current step may still build.
     std::size_t share = 0;
@@ -228,6 +242,8 @@ struct ZOrderControl::Loading {
     bool building = false;
     // The load's end (its reports and checks) has run.
     bool done = false;
+    // Pixels of the goods' pictures are decoded on the side: no record is built before they are read.
+    bool pixelsAsked = false;
     LeftOut leftOut;
     // The records in the tank (built or held) of each kind of goods.
     std::map<std::string, int> goods;
@@ -286,12 +302,12 @@ int ZOrderControl::CountFloorItems() const {
     return count;
 }
 
-std::string ZOrderControl::CheckRoomFor(const std::string& elementName) const {
-    if (TankItemRecords::IsFloorItem(elementName)) {
-        if (CountFloorItems() >= TankLimits::MAX_FLOOR_ITEMS) {
+std::string ZOrderControl::CheckRoomFor(const XmlElement& element) const {
+    if (TankItemRecords::IsFloorItem(element.NameRef())) {
+        if (CountFloorItems() + 1 > TankLimits::MAX_FLOOR_ITEMS) {
             return std::to_string(TankLimits::MAX_FLOOR_ITEMS) + " floor items";
         }
-    } else if (CountFish() >= TankLimits::MAX_FISH) {
+    } else if (CountFish() + TankItemRecords::FishOf(element) > TankLimits::MAX_FISH) {
         return std::to_string(TankLimits::MAX_FISH) + " fish";
     }
     return std::string();
@@ -350,30 +366,49 @@ void ZOrderControl::SetAsideValueOfOtherType() {
 
 void ZOrderControl::SaveState() {
     if (!_useStorage) return;
-    std::vector<ObjectSmartPointer<XmlElement>> waiting;
+    // Records not built (held, or still waiting as the tank goes) go back to their places among the
+    // items, as they were read.
+    std::vector<HeldRecord> waiting;
     if (_isGoing) {
         waiting = StopLoading();
     } else {
         FinishLoading();
     }
+    std::vector<const HeldRecord*> unbuilt;
+    for (const HeldRecord& h : _held) unbuilt.push_back(&h);
+    for (const HeldRecord& w : waiting) unbuilt.push_back(&w);
+    std::stable_sort(unbuilt.begin(), unbuilt.end(),
+                     [](const HeldRecord* a, const HeldRecord* b) { return a->place < b->place; });
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
+    std::size_t written = 0;
+    auto next = unbuilt.begin();
+    const auto writeUnbuilt = [&](bool all) {
+        for (; next != unbuilt.end() && (all || (*next)->place <= written); ++next, ++written) {
+            state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement((*next)->record)));
+        }
+    };
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
+        writeUnbuilt(false);
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
-        if (saved != NULL) state->AppendChild(saved);
+        if (saved == NULL) continue;
+        state->AppendChild(saved);
+        ++written;
     }
-    for (const ObjectSmartPointer<XmlElement>& record : waiting) state->AppendChild(record);
-    for (const HeldRecord& held : _held) state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement(held.record)));
+    writeUnbuilt(true);
     PermanentStorage::SetLocalXml(_stateName, state);
 }
 
-std::vector<ObjectSmartPointer<XmlElement>> ZOrderControl::StopLoading() {
-    std::vector<ObjectSmartPointer<XmlElement>> waiting;
+std::vector<ZOrderControl::HeldRecord> ZOrderControl::StopLoading() {
+    std::vector<HeldRecord> waiting;
     const std::shared_ptr<Loading> loading = _loading;
     if (loading == nullptr) return waiting;
     _loading = nullptr;
     loading->done = true;
     for (std::size_t i = loading->next; i < loading->records.size(); ++i) {
-        waiting.push_back(ObjectSmartPointer<XmlElement>(new XmlElement(loading->records[i])));
+        HeldRecord record;
+        record.record = ObjectSmartPointer<XmlElement>(new XmlElement(loading->records[i].element));
+        record.place = loading->records[i].place;
+        waiting.push_back(record);
     }
     // Before the save replaces the stored records they point into.
     loading->leftOut.Finish([this]() { return AsideStore(); });
@@ -416,13 +451,74 @@ void ZOrderControl::LoadState() {
         source->MarkVisited();
         auto loading = std::make_shared<Loading>(_stateName, !GetGoodsTankId().empty());
         loading->source = source;
-        for (ObjectWeakPointer<XmlElement> element = source->GetFirstChildElement(); element != NULL;
-             element = element->GetNextElement()) {
-            loading->records.push_back(element);
-        }
         _loading = loading;
-        LoadRecords(RECORDS_PER_FRAME);
+        PlanRecords(*loading);
+        // While pixels are decoded on the side the screen goes on being built; the tank's first
+        // drawing builds its first records.
+        if (!loading->pixelsAsked) LoadRecords(RECORDS_PER_FRAME);
     }
+    RebuildPlantPoints();
+}
+
+void ZOrderControl::PlanRecords(Loading& loading) {
+    int fish = 0;
+    int floorItems = 0;
+    std::size_t place = 0;
+    int index = 0;
+    for (ObjectWeakPointer<XmlElement> element = loading.source->GetFirstChildElement(); element != NULL;
+         element = element->GetNextElement()) {
+        ++index;
+        TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(element, true, false);
+        if (!readiness.problem.empty()) {
+            loading.leftOut.Broken(index, element, readiness.problem);
+            continue;
+        }
+        // The limits counted in order, as the profile's reader counts them.
+        const bool isFloorItem = TankItemRecords::IsFloorItem(element->NameRef());
+        const int recordFish = TankItemRecords::FishOf(*element.Get());
+        if (isFloorItem ? floorItems + 1 > TankLimits::MAX_FLOOR_ITEMS : fish + recordFish > TankLimits::MAX_FISH) {
+            loading.leftOut.OverLimit(index, element,
+                                      isFloorItem ? std::to_string(TankLimits::MAX_FLOOR_ITEMS) + " floor items"
+                                                  : std::to_string(TankLimits::MAX_FISH) + " fish");
+            continue;
+        }
+        floorItems += isFloorItem ? 1 : 0;
+        fish += recordFish;
+        if (!readiness.fault.IsNone()) {
+            Hold(loading, element, readiness.goods.id, readiness.fault, place++);
+            continue;
+        }
+        loading.records.push_back(Loading::Record{element, index, std::move(readiness.goods), place++});
+    }
+    // The pixels of the player's goods are read before any is built: none is built of a picture found
+    // broken later. A tank that keeps nothing builds what it may and draws what it can.
+    if (!GetGoodsTankId().empty()) {
+        for (const Loading::Record& record : loading.records) {
+            loading.pixelsAsked = TankItemRecords::AskPixels(record.goods) || loading.pixelsAsked;
+        }
+    }
+    // With the screen that shows the tank.
+    if (!loading.pixelsAsked) loading.leftOut.TellUnshown();
+}
+
+void ZOrderControl::ReadPixels(Loading& loading) {
+    loading.pixelsAsked = false;
+    std::vector<Loading::Record> shown;
+    for (Loading::Record& record : loading.records) {
+        const DrawingFault fault = TankItemRecords::FilesFault(record.goods, true);
+        if (fault.IsNone()) {
+            shown.push_back(std::move(record));
+        } else {
+            Hold(loading, record.element, record.goods.id, fault, record.place);
+        }
+    }
+    loading.records.swap(shown);
+    loading.leftOut.TellUnshown();
+}
+
+void ZOrderControl::BuildFirstRecords() {
+    if (_loading == nullptr || !_loading->pixelsAsked) return;
+    LoadRecords(RECORDS_PER_FRAME);
     RebuildPlantPoints();
 }
 
@@ -436,48 +532,29 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     // Kept: a child built here may reach the tank's lists, never this load.
     const std::shared_ptr<Loading> loading = _loading;
     if (loading == nullptr) return;
+    if (loading->pixelsAsked) ReadPixels(*loading);
     loading->share = count;
-    // Only a record that builds a child counts: records left out cost little, and a record of
-    // thousands left out is read in one frame.
     while (loading->share > 0 && loading->next < loading->records.size()) {
-        const std::size_t i = loading->next++;
-        const ObjectWeakPointer<XmlElement>& element = loading->records[i];
-        const int index = static_cast<int>(i) + 1;
-        std::string problem = TankItemRecords::Check(element);
-        if (!problem.empty()) {
-            loading->leftOut.Broken(index, element, problem);
-            continue;
-        }
-        std::string limit = CheckRoomFor(element->NameRef());
-        if (!limit.empty()) {
-            loading->leftOut.OverLimit(index, element, limit);
-            continue;
-        }
-        // Goods whose picture cannot be read are not built: the fault lies with the game's file.
-        const TankItemRecords::Goods goods = TankItemRecords::GoodsOf(*element.Get());
-        std::string unreadable = TankItemRecords::UnreadablePicture(goods);
-        if (!unreadable.empty()) {
-            Hold(*loading, element, goods.id, unreadable);
-            continue;
-        }
+        const Loading::Record& record = loading->records[loading->next++];
         --loading->share;
+        std::string problem;
         const bool building = loading->building;
         loading->building = true;
-        const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(element, true, problem);
+        const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(record.element, true, problem);
         loading->building = building;
-        // A picture found unreadable only as the item was built.
-        unreadable = TankItemRecords::UnreadablePicture(goods);
-        if (!unreadable.empty()) {
-            Hold(*loading, element, goods.id, unreadable);
+        // A picture found broken only as the goods were built (one read on query).
+        const DrawingFault fault = TankItemRecords::FilesFault(record.goods, false);
+        if (!fault.IsNone()) {
+            Hold(*loading, record.element, record.goods.id, fault, record.place);
             continue;
         }
         if (child == NULL) {
-            loading->leftOut.Broken(index, element, problem);
+            loading->leftOut.Broken(record.index, record.element, problem);
             continue;
         }
-        limit = CheckRoomFor(child);
+        const std::string limit = CheckRoomFor(child);
         if (!limit.empty()) {
-            loading->leftOut.OverLimit(index, element, limit);
+            loading->leftOut.OverLimit(record.index, record.element, limit);
             continue;
         }
         _children.push_back(child);
@@ -486,7 +563,7 @@ void ZOrderControl::LoadRecords(std::size_t count) {
             _fishMap[kind].push_back(child);
             ++_fishCount;
         }
-        ++loading->goods[goods.id];
+        ++loading->goods[record.goods.id];
     }
     if (loading->next < loading->records.size() || loading->done) return;
     loading->done = true;
@@ -500,9 +577,9 @@ void ZOrderControl::LoadRecords(std::size_t count) {
 }
 
 void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& goods,
-                         const std::string& file) {
+                         const DrawingFault& fault, std::size_t place) {
     const bool isFloorItem = TankItemRecords::IsFloorItem(record->NameRef());
-    loading.leftOut.Unshown(file, isFloorItem);
+    loading.leftOut.Unshown(fault, isFloorItem);
     record->MarkVisitedTree();
     if (GetGoodsTankId().empty()) return;
     HeldRecord held;
@@ -511,6 +588,7 @@ void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& 
     held.goods = goods;
     held.isFloorItem = isFloorItem;
     held.fish = TankItemRecords::FishOf(*record.Get());
+    held.place = place;
     _held.push_back(held);
     ++loading.goods[held.goods];
 }

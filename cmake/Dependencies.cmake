@@ -1,5 +1,11 @@
 # Imported targets for the system libraries; any of our libraries links them by name.
 find_package(PkgConfig REQUIRED)
+# The interpreter of the build's and the tests' scripts: Debian's (tools/install-deps.sh) before the
+# one PATH finds first, which may be a version manager's shim that takes about a second a call.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 pkg_check_modules(DEP_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(DEP_SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(DEP_SNDFILE REQUIRED IMPORTED_TARGET sndfile)

@@ -1,7 +1,9 @@
 #include "content/FrameAnimations.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
@@ -45,13 +47,29 @@ int OwningAnimation::size() {
     return static_cast<int>(_textures.size());
 }
 
-std::string OwningAnimation::UnreadableFile() {
-    if (_picture != NULL) return _picture->UnreadableFile();
-    for (const ObjectSmartPointer<Texture>& texture : _textures) {
-        const std::string file = texture->UnreadableFile();
-        if (!file.empty()) return file;
+DrawingFault OwningAnimation::Fault(bool readPixels) {
+    if (!_layoutFault.IsNone()) return _layoutFault;
+    const auto unreadable = [readPixels](Texture& texture) {
+        return readPixels ? texture.CheckPixels() : texture.UnreadableFile();
+    };
+    if (_picture != NULL) {
+        const std::string file = unreadable(*_picture);
+        if (!file.empty()) return DrawingFault{file, "cannot be read"};
+        if (GetEmptyFrameCount() > 0) return DrawingFault{_picture->FileName(), "is too small for its frames"};
+        return DrawingFault();
     }
-    return std::string();
+    for (const ObjectSmartPointer<Texture>& texture : _textures) {
+        const std::string file = unreadable(*texture);
+        if (!file.empty()) return DrawingFault{file, "cannot be read"};
+    }
+    return DrawingFault();
+}
+
+bool OwningAnimation::AskPixels() {
+    if (_picture != NULL) return _picture->AskPixels();
+    bool asked = false;
+    for (const ObjectSmartPointer<Texture>& texture : _textures) asked = texture->AskPixels() || asked;
+    return asked;
 }
 
 // TextureSetAnimation
@@ -181,6 +199,62 @@ OneTextureAnimation::OneTextureAnimation(const ObjectWeakPointer<XmlElement>& xm
 
 // PackedOneTextureAnimation
 
+namespace {
+// The whole number of the attribute, read without a failed check; false when it is missing or no
+// whole number.
+bool LayoutNumber(const ObjectWeakPointer<XmlElement>& element, const char* name, int& value) {
+    if (!element->HasAttribute(name)) return false;
+    const std::string text = element->GetStringAttribute(name);
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || number < INT_MIN || number > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The whole numbers of a frame of the side file; its sizes may not be below 0.
+const struct {
+    const char* name;
+    bool isSize;
+} FRAME_NUMBERS[] = {{"x", false},         {"y", false},          {"width", true},   {"height", true},
+                     {"frameWidth", true}, {"frameHeight", true}, {"innerX", false}, {"innerY", false}};
+// Empty frames made for a side file that cannot be used, at most.
+constexpr int MAX_EMPTY_FRAMES = 1024;
+
+// What keeps the side file's frames from being used, in words, or empty; the frames it counts and
+// the frames it lists (0 where it has no count above 0).
+std::string LayoutProblem(const ObjectWeakPointer<XmlElement>& root, int& count, int& frames) {
+    count = 0;
+    frames = 0;
+    if (!LayoutNumber(root, "count", count) || count <= 0) {
+        count = 0;
+        return "the frame layout holds no count of its frames above 0";
+    }
+    std::string problem;
+    for (ObjectWeakPointer<XmlElement> frame = root->GetFirstChildElement("frame"); frame != NULL;
+         frame = frame->GetNextElement("frame")) {
+        ++frames;
+        for (const auto& number : FRAME_NUMBERS) {
+            int value = 0;
+            const bool isNumber = LayoutNumber(frame, number.name, value);
+            if (problem.empty() && (!isNumber || (number.isSize && value < 0))) {
+                problem = "frame " + std::to_string(frames) + " of the layout holds " +
+                          (isNumber ? std::string("\"") + number.name + "\" below 0"
+                                    : std::string("no whole number as \"") + number.name + "\"");
+            }
+        }
+    }
+    if (problem.empty() && frames != count) {
+        problem = "the layout places " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
+                  " where it counts " + std::to_string(count);
+    }
+    return problem;
+}
+}  // namespace
+
 PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<XmlElement>& xml) {
     ObjectWeakPointer<XmlElement> textureXml = xml->GetFirstChildElement("texture");
     Assert(textureXml != NULL);
@@ -196,10 +270,24 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
     const bool unreadable = !base->UnreadableFile().empty();
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(sideFile));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
-    if (root == NULL) return;
+    int count = 0;
+    int listed = 0;
+    // A side file that cannot be read was told by its reader.
+    const std::string problem = root == NULL ? std::string() : LayoutProblem(root, count, listed);
+    if (root == NULL || !problem.empty()) {
+        if (!problem.empty()) {
+            const std::string words = problem + "; the frames of " + path + " are drawn empty";
+            ReportError(sideFile + ": " + words);
+            PlayerNotice::TellFileFault(sideFile, words);
+            root->MarkVisitedTree();
+        }
+        _layoutFault = DrawingFault{sideFile, root == NULL ? "cannot be read" : "is broken"};
+        const int frames = std::min(std::max({count, listed, 1}), MAX_EMPTY_FRAMES);
+        for (int i = 0; i < frames; ++i) _textures.push_back(FrameBeside(base, picture, 1, 1));
+        _emptyFrames = static_cast<int>(_textures.size());
+        return;
+    }
     root->MarkVisited();
-    const int count = root->GetIntAttribute("count");
-    Assert(count > 0);
     if (unreadable) {
         // A picture that cannot be read (told by its load) still gets its frames, of the side
         // file's sizes, each drawing nothing.
@@ -235,7 +323,6 @@ PackedOneTextureAnimation::PackedOneTextureAnimation(const ObjectWeakPointer<Xml
                      std::to_string(outside) + " of the " + std::to_string(i) + " frames that " + sideFile +
                          " places in it lie outside it; they are drawn empty");
     }
-    Assert(i == count, "i-is-count");
     root->CheckVisited();
     CheckFramesMade();
 }
@@ -271,7 +358,9 @@ int SubsetAnimation::size() {
     return _count;
 }
 
-std::string SubsetAnimation::UnreadableFile() { return _base == NULL ? std::string() : _base->UnreadableFile(); }
+DrawingFault SubsetAnimation::Fault(bool readPixels) { return _base == NULL ? DrawingFault() : _base->Fault(readPixels); }
+
+bool SubsetAnimation::AskPixels() { return _base != NULL && _base->AskPixels(); }
 
 // CutJoinAnimation
 
@@ -320,12 +409,18 @@ int CutJoinAnimation::size() {
     return static_cast<int>(_using.size());
 }
 
-std::string CutJoinAnimation::UnreadableFile() {
+bool CutJoinAnimation::AskPixels() {
+    bool asked = false;
+    for (const Part& part : _parts) asked = (part.base != NULL && part.base->AskPixels()) || asked;
+    return asked;
+}
+
+DrawingFault CutJoinAnimation::Fault(bool readPixels) {
     for (const Part& part : _parts) {
-        const std::string file = part.base == NULL ? std::string() : part.base->UnreadableFile();
-        if (!file.empty()) return file;
+        const DrawingFault fault = part.base == NULL ? DrawingFault() : part.base->Fault(readPixels);
+        if (!fault.IsNone()) return fault;
     }
-    return std::string();
+    return DrawingFault();
 }
 
 ObjectSmartPointer<Animation> CreateAnimation(const ObjectWeakPointer<XmlElement>& xml) {

@@ -15,11 +15,13 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
-    std::string UnreadableFile() override;
+    // A sheet with frames that draw nothing is too small for them.
+    DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
     int GetTextureCount() const { return static_cast<int>(_textures.size()); }
     // Frames that draw nothing: they lie outside their picture, or it could not be read (told once
-    // where the picture was cut or loaded). What keeps a player's goods may ask.
+    // where the picture was cut or loaded).
     int GetEmptyFrameCount() const { return _emptyFrames; }
 
 protected:
@@ -32,6 +34,9 @@ protected:
     int _emptyFrames = 0;
     // The one picture the frames are cut from, for the kinds that cut them.
     ObjectSmartPointer<Texture> _picture;
+    // The frame layout that could not be used (told once where it was read; every frame is empty),
+    // and why.
+    DrawingFault _layoutFault;
 };
 
 // Frame i from the "texture" child with "[frameId]" := start + i * step, zero-padded.
@@ -50,7 +55,10 @@ public:
     static std::vector<Rect> Cells(int w, int h, int frameWidth, int frameHeight, int count);
 };
 
-// Frames of a packed picture described by the side file next to it (picture name with ".xml").
+// Frames of a packed picture described by the side file next to it (picture name with ".xml"). A
+// side file that cannot be read, has no count of frames above 0, lists another number of frames or
+// a frame without its whole numbers (sizes not below 0) is told once in words naming it: the
+// animation then has as many frames as it counts (one at least), each drawing nothing.
 class PackedOneTextureAnimation : public OwningAnimation {
 public:
     explicit PackedOneTextureAnimation(const ObjectWeakPointer<XmlElement>& xml);
@@ -64,7 +72,8 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
-    std::string UnreadableFile() override;
+    DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
 private:
     ObjectWeakPointer<Animation> _base;
@@ -81,7 +90,8 @@ public:
     void StopUsing() override;
     UsingPointer<Texture> GetFrame(int index) override;
     int size() override;
-    std::string UnreadableFile() override;
+    DrawingFault Fault(bool readPixels) override;
+    bool AskPixels() override;
 
 private:
     struct Part {

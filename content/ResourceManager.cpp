@@ -1,5 +1,7 @@
 #include "content/ResourceManager.h"
 
+#include <algorithm>
+
 #include "content/ResourceManagerServices.h"
 #include "content/Template.h"
 #include "core/Assert.h"
@@ -66,14 +68,37 @@ std::string ResourceManager::GetString(const std::string& name) {
     return found->second;
 }
 
-std::string ResourceManager::UnreadablePictureFile(const std::string& id) {
+void ResourceManager::FindPicture(const std::string& id, Animation*& animation, Texture*& texture) {
     std::string name = id;
     if (String::IsHeadCut(name, "animation_frame:")) name = name.substr(0, name.find('/'));
-    const auto animation = Self()._animations.find(name);
-    if (animation != Self()._animations.end()) return animation->second->UnreadableFile();
-    const auto texture = Self()._textures.find(id);
-    if (texture != Self()._textures.end()) return texture->second->UnreadableFile();
-    return std::string();
+    const auto foundAnimation = Self()._animations.find(name);
+    animation = foundAnimation == Self()._animations.end() ? nullptr : foundAnimation->second.Get();
+    const auto foundTexture = Self()._textures.find(id);
+    texture = animation != nullptr || foundTexture == Self()._textures.end() ? nullptr : foundTexture->second.Get();
+}
+
+DrawingFault ResourceManager::PictureFault(const std::string& id, bool readPixels, int minHeight) {
+    Animation* animation = nullptr;
+    Texture* texture = nullptr;
+    FindPicture(id, animation, texture);
+    if (animation != nullptr) return animation->Fault(readPixels);
+    if (texture != nullptr) {
+        const std::string unreadable = readPixels ? texture->CheckPixels() : texture->UnreadableFile();
+        if (!unreadable.empty()) return DrawingFault{unreadable, "cannot be read"};
+        const Rect size = texture->GetKnownRectangle();
+        if (size.height > 0 && size.height < minHeight) return DrawingFault{texture->FileName(), "is too small"};
+        return DrawingFault();
+    }
+    if (!Self()._unreadLists.empty()) return DrawingFault{Self()._unreadLists.front(), "cannot be read"};
+    return DrawingFault();
+}
+
+bool ResourceManager::AskPicturePixels(const std::string& id) {
+    Animation* animation = nullptr;
+    Texture* texture = nullptr;
+    FindPicture(id, animation, texture);
+    if (animation != nullptr) return animation->AskPixels();
+    return texture != nullptr && texture->AskPixels();
 }
 
 bool ResourceManager::HasTexture(const std::string& id) { return Self()._textures.count(id) != 0; }
@@ -160,11 +185,18 @@ void ResourceManager::ReleaseGroup(const std::string& groupName) {
     }
 }
 
+void ResourceManager::LoadResourceList(const std::string& fileName, const ObjectWeakPointer<XmlElement>& root) {
+    if (root != NULL) {
+        LoadResources(root);
+        return;
+    }
+    std::vector<std::string>& unread = Self()._unreadLists;
+    if (std::find(unread.begin(), unread.end(), fileName) == unread.end()) unread.push_back(fileName);
+}
+
 void ResourceManager::LoadResourceFile(const std::string& fileName) {
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
-    ObjectWeakPointer<XmlElement> root = document->GetRoot();
-    if (root == NULL) return;
-    LoadResources(root);
+    LoadResourceList(fileName, document->GetRoot());
 }
 
 void ResourceManager::MirrorTexture(const std::string& id) {
@@ -209,4 +241,5 @@ void ResourceManager::ReleaseAll() {
         self._textures.erase(self._textures.begin());
     }
     while (!self._stringTemplates.empty()) self._stringTemplates.pop_back();
+    self._unreadLists.clear();
 }

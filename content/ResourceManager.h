@@ -29,10 +29,16 @@ public:
     static RectangleTexture* GetRectangleTexture(const std::string& name);
     static FileSequenceAnimation* GetFileSequenceAnimation(const std::string& id);
 
-    // The file of the picture named by an animation id, a texture id or a frame's id (as
-    // GetTextureOrFrame takes it) when it cannot be read (Texture::UnreadableFile); else, and for a
-    // name that is not registered (not reported), empty.
-    static std::string UnreadablePictureFile(const std::string& id);
+    // What keeps the picture named by an animation id, a texture id or a frame's id (as
+    // GetTextureOrFrame takes it) from being drawn whole: the animation's fault (Animation::Fault),
+    // a texture's file that cannot be read (its pixels read now when readPixels,
+    // Texture::CheckPixels) or that is lower than minHeight pixels; for a name that no list
+    // registered while a resource list could not be read, that list. Else, and for a name that is
+    // not registered (not reported), none.
+    static DrawingFault PictureFault(const std::string& id, bool readPixels, int minHeight = 0);
+    // Has the pixels of the picture named so that no load has read yet decoded on the side for a
+    // PictureFault with readPixels soon to come; false when there are none to read.
+    static bool AskPicturePixels(const std::string& id);
 
     static bool HasTexture(const std::string& id);
     static bool HasAnimation(const std::string& id);
@@ -47,8 +53,10 @@ public:
     // frames that follow (Texture::GiveGroupUses); its 2D textures and animations load at once.
     static void UploadGroupInSteps(const std::string& groupName);
 
-    // Resource lists.
+    // Resource lists. A list's root is empty when the file could not be read (told by its reader):
+    // the list is remembered for the names it would have registered (PictureFault).
     static void LoadResources(const ObjectWeakPointer<XmlElement>& root);
+    static void LoadResourceList(const std::string& fileName, const ObjectWeakPointer<XmlElement>& root);
     static void LoadResourceFile(const std::string& fileName);
 
     // At shutdown, before the render device goes: every device texture given back, the
@@ -75,6 +83,8 @@ private:
     static void LoadOldAnimations(const ObjectWeakPointer<XmlElement>& section);
     // Keeps the texture system's registry (partial textures find their base there) equal to _textures.
     static void MirrorTexture(const std::string& id);
+    // The animation or else the texture that a picture's id names (as PictureFault takes it), or none.
+    static void FindPicture(const std::string& id, Animation*& animation, Texture*& texture);
 
     struct Registry {
         ResourceMap<RectangleTexture> _rectangleTextures;
@@ -85,6 +95,7 @@ private:
         std::map<std::string, ObjectSmartPointer<Animation>> _animations;
         std::vector<ObjectSmartPointer<Template>> _stringTemplates;
         std::map<std::string, const Texture*> _mirrored;
+        std::vector<std::string> _unreadLists;
         ~Registry();
     };
     static Registry& Self();

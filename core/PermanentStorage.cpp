@@ -192,60 +192,173 @@ void PermanentStorage::LoadForReading() {
     XmlFileOps::SetReadOnly(false);
 }
 
+namespace {
+
+// The profile's backup read alone (as it streams, else as a whole document, never from a backup of
+// its own) by a reader of the profile's name; null when the XML reader refuses it.
+std::unique_ptr<PermanentStorageReader> ReadBackup(const std::string& fileName,
+                                                   PermanentStorageReader::Profile& profile) {
+    auto reader = std::make_unique<PermanentStorageReader>(fileName);
+    if (reader->ReadFile(profile, fileName + ".bak")) return reader;
+    reader = std::make_unique<PermanentStorageReader>(fileName);
+    profile = PermanentStorageReader::Profile();
+    ObjectSmartPointer<XmlDocument> document(
+        new XmlDocumentRead(fileName + ".bak", XmlDocumentRead::Telling::CALLER, XmlDocumentRead::Fallback::NONE));
+    const ObjectWeakPointer<XmlElement> root = document->GetRoot();
+    if (root == NULL) return nullptr;
+    reader->Read(root, profile);
+    return reader;
+}
+
+// What can be read of the text at path, by a reader of the profile's name; null when it holds
+// nothing of a profile.
+std::unique_ptr<PermanentStorageReader> Salvage(const std::string& fileName, const std::string& path,
+                                                PermanentStorageReader::Profile& profile) {
+    std::string text;
+    if (path.empty() || !ReadWholeFile(path, text)) return nullptr;
+    auto reader = std::make_unique<PermanentStorageReader>(fileName);
+    const ObjectSmartPointer<XmlElement> salvaged = reader->Salvage(text);
+    if (salvaged.Get() == nullptr) return nullptr;
+    profile = PermanentStorageReader::Profile();
+    reader->Read(salvaged, profile);
+    if (!profile.IsEmpty()) return reader;
+    profile = PermanentStorageReader::Profile();
+    return nullptr;
+}
+
+}  // namespace
+
 void PermanentStorage::Load() {
     Assert(!_isLoaded, "not-is-loaded");
     const std::string fileName = GetFileName();
+    const std::string backup = fileName + ".bak";
     _readFault.clear();
     _reader = std::make_unique<PermanentStorageReader>(fileName);
     PermanentStorageReader::Profile profile;
+    // Why the file itself was refused, in the XML reader's words.
+    std::string fileFault;
+    // Why the file gave way to its backup (read whole or salvaged), in the player's words, and where
+    // the file was kept aside (empty when it was not moved).
+    std::string fileIs;
+    std::string keptFile;
+    bool isBackupRead = false;
+    // The copy that was salvaged, and whether it is the backup's.
+    std::string salvagedFrom;
+    bool isBackupSalvaged = false;
+    // The copy of an unreadable file kept aside when nothing of it could be salvaged.
     std::string unreadableCopy;
-    bool isSalvaged = false;
-    if (!_reader->ReadFile(profile)) {
+    // Why a backup read for a file that holds nothing of a profile gave none either.
+    std::string backupFault;
+    bool isRead = _reader->ReadFile(profile);
+    if (!isRead) {
         // A file the streaming reader leaves alone (missing, broken or odd) is read whole.
         _reader = std::make_unique<PermanentStorageReader>(fileName);
         profile = PermanentStorageReader::Profile();
         XmlDocumentRead* const read = new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER);
         ObjectSmartPointer<XmlDocument> storage(read);
         const ObjectWeakPointer<XmlElement> storageXml = storage->GetRoot();
-        if (storageXml == NULL) {
-            // Neither the file nor its backup could be read: they are moved out of the way first,
-            // so that no save replaces them, and what can be read of them is salvaged.
-            const bool hasBackup = FilePort::Exists(fileName + ".bak");
-            bool keptAll = true;
-            const std::string keptFile = KeepAsideIfPresent(fileName, keptAll);
-            const std::string keptBackup = KeepAsideIfPresent(fileName + ".bak", keptAll);
-            _isSaveBlocked = !keptAll;
-            unreadableCopy = !keptFile.empty() ? keptFile : keptBackup;
-            if (_isReadOnly) {
-                // Nothing moves: what can be read is salvaged from the file where it lies.
-                const std::string inPlace = InterruptedSaveText(fileName);
-                unreadableCopy = FilePort::Exists(inPlace) ? inPlace : fileName + ".bak";
-            }
-            std::string text;
-            ObjectSmartPointer<XmlElement> salvaged;
-            if (!unreadableCopy.empty() && ReadWholeFile(unreadableCopy, text)) salvaged = _reader->Salvage(text);
-            if (salvaged.Get() != nullptr) {
-                _reader->Read(salvaged, profile);
-                isSalvaged = !profile.IsEmpty();
-                // Nothing of a profile in it: the file is unreadable, its parts are in the copy kept.
-                if (!isSalvaged) {
-                    _reader = std::make_unique<PermanentStorageReader>(fileName);
-                    profile = PermanentStorageReader::Profile();
-                }
-            }
-            if (isSalvaged) {
-                ReportError("Storage " + fileName + " could not be read whole; every player and value that can be "
-                            "read of it is kept (the whole file is in " + unreadableCopy + ")");
-            } else {
-                ReportError("Storage " + fileName + " could not be read; starting with an empty store");
-                _readFault = read->GetFaultText(fileName);
-                if (hasBackup) _readFault += "; its backup " + fileName + ".bak cannot be read either";
-            }
-        } else {
+        if (!read->GetFailure().empty()) fileFault = read->GetFaultText(fileName);
+        if (storageXml != NULL) {
             _reader->Read(storageXml, profile);
+            isRead = true;
+            // A broken file whose backup took its place; one that could not be moved aside must not
+            // replace that backup at the next save.
+            isBackupRead = !fileFault.empty();
+            fileIs = "could not be read";
+            keptFile = read->GetKeptAside();
+            if (isBackupRead && !_isReadOnly && keptFile.empty() && FilePort::Exists(backup)) _isSaveBlocked = true;
         }
     }
-    if (_readFault.empty()) _readFault = _reader->NoProfileFault(profile);
+    if (isRead && !isBackupRead && profile.IsEmpty() && FilePort::Exists(backup)) {
+        // A file that holds nothing of a profile gives way to a backup that holds one: the file is
+        // moved out of the way, so that no save replaces the backup with it.
+        PermanentStorageReader::Profile held;
+        std::unique_ptr<PermanentStorageReader> reader = ReadBackup(fileName, held);
+        const bool isWhole = reader != nullptr;
+        if (!isWhole) reader = Salvage(fileName, backup, held);
+        if (reader != nullptr && !held.IsEmpty()) {
+            fileIs = "holds nothing of a profile";
+            if (!_reader->WrongRoot().empty()) fileIs += " (its root element is \"" + _reader->WrongRoot() + "\")";
+            _reader = std::move(reader);
+            profile = std::move(held);
+            bool keptAll = true;
+            std::string keptBackup;
+            if (!_isReadOnly) {
+                keptFile = KeepAsideIfPresent(fileName, keptAll);
+                if (!isWhole) {
+                    keptBackup = KeepAsideIfPresent(backup, keptAll);
+                } else if (keptAll) {
+                    XmlFileOps::MoveNoReplace(backup, fileName);
+                }
+                _isSaveBlocked = !keptAll;
+            }
+            isBackupRead = isWhole;
+            isBackupSalvaged = !isWhole;
+            if (!isWhole) salvagedFrom = _isReadOnly ? backup : keptBackup;
+        } else {
+            backupFault = "; its backup " + backup +
+                          (isWhole ? " holds nothing of a profile either" : " cannot be read either");
+        }
+    }
+    if (isBackupRead && profile.IsEmpty()) {
+        // A backup that holds nothing of a profile took the broken file's place: what can be read of
+        // that file is salvaged.
+        PermanentStorageReader::Profile held;
+        const std::string copy = _isReadOnly ? fileName : keptFile;
+        std::unique_ptr<PermanentStorageReader> reader = Salvage(fileName, copy, held);
+        if (reader != nullptr) {
+            _reader = std::move(reader);
+            profile = std::move(held);
+            salvagedFrom = copy;
+            isBackupRead = false;
+        }
+    }
+    if (!isRead) {
+        // Neither the file nor its backup could be read: they are moved out of the way first,
+        // so that no save replaces them, and what can be read of them is salvaged.
+        const bool hasBackup = FilePort::Exists(backup);
+        fileIs = "could not be read";
+        bool keptAll = true;
+        keptFile = KeepAsideIfPresent(fileName, keptAll);
+        const std::string keptBackup = KeepAsideIfPresent(backup, keptAll);
+        _isSaveBlocked = !keptAll;
+        std::vector<std::string> copies = {keptFile, keptBackup};
+        if (_isReadOnly) {
+            // Nothing moves: what can be read is salvaged from the files where they lie.
+            const std::string inPlace = InterruptedSaveText(fileName);
+            copies = {FilePort::Exists(inPlace) && inPlace != backup ? inPlace : std::string(), backup};
+        }
+        for (std::size_t i = 0; i < copies.size() && salvagedFrom.empty(); ++i) {
+            std::unique_ptr<PermanentStorageReader> reader = Salvage(fileName, copies[i], profile);
+            if (reader == nullptr) continue;
+            _reader = std::move(reader);
+            salvagedFrom = copies[i];
+            isBackupSalvaged = i == 1;
+        }
+        if (salvagedFrom.empty()) {
+            unreadableCopy = !keptFile.empty() ? keptFile : keptBackup;
+            ReportError("Storage " + fileName + " could not be read; starting with an empty store");
+            _readFault = fileFault;
+            if (hasBackup) _readFault += "; its backup " + backup + " cannot be read either";
+        }
+    }
+    if (isBackupSalvaged) {
+        ReportError("Storage " + fileName + " " + fileIs + ", and its backup " + backup + " could not be read whole; "
+                    "every player and value that can be read of the backup is kept (the whole backup is in " +
+                    salvagedFrom + ")");
+    } else if (!salvagedFrom.empty()) {
+        ReportError("Storage " + fileName + " could not be read whole; every player and value that can be read of it "
+                    "is kept (the whole file is in " + salvagedFrom + ")");
+    } else if (isBackupRead) {
+        ReportError("Storage " + fileName + " " + fileIs + "; its backup " + backup + " is read in its place" +
+                    (keptFile.empty() ? std::string() : " (the file is kept as " + keptFile + ")"));
+    } else if (isRead && profile.IsEmpty()) {
+        _reader->ReportNoProfile();
+    }
+    if (_readFault.empty()) {
+        _readFault = _reader->NoProfileFault(profile);
+        if (!_readFault.empty()) _readFault += backupFault;
+    }
     _globals = std::move(profile.globals);
     _players = std::move(profile.players);
     if (profile.hasActivePlayer) {
@@ -262,7 +375,7 @@ void PermanentStorage::Load() {
     }
     SetAsideUnusableValues();
     // Parts taken back out of set-aside files go from their files once the profile holds them.
-    if (isSalvaged) {
+    if (!salvagedFrom.empty()) {
         SetAsideReturns::Forget();
     } else {
         SetAsideReturns::Finish();
@@ -291,9 +404,19 @@ void PermanentStorage::Load() {
         Tell("Your profile " + AbsolutePath(fileName) + " begins with the element \"" + _reader->WrongRoot() +
              "\" where Storage belongs; it was read all the same, and the next save writes it as Storage.");
     }
-    if (isSalvaged) {
+    std::string keptAs;
+    if (!keptFile.empty()) keptAs = " The file is kept as " + AbsolutePath(keptFile) + ".";
+    if (isBackupRead) {
+        Tell("Your profile " + AbsolutePath(fileName) + " " + fileIs + ", so the game goes on with its backup " +
+             AbsolutePath(backup) + " from an earlier save." + keptAs);
+    }
+    if (isBackupSalvaged) {
+        Tell("Your profile " + AbsolutePath(fileName) + " " + fileIs + ", and its backup " + AbsolutePath(backup) +
+             " could not be read whole; everything that could be read of the backup was loaded. The whole backup is "
+             "kept as " + AbsolutePath(salvagedFrom) + "." + keptAs + taken + setAside);
+    } else if (!salvagedFrom.empty()) {
         Tell("Your profile could not be read whole; everything that could be read was loaded. The whole file is kept "
-             "as " + AbsolutePath(unreadableCopy) + "." + taken + setAside);
+             "as " + AbsolutePath(salvagedFrom) + "." + taken + setAside);
     } else if (items > 0 && items == _reader->PartCount()) {
         Tell("Your profile holds more than the game can show:" + taken + setAside);
     } else if (!setAside.empty()) {

@@ -522,13 +522,7 @@ void PermanentStorageReader::ReadVariables(const std::string& where, const Objec
 }
 
 void PermanentStorageReader::CheckRoot(const std::string& name) {
-    if (name != "Storage") {
-        _wrongRoot = name;
-        ReportFailure("Assertion failed",
-                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " + Quoted(name) +
-                          ", not Storage; it is read all the same",
-                      __FILE__, __LINE__);
-    }
+    if (name != "Storage") _wrongRoot = name;
 }
 
 PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<XmlElement>& child, Profile& profile,
@@ -576,7 +570,26 @@ std::string PermanentStorageReader::NoProfileFault(const Profile& profile) const
 }
 
 void PermanentStorageReader::FinishRead(const Profile& profile) {
+    if (profile.IsEmpty()) return;
+    if (!_wrongRoot.empty()) {
+        ReportFailure("Assertion failed",
+                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " +
+                          Quoted(_wrongRoot) + ", not Storage; it is read all the same",
+                      __FILE__, __LINE__);
+    }
     if (!profile.hasGlobals) {
+        ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,
+                      __LINE__);
+    }
+}
+
+void PermanentStorageReader::ReportNoProfile() const {
+    if (!_wrongRoot.empty()) {
+        ReportFailure("Assertion failed",
+                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " +
+                          Quoted(_wrongRoot) + ", not Storage, and it holds nothing of a profile",
+                      __FILE__, __LINE__);
+    } else {
         ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,
                       __LINE__);
     }
@@ -606,8 +619,8 @@ ObjectSmartPointer<XmlElement> ParseStart(const XmlTagStream::Tag& tag) {
 
 }  // namespace
 
-bool PermanentStorageReader::ReadFile(Profile& profile) {
-    XmlTagStream in(_fileName);
+bool PermanentStorageReader::ReadFile(Profile& profile, const std::string& from) {
+    XmlTagStream in(from.empty() ? _fileName : from);
     if (!in.IsOpen()) return false;
     XmlTagStream::Tag root;
     if (!in.Next(root) || root.isEnd) return false;

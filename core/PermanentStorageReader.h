@@ -57,10 +57,15 @@ public:
     // only the items it keeps). False, with nothing reported, when the file is missing or holds what
     // only the whole-document reader can judge (a declaration, a comment, text between elements,
     // anything not well-formed): what this reader read and set aside is then dropped, and a new
-    // reader's Read reads the file.
-    bool ReadFile(Profile& profile);
-    // Reads a document's root (of the file or of a salvage) into the profile.
+    // reader's Read reads the file. from: where the profile's text is when not under its own name
+    // (its backup), which the reports and the parts set aside still name.
+    bool ReadFile(Profile& profile, const std::string& from = std::string());
+    // Reads a document's root (of the file or of a salvage) into the profile. ReadFile and Read
+    // report a root of another name and a profile without Globals when the whole is read; a file
+    // that holds nothing of a profile they leave to the caller, which may read its backup instead.
     void Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile);
+    // Reports that the file read holds nothing of a profile (Profile::IsEmpty).
+    void ReportNoProfile() const;
     // Builds a root of every element of the text that the XML reader accepts; the rest is set aside.
     // Null when the text holds no element at all.
     ObjectSmartPointer<XmlElement> Salvage(const std::string& text);
@@ -115,12 +120,14 @@ private:
     // alone (it is neither read nor kept).
     bool DropItem(const std::string& where, const std::string& itemText, const std::string& limit);
     Refused& RefusedAt(const std::string& where, const std::string& limit);
+    // Notes a root of another name than Storage (FinishRead reports it).
     void CheckRoot(const std::string& name);
     // A child of the root. Globals and Player give the set their values go into (and, when
     // readValues, read them); the first ActivePlayer names the active player; anything else, and
     // a second Globals or player of one name, is set aside. where: the element as reports name it.
     PermanentVariableSet* ReadTop(const ObjectWeakPointer<XmlElement>& child, Profile& profile, bool readValues,
                                   std::string& where);
+    // Reports the root's name and a missing Globals, unless the profile holds nothing at all.
     void FinishRead(const Profile& profile);
     void ReadVariables(const std::string& where, const ObjectWeakPointer<XmlElement>& parent,
                        PermanentVariableSet& set);

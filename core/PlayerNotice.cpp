@@ -23,9 +23,11 @@ std::deque<Box>& Boxes() {
     return boxes;
 }
 
-// The faults told so far, and those of the file-fault box that still waits (the last box).
+// The faults told so far, and those of the file-fault box that still waits (the last box); the
+// keys of IsFirst.
 struct FileFaults {
     std::set<std::string> told;
+    std::set<std::string> keys;
     std::vector<std::string> waiting;
     bool isWaiting = false;
 };
@@ -112,6 +114,8 @@ void Clear() {
     Boxes().clear();
     Faults() = FileFaults();
 }
+
+bool IsFirst(const std::string& key) { return Faults().keys.insert(key).second; }
 
 void PostBox(const Box& box) {
     if (static_cast<int>(Boxes().size()) >= MAX_BOXES) return;

@@ -38,6 +38,9 @@ bool IsCharacterStart(const std::string& text, std::size_t at, bool utf8);
 // The oldest notice not yet taken, removed; false when there is none.
 bool Take(std::string* text);
 void Clear();
+// Whether the key comes for the first time since the start (or Clear); it is noted. What is told
+// once a run, however often its cause comes up and in whatever words, asks with its own key.
+bool IsFirst(const std::string& key);
 
 struct Box {
     std::string caption;

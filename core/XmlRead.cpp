@@ -517,11 +517,12 @@ void XmlDocumentRead::Discard() {
     _miscAfter = ObjectSmartPointer<XmlMisc>(new XmlMisc);
 }
 
-XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling) {
+XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, Fallback fallback) {
+    const bool isAlone = fallback == Fallback::NONE;
     // A save cut short leaves its text aside; the newest whole one is read (in place when nothing
     // may be moved).
-    RestoreInterruptedSave(fileName);
-    const std::string readName = XmlFileOps::IsReadOnly() ? InterruptedSaveText(fileName) : fileName;
+    if (!isAlone) RestoreInterruptedSave(fileName);
+    const std::string readName = XmlFileOps::IsReadOnly() && !isAlone ? InterruptedSaveText(fileName) : fileName;
     std::string first;
     {
         AssertThrowGuard guard;
@@ -536,12 +537,13 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling) {
     const int failedLine = _failedLine;
     const std::string failure = _failure;
     const std::string backup = fileName + ".bak";
-    if (!FilePort::Exists(backup)) {
+    if (isAlone || !FilePort::Exists(backup)) {
         // Nothing to fall back to: the file's own failure is the whole report.
         _failedLine = failedLine;
         _failure = failure;
         if (telling == Telling::PLAYER) TellPlayer(fileName);
-        ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName + " could not be read and has no backup)");
+        ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName +
+                    (isAlone ? " could not be read)" : " could not be read and has no backup)"));
         return;
     }
     std::string second;
@@ -550,7 +552,7 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling) {
         try {
             ReadFromFile(backup);
             if (!XmlFileOps::IsReadOnly()) {
-                XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
+                _keptAside = XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
                 XmlFileOps::MoveNoReplace(backup, fileName);
             }
             return;

@@ -133,9 +133,12 @@ public:
     // Who tells the player of a file that cannot be read: this reader, in a box over the game
     // (PlayerNotice::TellFileFault), or the caller, which has words of its own for it.
     enum class Telling { PLAYER, CALLER };
+    // Whether a file that cannot be read falls back to its backup, or is read alone (a backup itself).
+    enum class Fallback { BACKUP, NONE };
     // Reads the file; when it fails, reads fileName + ".bak" and puts the backup in its place (the
     // broken file is kept aside, see XmlFileOps::KeepAside).
-    explicit XmlDocumentRead(const std::string& fileName, Telling telling = Telling::PLAYER);
+    explicit XmlDocumentRead(const std::string& fileName, Telling telling = Telling::PLAYER,
+                             Fallback fallback = Fallback::BACKUP);
     // Reads text composed by the program; stops at the first rejected byte.
     XmlDocumentRead(const char* begin, const char* end);
 
@@ -150,10 +153,13 @@ public:
     // The fault as the player is told it: the file, with ", line N" when there is one, then what is
     // wrong ("tanks.xml: the file does not exist").
     std::string GetFaultText(const std::string& fileName) const;
+    // Where the broken file was kept when its backup took its place; empty otherwise.
+    const std::string& GetKeptAside() const { return _keptAside; }
 
 private:
     int _failedLine = 0;
     std::string _failure;
+    std::string _keptAside;
 
     // Drops what a failed attempt had read, without reporting its unread parts.
     void Discard();

@@ -55,7 +55,7 @@ std::string HelpText() {
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS | signal TERM|INT\n"
            "  paint | close | activate | deactivate | size W H | place X Y | maximize\n"
-           "  restore | fullscreen\n"
+           "  restore | fullscreen | signal STOP (held still until SIGCONT)\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -198,12 +198,12 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
         } else if (name == "fullscreen") {
             m.type = WindowMessage::ASK_FULLSCREEN;
         } else if (name == "signal") {
-            if (args.size() != 1 || (args[0] != "TERM" && args[0] != "INT")) {
-                error = where + "signal TERM|INT";
+            if (args.size() != 1 || (args[0] != "TERM" && args[0] != "INT" && args[0] != "STOP")) {
+                error = where + "signal TERM|INT|STOP";
                 return false;
             }
             m.type = WindowMessage::STOP_SIGNAL;
-            m.code = args[0] == "TERM" ? SIGTERM : SIGINT;
+            m.code = args[0] == "TERM" ? SIGTERM : args[0] == "INT" ? SIGINT : SIGSTOP;
         } else if (name == "wheel") {
             if (!number(0, -1000000, 1000000, a)) {
                 error = where + "wheel DELTA [ctrl]";

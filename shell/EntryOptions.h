@@ -48,5 +48,6 @@ std::string HelpText();
 //   key VK (down and up) | syskey VK | char CODE | text WORDS | activate | deactivate | paint | close
 //   size W H | place X Y | maximize (the window asks the desktop, as a player does with its frame)
 //   signal TERM|INT (a stop request, sent to the program as another program sends it)
+//   signal STOP (the program holds itself still until another program sends SIGCONT)
 // Each event is handed to the window before frame <frame> is drawn.
 bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error);

@@ -70,6 +70,15 @@ Rect NativeTexture::GetKnownRectangle() {
 
 std::string NativeTexture::UnreadableFile() { return _storage == NULL ? std::string() : _storage->UnreadableFile(); }
 
+std::string NativeTexture::CheckPixels() {
+    if (_storage == NULL) return std::string();
+    return _loader->HasTexture() ? _storage->UnreadableFile() : _storage->CheckPixels();
+}
+
+bool NativeTexture::AskPixels() { return _storage != NULL && !_loader->HasTexture() && _storage->AskPixels(); }
+
+std::string NativeTexture::FileName() { return _storage == NULL ? std::string() : _storage->FileName(); }
+
 bool NativeTexture::IsPointOpaque(const Point& p) {
     return _storage != NULL && _storage->IsPointOpaque(p.x, p.y);
 }

@@ -16,6 +16,9 @@ public:
     Rect GetRectangle() override;
     Rect GetKnownRectangle() override;
     std::string UnreadableFile() override;
+    std::string CheckPixels() override;
+    bool AskPixels() override;
+    std::string FileName() override;
     void DecodeAhead() override;
     bool IsPointOpaque(const Point& p) override;
     bool IsPointTransparent(const Point& p) override;

@@ -21,7 +21,7 @@ void ReadPicture(Image& image, const std::string& path, bool headerOnly) {
 
 NativeTextureStorage::NativeTextureStorage(const ObjectWeakPointer<XmlElement>& element,
                                            const ObjectSmartPointer<NativeTextureLoader>& loader)
-    : _loader(loader) {
+    : _loader(loader), _path(element->GetStringAttribute("path")) {
     _opacityLevel = element->GetIntAttributeOrDef("opacityLevel", 128);
     Assert(0 <= _opacityLevel && _opacityLevel <= 256);
 }
@@ -91,11 +91,10 @@ void NativeTextureStorage::UploadPixels(const unsigned char* pixels) {
 NativeTextureMemoryStorage::NativeTextureMemoryStorage(const ObjectWeakPointer<XmlElement>& element,
                                                        const ObjectSmartPointer<NativeTextureLoader>& loader, bool wrap)
     : NativeTextureStorage(element, loader) {
-    const std::string path = element->GetStringAttribute("path");
     Image image;
-    ReadPicture(image, path, false);
+    ReadPicture(image, _path, false);
     if (image.components != 4) {
-        _unreadableFile = path;
+        _unreadableFile = _path;
         return;
     }
     _width = image.width;
@@ -148,14 +147,20 @@ void NativeTextureKeepingMemoryStorage::Unload() {
 
 NativeTextureDiskStorage::NativeTextureDiskStorage(const ObjectWeakPointer<XmlElement>& element,
                                                    const ObjectSmartPointer<NativeTextureLoader>& loader)
-    : NativeTextureStorage(element, loader), _path(element->GetStringAttribute("path")) {}
+    : NativeTextureStorage(element, loader) {}
 
 const unsigned char* NativeTextureDiskStorage::LoadImage() {
+    if (!_decoded.Empty()) {
+        _width = _decoded.Width();
+        _height = _decoded.Height();
+        return _decoded.Data();
+    }
     // A picture decoded ahead is the one the loader would decode unless the other form comes first.
     if (ImagePrefetch::Take(_path, _decoded) && !ImageLoader::_preferJpegForm) {
         _width = _decoded.Width();
         _height = _decoded.Height();
         _unreadableFile.clear();
+        _pixelsRead = true;
         return _decoded.Data();
     }
     _decoded.Free();
@@ -168,7 +173,26 @@ const unsigned char* NativeTextureDiskStorage::LoadImage() {
     _width = image.width;
     _height = image.height;
     _unreadableFile.clear();
+    _pixelsRead = true;
     return ImageBuffers::Picture();
+}
+
+const std::string& NativeTextureDiskStorage::CheckPixels() {
+    if (_pixelsRead || !_unreadableFile.empty()) return _unreadableFile;
+    // What the check learns is whether they read; the size stays as the header or the load gave it.
+    const int width = _width;
+    const int height = _height;
+    // Pixels decoded on the side wait for the load; those decoded here, in the shared buffer, go.
+    if (LoadImage() == nullptr || _decoded.Empty()) FreeImage();
+    _width = width;
+    _height = height;
+    return _unreadableFile;
+}
+
+bool NativeTextureDiskStorage::AskPixels() {
+    if (_pixelsRead || !_unreadableFile.empty()) return false;
+    DecodeAhead();
+    return true;
 }
 
 void NativeTextureDiskStorage::Unload() {
@@ -177,7 +201,7 @@ void NativeTextureDiskStorage::Unload() {
 
 // The thread decodes the file under its own name only: with the other form first, the load decodes.
 void NativeTextureDiskStorage::DecodeAhead() {
-    if (!ImageLoader::_preferJpegForm) ImagePrefetch::Ask(_path);
+    if (_decoded.Empty() && !ImageLoader::_preferJpegForm) ImagePrefetch::Ask(_path);
 }
 
 NativeTexturePreloadDiskStorage::NativeTexturePreloadDiskStorage(const ObjectWeakPointer<XmlElement>& element,

@@ -24,8 +24,15 @@ public:
     Rect GetRectangle();
     // The size as far as known now: empty before the first load of a picture read on query.
     Rect GetKnownRectangle() const { return Rect(0, 0, _width, _height); }
-    // The file when the picture cannot be read (the loader told it); then nothing is loaded again.
+    // The file when the picture cannot be read (the loader told it), empty otherwise. A storage in
+    // memory then loads nothing; one on disk reads the file again at each load, and once it reads,
+    // this is empty again.
     const std::string& UnreadableFile() const { return _unreadableFile; }
+    // The same, the pixels read now when no load has read them yet (NativeTexture::CheckPixels).
+    virtual const std::string& CheckPixels() { return _unreadableFile; }
+    // Has the pixels decoded on the side for the check (NativeTexture::AskPixels).
+    virtual bool AskPixels() { return false; }
+    const std::string& FileName() const { return _path; }
     bool IsPointOpaque(int x, int y);
     bool IsPointTransparent(int x, int y);
     void CheckSize(bool wrap);
@@ -43,6 +50,7 @@ protected:
     ObjectSmartPointer<NativeTextureLoader> _loader;
     int _width = 0;
     int _height = 0;
+    std::string _path;
     std::string _unreadableFile;
 };
 
@@ -80,16 +88,20 @@ public:
     NativeTextureDiskStorage(const ObjectWeakPointer<XmlElement>& element, const ObjectSmartPointer<NativeTextureLoader>& loader);
     void Unload() override;
     void DecodeAhead() override;
+    const std::string& CheckPixels() override;
+    bool AskPixels() override;
 
 protected:
-    // Loads the picture (decoded ahead, or now into the picture buffer) and takes its size; its
-    // pixels, null when it failed. They stay until FreeImage or the next load.
+    // Loads the picture (kept by a check, decoded ahead, or now into the picture buffer) and takes
+    // its size; its pixels, null when it failed. They stay until FreeImage or the next load.
     const unsigned char* LoadImage();
     void FreeImage() { _decoded.Free(); }
-    std::string _path;
 
 private:
+    // Pixels decoded on the side: taken by a load, or by a check, which keeps them for the load.
     ImagePrefetch::Pixels _decoded;
+    // A load or a check has read the pixels.
+    bool _pixelsRead = false;
 };
 
 // The size is read from the file header at construction.

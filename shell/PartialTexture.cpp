@@ -40,6 +40,12 @@ void TextureView::CheckUnused(const char*) {
 
 std::string TextureView::UnreadableFile() { return _base == NULL ? std::string() : _base->UnreadableFile(); }
 
+std::string TextureView::CheckPixels() { return _base == NULL ? std::string() : _base->CheckPixels(); }
+
+bool TextureView::AskPixels() { return _base != NULL && _base->AskPixels(); }
+
+std::string TextureView::FileName() { return _base == NULL ? std::string() : _base->FileName(); }
+
 bool TextureView::UsingBase() {
     Assert(_using != NULL);
     return _using != NULL;

@@ -12,6 +12,9 @@ public:
     void Load() override;
     void Unload() override;
     std::string UnreadableFile() override;
+    std::string CheckPixels() override;
+    bool AskPixels() override;
+    std::string FileName() override;
     int GetReferenceCount() const { return _referenceCount; }
 
 protected:

@@ -132,11 +132,11 @@ public:
     // Frame.
     void BeginFrame();
     void EndFrame();
-    // Between frames: makes, for about the given seconds, what the driver would make on the
-    // first draw of the next kinds this device draws; true once all are made (or no device).
+    // Between frames: makes what the driver would make on the first draw of the given number of
+    // kinds this device draws next; true once all are made (or no device).
     bool PrepareDrawing(int kinds);
-    // Between frames: makes the memory of the textures announced as on their way resident, for
-    // about the given seconds; true once none waits (or no device).
+    // Between frames: makes up to the given bytes of the memory of the textures announced as on
+    // their way resident; true once none waits (or no device).
     bool PrepareTextureMemory(std::size_t bytes);
 
     // States.

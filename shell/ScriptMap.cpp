@@ -194,11 +194,7 @@ void ScriptMap::LoadResource(const std::string& fileName) {
     const auto& loadResources = GetScriptServices().loadResources;
     if (!loadResources) return ReportNotLoaded("LoadResource", "resources are");
     const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
-    ObjectWeakPointer<XmlElement> root = document->GetRoot();
-    if (root == NULL) {
-        return;
-    }
-    loadResources(root);
+    loadResources(fileName, document->GetRoot());
 }
 
 void ScriptMap::LoadParticles(const std::string& fileName) {

@@ -15,10 +15,11 @@ struct lua_State;
 struct ScriptServices {
     // What the content loaders hand over once they have read their file: the root element of a
     // control tree (built into a new root container that replaces the previous tree), one
-    // template by name, and the root element of a resource list.
+    // template by name, and a resource list's file with its root element (empty when the file
+    // could not be read: told by its reader).
     std::function<void(const ObjectWeakPointer<XmlElement>&)> setRootContainer;
     std::function<void(const std::string&, const ObjectSmartPointer<XmlElement>&)> addTemplate;
-    std::function<void(const ObjectWeakPointer<XmlElement>&)> loadResources;
+    std::function<void(const std::string&, const ObjectWeakPointer<XmlElement>&)> loadResources;
     // Particle and effect files by name, resource groups by name.
     std::function<void(const std::string&)> loadParticles;
     std::function<void(const std::string&)> loadEffects;

@@ -49,6 +49,15 @@ public:
     // The picture's file when it cannot be read (told once by the loader; the texture draws nothing
     // and has no size), else empty. Known from the header's reading or the first load.
     virtual std::string UnreadableFile() { return std::string(); }
+    // The same, its pixels read now when no load has read them yet (a header that reads says
+    // nothing of them): what is made of the picture knows before it is made. Told as a load tells it;
+    // pixels decoded on the side (AskPixels) wait for the load.
+    virtual std::string CheckPixels() { return UnreadableFile(); }
+    // Has the pixels that no load has read yet decoded on the side for a CheckPixels soon to come;
+    // false when there are none to read.
+    virtual bool AskPixels() { return false; }
+    // The picture's file, empty for one made in memory.
+    virtual std::string FileName() { return std::string(); }
     // Only a texture placed inside a transparent area has an inner part.
     virtual Rect GetInnerRectangle();
     virtual void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float u1, float v1,

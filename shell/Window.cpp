@@ -203,6 +203,8 @@ void Window::FollowShowing() {
         _isNotShownSaid = false;
         return;
     }
+    // A program asked to end asks the desktop for nothing more, however long its end takes.
+    if (StopRequest::RequestedSignal() != 0) return;
     if (!SDL_TICKS_PASSED(SDL_GetTicks(), _showAskedAt + ASK_AGAIN_MS)) return;
     _showAskedAt = SDL_GetTicks();
     if (!Desktop::MapWindow()) _isShowAsked = false;

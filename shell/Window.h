@@ -82,7 +82,8 @@ private:
     void Show(std::uint32_t until);
     bool IsShown() const;
     // The one step of a showing asked for: done once the window is shown, else asked again every
-    // half second; run by every wait for the desktop and each time the event loop looks.
+    // half second (never once the program is asked to end); run by every wait for the desktop and
+    // each time the event loop looks.
     void FollowShowing();
     // Out of maximised or minimised, and shown as Show shows it.
     void Restore(std::uint32_t until);

@@ -34,7 +34,7 @@ struct WindowMessage {
         ASK_RESTORE,
         ASK_FULLSCREEN,
         // Replayed only: code, a stop request (SIGTERM, SIGINT) sent to the program as another
-        // program sends it.
+        // program sends it, or SIGSTOP, which holds it still until another program sends SIGCONT.
         STOP_SIGNAL,
     };
     Type type = NONE;

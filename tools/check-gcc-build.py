@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Builds a tree with gcc, tests and benchmarks on, every target of it, and fails on a failed build or
-on any warning, the compiler's, the linker's or the build tool's: our own sources make warnings
-errors, and this holds what none of that catches. By default the developer's build of
-docs/DEVELOPING.md ("Building by hand") in build-gcc; the cmake options after -- configure another
-(the test command's: the game's own options, tools/game-build-options.sh, in build-release, so that
-its release steps use the same tree). Ninja's lines of progress are left out of what it prints.
+"""Builds a tree with gcc, tests and benchmarks on, every target of it, and fails on a failed build, on
+any warning, cmake's own at configure time (a message(WARNING), a developer's or a deprecation
+warning), the compiler's, the linker's or the build tool's, or on a source the tree compiles more
+than once (tools/check-compiled-once.py): our own sources make warnings errors, and this holds
+what none of that catches. By default the developer's build of docs/DEVELOPING.md ("Building by
+hand") in build-gcc; the cmake options after -- configure another (the test command's: the game's
+own options, tools/game-build-options.sh, in build-release, so that its release steps use the same
+tree). Ninja's lines of progress are left out of what it prints.
 
     tools/check-gcc-build.py [--tree DIR] [--jobs N] [-- CMAKE_OPTION...]
 """
@@ -18,13 +20,25 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRESS = re.compile(r"^\[\d+/\d+\] ")
 WARNING = re.compile(r"\bwarning\b", re.IGNORECASE)
+# The head of each of cmake's warnings: "CMake Warning at ...", "CMake Warning (dev) at ...",
+# "CMake Deprecation Warning at ...", "CMake Warning:".
+CMAKE_WARNING = re.compile(r"^CMake (Deprecation )?Warning\b")
 
 
 def configure(tree, options):
-    # With Ninja; tests and benchmarks on whatever the options say.
+    """Configures the tree and returns the count of cmake's warnings, each printed whole."""
+    # With Ninja, developer and deprecation warnings on; tests and benchmarks on whatever the options
+    # say. What cmake tells of its progress goes to its standard output, its warnings and errors to
+    # its standard error stream.
     environment = dict(os.environ, CC="gcc", CXX="g++", CMAKE_GENERATOR="Ninja")
-    subprocess.run(["cmake", "-S", ROOT, "-B", tree, *options, "-DMARIVEL_TESTS=ON", "-DMARIVEL_BENCH=ON"],
-                   env=environment, stdout=subprocess.DEVNULL, check=True)
+    configured = subprocess.run(["cmake", "-Wdev", "-Wdeprecated", "-S", ROOT, "-B", tree, *options, "-DMARIVEL_TESTS=ON",
+                                 "-DMARIVEL_BENCH=ON"], env=environment, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, errors="replace")
+    told = configured.stderr.splitlines()
+    for line in told:
+        print(line)
+    if configured.returncode:
+        sys.exit(f"{tree}: cmake failed")
     if not os.path.exists(os.path.join(tree, "build.ninja")):
         sys.exit(f"{tree} is configured for another build tool than Ninja: remove it")
     # A tree configured before keeps its compiler.
@@ -32,6 +46,7 @@ def configure(tree, options):
         with open(found, encoding="utf-8") as file:
             if 'set(CMAKE_CXX_COMPILER_ID "GNU")' not in file.read():
                 sys.exit(f"{tree} is configured with another compiler than gcc: remove it")
+    return sum(1 for line in told if CMAKE_WARNING.match(line))
 
 
 def warned(lines):
@@ -57,7 +72,8 @@ def main():
     parser.add_argument("options", nargs="*", help="cmake options, after --")
     options = parser.parse_args()
     tree = os.path.abspath(options.tree)
-    configure(tree, options.options)
+    cmake_warnings = configure(tree, options.options)
+    compiled_once = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "check-compiled-once.py"), tree])
     # Every step that can be made is made, so that one run tells every failing source.
     built = subprocess.run(["cmake", "--build", tree, "-j", str(options.jobs), "--", "-k", "0"], stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, text=True, errors="replace")
@@ -72,9 +88,9 @@ def main():
         if os.path.isfile(path):
             os.remove(path)
     steps = sum(1 for line in lines if PROGRESS.match(line))
-    print(f"gcc build of {os.path.relpath(tree, ROOT)}: {steps} steps, "
+    print(f"gcc build of {os.path.relpath(tree, ROOT)}: {cmake_warnings} warnings of cmake's, {steps} steps, "
           f"{'failed' if built.returncode else 'built'}, {len(told)} lines with a warning")
-    return 1 if built.returncode or told else 0
+    return 1 if cmake_warnings or compiled_once.returncode or built.returncode or told else 0
 
 
 if __name__ == "__main__":

@@ -99,7 +99,7 @@ lower() {
 # The game's own build, as the README's commands make it (tools/game-build-options.sh: the shipped
 # configuration, pool on, optimised), with gcc in build-release, and in the same tree everything else
 # (the tests, their tools and probes, the benchmarks), which changes nothing of the game's build:
-# every source of ours compiled with gcc once, and a failed build or any warning fails the step
+# every source of ours compiled with gcc once; a failed build or a warning (cmake's too) fails the step
 # (tools/check-gcc-build.py). In that tree the core library's own tests, the game's memory test
 # (level 1's entry counted in page faults and huge pages) and its frame tests (each entry a player
 # meets replayed quick and slow, frame by frame as its references); then the installed game: the release
@@ -130,10 +130,12 @@ beside lower step "fuzz targets" huge_heaps fuzz_targets
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # A library or a test program a unity batch: CI builds from scratch. A new tree with clang, which
 # compiles it with half of gcc's work (the game's own build above is gcc's); one configured before
-# keeps its compiler (told another, cmake would drop the options given here).
+# keeps its compiler (told another, cmake would drop the options given here). Each source compiled
+# once, as in the gcc build (tools/check-compiled-once.py).
 build_test() {
   CC=clang CXX=clang++ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON \
     -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
+    /usr/bin/python3 tools/check-compiled-once.py build-test &&
     huge_heaps cmake --build build-test -j"$jobs"
 }
 if step "sanitised build" build_test; then

@@ -49,6 +49,8 @@ protected:
         }
         Values::MONEY.Set(1000);
         AddTemplate("Gold", FishElementXml("Gold"));
+        // Offered in the wishes only while it could go into the tank.
+        AddTemplate("Silver", FishElementXml("Silver"));
         BuildTank("", false, "buyHintServer=\"Hints\"");
         for (const std::string& text :
              {MetersXml(), std::string("<SamenessInfoDefinition><messageReceiver name=\"Fish sameness info\"/>"

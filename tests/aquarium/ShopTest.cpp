@@ -185,7 +185,8 @@ TEST_F(ShopTest, SamenessTable) {
 
 // Purchase hints.
 
-TEST_F(ShopTest, HintChoiceKeepsTheNearBestAffordableUnowned) {
+// Goods that would not go into the tank are never offered.
+TEST_F(ShopTest, HintChoiceKeepsTheNearBestAffordableUnownedThatFit) {
     Values::MONEY.Set(100);
     Add(HintServerXml("0.1"));
     const struct {
@@ -193,13 +194,16 @@ TEST_F(ShopTest, HintChoiceKeepsTheNearBestAffordableUnowned) {
         int cost;
         float utility;
         bool none;
-    } entries[] = {{"a", 50, 0.5f, true},   {"b", 60, 0.45f, true}, {"c", 10, 0.39f, true},
-                   {"d", 100, 0.4f, true},  // 0.4 is exactly 0.8 * 0.5: out
-                   {"e", 101, 0.9f, true}, {"f", 10, 0.9f, false}};
+        bool fits;
+    } entries[] = {{"a", 50, 0.5f, true, true},   {"b", 60, 0.45f, true, true}, {"c", 10, 0.39f, true, true},
+                   {"d", 100, 0.4f, true, true},  // 0.4 is exactly 0.8 * 0.5: out
+                   {"e", 101, 0.9f, true, true}, {"f", 10, 0.9f, false, true},
+                   {"g", 10, 0.9f, true, false}};  // a school the tank has no room for
     for (const auto& e : entries) {
         Answering& r = AddAnswering(e.name);
         r.answers = {{"get cost", std::to_string(e.cost)}, {"get utility", Float::ToString(e.utility)},
-                     {"amount 0?", e.none ? "true" : "false"}, {"get icon", std::string(e.name) + "_icon"}};
+                     {"amount 0?", e.none ? "true" : "false"}, {"fits tank?", e.fits ? "true" : "false"},
+                     {"get icon", std::string(e.name) + "_icon"}};
         SendMessage("Hints", std::string("register ") + (e.name[0] == 'a' ? "beauty " : "fish ") + e.name);
     }
     std::map<std::string, int> seen;

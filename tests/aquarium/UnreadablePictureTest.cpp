@@ -1,10 +1,15 @@
-// Goods whose picture file cannot be read: the tank keeps their records as they are, unseen and
-// unbuilt, counts them against its limits and in the counts of the goods, saves them back byte
-// for byte, sells them and refuses to make more of them; the player is told once, in words naming
-// the file, and no check of the code fails on the way.
+// Goods that a game file keeps from being drawn (their picture, its frame layout, the resource list
+// naming it, a picture too small for them): the tank keeps their records as they are, unseen and
+// unbuilt, counts them against its limits and in the counts of the goods, saves them back byte for
+// byte in their places, sells them and refuses to make more of them; the player is told once, in
+// words naming the file, and no check of the code fails on the way. A tank's limits and its words
+// to a buyer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "aquarium/StoredValues.h"
 #include "aquarium/TankRecords.h"
@@ -13,6 +18,9 @@
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
+#include "content/ResourceManager.h"
+#include "content/TemplateLib.h"
+#include "shell/Texture.h"
 #include "tests/aquarium/FishTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,13 +31,26 @@ using testing_support::CountOf;
 using testing_support::LogCapture;
 using testing_support::Replaced;
 
-// A fish of the kind drawn from the cut picture, swimming where it was saved.
-std::string CutFishXml(const std::string& kind, float x) {
+// A fish of the kind drawn from the animations of the prefix ("cut_side"...), swimming where it
+// was saved.
+std::string FishDrawnBy(const std::string& prefix, const std::string& kind, float x) {
     std::string fish = FishElementXml(kind, {}, FishStateXml(At(x, 200, 100), At(x + 100, 200, 100), At(x - 10, 200, 100)));
     for (const char* view : {"side", "front", "back"}) {
-        fish = Replaced(fish, std::string("\"fish_") + view + "\"", std::string("\"cut_") + view + "\"");
+        fish = Replaced(fish, std::string("\"fish_") + view + "\"", "\"" + prefix + view + "\"");
     }
     return fish;
+}
+
+// A fish of the kind drawn from the cut picture.
+std::string CutFishXml(const std::string& kind, float x) { return FishDrawnBy("cut_", kind, x); }
+
+// A plant whose swaying mesh has a still foot of 10 pixels, drawn from the picture.
+std::string MeshPlantXml(const std::string& picture, int x) {
+    return "<ExtendedWaterPlantControl canBeMirrored=\"true\"><position x=\"" + std::to_string(x) +
+           "\" y=\"20\"/><shopItem tankItemId=\"Weed\"/><ground groundLine=\"5\"/><fog enabled=\"false\"/>"
+           "<icon textureId=\"fern_icon\"/><layers><mesh textureId=\"" + picture +
+           "\" x=\"0\" y=\"0\" bottomStaticLine=\"10\" meshWidth=\"1\" meshHeight=\"4\" maxShift=\"6.0\"/></layers>"
+           "<disallowed centerX=\"20\" centerY=\"30\"/></ExtendedWaterPlantControl>";
 }
 
 // The text without its line breaks and indents, as an element reads in any place of a file.
@@ -67,12 +88,17 @@ protected:
         EXPECT_FALSE(loading.Contains("Assertion failed")) << loading.Text();
     }
 
-    // Ann's tank record of the elements, then the tank built from it.
+    // Ann's tank record of the elements, then the tank built from it, its pictures' loads deferred
+    // as the game defers them while it builds a screen.
     void BuildStoredTank(const std::string& records) {
+        tank = nullptr;
+        container = nullptr;
         PermanentStorage::SetLocalXml(ScreenNames::tank, Parsed("<ZOrderControlState>" + records + "</ZOrderControlState>"));
+        Texture::BeginDeferredLoads();
         BuildScreen(DispatcherXml(TankXml("")));
+        if (tank != NULL) tank->FinishLoading();
+        Texture::EndDeferredLoads();
         ASSERT_TRUE(tank != NULL);
-        tank->FinishLoading();
     }
 
     // The text of the boxes posted since the last call.
@@ -120,7 +146,7 @@ TEST_F(UnreadablePictureTest, GoodsWhosePictureCannotBeReadStayInTheRecordUnseen
     // No more of them is made while the picture cannot be read; one held is sold as it is.
     AddTemplate("Goldfish", CutFishXml("Goldfish", 300));
     EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add Goldfish"));
-    EXPECT_TRUE(log.Contains("cannot add 'Goldfish': the picture cut.png cannot be read")) << log.Text();
+    EXPECT_TRUE(log.Contains("cannot add 'Goldfish': cut.png cannot be read")) << log.Text();
     Send("sub Goldfish");
     PermanentStorage::Commit();
     stored = StoredState();
@@ -159,6 +185,152 @@ TEST_F(UnreadablePictureTest, HeldGoodsCountAgainstTheTanksLimit) {
     EXPECT_TRUE(log.Contains("it holds 60 fish already")) << log.Text();
     PermanentStorage::Commit();
     EXPECT_EQ(TankLimits::MAX_FISH, CountOf(StoredState(), "templateId=\"Goldfish\""));
+    EXPECT_EQ("The tank is full: 60 fish.", SendMessageReply(ScreenNames::tank, "refusal"));
+}
+
+// Whatever game file keeps goods from being drawn (their picture's pixels behind a header that
+// reads, their frame layout, the resource list that names their pictures, a picture lower than a
+// plant's still foot), the tank holds their records as they are: none is built, not even while
+// the pictures' loads wait for the end of the screen's building; the player is told once a run,
+// naming the file, with the count of all of them, however often the tank loads; the records are
+// counted and saved back byte for byte in their places, nothing is set aside, no check of the code
+// fails, and no more of them is bought.
+TEST_F(UnreadablePictureTest, GoodsThatAGameFileKeepsFromBeingDrawnAreHeldUnbuiltAndToldOnce) {
+    // Ten goldfish drawn from the animations of the prefix, cut from the picture.
+    const auto goldfish = [this](const std::string& prefix, const std::string& picture) {
+        if (!picture.empty()) {
+            std::string text;
+            for (const char* view : {"side", "front", "back"}) {
+                text += "<PackedOneTextureAnimation id=\"" + prefix + view +
+                        "\"><texture upload=\"refcount\" storage=\"disk-preload\" path=\"" + picture +
+                        "\"/></PackedOneTextureAnimation>";
+            }
+            LoadResources("<Animations>" + text + "</Animations>");
+        }
+        std::vector<std::string> fish;
+        for (int i = 0; i < 10; ++i) fish.push_back(FishDrawnBy(prefix, "Goldfish", static_cast<float>(100 + 20 * i)));
+        return fish;
+    };
+    const std::string whole = testing_support::ReadFile(dir + "fish.png");
+    const std::string layout = testing_support::ReadFile(dir + "fish.xml");
+    const struct Case {
+        const char* what;
+        std::function<std::vector<std::string>()> breakIt;  // gives the goods' records
+        std::string kind;
+        std::string told;
+    } cases[] = {
+        {"pixels that do not read behind a header that does",
+         [&] {
+             testing_support::WriteFile(dir + "half.png", whole.substr(0, whole.size() / 2));
+             testing_support::WriteFile(dir + "half.xml", layout);
+             return goldfish("half_", "half.png");
+         },
+         "Goldfish", "half.png: 10 fish of your tank are not shown while it cannot be read"},
+        {"a frame layout that is not there",
+         [&] {
+             testing_support::WriteFile(dir + "gone.png", whole);
+             return goldfish("gone_", "gone.png");
+         },
+         "Goldfish", "gone.xml: 10 fish of your tank are not shown while it cannot be read"},
+        {"a frame layout that places fewer frames than it counts",
+         [&] {
+             testing_support::WriteFile(dir + "few.png", whole);
+             testing_support::WriteFile(dir + "few.xml", Replaced(layout, "count=\"4\"", "count=\"5\""));
+             return goldfish("few_", "few.png");
+         },
+         "Goldfish", "few.xml: 10 fish of your tank are not shown while it is broken"},
+        {"a plant's picture lower than its still foot",
+         [&] {
+             LoadResources("<Textures upload=\"refcount\" storage=\"disk-preload\"><texture id=\"low\" "
+                           "path=\"small.png\"/></Textures>");
+             return std::vector<std::string>{MeshPlantXml("low", 100), MeshPlantXml("low", 300)};
+         },
+         "Weed", "small.png: 2 plants of your tank are not shown while it is too small"},
+        // Last: a list that cannot be read stands for every name that no list registered.
+        {"the resource list of their pictures cut short",
+         [&] {
+             ResourceManager::LoadResourceList("lost.xml", ObjectWeakPointer<XmlElement>());
+             return goldfish("lost_", "");
+         },
+         "Goldfish", "lost.xml: 10 fish of your tank are not shown while it cannot be read"},
+    };
+    const std::string neon = FishElementXml("Neon", {}, FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> goods = c.breakIt();
+        PlayerNotice::Clear();
+        LogCapture log;
+        // The goods around a neon's record, as a limit check meets them.
+        std::string records = neon;
+        std::vector<std::string> kinds = {"Neon"};
+        for (std::size_t i = 0; i < goods.size(); ++i) {
+            records += goods[i] + (i == 0 ? neon : "");
+            kinds.push_back(c.kind);
+            if (i == 0) kinds.push_back("Neon");
+        }
+        const int count = static_cast<int>(goods.size());
+        Values::AMOUNT.For("1 " + c.kind).Set(count);
+        BuildStoredTank(records);
+        EXPECT_EQ(2u, tank->GetChildren().size());
+        EXPECT_EQ(2u, Fish().size());
+        std::string told = Told();
+        EXPECT_EQ(1, CountOf(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
+        EXPECT_EQ(count, Values::AMOUNT.For("1 " + c.kind).Get());
+        // Loaded again (a commit, another visit): not told again.
+        tank->LoadState();
+        tank->FinishLoading();
+        told = Told();
+        EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
+        EXPECT_EQ(1, CountOf(log.Text(), "kept in the tank unseen")) << log.Text();
+        PermanentStorage::Commit();
+        const std::string stored = StoredState();
+        EXPECT_EQ(kinds, testing_support::TankKinds(stored));
+        for (const std::string& record : goods) {
+            EXPECT_NE(std::string::npos, Flat(stored).find(Flat(ElementText(Parsed(record))))) << stored;
+        }
+        EXPECT_FALSE(PermanentStorage::IsLocalNameDefined(Values::SET_ASIDE.For(ScreenNames::tank).Name()));
+        EXPECT_FALSE(log.Contains("set aside")) << log.Text();
+        EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
+        // None is bought: nothing is made of it.
+        if (TemplateLib::HasTemplate(c.kind)) TemplateLib::RemoveTemplate(c.kind);
+        AddTemplate(c.kind, goods.front());
+        EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add " + c.kind));
+        EXPECT_EQ("A file it needs is broken.", SendMessageReply(ScreenNames::tank, "refusal"));
+        EXPECT_EQ(2u, tank->GetChildren().size());
+    }
+}
+
+// Held goods are saved back in the places they were read in, among the goods that swim: the order
+// decides which records a limit check sets aside.
+TEST_F(UnreadablePictureTest, HeldGoodsAreSavedBackInTheirPlaces) {
+    const auto neon = [](float x) {
+        return FishElementXml("Neon", {}, FishStateXml(At(x, 250, 90), At(x + 200, 250, 90), At(x - 10, 250, 90)));
+    };
+    BuildStoredTank(CutFishXml("Goldfish", 100) + neon(300) + CutFishXml("Goldfish", 400) + neon(200) +
+                    CutFishXml("Goldfish", 500));
+    PermanentStorage::Commit();
+    EXPECT_EQ(std::vector<std::string>({"Goldfish", "Neon", "Goldfish", "Neon", "Goldfish"}), testing_support::TankKinds(StoredState()));
+}
+
+// The tank's limit counts a school with its members: a school that does not fit is refused before
+// it is made, in words saying how much room is left, and the shop does not offer it; a single fish
+// still fits.
+TEST_F(UnreadablePictureTest, ASchoolThatDoesNotFitIsRefusedUnmadeAndNotOffered) {
+    std::string records;
+    for (int i = 0; i < TankLimits::MAX_FISH - 2; ++i) records += CutFishXml("Goldfish", static_cast<float>(100 + i));
+    BuildStoredTank(records);
+    AddTemplate("Neon", FishElementXml("Neon", {{"school", "1.0"}}));
+    AddTemplate("Guppy", FishElementXml("Guppy"));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "room for Neon"));
+    EXPECT_EQ("true", SendMessageReply(ScreenNames::tank, "room for Guppy"));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "room for Gone"));
+    LogCapture log;
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add Neon"));
+    EXPECT_EQ("The tank has room for 2 fish.", SendMessageReply(ScreenNames::tank, "refusal"));
+    EXPECT_FALSE(log.Contains("would hold more than")) << log.Text();
+    EXPECT_TRUE(Fish().empty());
+    EXPECT_EQ("true", SendMessageReply(ScreenNames::tank, "add Guppy"));
+    EXPECT_EQ(1u, Fish().size());
 }
 
 }  // namespace

@@ -293,6 +293,28 @@ TEST_F(WaterPlantTest, APlantFinerThanATankTakesIsCutOrRefusedWithOneReport) {
     document->GetRoot()->MarkVisitedTree();
 }
 
+// A picture lower than a swaying plant's still foot: a tank leaves the plant out, told in its log's
+// words naming the picture, and a plant made of it all the same keeps still whole; no check fails.
+TEST_F(WaterPlantTest, APictureLowerThanItsStillFootIsLeftOutInWordsAndKeepsStillWhole) {
+    WritePicture("low.png", 8, 8, 8);
+    LoadResources("<Textures upload=\"refcount\" storage=\"memory-keeping\"><texture id=\"low\" path=\"low.png\"/></Textures>");
+    const std::string text = PlantXml(
+        "<mesh textureId=\"low\" x=\"0\" y=\"0\" bottomStaticLine=\"10\" meshWidth=\"1\" meshHeight=\"4\" maxShift=\"6.0\"/>",
+        100, 50);
+    LogCapture log;
+    BuildTank(text + PlantXml(STATIC_LAYER, 300, 50));
+    EXPECT_EQ(1u, tank->GetChildren().size());
+    EXPECT_TRUE(log.Contains("1 record left out while low.png is too small")) << log.Text();
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+    const ObjectSmartPointer<Control> made =
+        ControlFactory::CreateControl(ObjectWeakPointer<Control>(tank), document->GetRoot());
+    ASSERT_TRUE(made.InstanceOf<ExtendedWaterPlantControl>());
+    const WaterPlantLayer& layer = made.Cast<ExtendedWaterPlantControl>()->GetLayers().front();
+    EXPECT_EQ(0, layer.meshes[0]->GetBounds().height);
+    EXPECT_EQ(8, layer.meshes[1]->GetBounds().height);
+    EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
+}
+
 TEST_F(WaterPlantTest, FixedPlantIgnoresTheMouseAndIsNotSaved) {
     BuildTank(PlantXml(STATIC_LAYER, 100, 50, "", false));
     ASSERT_TRUE(Plant() != NULL);

@@ -1,6 +1,8 @@
 // The five kinds of frame animation and the frame player.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "content/AnimationService.h"
 #include "content/FrameAnimations.h"
 #include "content/ResourceManager.h"
@@ -205,6 +207,8 @@ TEST_F(FrameAnimationTest, ASheetTooSmallForItsFramesIsToldOnceAndItsFramesOutsi
         EXPECT_EQ(1, ToldInBoxes(c.told));
         EXPECT_FALSE(capture.Contains("Assertion failed")) << capture.Text();
         EXPECT_EQ(2, sheet.Cast<OwningAnimation>()->GetEmptyFrameCount());
+        EXPECT_EQ("small.png", sheet->Fault(false).file);
+        EXPECT_EQ("is too small for its frames", sheet->Fault(false).why);
         UsingPointer<Animation> use{ObjectWeakPointer<Animation>(sheet)};
         ASSERT_EQ(3, use->size());
         for (int i = 0; i < 3; ++i) {
@@ -230,6 +234,70 @@ TEST_F(FrameAnimationTest, ASheetTooSmallForItsFramesIsToldOnceAndItsFramesOutsi
         EXPECT_FALSE(capture.Contains("too small")) << capture.Text();
         EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetTextureCount());
         EXPECT_EQ(3, gone.Cast<OwningAnimation>()->GetEmptyFrameCount());
+        EXPECT_EQ("gone.png", gone->Fault(false).file);
+        EXPECT_EQ("cannot be read", gone->Fault(false).why);
+    }
+}
+
+// A side file that cannot be used (not there, no XML, another file in its place, a count of no
+// frames, more or fewer frames than it counts, a frame without its numbers or of a size below 0) is
+// told once in words naming it, with no failed check of the animation's; the animation holds the frames it counts,
+// each drawing nothing, and names the side file as what keeps its frames from being drawn. A sheet
+// with frames that draw nothing (GetEmptyFrameCount) is too small for them.
+TEST_F(FrameAnimationTest, ASideFileThatCannotBeUsedIsToldOnceAndItsFramesDrawNothing) {
+    WritePng(dir + "side.png", 64, 64);
+    const std::string frame = "<frame x='0' y='0' width='10' height='20' frameWidth='32' frameHeight='32' innerX='1' innerY='2'/>";
+    const struct Case {
+        const char* what;
+        const char* side;  // nullptr: no side file
+        int frames;
+        std::string told;
+        const char* why;
+    } cases[] = {
+        {"no side file", nullptr, 1, "side.xml: the file does not exist", "cannot be read"},
+        {"no XML", "<packed count='2'>", 1, "side.xml, line 1: the file cannot be read as XML", "cannot be read"},
+        {"another file", "<Tanks><tank name='a'/></Tanks>", 1,
+         "side.xml: the frame layout holds no count of its frames above 0; the frames of side.png are drawn empty",
+         "is broken"},
+        {"no frames", "<packed count='3'></packed>", 3,
+         "side.xml: the layout places 0 frames where it counts 3; the frames of side.png are drawn empty", "is broken"},
+        {"a frame too few", "<packed count='3'>FF</packed>", 3,
+         "side.xml: the layout places 2 frames where it counts 3; the frames of side.png are drawn empty", "is broken"},
+        {"a frame too many", "<packed count='1'>FF</packed>", 2,
+         "side.xml: the layout places 2 frames where it counts 1; the frames of side.png are drawn empty", "is broken"},
+        {"a frame without its numbers", "<packed count='2'>F<frame x='0' y='0'/></packed>", 2,
+         "side.xml: frame 2 of the layout holds no whole number as \"width\"; the frames of side.png are drawn empty",
+         "is broken"},
+        {"a frame of a size below 0", "<packed count='1'><frame x='0' y='0' width='-4' height='2' frameWidth='8' "
+                                      "frameHeight='8' innerX='0' innerY='0'/></packed>",
+         1, "side.xml: frame 1 of the layout holds \"width\" below 0; the frames of side.png are drawn empty",
+         "is broken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir + "side.xml").c_str());
+        if (c.side != nullptr) testing_support::WriteFile(dir + "side.xml", Replaced(Replaced(c.side, "F", frame), "F", frame));
+        PlayerNotice::Clear();
+        LogCapture capture;
+        ObjectSmartPointer<Animation> sheet = CreateAnimation(Parse(
+            "<PackedOneTextureAnimation><texture upload='refcount' storage='memory-keeping' path='side.png'/>"
+            "</PackedOneTextureAnimation>"));
+        // A file that is no XML is the reader's to report.
+        if (std::string(c.why) == "is broken") {
+            EXPECT_FALSE(capture.Contains("Assertion failed")) << capture.Text();
+        }
+        EXPECT_FALSE(capture.Contains("internal check")) << capture.Text();
+        EXPECT_EQ(1, ToldInBoxes(c.told));
+        const DrawingFault fault = sheet->Fault(true);
+        EXPECT_EQ("side.xml", fault.file);
+        EXPECT_EQ(c.why, fault.why);
+        UsingPointer<Animation> use{ObjectWeakPointer<Animation>(sheet)};
+        ASSERT_EQ(c.frames, use->size());
+        for (int i = 0; i < c.frames; ++i) {
+            recording->draws.clear();
+            use->GetFrame(i)->Draw(Point(0, 0));
+            EXPECT_TRUE(recording->draws.empty()) << i;
+        }
     }
 }
 

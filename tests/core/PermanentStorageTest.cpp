@@ -505,6 +505,87 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
     EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9000);
 }
 
+// A profile that holds nothing of one (another root, an empty Storage, a file the XML reader refuses
+// whose salvage finds none of its parts) beside a backup that holds one: the backup's players are
+// loaded, the player is told once with both files named, the odd file is kept aside, and the saves
+// that follow keep the player's goods in the profile and lose neither file. A backup the XML reader
+// refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. A store
+// the game wrote with no player in it is read as it stands.
+TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsOne) {
+    const std::string good = ANN_PROFILE;
+    const std::string cut = good.substr(0, good.size() - 10);
+    const std::string picture = ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
+    const std::string otherRoot = "holds nothing of a profile (its root element is \"Other\")";
+    // A data folder holding only the file and its backup.
+    const auto seed = [](const std::string& file, const std::string& backup) {
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(file);
+        WriteFile(StoragePath() + ".bak", backup);
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+        std::string told;
+    } cases[] = {
+        {"another root", "<Other/>", good, otherRoot + ", so the game goes on with its backup "},
+        {"another root after a declaration, holding an unknown element",
+         "<?xml version=\"1.0\"?><!-- notes --><Other><Note/></Other>", good,
+         otherRoot + ", so the game goes on with its backup "},
+        {"an empty Storage", "<Storage/>", good, "holds nothing of a profile, so the game goes on with its backup "},
+        {"a broken file", "<Storage><Glob", good, "could not be read, so the game goes on with its backup "},
+        {"another root beside a backup cut short", "<Other/>", cut, otherRoot + ", and its backup "},
+        {"a picture beside a backup cut short", picture, cut, "could not be read, and its backup "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed(c.file, c.backup);
+        const bool isBackupWhole = c.backup == good;
+        PlayerNotice::Clear();
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
+        EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9);
+        std::string notice;
+        ASSERT_TRUE(PlayerNotice::Take(&notice));
+        const std::string told = "Your profile " + StoragePath() + " " + c.told + StoragePath() + ".bak";
+        EXPECT_NE(std::string::npos, notice.find(told)) << notice;
+        EXPECT_NE(std::string::npos, notice.find(" kept as " + StoragePath() + ".unreadable-1.")) << notice;
+        EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+        EXPECT_TRUE(log.Contains("its backup " + StoragePath() + ".bak")) << log.Text();
+        EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
+        if (!isBackupWhole) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
+        }
+
+        PermanentStorage::SetLocalInt("Coins", 12);
+        EXPECT_TRUE(PermanentStorage::Save());
+        if (isBackupWhole) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
+        }
+        EXPECT_TRUE(PermanentStorage::Save());
+        PermanentStorage::Discard();
+        EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
+        EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 12);
+        EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
+        PermanentStorage::Discard();
+    }
+    // A backup that holds nothing gives way to what can be read of the broken file.
+    seed(cut, "<Other/>");
+    PermanentStorage::Load();
+    EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9);
+    EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), cut);
+    PermanentStorage::Discard();
+    seed("<Storage><Globals/><ActivePlayer name=\"\"/></Storage>", good);
+    PermanentStorage::Load();
+    EXPECT_TRUE(PermanentStorage::GetPlayerNames().empty());
+    EXPECT_TRUE(PermanentStorage::Save());
+    EXPECT_EQ(ReadFile(StoragePath() + ".bak"), "<Storage><Globals/><ActivePlayer name=\"\"/></Storage>");
+}
+
 TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSaves) {
     const std::string profile =
         "\xEF\xBB\xBF<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" "
@@ -521,19 +602,38 @@ TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSave
     EXPECT_FALSE(testing_support::FileExists(StoragePath() + ".unreadable-1"));
 }
 
+// A profile that cannot be used and cannot be moved aside (every name it could be kept under is
+// taken) is never saved over, and neither is the backup read in its place.
 TEST_F(PermanentStorageTest, AnUnreadableProfileThatCannotBeMovedAsideIsNeverSavedOver) {
-    const std::string profile = "<Storage><Globals/><Player name=\"Ann\">";
-    Seed(profile);
-    // Every name it could be kept under is taken.
-    for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + ".unreadable-" + std::to_string(n), "");
-    LogCapture log;
-    PermanentStorage::Load();
-    EXPECT_TRUE(log.Contains("could not be moved aside")) << log.Text();
-    PermanentStorage::SetGlobalInt("n", 1);
-    EXPECT_FALSE(PermanentStorage::Save());
-    EXPECT_FALSE(PermanentStorage::Unload());
-    EXPECT_TRUE(log.Contains("is not saved: the unreadable profile is still in its place"));
-    EXPECT_EQ(StorageText(), profile);
+    const std::string good = ANN_PROFILE;
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+    } cases[] = {
+        {"an unreadable profile", "<Storage><Globals/><Player name=\"Ann\">", ""},
+        {"a broken profile beside a good backup", "<Storage><Glob", good},
+        {"another root beside a good backup", "<Other/>", good},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
+        for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + ".unreadable-" + std::to_string(n), "");
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_TRUE(log.Contains("could not be moved aside")) << log.Text();
+        PermanentStorage::SetGlobalInt("n", 1);
+        EXPECT_FALSE(PermanentStorage::Save());
+        EXPECT_FALSE(PermanentStorage::Unload());
+        EXPECT_TRUE(log.Contains("is not saved: the unreadable profile is still in its place"));
+        EXPECT_EQ(StorageText(), c.file);
+        if (!c.backup.empty()) {
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
+        }
+    }
 }
 
 TEST_F(PermanentStorageTest, UnknownContentIsReportedAndSetAsideBesideTheProfile) {

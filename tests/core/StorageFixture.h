@@ -11,6 +11,11 @@
 #include "core/PlayerChangeListener.h"
 #include "tests/support/TestSupport.h"
 
+// A profile of one player, Ann, with her 9 coins.
+inline const std::string ANN_PROFILE =
+    "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player>"
+    "<ActivePlayer name=\"Ann\"/></Storage>";
+
 class StorageFixture : public testing::Test {
 protected:
     void SetUp() override {

@@ -252,8 +252,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 // was (no set-aside file, nothing moved aside, no log), what can be read is listed (names the game
 // renames as it loads them under their new names), and each problem is one line on stderr.
 TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
-    const std::string good = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/>"
-                             "</Player><ActivePlayer name=\"Ann\"/></Storage>";
+    const std::string good = ANN_PROFILE;
+    const std::string picture = testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
     const struct {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
@@ -267,6 +267,13 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
         {"a file cut short", {{"Storage.xml", good.substr(0, good.size() - 10)}}, "could not be read whole"},
         {"a broken file with a good backup", {{"Storage.xml", "<Storage><Glob"}, {"Storage.xml.bak", good}},
          "Error in line 1 of the file"},
+        {"another root holding nothing, with a good backup", {{"Storage.xml", "<Other/>"}, {"Storage.xml.bak", good}},
+         "Storage.xml holds nothing of a profile (its root element is \"Other\"); its backup "},
+        {"an empty root with a good backup", {{"Storage.xml", "<Storage/>"}, {"Storage.xml.bak", good}},
+         "Storage.xml holds nothing of a profile; its backup "},
+        {"a picture with a backup cut short",
+         {{"Storage.xml", picture}, {"Storage.xml.bak", good.substr(0, good.size() - 10)}},
+         "Storage.xml could not be read, and its backup "},
         {"a save cut short", {{"Storage.xml.new", good}}, ""},
         {"a root of another name", {{"Storage.xml", "<Profile" + good.substr(8, good.size() - 18) + "</Profile>"}},
          "Storage.xml: the root element is \"Profile\", not Storage; it is read all the same"},
@@ -361,6 +368,30 @@ TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
             EXPECT_EQ(out, "") << command;
             EXPECT_EQ(FolderFiles(dataFolder), before) << command;
         }
+    }
+}
+
+// A command that writes, run on a profile that holds nothing of one beside a good backup, works on
+// the backup: its players keep their money, and the odd file is kept aside.
+TEST_F(StorageToolTest, WriteCommandsKeepTheBackupOfAProfileThatHoldsNothing) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"save"}, {"create", "Bob"}}) {
+        SCOPED_TRACE(command[0]);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed("<Other/>");
+        testing_support::WriteFile(StoragePath() + ".bak", ANN_PROFILE);
+        std::vector<std::string> args = {dataFolder};
+        args.insert(args.end(), command.begin(), command.end());
+        std::string errors;
+        EXPECT_EQ(RunTool(args, nullptr, &errors), 0) << errors;
+        const std::string told = "holds nothing of a profile (its root element is \"Other\"), so the game goes on "
+                                 "with its backup " + StoragePath() + ".bak";
+        EXPECT_NE(errors.find(told), std::string::npos) << errors;
+        EXPECT_EQ(testing_support::ReadFile(StoragePath() + ".unreadable-1"), "<Other/>");
+        PermanentStorage::Load();
+        ASSERT_TRUE(PermanentStorage::DoesPlayerExist("Ann"));
+        EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9);
+        PermanentStorage::Discard();
     }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The screen-flow demo, headless: run-flow.sh PROGRAM SOURCE_DIR WORK_DIR.
+# The screen-flow demo, headless: run-flow.sh PROGRAM SOURCE_DIR WORK_DIR [PYTHON].
 # A copy of data/ and qzdata/ starts with the splash and then shows dev\flow.xml. Replayed
 # input skips both splash pictures, slides the panel in with Space, opens the dialog with D and
 # closes it with its OK button, switches the screen with S and adds hints with H. Each check is
@@ -9,6 +9,7 @@ set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source=$2
 work=$3
+python=${4:-python3}
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
@@ -58,7 +59,7 @@ run() {
   grep -q "Application shutdown!" "$work/$name.log" 2>/dev/null || fail "$name: no shutdown line"
 }
 
-mean() { python3 "$here/pngstats.py" "$work/$1.png" "$2" "$3" "$4" "$5" 2>/dev/null || echo 0; }
+mean() { "$python" "$here/pngstats.py" "$work/$1.png" "$2" "$3" "$4" "$5" 2>/dev/null || echo 0; }
 logHas() { grep -q "$2" "$work/$1.log" || fail "$1: the log lacks '$2'"; }
 logLacks() { ! grep -q "$2" "$work/$1.log" || fail "$1: the log holds '$2'"; }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -157,20 +158,19 @@ std::string RunGoods(const GameFolder& game, const std::string& name, const std:
     return ReadFile(errors);
 }
 
-}  // namespace
-
-TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehind) {
-    const GameFolder shipped("shipped");
+// Each broken file, a test of its own so that the runs spread over the processors.
+std::vector<Case> BrokenFiles() {
+    const std::string shipped = MARIVEL_SOURCE_DIR "/data/";
     // The line of the first level's first line in the shipped levels.
-    const std::string levels = ReadFile(shipped.data + "PlLevels.xml");
+    const std::string levels = ReadFile(shipped + "PlLevels.xml");
     const std::string firstLine =
         std::to_string(1 + std::count(levels.begin(), levels.begin() + static_cast<long>(levels.find("<Line>")), '\n'));
     // The line of the first statement of the menu's script function.
-    const std::string script = ReadFile(shipped.data + "main.lua");
+    const std::string script = ReadFile(shipped + "main.lua");
     const std::string scriptLine = std::to_string(
         2 + std::count(script.begin(), script.begin() + static_cast<long>(script.find("function MainCommand(text)\n")), '\n'));
     const std::string settingsLacking = "useAppData, recreateLog, dev, advertisement and adVisible keep their defaults";
-    const Case cases[] = {
+    return {
         {"an empty settings.ini", [](const GameFolder& g) { g.Write("settings.ini", ""); }, "",
          "{folder}settings.ini, line 1: the file ends before this line (path); path, " + settingsLacking},
         {"a settings.ini of one line", [](const GameFolder& g) { g.Write("settings.ini", "path=.\r\n"); }, "",
@@ -259,39 +259,53 @@ TEST_F(BrokenFilesRunTest, EachBrokenFileIsToldOnceInWordsAndNothingThePlayerOwn
          "Your profile {profile}Storage.xml begins with the element \"Profile\" where Storage belongs; it was read all the "
          "same, and the next save writes it as Storage."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const GameFolder game("broken");
-        std::filesystem::create_directories(game.Profile());
-        WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
-        const std::string seed = ReadFile(game.data + "Storage.xml");
-        c.breakIt(game);
-        const std::string errors = game.root + "stderr.txt";
-        const std::string shot = game.root + "shot.png";
-        const RunOptions options =
-            RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("events", c.events)).Screenshot(shot);
-        testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait());
-        const std::string told = ReadFile(errors);
-        // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
-        const std::string shown = told.substr(0, 4096);
-        EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
-        EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
-        EXPECT_GT(4096u, told.size()) << shown;
-        EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
-        EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
-        // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
-        EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
-        EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
-        EXPECT_FALSE(std::filesystem::exists(game.data + "log.htm"));
-        if (std::string(c.what) == "a picture cut short") {
-            // The box over the menu (whose title is left out), naming the file from the game folder.
-            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
-                                                   16, 300));
-        }
+}
+
+class EachBrokenFileRunTest : public testing_support::ProgramTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehind) {
+    const Case c = BrokenFiles()[GetParam()];
+    SCOPED_TRACE(c.what);
+    const GameFolder game("broken");
+    std::filesystem::create_directories(game.Profile());
+    WriteFile(game.Profile() + "Storage.xml", testing_support::NeonBuyerProfile(std::to_string(MONEY)));
+    const std::string seed = ReadFile(game.data + "Storage.xml");
+    c.breakIt(game);
+    const std::string errors = game.root + "stderr.txt";
+    const std::string shot = game.root + "shot.png";
+    const RunOptions options =
+        RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("events", c.events)).Screenshot(shot);
+    testing_support::ProgramRun run(game.data, game.root, options.Arguments(), errors);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0, run.Wait());
+    const std::string told = ReadFile(errors);
+    // Once in all, cut as the box cuts it: the log's first error is not said again in the same words.
+    const std::string shown = told.substr(0, 4096);
+    EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
+    EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+    EXPECT_GT(4096u, told.size()) << shown;
+    EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
+    EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
+    // Ann and her money stay in her profile; the game folder's first-start profile stays as shipped.
+    EXPECT_EQ(MONEY, testing_support::ReadNeonProfile(game.Stored()).money) << game.Stored();
+    EXPECT_EQ(seed, ReadFile(game.data + "Storage.xml"));
+    EXPECT_FALSE(std::filesystem::exists(game.data + "log.htm"));
+    if (std::string(c.what) == "a picture cut short") {
+        // The box over the menu (whose title is left out), naming the file from the game folder.
+        EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/broken-files-box.png"),
+                                               16, 300));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EachBrokenFileRunTest, testing::Range<std::size_t>(0, BrokenFiles().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = BrokenFiles()[info.param].what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
 
 // A tanks.xml that cannot be read, is another list, lists no tank or lists one without its
 // catalogue or with an empty name: the game cannot start without its tanks. One box names the fault and the file, and a
@@ -349,61 +363,126 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
     }
 }
 
-// Ten goldfish and ten angelfish, the goldfish's picture cut short: the aquarium shows the
-// angelfish, the player is told once of the picture and once of the goldfish, in words naming the
-// file, and no check of the code fails; every record stays in the tank as it was, with its count,
-// and nothing is set aside. Once the picture is whole again the goldfish swim again.
-TEST_F(BrokenFilesRunTest, GoodsWhosePictureCannotBeReadStayInTheTankUnseenUntilItIsWhole) {
-    const GameFolder game("goods");
-    std::filesystem::create_directories(game.Profile());
-    std::string goldfish;
-    std::string records;
-    for (int i = 0; i < 10; ++i) goldfish += FishRecord("Goldfish", i);
-    for (int i = 0; i < 10; ++i) records += FishRecord("Angelfish", 50 + i);
-    WriteFile(game.Profile() + "Storage.xml", GoodsProfile(goldfish + records, {{"Goldfish", 10}, {"Angelfish", 10}}));
+// Whatever game file keeps goods from being drawn (the goldfish's picture with its pixels cut off,
+// a line of its frame layout gone, the fish's resource list cut in half, the red weed's
+// picture lower than its still foot), the tank holds their records: the player is told once, in
+// words naming the file, with the count of them all, in a box that comes with the aquarium; one
+// click on OK closes it and every later click is the screen's (two angelfish bought, one before and
+// one after a way to the menu and back, unless their own files are broken: then refused, nothing
+// paid); the records stay in the tank as they were read, in their places, with their counts, and
+// nothing is set aside. Once the file is whole again the goods show again.
+TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsWhole) {
+    const std::string weed =
+        "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
+        "<shopItem tankItemId=\"Red weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/><icon "
+        "textureId=\"home_icon_redweed\"/><layers><mesh maxShift=\"12.0\" bottomStaticLine=\"10\" meshWidth=\"1\" "
+        "meshHeight=\"8\" textureId=\"home_plant_redweed\" x=\"-16\" y=\"0\"/></layers><disallowed centerX=\"0\" "
+        "centerY=\"60\"/></ExtendedWaterPlantControl>";
+    std::vector<std::string> records;
+    for (int i = 0; i < 6; ++i) records.push_back(FishRecord("Goldfish", i));
+    records.insert(records.begin() + 1, FishRecord("Angelfish", 50));
+    records.insert(records.begin() + 4, weed);
+    records.push_back(FishRecord("Angelfish", 51));
+    records.push_back(weed);
+    std::string tank;
+    for (const std::string& record : records) tank += record;
+    const std::string layout = "textures/fish/fish_goldfish.xml";
     const std::string picture = "textures/fish/fish_goldfish.png";
-    const std::string whole = ReadFile(game.data + picture);
-    game.Write(picture, whole.substr(0, 10));
-    // The menu's Aquarium; Escape closes the box that tells of the picture.
-    const std::string told = RunGoods(game, "cut", Click(40, 400, 335) + "80 key 27\n", 150);
-    EXPECT_EQ(1, testing_support::CountOf(told, "textures\\fish\\fish_goldfish.png: the picture cannot be read")) << told;
-    EXPECT_EQ(1, testing_support::CountOf(told, "textures\\fish\\fish_goldfish.png: 10 fish of your tank are not shown "
-                                                "while it cannot be read; they stay in your tank and show again once "
-                                                "the file is whole"))
-        << told;
-    EXPECT_EQ(std::string::npos, told.find("could not be shown")) << told;
-    for (const std::string& where : {told, game.Log()}) {
-        EXPECT_EQ(std::string::npos, where.find("Assertion failed")) << where;
-        EXPECT_EQ(std::string::npos, where.find("internal check")) << where;
-    }
-    const std::string stored = game.Stored();
-    const std::string tank = XmlValue(stored, "1 Aquarium bottom");
-    EXPECT_NE(std::string::npos, tank.find(goldfish)) << tank;
-    EXPECT_EQ(10, testing_support::CountOf(tank, "templateId=\"Angelfish\"")) << tank;
-    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Goldfish")));
-    EXPECT_EQ(10, testing_support::StoredInt(stored, Count("Angelfish")));
-    EXPECT_EQ(std::string::npos, stored.find("broken")) << stored;
-    EXPECT_FALSE(std::filesystem::exists(game.Profile() + "Storage.xml.set-aside-1"));
-    EXPECT_EQ(0, GoldfishPixels(game.root + "cut.png"));
+    const std::string fishList = "screens/fish_resources.xml";
+    const std::string weedPicture = "textures/home_plant_redweed.png";
+    const struct Case {
+        const char* what;
+        std::string file;  // of the game folder, broken and made whole again
+        std::function<void(const GameFolder&, const std::string& whole)> breakIt;
+        std::string told;
+        std::vector<std::string> held;  // kinds
+        int bought;  // angelfish
+    } cases[] = {
+        {"the goldfish's picture with its pixels cut off", picture,
+         [&](const GameFolder& g, const std::string& whole) { g.Write(picture, whole.substr(0, whole.size() / 2)); },
+         "textures\\fish\\fish_goldfish.png: 6 fish of your tank are not shown while it cannot be read", {"Goldfish"}, 2},
+        {"a line of the goldfish's frame layout gone", layout,
+         [&](const GameFolder& g, const std::string& whole) {
+             const std::size_t line = whole.find("<frame", whole.find("<frame") + 1);
+             g.Write(layout, whole.substr(0, line) + whole.substr(whole.find('\n', line) + 1));
+         },
+         "textures\\fish\\fish_goldfish.xml: 6 fish of your tank are not shown while it is broken", {"Goldfish"}, 2},
+        {"the fish's resource list cut in half", fishList,
+         [&](const GameFolder& g, const std::string& whole) { g.Write(fishList, whole.substr(0, whole.size() / 2)); },
+         "screens\\fish_resources.xml: 8 fish of your tank are not shown while it cannot be read",
+         {"Goldfish", "Angelfish"}, 0},
+        {"the red weed's picture lower than its still foot", weedPicture,
+         [&](const GameFolder& g, const std::string&) {
+             render_layer::PngPicture low;
+             low.width = 8;
+             low.height = 8;
+             low.pixels.assign(64, 0xFFC02020u);
+             ASSERT_TRUE(render_layer::WritePng(g.data + weedPicture, low, true, nullptr));
+         },
+         "textures\\home_plant_redweed.png: 2 plants of your tank are not shown while it is too small", {"Red weed"},
+         2},
+    };
+    // The aquarium, OK on the box, the shop, an angelfish, Done, the menu, the aquarium, the shop,
+    // an angelfish.
+    const std::string events = Click(40, 400, 335) + Click(80, 400, 373) + Click(100, 400, 572) + Click(150, 297, 422) +
+                               Click(200, 680, 25) + Click(240, 130, 572) + Click(280, 400, 335) +
+                               Click(320, 400, 572) + Click(370, 297, 422);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameFolder game("goods");
+        std::filesystem::create_directories(game.Profile());
+        WriteFile(game.Profile() + "Storage.xml",
+                  GoodsProfile(tank, {{"Goldfish", 6}, {"Angelfish", 2}, {"Red weed", 2}}));
+        const std::string whole = ReadFile(game.data + c.file);
+        c.breakIt(game, whole);
+        const std::string told = RunGoods(game, "broken", events, 420);
+        EXPECT_EQ(1, ToldLines(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
+        EXPECT_EQ(1, testing_support::CountOf(told, "of your tank")) << told;
+        // No check fails but the XML reader's on a list cut short.
+        for (const std::string& error : testing_support::LogErrors(game.Log())) {
+            if (error.find("core/XmlRead.cpp") != std::string::npos) continue;
+            EXPECT_EQ(std::string::npos, error.find("Assertion failed")) << error;
+            EXPECT_EQ(std::string::npos, error.find("internal check")) << error;
+        }
+        const std::string stored = game.Stored();
+        std::string kept = XmlValue(stored, "1 Aquarium bottom");
+        // The goods held, as they were read, where they were read.
+        const std::vector<std::string> read = testing_support::TankKinds(tank);
+        const std::vector<std::string> saved = testing_support::TankKinds(kept);
+        EXPECT_EQ(read.size() + c.bought, saved.size()) << kept;
+        for (std::size_t i = 0; i < records.size() && i < saved.size(); ++i) {
+            if (std::find(c.held.begin(), c.held.end(), read[i]) == c.held.end()) continue;
+            EXPECT_EQ(read[i], saved[i]) << i << "\n" << kept;
+            EXPECT_NE(std::string::npos, kept.find(records[i])) << records[i].substr(0, 80) << "\n" << kept;
+        }
+        EXPECT_EQ(6, testing_support::StoredInt(stored, Count("Goldfish")));
+        EXPECT_EQ(2, testing_support::StoredInt(stored, Count("Red weed")));
+        EXPECT_EQ(2 + c.bought, testing_support::StoredInt(stored, Count("Angelfish")));
+        EXPECT_EQ(MONEY - 200 * c.bought, testing_support::StoredInt(stored, Values::MONEY.Name()));
+        EXPECT_EQ(std::string::npos, stored.find("broken")) << stored;
+        EXPECT_FALSE(std::filesystem::exists(game.Profile() + "Storage.xml.set-aside-1"));
 
-    game.Write(picture, whole);
-    RunGoods(game, "whole", Click(40, 400, 335), 150);
-    EXPECT_TRUE(game.LogIsClean());
-    EXPECT_EQ(10, testing_support::CountOf(XmlValue(game.Stored(), "1 Aquarium bottom"), "templateId=\"Goldfish\""));
-    EXPECT_LT(500, GoldfishPixels(game.root + "whole.png"));
+        game.Write(c.file, whole);
+        RunGoods(game, "whole", Click(40, 400, 335), 150);
+        EXPECT_TRUE(game.LogIsClean());
+        kept = XmlValue(game.Stored(), "1 Aquarium bottom");
+        EXPECT_EQ(6, testing_support::CountOf(kept, "templateId=\"Goldfish\"")) << kept;
+        EXPECT_EQ(2, testing_support::CountOf(kept, "tankItemId=\"Red weed\"")) << kept;
+        EXPECT_LT(500, GoldfishPixels(game.root + "whole.png"));
+    }
 }
 
 // A count of goods is the records it counts, and a tank at its limit takes no more: sixty
-// goldfish whose picture is cut short fill the tank, and the shop's goldfish is refused, nothing
-// paid; goldfish an earlier build set aside that still cannot be used (a speed far out of range)
-// stay where they are, and their count, which still named them, becomes the tank's own, so that
-// three bought are three.
+// goldfish whose picture is cut short fill the tank, and the shop's angelfish, which could be shown,
+// is refused, nothing paid; goldfish an earlier build set aside that still cannot be used (a speed
+// far out of range) stay where they are, and their count, which still named them, becomes the
+// tank's own, so that three bought are three.
 TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
-    // The aquarium (Escape closes the box of a picture that cannot be read), the shop, the
-    // goldfish's buy arrow three times.
-    const auto buyThree = [](bool box) {
-        return Click(40, 400, 335) + (box ? "80 key 27\n" : "") + Click(100, 400, 572) + Click(170, 113, 422) +
-               Click(200, 113, 422) + Click(230, 113, 422);
+    // The aquarium (Escape closes the box of a picture that cannot be read), the shop, a buy arrow
+    // (the goldfish's, the angelfish's) three times.
+    const auto buyThree = [](bool box, int x) {
+        return Click(40, 400, 335) + (box ? "80 key 27\n" : "") + Click(100, 400, 572) + Click(170, x, 422) +
+               Click(200, x, 422) + Click(230, x, 422);
     };
     const GameFolder full("full");
     std::filesystem::create_directories(full.Profile());
@@ -411,12 +490,13 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     for (int i = 0; i < 60; ++i) sixty += FishRecord("Goldfish", i);
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
-    RunGoods(full, "full", buyThree(true), 280);
-    // Loaded for the aquarium and for the shop, not again in between: leaving the aquarium for the
-    // shop builds nothing it throws away.
-    EXPECT_EQ(2, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
+    RunGoods(full, "full", buyThree(true, 297), 280);
+    // Loaded for the aquarium and for the shop: the goods held are told once a run.
+    EXPECT_EQ(1, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
+    EXPECT_EQ(std::string::npos, stored.find("templateId=\"Angelfish\"")) << stored;
+    EXPECT_NE(std::string::npos, full.Log().find("cannot add 'Angelfish': it holds 60 fish already"));
     EXPECT_EQ(60, testing_support::StoredInt(stored, Count("Goldfish")));
     EXPECT_EQ(MONEY, testing_support::StoredInt(stored, Values::MONEY.Name()));
     EXPECT_FALSE(std::filesystem::exists(full.Profile() + "Storage.xml.set-aside-1"));
@@ -429,7 +509,7 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
                                "\" type=\"xml\"><BrokenTankRecords>" + aside + "</BrokenTankRecords></Variable>";
     WriteFile(earlier.Profile() + "Storage.xml",
               GoodsProfile(FishRecord("Angelfish", 50), {{"Goldfish", 60}, {"Angelfish", 1}}, broken));
-    RunGoods(earlier, "earlier", buyThree(false), 280);
+    RunGoods(earlier, "earlier", buyThree(false, 113), 280);
     stored = earlier.Stored();
     EXPECT_EQ(3, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
     EXPECT_EQ(3, testing_support::StoredInt(stored, Count("Goldfish")));
@@ -438,7 +518,8 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
 }
 
 // The tank behind a level's board is the level's, made anew for each: a plant of it that cannot
-// be made (its picture of 4 x 4 pixels) is left out, and nothing goes into the player's profile.
+// be made (its picture of 4 x 4 pixels, lower than its still foot) is left out, told in the log's
+// words naming the picture without a failed check, and nothing goes into the player's profile.
 TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProfileAlone) {
     const GameFolder game("background");
     std::filesystem::create_directories(game.Profile());
@@ -450,6 +531,12 @@ TEST_F(BrokenFilesRunTest, APlantBehindALevelsBoardThatCannotBeMadeLeavesTheProf
     ASSERT_TRUE(render_layer::WritePng(game.data + "textures/home_plant_grass.png", tiny, true, nullptr));
     const std::string told = RunGoods(game, "level", PLAY, 200);
     EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
+    for (const std::string& where : {told, game.Log()}) {
+        EXPECT_EQ(std::string::npos, where.find("Assertion failed")) << where;
+        EXPECT_EQ(std::string::npos, where.find("internal check")) << where;
+    }
+    EXPECT_NE(std::string::npos, game.Log().find("left out while textures\\home_plant_grass.png is too small"))
+        << game.Log();
     EXPECT_EQ(std::string::npos, game.Stored().find(Values::SET_ASIDE.For(Values::BACKGROUND_BOTTOM.Name()).Name()))
         << game.Stored();
 }

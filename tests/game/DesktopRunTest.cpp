@@ -25,6 +25,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/PngFile.h"
@@ -58,6 +59,9 @@ const int OPTIONS_FULL_SCREEN_Y = 246;
 // The first start asks for a name over the menu; its panel is gone by frame 110.
 const std::string NAME = "60 text Ann\n62 key 13\n";
 const int VK_RETURN = 13;
+// The script's line that holds the game still before the frame, where a watched run looks at its
+// window (DesktopRunTest::Run).
+std::string Hold(int frame) { return std::to_string(frame) + " signal STOP\n"; }
 // The log's line once the game goes on without its window shown.
 const char* const NOT_SHOWN = "The window is not shown yet";
 // The stored name of the full-screen value, and the value stored on.
@@ -300,6 +304,37 @@ public:
         XSync(x, False);
         return true;
     }
+    // Waits until the window manager has handled every request made so far (the game held still
+    // makes none): asked for the frame extents of a window of the test's own, it answers once it has
+    // handled what came before. False when it does not answer within the limit.
+    bool Settle(int seconds) {
+        Display* x = Connection();
+        if (x == nullptr) return false;
+        const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+        if (_probe == 0) {
+            _probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+            XSelectInput(x, _probe, PropertyChangeMask);
+        }
+        // What the game wrote reaches the window manager first (see TakeMapRequestsWritten).
+        XSync(x, False);
+        XSync(x, False);
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = _probe;
+        event.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(x);
+        for (int waited = 0; waited < seconds * 100;) {
+            while (XCheckTypedWindowEvent(x, _probe, PropertyNotify, &event)) {
+                if (event.xproperty.atom == extents) return true;
+            }
+            pollfd connection = {ConnectionNumber(x), POLLIN, 0};
+            if (poll(&connection, 1, 10) == 0) ++waited;
+            XEventsQueued(x, QueuedAfterReading);
+        }
+        return false;
+    }
     bool DestroyGameWindow() {
         Display* x = Connection();
         const ::Window game = x == nullptr ? 0 : FindGameWindow(x, DefaultRootWindow(x));
@@ -352,6 +387,17 @@ public:
             XSync(x, False);
         }
         return static_cast<int>(_asks.size());
+    }
+    // The same, once the server has handled every request the game wrote before now (a game held
+    // still or ended writes no more): two round trips, the second begun after the server answered
+    // the first.
+    int TakeMapRequestsWritten(const std::function<bool(int)>& grant) {
+        Display* x = Connection();
+        if (x != nullptr) {
+            XSync(x, False);
+            XSync(x, False);
+        }
+        return TakeMapRequests(grant);
     }
     // The game's requests to show its window that reached the test, the n-th at n - 1: whether the
     // window's state had been maximised and no longer was when it asked, and the game's rounds of
@@ -472,6 +518,7 @@ private:
     pid_t _pid = 0;
     pid_t _windowManager = 0;
     Display* _display = nullptr;
+    ::Window _probe = 0;  // the window whose frame extents Settle asks for
     bool _redirected = false;
     ::Window _game = 0;
     bool _maximized = false;
@@ -490,7 +537,9 @@ protected:
 
     // A run of the events with 20 ms frames and seed 5 over a data home of its own (a first start:
     // the name is asked for) unless another is named: its exit code. The shot is root + name +
-    // ".png". With a server watched, placement is where its window manager last had the window.
+    // ".png". With a server watched, placement is where its window manager last had the window; a
+    // script that holds the game still at chosen frames (signal STOP) has it looked at there only,
+    // once the window manager has handled every request, and then let go on.
     int Run(const std::string& name, const std::string& events, int frames, const std::vector<std::string>& env = {},
             XServer* watched = nullptr, const std::string& home = std::string()) {
         const std::vector<std::string> args = {"--events", game->Events(name, events), "--fixed-step", "20", "--seed",
@@ -500,7 +549,19 @@ protected:
         if (!run.Started()) return -1;
         placement = Placement();
         placements.clear();
-        if (watched != nullptr) {
+        const bool held = events.find(" signal STOP\n") != std::string::npos;
+        if (watched != nullptr && held) {
+            run.WaitUntil(
+                [&] {
+                    if (!testing_support::IsHeldStill(run.Pid())) return false;
+                    EXPECT_TRUE(watched->Settle(60)) << "the window manager does not answer";
+                    placement = watched->GameWindow();
+                    if (placements.empty() || !(placements.back() == placement)) placements.push_back(placement);
+                    run.Signal(SIGCONT);
+                    return false;
+                },
+                180);
+        } else if (watched != nullptr) {
             Placement last;
             run.WaitUntil(
                 [&] {
@@ -740,8 +801,10 @@ TEST_F(DesktopRunTest, FullScreenAndBackKeepsTheWindowsPlaceAndItsMaximisedState
     ASSERT_EQ("", x.failure);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     const std::string altEnter = " syskey " + std::to_string(VK_RETURN) + "\n";
-    const std::string events = NAME + "80 place 40 60\n" + "100" + altEnter + "130" + altEnter + "160 maximize\n" +
-                               "190" + altEnter + "220" + altEnter;
+    // Held still before each change and at the end, where the test looks at the window.
+    const std::string events = NAME + "80 place 40 60\n" + Hold(100) + "100" + altEnter + Hold(130) + "130" +
+                               altEnter + Hold(160) + "160 maximize\n" + Hold(190) + "190" + altEnter + Hold(220) +
+                               "220" + altEnter + Hold(259);
     EXPECT_EQ(0, Run("full-and-back", events, 260, x.Environment(), &x));
     // The places between the times the window was full screen (the whole 1024 x 768): after the
     // first, the window at its place again; after the second, maximised again.
@@ -798,18 +861,20 @@ TEST_F(DesktopRunTest, LeavingFullScreenAnyWayGivesBackTheWindowsPlaceSizeAndMax
     const size_t count = sizeof cases / sizeof cases[0];
     const int X = 40;
     const int Y = 60;
+    // The game holds still before each change, where the test looks at the window, however busy
+    // the machine.
     std::string events = NAME + "110 place " + std::to_string(X) + " " + std::to_string(Y) + "\n";
-    // Every change of the window lasts a few looks of the test's.
     const int STEP = 20;
     int frame = 120;
     for (const auto& c : cases) {
-        if (c.maximized) events += std::to_string(frame) + " maximize\n";
-        events += c.in(frame + STEP) + c.out(frame + 2 * STEP);
+        if (c.maximized) events += Hold(frame) + std::to_string(frame) + " maximize\n";
+        events += Hold(frame + STEP) + c.in(frame + STEP) + Hold(frame + 2 * STEP) + c.out(frame + 2 * STEP);
         frame += 3 * STEP + c.frames;
-        if (c.maximized) events += std::to_string(frame) + " restore\n";
+        if (c.maximized) events += Hold(frame) + std::to_string(frame) + " restore\n";
         frame += STEP;
     }
-    ASSERT_EQ(0, Run("ways-out", events, frame, x.Environment(), &x));
+    events += Hold(frame);
+    ASSERT_EQ(0, Run("ways-out", events, frame + 1, x.Environment(), &x));
 
     // What the window was each time it changed: full screen, maximised (with its frame, the whole
     // screen), or its size and place.
@@ -887,7 +952,7 @@ TEST_F(DesktopRunTest, TheWindowManagersFullScreenIsThePlayersFullScreenValue) {
 // taking the screen and handling its first events; the test plays that part): the start does not
 // wait for ever. The game asks again, and the window shown is framed by openbox once it runs; a
 // stop request while the window waits for its showing ends the game at once, saved, before its first
-// frame and its start script. The time limits only end a hang.
+// frame and its start script, and the window is asked for no more. The time limits only end a hang.
 TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStartNorKeepsAStopWaiting) {
     const int LIMIT = 60;
     // The game started on a server of its own whose window manager's part the test plays, its
@@ -924,13 +989,19 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
     const std::string times = game->root + "wm-stop-times.txt";
     start("wm-stop", {"--fixed-step", "20", "--frames", "1000000", "--frame-times", times},
           [&](XServer& x, ProgramRun& run) {
-              run.Signal(SIGTERM);
-              // The game's asking again, counted until it ends: a wait that kept on after the stop
-              // request asked every half second.
+              // The stop request comes while the game stands still, as a busy machine holds it, past
+              // the half second after which the window is asked for again; the game's asking again,
+              // counted until it ends: a wait that kept on after the stop request asked every half
+              // second, and so did any later step that followed the showing.
               const auto drop = [](int) { return false; };
-              run.WaitUntil([&] { return x.TakeMapRequests(drop) > 2; }, LIMIT);
-              EXPECT_LE(x.TakeMapRequests(drop), 2) << "the wait for the window goes on after the stop request";
+              run.Signal(SIGSTOP);
+              const int asked = x.TakeMapRequestsWritten(drop);
+              run.Signal(SIGTERM);
+              std::this_thread::sleep_for(std::chrono::milliseconds(600));
+              run.Signal(SIGCONT);
+              run.WaitUntil([&] { return x.TakeMapRequests(drop) > asked; }, LIMIT);
               EXPECT_EQ(0, run.Wait(LIMIT)) << "the stop request waits for the window";
+              EXPECT_EQ(asked, x.TakeMapRequestsWritten(drop)) << "the window is asked for after the stop request";
               const std::string log = game->Log(Home("wm-stop"));
               EXPECT_NE(std::string::npos, log.find("Application shutdown!")) << log;
               EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the start went on";

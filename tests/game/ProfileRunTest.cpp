@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -60,6 +61,33 @@ RunOptions Seeded(const GameFolder& game, const std::string& events, int frames)
 // A value's element of a profile.
 std::string Stored(const std::string& name, const std::string& type, const std::string& value) {
     return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
+}
+
+// A profile of one player at level 5 with $340, stored under the name given.
+std::string MaxKProfile(const std::string& name) {
+    return "<Storage><Globals/><Player name=\"" + name + "\">" + Stored(Values::MONEY.Name(), "int", "340") +
+           Stored(Values::LEVEL_NUMBER.Name(), "int", "5") + "</Player><ActivePlayer name=\"" + name +
+           "\"/></Storage>";
+}
+
+// Two starts over the menu, 60 frames each with the data home's path shown alike and a screenshot
+// root + "shot.png": the first tells `told` once on the standard error stream, the second not
+// again, and each leaves "Max k" at level 5 with $340 in the profile; after(start) checks the rest.
+void StartTwiceAsMaxK(const GameFolder& game, const std::string& told, const std::function<void(int)>& after) {
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::string errors = game.root + "stderr" + std::to_string(start) + ".txt";
+        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
+                                        Seeded(game, "", 60).Screenshot(game.root + "shot.png").Arguments(), errors);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0, run.Wait());
+        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+        const std::string stored = game.Stored();
+        EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Max k\"/>")) << stored;
+        EXPECT_EQ(340, testing_support::StoredInt(stored, Values::MONEY.Name()));
+        EXPECT_EQ(5, testing_support::StoredInt(stored, Values::LEVEL_NUMBER.Name()));
+        after(start);
+    }
 }
 
 using ProfileRunTest = testing_support::ProgramTest;
@@ -337,32 +365,37 @@ TEST_F(ProfileRunTest, BrokenValuesUnderBuiltNamesAreKeptAsideAndToldAndTheRestS
 // game reads a name it did not write ("Max k"): the player is told of the new name in a notice over
 // the menu, which greets him with his level and money, and not again at the next start.
 TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
-    const GameFolder game = MakeGame(
-        "renamed", {{"Storage.xml", "<Storage><Globals/><Player name=\"Max \xC4\xB8\">" +
-                                        Stored(Values::MONEY.Name(), "int", "340") +
-                                        Stored(Values::LEVEL_NUMBER.Name(), "int", "5") +
-                                        "</Player><ActivePlayer name=\"Max \xC4\xB8\"/></Storage>"}});
+    const GameFolder game = MakeGame("renamed", {{"Storage.xml", MaxKProfile("Max \xC4\xB8")}});
     const std::string told = "holds player names that the game reads otherwise now, so they are renamed: \"Max "
                              "\xD0\x94\xD1\x91\" is now \"Max k\"";
-    const std::string shot = game.root + "shot.png";
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
-        const std::string errors = game.root + "stderr" + std::to_string(start) + ".txt";
-        testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME,
-                                        Seeded(game, "", 60).Screenshot(shot).Arguments(), errors);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0, run.Wait());
-        EXPECT_EQ(start == 0 ? 1 : 0, testing_support::CountOf(ReadFile(errors), told)) << ReadFile(errors);
+    StartTwiceAsMaxK(game, told, [&game](int start) {
         EXPECT_TRUE(game.LogIsClean());
-        const std::string stored = game.Stored();
-        EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Max k\"/>")) << stored;
-        EXPECT_EQ(340, testing_support::StoredInt(stored, Values::MONEY.Name()));
-        EXPECT_EQ(5, testing_support::StoredInt(stored, Values::LEVEL_NUMBER.Name()));
         if (start == 0) {
-            EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/menu-renamed.png"),
-                                                   16, 600));
+            EXPECT_TRUE(testing_support::LooksLike(game.root + "shot.png",
+                                                   testing_support::FixturePath("game/fixtures/menu-renamed.png"), 16,
+                                                   600));
         }
-    }
+    });
+}
+
+// A profile that holds nothing of one (another root) beside a good backup: the menu greets the
+// backup's player with his level and money, not a name box; he is told once, with both files named,
+// and the profile keeps his goods at the end, the odd file kept aside.
+TEST_F(ProfileRunTest, AProfileThatHoldsNothingGivesWayToItsBackup) {
+    const GameFolder game =
+        MakeGame("holds-nothing", {{"Storage.xml", "<Other/>"}, {"Storage.xml.bak", MaxKProfile("Max k")}});
+    const std::string told = "Storage.xml holds nothing of a profile (its root element is \"Other\"), so the game goes "
+                             "on with its backup ";
+    StartTwiceAsMaxK(game, told, [&game](int start) {
+        EXPECT_EQ("<Other/>", ReadFile(game.Profile() + "Storage.xml.unreadable-1"));
+        if (start == 0) {
+            EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Storage.xml holds nothing of a profile")) << game.Log();
+            const testing_support::PixelRegion greeting = {0, 205, 800, 35};
+            EXPECT_TRUE(testing_support::LooksLike(game.root + "shot.png",
+                                                   testing_support::FixturePath("game/fixtures/menu-renamed.png"), 8,
+                                                   10, greeting));
+        }
+    });
 }
 
 // Two players whose names show alike ("Bo x", and "Bo x" with a no-break space, kept by a profile

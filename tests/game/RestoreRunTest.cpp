@@ -140,16 +140,18 @@ const std::string SECOND_SWAP = FIRST_BOX_AWAY + Click(512, 650, 120) + "540 mov
 // Closed before, during and after each of level 1's boxes and its first swaps, then started again:
 // Play shows the level whole (the reference, 15 frames after Play), and a swap made at once counts.
 // Each close is checked to be the moment it names: the box the level saved as up, whether its clock
-// had run.
-TEST_F(RestoreRunTest, ALevelClosedAtAnyMomentComesBackWholeAndPlayable) {
-    const struct {
-        const char* name;
-        std::string events;
-        int close;
-        const char* box;  // saved as up; "" for none
-        bool clockRan;
-        const char* shows;  // the reference: level-restored-<shows>.png
-    } moments[] = {
+// had run. A test each, so that the runs spread over the processors.
+struct Moment {
+    const char* name;
+    std::string events;
+    int close;
+    const char* box;  // saved as up; "" for none
+    bool clockRan;
+    const char* shows;  // the reference: level-restored-<shows>.png
+};
+
+std::vector<Moment> Moments() {
+    return {
         // The board shining in, its card to come; the card up, the move hint showing: both come
         // back as the level starts, with the card.
         {"appearing", PLAY, 150, "", false, "card"},
@@ -160,38 +162,48 @@ TEST_F(RestoreRunTest, ALevelClosedAtAnyMomentComesBackWholeAndPlayable) {
         {"clear-box", FIRST_BOX_AWAY, 500, "clear", true, "clear-box"},     // the box about the paint
         {"second-swap", SECOND_SWAP, 600, "", true, "second-swap"},         // both boxes gone
     };
-    const GameFolder game = OwnGame("restore-moments", OnePlayer("Ann", ""), false);
-    for (const auto& m : moments) {
-        SCOPED_TRACE(m.name);
-        const std::string home = game.root + m.name + "/";
-        std::filesystem::create_directories(home);
-        EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Events(
-                                  game.Events(std::string(m.name) + "-closing",
-                                              m.events + std::to_string(m.close) + " close\n")),
-                              home));
-        ASSERT_TRUE(game.LogIsClean(home));
-        const std::string closed = game.Stored(home);
-        ASSERT_NE(std::string::npos, closed.find("levelTimeCounter=")) << "no level running at the close";
-        EXPECT_EQ(m.box, SavedBox(closed));
-        EXPECT_EQ(m.clockRan, closed.find("levelTime=\"90\" levelTimeCounter=\"9.000000e+001") == std::string::npos);
-
-        const std::string shot = game.RunShot(m.name, PLAY, RunOptions().Step(20).Seed(5).Frames(60), home);
-        EXPECT_TRUE(game.LogIsClean(home));
-        ExpectLooksLike(shot, std::string("level-restored-") + m.shows + ".png");
-
-        // From the profile the close left, a swap right after Play.
-        const std::string again = game.root + m.name + "-swap/";
-        std::filesystem::create_directories(ProfileFolder(again));
-        testing_support::WriteFile(ProfileFolder(again) + "Storage.xml", closed);
-        const std::string swap = SwapOnSavedBoard(closed, 50);
-        ASSERT_FALSE(swap.empty()) << closed;
-        EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Events(
-                                  game.Events(std::string(m.name) + "-swap", PLAY + swap + "100 close\n")),
-                              again));
-        EXPECT_TRUE(game.LogIsClean(again));
-        EXPECT_LT(StoredInt(closed, Values::LEVEL_SCORE_AT_REST.Name()),
-                  StoredInt(game.Stored(again), Values::LEVEL_SCORE_AT_REST.Name()));
-    }
 }
+
+class RestoreMomentRunTest : public testing_support::ProgramTest, public testing::WithParamInterface<Moment> {};
+
+TEST_P(RestoreMomentRunTest, ALevelClosedThereComesBackWholeAndPlayable) {
+    const Moment& m = GetParam();
+    const GameFolder game = OwnGame(std::string("restore-") + m.name, OnePlayer("Ann", ""), false);
+    const std::string home = game.root + m.name + "/";
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Events(game.Events(
+                              std::string(m.name) + "-closing", m.events + std::to_string(m.close) + " close\n")),
+                          home));
+    ASSERT_TRUE(game.LogIsClean(home));
+    const std::string closed = game.Stored(home);
+    ASSERT_NE(std::string::npos, closed.find("levelTimeCounter=")) << "no level running at the close";
+    EXPECT_EQ(m.box, SavedBox(closed));
+    EXPECT_EQ(m.clockRan, closed.find("levelTime=\"90\" levelTimeCounter=\"9.000000e+001") == std::string::npos);
+
+    const std::string shot = game.RunShot(m.name, PLAY, RunOptions().Step(20).Seed(5).Frames(60), home);
+    EXPECT_TRUE(game.LogIsClean(home));
+    ExpectLooksLike(shot, std::string("level-restored-") + m.shows + ".png");
+
+    // From the profile the close left, a swap right after Play.
+    const std::string again = game.root + m.name + "-swap/";
+    std::filesystem::create_directories(ProfileFolder(again));
+    testing_support::WriteFile(ProfileFolder(again) + "Storage.xml", closed);
+    const std::string swap = SwapOnSavedBoard(closed, 50);
+    ASSERT_FALSE(swap.empty()) << closed;
+    EXPECT_EQ(0, game.Run(RunOptions().Step(20).Seed(5).Events(
+                              game.Events(std::string(m.name) + "-swap", PLAY + swap + "100 close\n")),
+                          again));
+    EXPECT_TRUE(game.LogIsClean(again));
+    EXPECT_LT(StoredInt(closed, Values::LEVEL_SCORE_AT_REST.Name()),
+              StoredInt(game.Stored(again), Values::LEVEL_SCORE_AT_REST.Name()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RestoreMomentRunTest, testing::ValuesIn(Moments()),
+                         [](const testing::TestParamInfo<Moment>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "screensaver/GameLaunch.h"
 #include "screensaver/OptionsBox.h"
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "screensaver/Preview.h"
 #include "screensaver/SdlPointers.h"
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 using screensaver_test::LauncherPath;
@@ -116,6 +116,9 @@ protected:
 TEST_F(PreviewRunTest, PreviewShowsUntilTheLauncherIsAskedToQuit) {
     LauncherRun run(Start({"/p", "4567"}));
     ASSERT_TRUE(run.Started());
+    // Asked once it takes the request (until then the signal ends any program, however long a busy
+    // machine makes its start).
+    ASSERT_TRUE(run.WaitUntilCatching(SIGTERM)) << "the launcher ended or never takes a request to quit";
     EXPECT_TRUE(run.StillRunningAfter(1000));
     run.Signal(SIGTERM);
     EXPECT_EQ(0, run.Wait());

@@ -75,7 +75,7 @@ TEST_F(ScriptContentLoaderTest, TemplatesRegisterDeepCopiesOfTheirFirstElement) 
 
 TEST_F(ScriptContentLoaderTest, ResourceListRootGoesToTheResourceLoader) {
     std::vector<std::string> roots;
-    GetScriptServices().loadResources = [&](const ObjectWeakPointer<XmlElement>& root) {
+    GetScriptServices().loadResources = [&](const std::string&, const ObjectWeakPointer<XmlElement>& root) {
         roots.push_back(root->NameRef());
         root->MarkVisitedTree();
     };
@@ -87,7 +87,7 @@ TEST_F(ScriptContentLoaderTest, ResourceListRootGoesToTheResourceLoader) {
 
 TEST_F(ScriptContentLoaderTest, ScriptErrorFromALoaderEndsTheScriptAndReleasesTheDocument) {
     ObjectWeakPointer<XmlElement> seen;
-    GetScriptServices().loadResources = [&](const ObjectWeakPointer<XmlElement>& root) {
+    GetScriptServices().loadResources = [&](const std::string&, const ObjectWeakPointer<XmlElement>& root) {
         seen = root;
         throw ScriptError("window closed");
     };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/PlayerNotice.h"
 #include "core/XmlElement.h"
 #include "shell/ImageLoader.h"
 #include "shell/ImagePrefetch.h"
@@ -555,6 +556,49 @@ TEST_F(TextureTest, AGroupDecodedAheadLoadsTheSamePixelsAndTellsAFaultOnce) {
     EXPECT_EQ(expected, words());
     Texture::ReleaseGroup("ahead");
     EXPECT_EQ(inPlaceErrors, ahead.ErrorCount()) << ahead.Text();
+}
+
+// A picture whose header reads but whose pixels do not is found out by a check before anything is
+// made of it: the check reads the pixels once (decoded on the side when asked ahead), tells the
+// fault once in words and keeps the size the header gave; a picture that reads is left as it was
+// (one read on query stays of unknown size), and its load takes the pixels the check read.
+TEST_F(TextureTest, ACheckReadsThePixelsThatAHeaderSaysNothingOf) {
+    const std::string whole = testing_support::ReadFile(dir + "pic.png");
+    testing_support::WriteFile(dir + "half.png", whole.substr(0, whole.size() / 2));
+    PlayerNotice::Clear();
+    LogCapture capture;
+    ObjectSmartPointer<Texture> half =
+        TextureFactory::Create(Element({{"upload", "refcount"}, {"storage", "disk-preload"}, {"path", dir + "half.png"}}));
+    EXPECT_EQ("", half->UnreadableFile());
+    EXPECT_EQ(dir + "half.png", half->FileName());
+    EXPECT_TRUE(half->AskPixels());
+    EXPECT_EQ(dir + "half.png", half->CheckPixels());
+    EXPECT_FALSE(half->AskPixels());
+    const int errors = capture.ErrorCount();
+    EXPECT_GT(errors, 0);
+    EXPECT_EQ(dir + "half.png", half->CheckPixels());
+    EXPECT_EQ(errors, capture.ErrorCount());
+    EXPECT_EQ(100, half->GetKnownRectangle().width);
+    EXPECT_FALSE(Loaded(half));
+    int told = 0;
+    PlayerNotice::Box box;
+    while (PlayerNotice::TakeBox(&box)) told += testing_support::CountOf(box.text, "half.png: the picture cannot be read");
+    EXPECT_EQ(1, told);
+    for (const char* storage : {"disk-preload", "disk-onquery", "memory-keeping"}) {
+        ObjectSmartPointer<Texture> whole =
+            TextureFactory::Create(Element({{"upload", "refcount"}, {"storage", storage}, {"path", dir + "pic.png"}}));
+        const int knownWidth = whole->GetKnownRectangle().width;
+        const bool isOnDisk = std::string(storage).rfind("disk", 0) == 0;
+        EXPECT_EQ(isOnDisk, whole->AskPixels()) << storage;
+        EXPECT_EQ("", whole->CheckPixels()) << storage;
+        EXPECT_FALSE(whole->AskPixels()) << storage;
+        EXPECT_EQ(knownWidth, whole->GetKnownRectangle().width) << storage;
+        EXPECT_FALSE(Loaded(whole)) << storage;
+        UsingPointer<Texture> use{ObjectWeakPointer<Texture>(whole)};
+        EXPECT_TRUE(Loaded(whole)) << storage;
+        EXPECT_EQ(100, whole->GetRectangle().width) << storage;
+    }
+    EXPECT_EQ(errors, capture.ErrorCount()) << capture.Text();
 }
 
 // While loads are deferred a first use of a picture of known size leaves it off the device until

@@ -138,6 +138,26 @@ void ProgramRun::Signal(int signal) {
     if (_pid > 0) kill(_pid, signal);
 }
 
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 7, "SigCgt:") != 0) continue;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return signal > 0 && signal <= 64 && ((caught >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
+bool IsHeldStill(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the name, which is in parentheses and may hold any character.
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'T';
+}
+
 int RunProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args) {
     ProgramRun run(folder, home, args);
     return run.Started() ? run.Wait() : -1;

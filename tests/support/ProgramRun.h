@@ -25,6 +25,12 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entrie
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::string& folder, const std::string& outputFile, const std::string& errorFile);
 
+// Whether the process has a handler of its own for the signal in place (the system's list of the
+// signals it catches, /proc/<pid>/status).
+bool CatchesSignal(pid_t pid, int signal);
+// Whether the process is held still (stopped by SIGSTOP, /proc/<pid>/stat).
+bool IsHeldStill(pid_t pid);
+
 // Starts the game program: offscreen video, dummy audio, XDG_DATA_HOME set to home and leak checks
 // off; the rest of the environment is passed on. It starts in folder. Its standard error stream
 // goes to errorFile when one is named. Entries "NAME=value" of env replace those of the same name.

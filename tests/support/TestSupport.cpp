@@ -85,6 +85,17 @@ int CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+std::vector<std::string> TankKinds(const std::string& text) {
+    std::vector<std::string> kinds;
+    for (std::size_t at = 0;;) {
+        // Both marks are 12 bytes long.
+        at = std::min(text.find("templateId=\"", at), text.find("tankItemId=\"", at));
+        if (at == std::string::npos) return kinds;
+        at += 12;
+        kinds.push_back(text.substr(at, text.find('"', at) - at));
+    }
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);

@@ -40,6 +40,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // How often what stands in text (overlapping places counted).
 int CountOf(const std::string& text, const std::string& what);
+// The kinds of goods of a tank's records in the text, in order: a fish's template, a floor item's
+// shop item.
+std::vector<std::string> TankKinds(const std::string& text);
 // The text with its first from made to; unchanged when from is not in it.
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
 

@@ -23,7 +23,7 @@
 #include "screensaver/GameLaunch.h"
 #include "screensaver/OptionsBox.h"
 #include "screensaver/Preview.h"
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 #include "tests/support/TestSupport.h"
 
 using screensaver_test::LauncherPath;

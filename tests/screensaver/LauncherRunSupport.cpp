@@ -1,4 +1,4 @@
-#include "tests/screensaver/LauncherRun.h"
+#include "tests/screensaver/LauncherRunSupport.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -54,6 +54,15 @@ int LauncherRun::Wait(int seconds) {
 
 void LauncherRun::Signal(int signal) {
     if (_pid > 0 && !_ended) kill(_pid, signal);
+}
+
+bool LauncherRun::WaitUntilCatching(int signal, int seconds) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!testing_support::CatchesSignal(_pid, signal)) {
+        if (!StillRunningAfter(0) || std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 int RunLauncher(const LauncherStart& start) {

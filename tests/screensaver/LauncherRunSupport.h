@@ -38,6 +38,9 @@ public:
     // Exit code (128 + signal when killed by one), or -1 when it does not end within the hang limit.
     int Wait(int seconds = testing_support::HANG_SECONDS);
     void Signal(int signal);
+    // Waits until it has a handler of its own for the signal in place: false when it ended first or
+    // the hang limit passed.
+    bool WaitUntilCatching(int signal, int seconds = testing_support::HANG_SECONDS);
 
 private:
     pid_t _pid = 0;
