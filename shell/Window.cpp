@@ -192,7 +192,9 @@ void Window::Show(std::uint32_t until) {
     AwaitDesktop(until, [this] { return !_isShowAsked; });
     if (!_isShowAsked || _isNotShownSaid) return;
     _isNotShownSaid = true;
-    HtmlLog::WriteLine("The window is not shown yet: the desktop has not answered; asked again until it is");
+    HtmlLog::WriteLine(StopRequest::RequestedSignal() != 0
+                           ? "The window is not shown: the desktop has not answered, and the game is ending"
+                           : "The window is not shown yet: the desktop has not answered; asked again until it is");
 }
 
 void Window::FollowShowing() {

@@ -1005,6 +1005,7 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
               const std::string log = game->Log(Home("wm-stop"));
               EXPECT_NE(std::string::npos, log.find("Application shutdown!")) << log;
               EXPECT_EQ(std::string::npos, log.find("Demo content started")) << "the start went on";
+              EXPECT_EQ(std::string::npos, log.find("asked again until it is")) << "a request promised after the stop";
               EXPECT_EQ("", ReadFile(times)) << "frames drawn after the stop request";
               // Saved over the seeded copy, which became the backup.
               const std::string profile = testing_support::ProfileFolder(Home("wm-stop"));
