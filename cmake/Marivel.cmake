@@ -106,14 +106,20 @@ function(marivel_unity_sources variable target)
   set(${variable} ${batches} PARENT_SCOPE)
 endfunction()
 
-# marivel_library(<folder> [DEPS ...] [ALONE ...]): one static library per subsystem folder from its
-# sources; ALONE names sources (relative to the folder) kept out of the unity batches.
+# marivel_library(<folder> [DEPS ...] [ALONE ...] [ONLY ...]): one static library per subsystem folder
+# from its sources; ALONE names sources (relative to the folder) kept out of the unity batches, ONLY
+# the sources it is made of when not all of them (a build that needs only part of the folder).
 function(marivel_library folder)
-  cmake_parse_arguments(ML "" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ML "" "" "DEPS;ALONE;ONLY" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
   # Programs of a folder live in its main/ and tools/ subfolders, outside the library.
   list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/(main|tools)/")
+  if(ML_ONLY)
+    list(TRANSFORM ML_ONLY PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
+    set(srcs ${ML_ONLY})
+    set(ML_ALONE)
+  endif()
   set(target marivel_${folder})
   if(srcs)
     add_library(${target} STATIC ${srcs})
