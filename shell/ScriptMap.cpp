@@ -141,6 +141,10 @@ float ScriptMap::CallFloatFunction(const std::string& name, float value) {
 
 namespace {
 long treesLoaded = 0;
+std::string& LastTree() {
+    static std::string name;
+    return name;
+}
 
 // A content file read: a screen is about to be built, and what it takes new comes in huge pages
 // from the first of its files on.
@@ -152,9 +156,12 @@ ObjectSmartPointer<XmlDocument> ReadContent(const std::string& fileName) {
 
 long ScriptMap::TreesLoaded() { return treesLoaded; }
 
+const std::string& ScriptMap::ShownTree() { return LastTree(); }
+
 // The content loaders read their file and hand it to the connected subsystems.
 void ScriptMap::LoadControlTree(const std::string& fileName) {
     ++treesLoaded;
+    LastTree() = fileName;
     const auto& setRoot = GetScriptServices().setRootContainer;
     if (!setRoot) return ReportNotLoaded("LoadControlTree", "control trees are");
     const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
