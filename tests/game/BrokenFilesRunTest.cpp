@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -299,10 +298,7 @@ TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehi
 
 INSTANTIATE_TEST_SUITE_P(Files, EachBrokenFileRunTest, testing::Range<std::size_t>(0, BrokenFiles().size()),
                          [](const testing::TestParamInfo<std::size_t>& info) {
-                             std::string name = BrokenFiles()[info.param].what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return testing_support::CaseName(BrokenFiles()[info.param].what);
                          });
 
 }  // namespace
@@ -364,13 +360,15 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
 }
 
 // Whatever game file keeps goods from being drawn (the goldfish's picture with its pixels cut off,
-// a line of its frame layout gone, the fish's resource list cut in half, the red weed's
-// picture lower than its still foot), the tank holds their records: the player is told once, in
-// words naming the file, with the count of them all, in a box that comes with the aquarium; one
-// click on OK closes it and every later click is the screen's (two angelfish bought, one before and
-// one after a way to the menu and back, unless their own files are broken: then refused, nothing
-// paid); the records stay in the tank as they were read, in their places, with their counts, and
-// nothing is set aside. Once the file is whole again the goods show again.
+// a line of its frame layout gone, the fish's resource list cut in half or without the goldfish's
+// side frames, another file in place of the home resource list, the red weed's picture lower than
+// its still foot), the tank holds their records: the player is told once, in words naming the file,
+// with the count of them all, in a box that comes with the aquarium (a list read at the start has
+// its own box over the menu, and the shop that goes without it says so); one click on OK closes it
+// and every later click is the screen's (two angelfish bought, one before and one after a way to
+// the menu and back, unless their own files or the shop's shelves are broken: then nothing paid);
+// the records stay in the tank as they were read, in their places, with their counts, and nothing
+// is set aside. Once the file is whole again the goods show again.
 TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsWhole) {
     const std::string weed =
         "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
@@ -389,7 +387,9 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
     const std::string layout = "textures/fish/fish_goldfish.xml";
     const std::string picture = "textures/fish/fish_goldfish.png";
     const std::string fishList = "screens/fish_resources.xml";
+    const std::string homeList = "screens/home_resources.xml";
     const std::string weedPicture = "textures/home_plant_redweed.png";
+    const std::string listHead = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
     const struct Case {
         const char* what;
         std::string file;  // of the game folder, broken and made whole again
@@ -397,20 +397,38 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
         std::string told;
         std::vector<std::string> held;  // kinds
         int bought;  // angelfish
+        // Read at the start: its box over the menu takes a click first.
+        bool isToldAtStart = false;
+        // Told in the shop, whose shelves and meters go without what the file should list.
+        std::string toldInShop;
     } cases[] = {
         {"the goldfish's picture with its pixels cut off", picture,
          [&](const GameFolder& g, const std::string& whole) { g.Write(picture, whole.substr(0, whole.size() / 2)); },
-         "textures\\fish\\fish_goldfish.png: 6 fish of your tank are not shown while it cannot be read", {"Goldfish"}, 2},
+         "textures\\fish\\fish_goldfish.png: 6 fish of your tank are not shown while it cannot be read", {"Goldfish"}, 2,
+         false, ""},
         {"a line of the goldfish's frame layout gone", layout,
          [&](const GameFolder& g, const std::string& whole) {
              const std::size_t line = whole.find("<frame", whole.find("<frame") + 1);
              g.Write(layout, whole.substr(0, line) + whole.substr(whole.find('\n', line) + 1));
          },
-         "textures\\fish\\fish_goldfish.xml: 6 fish of your tank are not shown while it is broken", {"Goldfish"}, 2},
+         "textures\\fish\\fish_goldfish.xml: 6 fish of your tank are not shown while it is broken", {"Goldfish"}, 2, false,
+         ""},
         {"the fish's resource list cut in half", fishList,
          [&](const GameFolder& g, const std::string& whole) { g.Write(fishList, whole.substr(0, whole.size() / 2)); },
          "screens\\fish_resources.xml: 8 fish of your tank are not shown while it cannot be read",
-         {"Goldfish", "Angelfish"}, 0},
+         {"Goldfish", "Angelfish"}, 0, false, ""},
+        {"the goldfish's side frames gone from the fish's resource list", fishList,
+         [&](const GameFolder& g, const std::string& whole) {
+             const std::size_t line = whole.rfind('\n', whole.find("id=\"fish_goldfish_side\""));
+             g.Write(fishList, whole.substr(0, line) + whole.substr(whole.find('\n', line + 1)));
+         },
+         "screens\\fish_resources.xml: 6 fish of your tank are not shown while it does not list fish_goldfish_side",
+         {"Goldfish"}, 2, false, ""},
+        {"another element in place of the home resource list", homeList,
+         [&](const GameFolder& g, const std::string&) { g.Write(homeList, listHead + "<Levels/>\r\n"); },
+         "screens\\home_resources.xml: 2 plants or decorations of your tank are not shown while it is no resource list",
+         {"Red weed"}, 0, true,
+         "screens\\home_resources.xml: the file is no resource list; screens\\shop.xml is shown without what it should list"},
         {"the red weed's picture lower than its still foot", weedPicture,
          [&](const GameFolder& g, const std::string&) {
              render_layer::PngPicture low;
@@ -419,8 +437,8 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
              low.pixels.assign(64, 0xFFC02020u);
              ASSERT_TRUE(render_layer::WritePng(g.data + weedPicture, low, true, nullptr));
          },
-         "textures\\home_plant_redweed.png: 2 plants of your tank are not shown while it is too small", {"Red weed"},
-         2},
+         "textures\\home_plant_redweed.png: 2 plants or decorations of your tank are not shown while it is too small",
+         {"Red weed"}, 2, false, ""},
     };
     // The aquarium, OK on the box, the shop, an angelfish, Done, the menu, the aquarium, the shop,
     // an angelfish.
@@ -435,9 +453,12 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
                   GoodsProfile(tank, {{"Goldfish", 6}, {"Angelfish", 2}, {"Red weed", 2}}));
         const std::string whole = ReadFile(game.data + c.file);
         c.breakIt(game, whole);
-        const std::string told = RunGoods(game, "broken", events, 420);
+        const std::string told = RunGoods(game, "broken", (c.isToldAtStart ? Click(20, 400, 373) : "") + events, 420);
         EXPECT_EQ(1, ToldLines(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
         EXPECT_EQ(1, testing_support::CountOf(told, "of your tank")) << told;
+        if (!c.toldInShop.empty()) {
+            EXPECT_EQ(1, ToldLines(told, c.toldInShop)) << told;
+        }
         // No check fails but the XML reader's on a list cut short.
         for (const std::string& error : testing_support::LogErrors(game.Log())) {
             if (error.find("core/XmlRead.cpp") != std::string::npos) continue;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,13 @@ std::vector<std::string> TankKinds(const std::string& text) {
         at += 12;
         kinds.push_back(text.substr(at, text.find('"', at) - at));
     }
+}
+
+std::string CaseName(std::string words) {
+    for (char& c : words) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return words;
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -43,6 +43,8 @@ int CountOf(const std::string& text, const std::string& what);
 // The kinds of goods of a tank's records in the text, in order: a fish's template, a floor item's
 // shop item.
 std::vector<std::string> TankKinds(const std::string& text);
+// A case's words as the name of a test of its own: letters and digits kept, any other byte '_'.
+std::string CaseName(std::string words);
 // The text with its first from made to; unchanged when from is not in it.
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
 
