@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "core/DeclaredValue.h"
+#include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
@@ -509,8 +511,8 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
 // whose salvage finds none of its parts) beside a backup that holds one: the backup's players are
 // loaded, the player is told once with both files named, the odd file is kept aside, and the saves
 // that follow keep the player's goods in the profile and lose neither file. A backup the XML reader
-// refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. A store
-// the game wrote with no player in it is read as it stands.
+// refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. The log
+// says what the odd file holds, and calls it unreadable only when it is.
 TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsOne) {
     const std::string good = ANN_PROFILE;
     const std::string cut = good.substr(0, good.size() - 10);
@@ -555,6 +557,10 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
         EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
         EXPECT_TRUE(log.Contains("its backup " + StoragePath() + ".bak")) << log.Text();
         EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
+        const bool isFileRead = c.told.compare(0, 5, "holds") == 0;
+        EXPECT_EQ(isFileRead, log.Contains("The file " + StoragePath() + ", which holds nothing of a profile"))
+            << log.Text();
+        EXPECT_EQ(!isFileRead, log.Contains("The unreadable file " + StoragePath() + " is kept as")) << log.Text();
         if (!isBackupWhole) {
             EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
         }
@@ -578,12 +584,91 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
     PermanentStorage::Load();
     EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9);
     EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), cut);
-    PermanentStorage::Discard();
-    seed("<Storage><Globals/><ActivePlayer name=\"\"/></Storage>", good);
-    PermanentStorage::Load();
-    EXPECT_TRUE(PermanentStorage::GetPlayerNames().empty());
-    EXPECT_TRUE(PermanentStorage::Save());
-    EXPECT_EQ(ReadFile(StoragePath() + ".bak"), "<Storage><Globals/><ActivePlayer name=\"\"/></Storage>");
+}
+
+// A backup that cannot be read, or that holds players beside a profile that holds none, is never lost to
+// the game's saves. A backup that cannot be read (bytes that are no XML; a whole profile of mode 000,
+// read by a user other than root) is kept aside beside any profile; a profile with no player gives way to
+// a backup with players, as one that holds nothing does, and is kept aside. The player is told once, in
+// one notice naming both files and where the odd one is kept, which is all the standard error stream
+// says; the profile read keeps its goods through the saves. Run where mode 000 stops reads.
+TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
+    const std::string good = ANN_PROFILE;
+    const std::string noPlayer = "<Storage><Globals><Variable name=\"Music Volume\" type=\"float\" "
+                                 "value=\"5.000000e-001/0x3F000000\"/></Globals><ActivePlayer name=\"Ann\"/></Storage>";
+    std::mt19937 random(125);
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(random() & 0xFF);
+    const std::string unreadable = ", and its backup {B} from an earlier save could not be read; the game ";
+    const std::string backupKept = " The backup is kept as {B}.unreadable-1.";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+        bool isBackupLocked;  // mode 000
+        std::string told;     // after "Your profile {F} "
+        const char* coins;    // Ann's after the load and the saves; "-" when she has none
+    } cases[] = {
+        {"another root beside bytes", "<Other/>", bytes, false,
+         "holds nothing of a profile (its root element is \"Other\")" + unreadable + "starts with an empty one." +
+             backupKept,
+         "-"},
+        {"an empty profile beside a locked one", "<Storage/>", good, true,
+         "holds nothing of a profile" + unreadable + "starts with an empty one." + backupKept, "-"},
+        {"no player beside a good backup", noPlayer, good, false,
+         "holds no player, so the game goes on with its backup {B} from an earlier save. The file is kept as "
+         "{F}.unreadable-1.",
+         "9"},
+        {"no player beside a locked profile", noPlayer, good, true,
+         "holds no player" + unreadable + "goes on with it as it is." + backupKept, "-"},
+        {"a good profile beside bytes", good, bytes, false,
+         "was read, but its backup {B} from an earlier save could not be read." + backupKept, "9"},
+        {"a good profile beside a locked one", good, good, true,
+         "was read, but its backup {B} from an earlier save could not be read." + backupKept, "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        WriteFile(StoragePath() + ".bak", c.backup);
+        WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
+        if (c.isBackupLocked) ::chmod((StoragePath() + ".bak").c_str(), 0);
+        // The game's load and its saves: what it tells comes back, a notice a line, then the log.
+        const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [] {
+            dataFolder.clear();
+            std::string log;
+            HtmlLog::SetSink([&log](const std::string&, const std::string& text) { log += text + "\n"; });
+            PlayerNotice::Clear();
+            PermanentStorage::Load();
+            std::string told;
+            for (std::string notice; PlayerNotice::Take(&notice);) told += notice + "\n";
+            const bool saved = PermanentStorage::Save() && PermanentStorage::Unload();
+            return told + (saved ? "saved" : "not saved") + "\n" + log;
+        });
+        ASSERT_EQ(0, run.exitCode) << run.errors;
+        const std::string folder = std::filesystem::canonical(dataFolder).string() + "/";
+        std::string told = "Your profile {F} " + c.told;
+        for (const auto& name : {std::make_pair("{F}", "Storage.xml"), std::make_pair("{B}", "Storage.xml.bak")}) {
+            while (told.find(name.first) != std::string::npos) told = testing_support::Replaced(told, name.first, folder + name.second);
+        }
+        EXPECT_EQ(0, run.output.compare(0, told.size() + 7, told + "\nsaved\n")) << run.output;
+        EXPECT_EQ(std::string(program_invocation_short_name) + ": " + told + "\n", run.errors);
+        EXPECT_EQ(std::string::npos, run.output.find("unreadable file Storage.xml ")) << run.output;
+
+        const bool isBackupKept = c.told.find(backupKept) != std::string::npos;
+        if (isBackupKept) {
+            ::chmod((StoragePath() + ".bak.unreadable-1").c_str(), 0644);
+            EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
+        } else {
+            EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
+        }
+        PermanentStorage::Load();
+        const PermanentVariableSet* ann = PermanentStorage::FindPlayer("Ann");
+        const bool hasCoins = ann != nullptr && ann->IsDefined("Coins");
+        EXPECT_EQ(c.coins, hasCoins ? std::to_string(ann->GetValues().at("Coins").GetInt()) : std::string("-"));
+        PermanentStorage::Discard();
+    }
 }
 
 TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSaves) {

@@ -266,21 +266,24 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
          "has the unknown type \"long\"; it stays in the file (nothing is set aside in a read-only look)"},
         {"a file cut short", {{"Storage.xml", good.substr(0, good.size() - 10)}}, "could not be read whole"},
         {"a broken file with a good backup", {{"Storage.xml", "<Storage><Glob"}, {"Storage.xml.bak", good}},
-         "Error in line 1 of the file"},
+         "Storage.xml could not be read (line 1: the file cannot be read as XML: found the end of the text where a "
+         "blank or a line end is expected); its backup "},
         {"another root holding nothing, with a good backup", {{"Storage.xml", "<Other/>"}, {"Storage.xml.bak", good}},
          "Storage.xml holds nothing of a profile (its root element is \"Other\"); its backup "},
         {"an empty root with a good backup", {{"Storage.xml", "<Storage/>"}, {"Storage.xml.bak", good}},
          "Storage.xml holds nothing of a profile; its backup "},
         {"a picture with a backup cut short",
          {{"Storage.xml", picture}, {"Storage.xml.bak", good.substr(0, good.size() - 10)}},
-         "Storage.xml could not be read, and its backup "},
+         "Storage.xml could not be read (line 1: the file cannot be read as XML: found the byte 0x89 where \"<\" is "
+         "expected), and its backup "},
         {"a save cut short", {{"Storage.xml.new", good}}, ""},
         {"a root of another name", {{"Storage.xml", "<Profile" + good.substr(8, good.size() - 18) + "</Profile>"}},
          "Storage.xml: the root element is \"Profile\", not Storage; it is read all the same"},
         {"an attribute written twice",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" name=\"x\" type=\"int\" "
                           "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
-         "Storage.xml, line 1: <Variable> has its attribute name twice"},
+         "Storage.xml could not be read whole (line 1: the file cannot be read as XML: <Variable> has its attribute "
+         "name twice)"},
         {"names the game renames as it loads them, told but not renamed in the file",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\"/><Player name=\"Bo\xA0x\"/><Player name=\"Max \xC4\xB8\">"
                           "<Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player><ActivePlayer name=\"Max \xC4\xB8\"/>"
@@ -325,7 +328,8 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
 // list and players fail on a profile of which nothing can be read (nor of its backup): exit code 4,
 // one line that names the file and says why, nothing listed and nothing written. So do they on a file
 // whose pieces the XML reader takes but which holds nothing of a profile (a picture, whose bytes hold
-// a "<" here and there, tags crossed, another root, an element cut by a NUL).
+// a "<" here and there, tags crossed, another root, an element cut by a NUL, a Globals cut short before
+// its first value).
 TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
     const std::string picture = testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
     ASSERT_NE(std::string::npos, picture.find('<'));
@@ -351,6 +355,10 @@ TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
         {"an element with a NUL", {{"Storage.xml", std::string("<Storage><Glo") + '\0' + "bals/></Storage>"}}, false,
          "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x00 where a blank or a line end is "
          "expected"},
+        {"its last element never closed", {{"Storage.xml", "<Storage><Globals>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the end of the text where it is not allowed"},
+        {"its root never closed", {{"Storage.xml", "<Storage><Globals/>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the end of the text where it is not allowed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,6 +401,66 @@ TEST_F(StorageToolTest, WriteCommandsKeepTheBackupOfAProfileThatHoldsNothing) {
         EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9);
         PermanentStorage::Discard();
     }
+}
+
+// marivel-storage save, run where a file of mode 000 cannot be read, keeps every backup that holds
+// what the profile lacks: one that cannot be read (bytes that are no XML, a whole profile of mode
+// 000) is kept aside beside any profile, and a profile with no player gives way to a backup with
+// players, which it names with the file kept aside. One line on stderr tells it all.
+TEST_F(StorageToolTest, SaveKeepsABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
+    const std::string good = ANN_PROFILE;
+    const std::string noPlayer = "<Storage><Globals/><ActivePlayer name=\"Ann\"/></Storage>";
+    const std::string bytes = "\x89\x01<\xFF>\x9C no profile \xC0";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+        bool isBackupLocked;  // mode 000
+        const char* told;     // after "Your profile " and the file's path
+        const char* kept;     // the odd file's name
+    } cases[] = {
+        {"another root beside bytes", "<Other/>", bytes, false,
+         " holds nothing of a profile (its root element is \"Other\"), and its backup ", "Storage.xml.bak.unreadable-1"},
+        {"an empty profile beside a locked one", "<Storage/>", good, true, " holds nothing of a profile, and its backup ",
+         "Storage.xml.bak.unreadable-1"},
+        {"no player beside a good backup", noPlayer, good, false, " holds no player, so the game goes on with its backup ",
+         "Storage.xml.unreadable-1"},
+        {"a good profile beside bytes", good, bytes, false, " was read, but its backup ", "Storage.xml.bak.unreadable-1"},
+        {"a good profile beside a locked one", good, good, true, " was read, but its backup ",
+         "Storage.xml.bak.unreadable-1"},
+    };
+    const int tool = ::open(MARIVEL_STORAGE_TOOL, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(tool, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        testing_support::WriteFile(StoragePath() + ".bak", c.backup);
+        testing_support::WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
+        if (c.isBackupLocked) ::chmod((StoragePath() + ".bak").c_str(), 0);
+        // Started from its file, which the user may have no way to.
+        const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [tool] {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet < 0 || ::dup2(quiet, 1) != 1) return std::string("no /dev/null");
+            char* const argv[] = {const_cast<char*>("marivel-storage"), const_cast<char*>("."),
+                                  const_cast<char*>("save"), nullptr};
+            ::fexecve(tool, argv, environ);
+            return std::string("not started");
+        });
+        EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
+        const std::string folder = std::filesystem::canonical(dataFolder).string() + "/";
+        EXPECT_EQ(0, run.errors.find("marivel-storage: Your profile " + folder + "Storage.xml" + c.told)) << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find(" is kept as " + folder + c.kept + ".\n")) << run.errors;
+        EXPECT_EQ(1, std::count(run.errors.begin(), run.errors.end(), '\n')) << run.errors;
+        ::chmod((dataFolder + c.kept).c_str(), 0644);
+        EXPECT_EQ(testing_support::ReadFile(dataFolder + c.kept), c.file == noPlayer ? c.file : c.backup);
+        PermanentStorage::Load();
+        const PermanentVariableSet* ann = PermanentStorage::FindPlayer("Ann");
+        EXPECT_EQ(c.file != "<Other/>" && c.file != "<Storage/>", ann != nullptr && ann->IsDefined("Coins"));
+        PermanentStorage::Discard();
+    }
+    ::close(tool);
 }
 
 TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {
