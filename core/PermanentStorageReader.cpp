@@ -755,6 +755,10 @@ void PermanentStorageReader::SalvageChildren(const std::string& text, std::size_
 ObjectSmartPointer<XmlElement> PermanentStorageReader::Salvage(const std::string& text) {
     Span root;
     if (!NextElement(text, 0, text.size(), root)) return ObjectSmartPointer<XmlElement>();
+    // A "<" before a byte that begins no name (in bytes that are no XML) begins no element.
+    if (!root.name.empty() && !XmlUtil::IsFirstNameLetter(static_cast<unsigned char>(root.name[0]))) {
+        return ObjectSmartPointer<XmlElement>();
+    }
     ObjectSmartPointer<XmlElement> storage(new XmlElement(root.name.empty() ? std::string("Storage") : root.name));
     if (!root.isEmpty) SalvageChildren(text, root.tagEnd, root.closeBegin, std::string(), storage, 1);
     return storage;

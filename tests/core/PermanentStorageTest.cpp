@@ -591,13 +591,15 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
 // read by a user other than root) is kept aside beside any profile; a profile with no player gives way to
 // a backup with players, as one that holds nothing does, and is kept aside. The player is told once, in
 // one notice naming both files and where the odd one is kept, which is all the standard error stream
-// says; the profile read keeps its goods through the saves. Run where mode 000 stops reads.
+// says (the log has no error for the game to repeat there); the profile read keeps its goods through
+// the saves. Run where mode 000 stops reads.
 TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
     const std::string good = ANN_PROFILE;
     const std::string noPlayer = "<Storage><Globals><Variable name=\"Music Volume\" type=\"float\" "
                                  "value=\"5.000000e-001/0x3F000000\"/></Globals><ActivePlayer name=\"Ann\"/></Storage>";
+    // "<" and a digit begin what looks like an element but is none.
     std::mt19937 random(125);
-    std::string bytes;
+    std::string bytes = "<1>";
     for (int i = 0; i < 300; ++i) bytes += static_cast<char>(random() & 0xFF);
     const std::string unreadable = ", and its backup {B} from an earlier save could not be read; the game ";
     const std::string backupKept = " The backup is kept as {B}.unreadable-1.";
@@ -638,7 +640,9 @@ TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersThe
         const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [] {
             dataFolder.clear();
             std::string log;
-            HtmlLog::SetSink([&log](const std::string&, const std::string& text) { log += text + "\n"; });
+            HtmlLog::SetSink([&log](const std::string& label, const std::string& text) {
+                log += (label.empty() ? "" : label + ": ") + text + "\n";
+            });
             PlayerNotice::Clear();
             PermanentStorage::Load();
             std::string told;
@@ -655,6 +659,7 @@ TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersThe
         EXPECT_EQ(0, run.output.compare(0, told.size() + 7, told + "\nsaved\n")) << run.output;
         EXPECT_EQ(std::string(program_invocation_short_name) + ": " + told + "\n", run.errors);
         EXPECT_EQ(std::string::npos, run.output.find("unreadable file Storage.xml ")) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("ERROR")) << run.output;
 
         const bool isBackupKept = c.told.find(backupKept) != std::string::npos;
         if (isBackupKept) {
