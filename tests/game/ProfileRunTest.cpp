@@ -382,7 +382,7 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
 // profile beside a backup that cannot be read: the menu greets the player read with his level and
 // money, not a name box; he is told once, with both files named and where the odd one is kept, and
 // nothing else on the standard error stream; the profile keeps his goods at the end.
-TEST_F(ProfileRunTest, AProfileThatHoldsNothingGivesWayToItsBackup) {
+TEST_F(ProfileRunTest, AProfileGivesWayToABackupThatHoldsMoreAndABackupThatCannotBeReadIsKept) {
     const std::string noPlayer = "<Storage><Globals/><ActivePlayer name=\"Max k\"/></Storage>";
     const struct {
         const char* hint;
