@@ -402,10 +402,11 @@ std::string ChoiceReport(const ProfileChoice& choice, const std::string& fileNam
 std::string ChoiceNotice(const ProfileChoice& choice, const std::string& fileName, const std::string& more) {
     const std::string file = AbsolutePath(fileName);
     const std::string backup = AbsolutePath(fileName + ".bak");
-    const std::string keptFile = choice.keptFile.empty() ? std::string() : " The file is kept as " +
-                                                                               AbsolutePath(choice.keptFile) + ".";
-    const std::string keptBackup = choice.keptBackup.empty() ? std::string() : " The backup is kept as " +
-                                                                                   AbsolutePath(choice.keptBackup) + ".";
+    const auto keptAs = [](const std::string& what, const std::string& kept) {
+        return kept.empty() ? std::string() : " The " + what + " is kept as " + AbsolutePath(kept) + ".";
+    };
+    const std::string keptFile = keptAs("file", choice.keptFile);
+    const std::string keptBackup = keptAs("backup", choice.keptBackup);
     switch (choice.source) {
         case ProfileChoice::FILE:
             if (!choice.IsBackupUnreadable()) return std::string();
@@ -461,7 +462,8 @@ void PermanentStorage::Load() {
         choice.salvagedFrom = choice.keptBackup.empty() ? backup : choice.keptBackup;
     }
     const bool isSalvaged = !choice.salvagedFrom.empty();
-    _reader = choice.chosen.IsRead() ? std::move(choice.chosen.reader) : std::make_unique<PermanentStorageReader>(fileName);
+    _reader = choice.chosen.IsRead() ? std::move(choice.chosen.reader)
+                                     : std::make_unique<PermanentStorageReader>(fileName);
     PermanentStorageReader::Profile profile = std::move(choice.chosen.profile);
 
     // 2. What to tell: one line in the log, and at the end one notice, of the choice; a profile that

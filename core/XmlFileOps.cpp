@@ -113,7 +113,9 @@ std::string KeepAside(const std::string& path, const std::string& why, KeptTelli
         if (FilePort::Move(path, kept)) {
             const std::string text = file + " is kept as " + kept;
             HtmlLog::WriteLineColor(text, "DarkOrange");
-            if (telling == KeptTelling::HERE) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+            if (telling == KeptTelling::HERE) {
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+            }
             return kept;
         }
         if (errno != EEXIST) break;

@@ -654,7 +654,9 @@ TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersThe
         const std::string folder = std::filesystem::canonical(dataFolder).string() + "/";
         std::string told = "Your profile {F} " + c.told;
         for (const auto& name : {std::make_pair("{F}", "Storage.xml"), std::make_pair("{B}", "Storage.xml.bak")}) {
-            while (told.find(name.first) != std::string::npos) told = testing_support::Replaced(told, name.first, folder + name.second);
+            while (told.find(name.first) != std::string::npos) {
+                told = testing_support::Replaced(told, name.first, folder + name.second);
+            }
         }
         EXPECT_EQ(0, run.output.compare(0, told.size() + 7, told + "\nsaved\n")) << run.output;
         EXPECT_EQ(std::string(program_invocation_short_name) + ": " + told + "\n", run.errors);

@@ -420,12 +420,14 @@ TEST_F(StorageToolTest, SaveKeepsABackupThatCannotBeReadOrHoldsPlayersTheProfile
         const char* kept;     // the odd file's name
     } cases[] = {
         {"another root beside bytes", "<Other/>", bytes, false,
-         " holds nothing of a profile (its root element is \"Other\"), and its backup ", "Storage.xml.bak.unreadable-1"},
-        {"an empty profile beside a locked one", "<Storage/>", good, true, " holds nothing of a profile, and its backup ",
+         " holds nothing of a profile (its root element is \"Other\"), and its backup ",
          "Storage.xml.bak.unreadable-1"},
-        {"no player beside a good backup", noPlayer, good, false, " holds no player, so the game goes on with its backup ",
-         "Storage.xml.unreadable-1"},
-        {"a good profile beside bytes", good, bytes, false, " was read, but its backup ", "Storage.xml.bak.unreadable-1"},
+        {"an empty profile beside a locked one", "<Storage/>", good, true,
+         " holds nothing of a profile, and its backup ", "Storage.xml.bak.unreadable-1"},
+        {"no player beside a good backup", noPlayer, good, false,
+         " holds no player, so the game goes on with its backup ", "Storage.xml.unreadable-1"},
+        {"a good profile beside bytes", good, bytes, false, " was read, but its backup ",
+         "Storage.xml.bak.unreadable-1"},
         {"a good profile beside a locked one", good, good, true, " was read, but its backup ",
          "Storage.xml.bak.unreadable-1"},
     };

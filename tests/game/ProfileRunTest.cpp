@@ -407,8 +407,8 @@ TEST_F(ProfileRunTest, AProfileGivesWayToABackupThatHoldsMoreAndABackupThatCanno
             if (start > 0) return;
             const std::string errors = ReadFile(game.root + "stderr0.txt");
             EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
-            EXPECT_NE(std::string::npos, errors.find(" is kept as " + game.Profile(testing_support::SHOWN_HOME) + c.kept))
-                << errors;
+            const std::string kept = game.Profile(testing_support::SHOWN_HOME) + c.kept;
+            EXPECT_NE(std::string::npos, errors.find(" is kept as " + kept)) << errors;
             const testing_support::PixelRegion greeting = {0, 205, 800, 35};
             EXPECT_TRUE(testing_support::LooksLike(game.root + "shot.png",
                                                    testing_support::FixturePath("game/fixtures/menu-renamed.png"), 8,
