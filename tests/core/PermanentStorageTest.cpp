@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -594,48 +593,9 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
 // says (the log has no error for the game to repeat there); the profile read keeps its goods through
 // the saves. Run where mode 000 stops reads.
 TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
-    const std::string good = ANN_PROFILE;
-    const std::string noPlayer = "<Storage><Globals><Variable name=\"Music Volume\" type=\"float\" "
-                                 "value=\"5.000000e-001/0x3F000000\"/></Globals><ActivePlayer name=\"Ann\"/></Storage>";
-    // "<" and a digit begin what looks like an element but is none.
-    std::mt19937 random(125);
-    std::string bytes = "<1>";
-    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(random() & 0xFF);
-    const std::string unreadable = ", and its backup {B} from an earlier save could not be read; the game ";
-    const std::string backupKept = " The backup is kept as {B}.unreadable-1.";
-    const struct {
-        const char* what;
-        std::string file;
-        std::string backup;
-        bool isBackupLocked;  // mode 000
-        std::string told;     // after "Your profile {F} "
-        const char* coins;    // Ann's after the load and the saves; "-" when she has none
-    } cases[] = {
-        {"another root beside bytes", "<Other/>", bytes, false,
-         "holds nothing of a profile (its root element is \"Other\")" + unreadable + "starts with an empty one." +
-             backupKept,
-         "-"},
-        {"an empty profile beside a locked one", "<Storage/>", good, true,
-         "holds nothing of a profile" + unreadable + "starts with an empty one." + backupKept, "-"},
-        {"no player beside a good backup", noPlayer, good, false,
-         "holds no player, so the game goes on with its backup {B} from an earlier save. The file is kept as "
-         "{F}.unreadable-1.",
-         "9"},
-        {"no player beside a locked profile", noPlayer, good, true,
-         "holds no player" + unreadable + "goes on with it as it is." + backupKept, "-"},
-        {"a good profile beside bytes", good, bytes, false,
-         "was read, but its backup {B} from an earlier save could not be read." + backupKept, "9"},
-        {"a good profile beside a locked one", good, good, true,
-         "was read, but its backup {B} from an earlier save could not be read." + backupKept, "9"},
-    };
-    for (const auto& c : cases) {
+    for (const BackupCase& c : BackupCases()) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataFolder);
-        ::mkdir(dataFolder.c_str(), 0755);
-        Seed(c.file);
-        WriteFile(StoragePath() + ".bak", c.backup);
-        WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
-        if (c.isBackupLocked) ::chmod((StoragePath() + ".bak").c_str(), 0);
+        SeedBackupCase(c);
         // The game's load and its saves: what it tells comes back, a notice a line, then the log.
         const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [] {
             dataFolder.clear();
@@ -651,30 +611,12 @@ TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersThe
             return told + (saved ? "saved" : "not saved") + "\n" + log;
         });
         ASSERT_EQ(0, run.exitCode) << run.errors;
-        const std::string folder = std::filesystem::canonical(dataFolder).string() + "/";
-        std::string told = "Your profile {F} " + c.told;
-        for (const auto& name : {std::make_pair("{F}", "Storage.xml"), std::make_pair("{B}", "Storage.xml.bak")}) {
-            while (told.find(name.first) != std::string::npos) {
-                told = testing_support::Replaced(told, name.first, folder + name.second);
-            }
-        }
+        const std::string told = BackupNotice(c);
         EXPECT_EQ(0, run.output.compare(0, told.size() + 7, told + "\nsaved\n")) << run.output;
         EXPECT_EQ(std::string(program_invocation_short_name) + ": " + told + "\n", run.errors);
         EXPECT_EQ(std::string::npos, run.output.find("unreadable file Storage.xml ")) << run.output;
         EXPECT_EQ(std::string::npos, run.output.find("ERROR")) << run.output;
-
-        const bool isBackupKept = c.told.find(backupKept) != std::string::npos;
-        if (isBackupKept) {
-            ::chmod((StoragePath() + ".bak.unreadable-1").c_str(), 0644);
-            EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
-        } else {
-            EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
-        }
-        PermanentStorage::Load();
-        const PermanentVariableSet* ann = PermanentStorage::FindPlayer("Ann");
-        const bool hasCoins = ann != nullptr && ann->IsDefined("Coins");
-        EXPECT_EQ(c.coins, hasCoins ? std::to_string(ann->GetValues().at("Coins").GetInt()) : std::string("-"));
-        PermanentStorage::Discard();
+        ExpectBackupCaseKept(c);
     }
 }
 

@@ -408,39 +408,11 @@ TEST_F(StorageToolTest, WriteCommandsKeepTheBackupOfAProfileThatHoldsNothing) {
 // 000) is kept aside beside any profile, and a profile with no player gives way to a backup with
 // players, which it names with the file kept aside. One line on stderr tells it all.
 TEST_F(StorageToolTest, SaveKeepsABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
-    const std::string good = ANN_PROFILE;
-    const std::string noPlayer = "<Storage><Globals/><ActivePlayer name=\"Ann\"/></Storage>";
-    const std::string bytes = "\x89\x01<\xFF>\x9C no profile \xC0";
-    const struct {
-        const char* what;
-        std::string file;
-        std::string backup;
-        bool isBackupLocked;  // mode 000
-        const char* told;     // after "Your profile " and the file's path
-        const char* kept;     // the odd file's name
-    } cases[] = {
-        {"another root beside bytes", "<Other/>", bytes, false,
-         " holds nothing of a profile (its root element is \"Other\"), and its backup ",
-         "Storage.xml.bak.unreadable-1"},
-        {"an empty profile beside a locked one", "<Storage/>", good, true,
-         " holds nothing of a profile, and its backup ", "Storage.xml.bak.unreadable-1"},
-        {"no player beside a good backup", noPlayer, good, false,
-         " holds no player, so the game goes on with its backup ", "Storage.xml.unreadable-1"},
-        {"a good profile beside bytes", good, bytes, false, " was read, but its backup ",
-         "Storage.xml.bak.unreadable-1"},
-        {"a good profile beside a locked one", good, good, true, " was read, but its backup ",
-         "Storage.xml.bak.unreadable-1"},
-    };
     const int tool = ::open(MARIVEL_STORAGE_TOOL, O_RDONLY | O_CLOEXEC);
     ASSERT_GE(tool, 0);
-    for (const auto& c : cases) {
+    for (const BackupCase& c : BackupCases()) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataFolder);
-        ::mkdir(dataFolder.c_str(), 0755);
-        Seed(c.file);
-        testing_support::WriteFile(StoragePath() + ".bak", c.backup);
-        testing_support::WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
-        if (c.isBackupLocked) ::chmod((StoragePath() + ".bak").c_str(), 0);
+        SeedBackupCase(c);
         // Started from its file, which the user may have no way to.
         const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [tool] {
             const int quiet = ::open("/dev/null", O_WRONLY);
@@ -451,16 +423,8 @@ TEST_F(StorageToolTest, SaveKeepsABackupThatCannotBeReadOrHoldsPlayersTheProfile
             return std::string("not started");
         });
         EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
-        const std::string folder = std::filesystem::canonical(dataFolder).string() + "/";
-        EXPECT_EQ(0, run.errors.find("marivel-storage: Your profile " + folder + "Storage.xml" + c.told)) << run.errors;
-        EXPECT_NE(std::string::npos, run.errors.find(" is kept as " + folder + c.kept + ".\n")) << run.errors;
-        EXPECT_EQ(1, std::count(run.errors.begin(), run.errors.end(), '\n')) << run.errors;
-        ::chmod((dataFolder + c.kept).c_str(), 0644);
-        EXPECT_EQ(testing_support::ReadFile(dataFolder + c.kept), c.file == noPlayer ? c.file : c.backup);
-        PermanentStorage::Load();
-        const PermanentVariableSet* ann = PermanentStorage::FindPlayer("Ann");
-        EXPECT_EQ(c.file != "<Other/>" && c.file != "<Storage/>", ann != nullptr && ann->IsDefined("Coins"));
-        PermanentStorage::Discard();
+        EXPECT_EQ("marivel-storage: " + BackupNotice(c) + "\n", run.errors);
+        ExpectBackupCaseKept(c);
     }
     ::close(tool);
 }
