@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "aquarium/StoredValues.h"
+#include "core/SetAsideFile.h"
 #include "core/StoredValues.h"
+#include "core/XmlDocument.h"
+#include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
 #include "shell/StoredValues.h"
@@ -93,6 +97,14 @@ std::string FishRecord(const std::string& kind, int i) {
            point("position", x) + point("currentDest", std::to_string(100 + (i * 37 + 200) % 600)) +
            point("oldDest", x) + "</state></FishControl>";
 }
+
+// A red weed of Ann's tank as its record keeps it.
+const std::string RED_WEED_RECORD =
+    "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
+    "<shopItem tankItemId=\"Red weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/><icon "
+    "textureId=\"home_icon_redweed\"/><layers><mesh maxShift=\"12.0\" bottomStaticLine=\"10\" meshWidth=\"1\" "
+    "meshHeight=\"8\" textureId=\"home_plant_redweed\" x=\"-16\" y=\"0\"/></layers><disallowed centerX=\"0\" "
+    "centerY=\"60\"/></ExtendedWaterPlantControl>";
 
 std::string Variable(const std::string& name, const std::string& type, const std::string& value) {
     return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
@@ -372,12 +384,7 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
 // paid); the records stay in the tank as they were read, in their places, with their counts, and
 // nothing is set aside. Once the file is whole again the goods show again.
 TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsWhole) {
-    const std::string weed =
-        "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
-        "<shopItem tankItemId=\"Red weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/><icon "
-        "textureId=\"home_icon_redweed\"/><layers><mesh maxShift=\"12.0\" bottomStaticLine=\"10\" meshWidth=\"1\" "
-        "meshHeight=\"8\" textureId=\"home_plant_redweed\" x=\"-16\" y=\"0\"/></layers><disallowed centerX=\"0\" "
-        "centerY=\"60\"/></ExtendedWaterPlantControl>";
+    const std::string weed = RED_WEED_RECORD;
     std::vector<std::string> records;
     for (int i = 0; i < 6; ++i) records.push_back(FishRecord("Goldfish", i));
     records.insert(records.begin() + 1, FishRecord("Angelfish", 50));
@@ -545,14 +552,30 @@ namespace {
 
 // A profile an earlier build (9007ceb) left, copied into the game folder's profile folder with
 // extra records in Ann's tank: it took six goldfish out of her tank into Storage.xml.set-aside-1
-// while their frame layout held no frame, and at the next start two red weeds into '1 Aquarium
-// bottom broken' while their picture was 1 x 1 pixel. Her tank kept an angelfish and a grass.
-void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords) {
+// while their frame layout held no frame (the file written here as the game writes it, with the
+// records given after them), and at the next start two red weeds into '1 Aquarium bottom broken'
+// while their picture was 1 x 1 pixel. Her tank kept an angelfish and a grass.
+void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords,
+                        const std::vector<std::string>& moreAside = {}) {
     const std::string fixture = testing_support::FixturePath("game/fixtures/goods-set-aside/");
     std::filesystem::create_directories(game.Profile());
     WriteFile(game.Profile() + "Storage.xml",
               Replaced(ReadFile(fixture + "Storage.xml"), "</ZOrderControlState>", moreRecords + "</ZOrderControlState>"));
-    std::filesystem::copy_file(fixture + "Storage.xml.set-aside-1", game.Profile() + "Storage.xml.set-aside-1");
+    std::vector<std::string> aside;
+    for (int i = 0; i < 6; ++i) aside.push_back(FishRecord("Goldfish", i));
+    aside.insert(aside.end(), moreAside.begin(), moreAside.end());
+    std::vector<SetAsideFile::Part> parts;
+    for (const std::string& record : aside) {
+        const ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(record.data(), record.data() + record.size()));
+        SetAsideFile::Part part;
+        part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot()));
+        part.copy->MarkVisitedTree();
+        part.element = "Player \"Ann\" / Variable \"1 Aquarium bottom\" / record " + std::to_string(parts.size() + 1) +
+                       " <" + part.copy->NameRef() + ">";
+        part.reason = "cannot be built: its frame layout holds no frame";
+        parts.push_back(part);
+    }
+    ASSERT_EQ(game.Profile() + "Storage.xml.set-aside-1", SetAsideFile::Keep(game.Profile() + "Storage.xml", parts).file);
 }
 
 // The records of the kind in the tank, in '1 Aquarium bottom broken' and in the set-aside files.
@@ -651,10 +674,12 @@ TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWh
 }
 
 // The game killed right after each file operation of its saves while the goods come back (room for
-// three goldfish: three come back, three stay in a file of their own): at the next start, which
-// opens the aquarium again, each goldfish and red weed stands in one place, once, and three
-// goldfish and the red weeds are in the tank. Each run stays in the aquarium until its tank is
-// whole (a tank left before leaves its records as they are stored, and nothing comes back).
+// three goldfish: three come back, three stay in a file of their own; two more red weeds in the
+// set-aside file, for which the tank has room): at the next start, which opens the aquarium again,
+// each goldfish and red weed stands in one place, once, and three goldfish and the four red weeds
+// are in the tank (a part of the file taken back twice would make six). Each run stays in the
+// aquarium until its tank is whole (a tank left before leaves its records as they are stored, and
+// nothing comes back).
 TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     const GameFolder game("return-kill");
     const std::string aquarium = Click(40, 400, 335);
@@ -664,7 +689,7 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     for (int operation = 1;; ++operation) {
         SCOPED_TRACE("killed after operation " + std::to_string(operation));
         std::filesystem::remove_all(game.Profile());
-        CopyEarlierProfile(game, FiftySixAngelfish());
+        CopyEarlierProfile(game, FiftySixAngelfish(), {RED_WEED_RECORD, RED_WEED_RECORD});
         const testing_support::KillRound r =
             testing_support::RunKillRound(game.data, game.root, arguments, operation, again);
         ASSERT_EQ("", r.problem);
@@ -674,7 +699,7 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
         EXPECT_EQ(3, goldfish.files);
         EXPECT_EQ(0, goldfish.broken);
         const Where weeds = WhereIs(game, RED_WEED);
-        EXPECT_EQ(2, weeds.tank);
+        EXPECT_EQ(4, weeds.tank);
         EXPECT_EQ(0, weeds.broken + weeds.files);
         ++rounds;
         if (r.killedAfter == 0) break;
