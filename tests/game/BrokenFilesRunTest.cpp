@@ -40,10 +40,12 @@ using testing_support::Replaced;
 using testing_support::RunOptions;
 using testing_support::WriteFile;
 
-// Window pixels of the menu's Play, Aquarium and Options; the aquarium's Shop; the neon's buy arrow.
+// Window pixels of the menu's Play, Aquarium and Options; the aquarium's Shop, the box's OK, the
+// neon's buy arrow, Done and the shop again: a shop built twice, whose fault is told once.
 const std::string PLAY = Click(40, 400, 275);
 const std::string OPTIONS = Click(40, 400, 455);
-const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(150, 205, 422);
+const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(110, 400, 373) + Click(130, 205, 422) +
+                             Click(150, 680, 25) + Click(175, 400, 572);
 const int MONEY = 777;
 
 struct Case {
@@ -53,6 +55,8 @@ struct Case {
     std::string events;
     // What the player is told, once; {folder} stands for the game folder, {profile} for the profile's.
     std::string told;
+    // And of the goods the fault keeps from being drawn, once, when there are any.
+    std::string goodsTold = "";
 };
 
 std::string Expanded(std::string text, const GameFolder& game) {
@@ -211,7 +215,9 @@ std::vector<Case> BrokenFiles() {
          },
          Click(40, 400, 335),
          "textures\\fish\\fish_goldfish.png: the picture (10 x 10 pixels) is too small for its frames: 16 of the 16 "
-         "frames that textures\\fish\\fish_goldfish.xml places in it lie outside it; they are drawn empty"},
+         "frames that textures\\fish\\fish_goldfish.xml places in it lie outside it; they are drawn empty",
+         "textures\\fish\\fish_goldfish.png: 1 fish of your tank is not shown while it is too small for its frames; "
+         "it stays in your tank and shows again once the file is whole"},
         {"a script that stops", [](const GameFolder& g) {
              g.Write("main.lua", Replaced(ReadFile(g.data + "main.lua"), "function MainCommand(text)\n",
                                           "function MainCommand(text)\n\tif text == \"options\" then error(\"no options\") end\n"));
@@ -295,6 +301,9 @@ TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehi
     const std::string shown = told.substr(0, 4096);
     EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
     EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+    if (!c.goodsTold.empty()) {
+        EXPECT_EQ(1, ToldLines(told, c.goodsTold)) << shown;
+    }
     EXPECT_GT(4096u, told.size()) << shown;
     EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
     EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
