@@ -682,25 +682,24 @@ TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWh
     }
 }
 
-// The game killed right after each file operation of its saves while the goods come back (room for
-// three goldfish: three come back, three stay in a file of their own; two more red weeds in the
-// set-aside file, for which the tank has room): at the next start, which opens the aquarium again,
-// each goldfish and red weed stands in one place, once, and three goldfish and the four red weeds
-// are in the tank (a part of the file taken back twice would make six). Each run stays in the
-// aquarium until its tank is whole (a tank left before leaves its records as they are stored, and
-// nothing comes back).
+// The game killed right after each file operation of its saves while the goods come back (held
+// still there in one run, and started again from what it left): room for three goldfish, so that
+// three come back and three stay in a file of their own, and two more red weeds in the set-aside
+// file, for which the tank has room. At the next start, which opens the aquarium again, each
+// goldfish and red weed stands in one place, once, and three goldfish and the four red weeds are in
+// the tank (a part of the file taken back twice would make six). Each run stays in the aquarium
+// until its tank is whole (a tank left before leaves its records as they are stored, and nothing
+// comes back).
 TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     const GameFolder game("return-kill");
     const std::string aquarium = Click(40, 400, 335);
     const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("kill", aquarium)).Arguments();
     const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("again", aquarium)).Arguments();
-    int rounds = 0;
-    for (int operation = 1;; ++operation) {
-        SCOPED_TRACE("killed after operation " + std::to_string(operation));
-        std::filesystem::remove_all(game.Profile());
-        CopyEarlierProfile(game, FiftySixAngelfish(), {RED_WEED_RECORD, RED_WEED_RECORD});
-        const testing_support::KillRound r =
-            testing_support::RunKillRound(game.data, game.root, arguments, operation, again);
+    CopyEarlierProfile(game, FiftySixAngelfish(), {RED_WEED_RECORD, RED_WEED_RECORD});
+    int last = 0;
+    const int rounds = testing_support::RunKillRounds(game.data, game.root, arguments, again,
+                                                      [&](const testing_support::KillRound& r) {
+        SCOPED_TRACE("killed after operation " + std::to_string(r.killedAfter));
         ASSERT_EQ("", r.problem);
         EXPECT_EQ(0, r.restartExit);
         const Where goldfish = WhereIs(game, GOLDFISH);
@@ -710,9 +709,10 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
         const Where weeds = WhereIs(game, RED_WEED);
         EXPECT_EQ(4, weeds.tank);
         EXPECT_EQ(0, weeds.broken + weeds.files);
-        ++rounds;
-        if (r.killedAfter == 0) break;
-    }
-    // The profile's save and the set-aside files' work: a dozen instants.
-    EXPECT_LE(12, rounds);
+        last = std::max(last, r.killedAfter);
+    });
+    // The profile's save and the set-aside files' work: a dozen operations, the game held after
+    // most of them (those that came too close together for the watch, after the last of them).
+    EXPECT_LE(12, last);
+    EXPECT_LE(5, rounds);
 }
