@@ -507,7 +507,9 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
     RunGoods(full, "full", buyThree(true, 297), 280);
-    // Loaded for the aquarium and for the shop: the goods held are told once a run.
+    // Loaded for the aquarium and for the shop, and not again as the aquarium is left for the shop:
+    // the goods held are told once a run.
+    EXPECT_EQ(2, testing_support::CountOf(full.Log(), "Tank '1 Aquarium bottom' loads ")) << full.Log();
     EXPECT_EQ(1, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
