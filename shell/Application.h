@@ -73,10 +73,10 @@ public:
     virtual void ResetCursorPicture() = 0;
 };
 
-// Options for people and tests, outside the program's command line.
 // A load screen's frame rests at least this many times the time it took to draw.
 constexpr double LOAD_SCREEN_REST = 3.0;
 
+// Options for people and tests, outside the program's command line.
 struct ApplicationOptions {
     // Frames to draw before the run closes as if the window were closed; 0 = no limit.
     int frames = 0;

@@ -577,7 +577,8 @@ void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords,
     aside.insert(aside.end(), moreAside.begin(), moreAside.end());
     std::vector<SetAsideFile::Part> parts;
     for (const std::string& record : aside) {
-        const ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(record.data(), record.data() + record.size()));
+        const ObjectSmartPointer<XmlDocument> document(
+            new XmlDocumentRead(record.data(), record.data() + record.size()));
         SetAsideFile::Part part;
         part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot()));
         part.copy->MarkVisitedTree();
@@ -586,7 +587,8 @@ void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords,
         part.reason = "cannot be built: its frame layout holds no frame";
         parts.push_back(part);
     }
-    ASSERT_EQ(game.Profile() + "Storage.xml.set-aside-1", SetAsideFile::Keep(game.Profile() + "Storage.xml", parts).file);
+    ASSERT_EQ(game.Profile() + "Storage.xml.set-aside-1",
+              SetAsideFile::Keep(game.Profile() + "Storage.xml", parts).file);
 }
 
 // The records of the kind in the tank, in '1 Aquarium bottom broken' and in the set-aside files.

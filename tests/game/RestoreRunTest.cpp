@@ -56,15 +56,16 @@ TEST_F(RestoreRunTest, ALevelClosedRightAfterItsFirstSwapComesBackWithItsBoard) 
 // through at once (the bar's rise waits for them): the bar shows the time saved all the same, from
 // the first frames on, with the box that was up.
 TEST_F(RestoreRunTest, ALevelComesBackWithItsSavedTimeOnItsBarWhateverItsScreensStartDelays) {
-    const GameFolder game = OwnGame(
-        "late-start", testing_support::ReadFile(FixturePath("game/fixtures/level1-closed-after-first-swap.xml")), false);
+    const std::string saved = testing_support::ReadFile(FixturePath("game/fixtures/level1-closed-after-first-swap.xml"));
+    const GameFolder game = OwnGame("late-start", saved, false);
     const std::string screen = testing_support::ReadFile(game.data + "screens/game.xml");
-    const std::string late = testing_support::Replaced(screen, "readyGoEffectStart=\"0.5\"", "readyGoEffectStart=\"4.0\"");
+    const std::string late =
+        testing_support::Replaced(screen, "readyGoEffectStart=\"0.5\"", "readyGoEffectStart=\"4.0\"");
     ASSERT_NE(screen, late);
     game.Write("screens/game.xml", late);
     const std::string shot = RunOwn(game, Click(100, MENU_X, MENU_PLAY_Y), 130);
-    EXPECT_TRUE(testing_support::LooksLike(shot, FixturePath("game/fixtures/level-closed-after-first-swap.png"), 16, 300,
-                                           TIME_BAR));
+    EXPECT_TRUE(testing_support::LooksLike(shot, FixturePath("game/fixtures/level-closed-after-first-swap.png"), 16,
+                                           300, TIME_BAR));
 }
 
 // The name of the box the saved running level had up, "" for none.

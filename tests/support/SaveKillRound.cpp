@@ -175,12 +175,13 @@ int RunKillRounds(const std::string& gameFolder, const std::string& home, const 
                                     // Held, or ended first (left to be reaped): then what it left is
                                     // the last round's.
                                     siginfo_t state{};
-                                    if (waitid(P_PID, static_cast<id_t>(pid), &state, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
+                                    const id_t id = static_cast<id_t>(pid);
+                                    if (waitid(P_PID, id, &state, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
                                         state.si_code != CLD_STOPPED) {
                                         return false;
                                     }
                                     siginfo_t taken{};
-                                    waitid(P_PID, static_cast<id_t>(pid), &taken, WSTOPPED);
+                                    waitid(P_PID, id, &taken, WSTOPPED);
                                     KillRound round;
                                     round.killedAfter = operations;
                                     round.saves = saves;
