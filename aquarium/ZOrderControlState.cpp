@@ -456,6 +456,9 @@ void ZOrderControl::LoadState() {
         loading->source = source;
         _loading = loading;
         PlanRecords(*loading);
+        // Each load told, so that a load made for nothing shows in the log.
+        HtmlLog::WriteLine("Tank '" + _stateName + "' loads " + std::to_string(loading->records.size()) +
+                           " records to build");
         // While pixels are decoded on the side the screen goes on being built; the tank's first
         // drawing builds its first records.
         if (!loading->pixelsAsked) LoadRecords(RECORDS_PER_FRAME);

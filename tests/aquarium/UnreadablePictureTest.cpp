@@ -18,6 +18,7 @@
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
 #include "shell/Texture.h"
