@@ -8,7 +8,6 @@
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/XmlRead.h"
 #include "platform/FilePort.h"
 #include "shell/LuaSupport.h"
@@ -141,13 +140,6 @@ float ScriptMap::CallFloatFunction(const std::string& name, float value) {
 
 namespace {
 long treesLoaded = 0;
-
-// A content file read: a screen is about to be built, and what it takes new comes in huge pages
-// from the first of its files on.
-ObjectSmartPointer<XmlDocument> ReadContent(const std::string& fileName) {
-    Pool::GrowInHugePages(true);
-    return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(fileName));
-}
 }  // namespace
 
 long ScriptMap::TreesLoaded() { return treesLoaded; }
@@ -157,7 +149,7 @@ void ScriptMap::LoadControlTree(const std::string& fileName) {
     ++treesLoaded;
     const auto& setRoot = GetScriptServices().setRootContainer;
     if (!setRoot) return ReportNotLoaded("LoadControlTree", "control trees are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) {
         return;  // the reader has reported it
@@ -170,7 +162,7 @@ void ScriptMap::LoadControlTree(const std::string& fileName) {
 void ScriptMap::LoadTemplate(const std::string& fileName) {
     const auto& addTemplate = GetScriptServices().addTemplate;
     if (!addTemplate) return ReportNotLoaded("LoadTemplate", "templates are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) {
         return;
@@ -193,7 +185,7 @@ void ScriptMap::LoadTemplate(const std::string& fileName) {
 void ScriptMap::LoadResource(const std::string& fileName) {
     const auto& loadResources = GetScriptServices().loadResources;
     if (!loadResources) return ReportNotLoaded("LoadResource", "resources are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     loadResources(fileName, document->GetRoot());
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Assert.h"
-#include "core/Pool.h"
 #include "shell/CheckText.h"
 #include "shell/ImagePrefetch.h"
 #include "shell/TextureDevice.h"
@@ -140,7 +139,6 @@ void ReserveRoomFor(const std::vector<Texture*>& members) {
         const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
         if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
     }
-    Pool::GrowInHugePages(false);
     TextureDevice::ReserveTextures(sizes);
 }
 }  // namespace
