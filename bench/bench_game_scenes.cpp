@@ -60,7 +60,8 @@
 // 0 leaves it out.
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, 100 page faults or more or with huge
 // pages, each as number:faults:huge kB:ms:zeroed kB; ENTRY_FRAMES=all every frame of the entry.
-// SCENES: only the scenes whose names hold one of these words (separated by commas).
+// SCENES: only the scenes whose names hold one of these words (separated by commas), or that are one
+// marked with a leading "=".
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
 // outside the process every 100 ms; prints its growth from frame 600 to the end, each end the median
 // over LONG_WINDOW (2000) frames.
@@ -581,12 +582,15 @@ Anchors MeasureAnchors(int round) {
     return anchors;
 }
 
-// Whether the name holds one of the words of the list (separated by commas); an empty list holds all.
+// Whether the name holds one of the words of the list (separated by commas), or is one marked with
+// a leading "=" ("=level 1"); an empty list holds all.
 bool Chosen(const std::string& name, const std::string& list) {
     if (list.empty()) return true;
     std::stringstream words(list);
     for (std::string word; std::getline(words, word, ',');) {
-        if (!word.empty() && name.find(word) != std::string::npos) return true;
+        if (word.size() > 1 && word[0] == '=' ? name == word.substr(1) : !word.empty() && name.find(word) != std::string::npos) {
+            return true;
+        }
     }
     return false;
 }
