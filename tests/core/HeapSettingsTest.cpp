@@ -239,50 +239,36 @@ TEST(HeapSettings, AProcessGetsHugePagesOfTheKernelsSizeOnlyWhereItsModesAndItsO
     const std::string on = "Name:\tMarivel\nTHP_enabled:\t1\nThreads:\t1\n";
     const std::string off = "Name:\tMarivel\nTHP_enabled:\t0\nThreads:\t1\n";
     const struct {
-        const char* pageBytes;
-        const char* mode;
-        std::string sizeMode;
-        std::string status;
-        int disabled;
+        HugePageFacts facts;  // hpage_pmd_size, enabled, that size's own, /proc/self/status, PR_GET_THP_DISABLE
         std::size_t bytes;
     } cases[] = {
-        {"2097152\n", "always [madvise] never\n", inherit, on, 0, 2u << 20},
-        {"2097152\n", "[always] madvise never\n", inherit, on, 0, 2u << 20},
-        {"2097152\n", "[always] madvise never\n", "", "", 0, 2u << 20},
-        {"2097152\n", "always madvise [never]\n", inherit, on, 0, 0},
-        {"2097152\n", "always madvise [never]\n", "always inherit [madvise] never\n", on, 0, 2u << 20},
-        {"2097152\n", "[always] madvise never\n", "always inherit madvise [never]\n", on, 0, 0},
+        {{"2097152\n", "always [madvise] never\n", inherit, on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", inherit, on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", "", "", 0}, 2u << 20},
+        {{"2097152\n", "always madvise [never]\n", inherit, on, 0}, 0},
+        {{"2097152\n", "always madvise [never]\n", "always inherit [madvise] never\n", on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", "always inherit madvise [never]\n", on, 0}, 0},
         // 16 KB and 64 KB pages (arm64): their huge pages are 32 MB and 512 MB.
-        {"33554432\n", "always [madvise] never\n", inherit, on, 0, 32u << 20},
-        {"536870912\n", "always [madvise] never\n", inherit, on, 0, 512u << 20},
+        {{"33554432\n", "always [madvise] never\n", inherit, on, 0}, 32u << 20},
+        {{"536870912\n", "always [madvise] never\n", inherit, on, 0}, 512u << 20},
         // A kernel without them, or a size that is none.
-        {"", "", "", on, 0, 0},
-        {"2097152\n", "", "", on, 0, 0},
-        {"3000000\n", "always [madvise] never\n", inherit, on, 0, 0},
-        {"x\n", "always [madvise] never\n", inherit, on, 0, 0},
+        {{"", "", "", on, 0}, 0},
+        {{"2097152\n", "", "", on, 0}, 0},
+        {{"3000000\n", "always [madvise] never\n", inherit, on, 0}, 0},
+        {{"x\n", "always [madvise] never\n", inherit, on, 0}, 0},
         // The process's own switched off by its parent: all of them, or all but those asked for.
-        {"2097152\n", "always [madvise] never\n", inherit, off, 1, 0},
-        {"2097152\n", "[always] madvise never\n", inherit, off, 1, 0},
-        {"2097152\n", "[always] madvise never\n", inherit, off, 0, 0},
-        {"2097152\n", "[always] madvise never\n", inherit, on, 3, 2u << 20},
-        {"2097152\n", "always madvise [never]\n", inherit, on, 3, 0},
+        {{"2097152\n", "always [madvise] never\n", inherit, off, 1}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, off, 1}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, off, 0}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, on, 3}, 2u << 20},
+        {{"2097152\n", "always madvise [never]\n", inherit, on, 3}, 0},
     };
     for (const auto& c : cases) {
-        HugePageFacts facts;
-        facts.pageBytes = c.pageBytes;
-        facts.mode = c.mode;
-        facts.sizeMode = c.sizeMode;
-        facts.status = c.status;
-        facts.disabled = c.disabled;
-        EXPECT_EQ(HugePageBytesGiven(facts), c.bytes)
-            << c.pageBytes << c.mode << c.sizeMode << c.status << "PR_GET_THP_DISABLE " << c.disabled;
+        EXPECT_EQ(HugePageBytesGiven(c.facts), c.bytes) << c.facts.pageBytes << c.facts.mode << c.facts.sizeMode
+                                                        << c.facts.status << "PR_GET_THP_DISABLE " << c.facts.disabled;
     }
     // Off except where asked for: as under "madvise" whatever the kernel's mode.
-    HugePageFacts facts;
-    facts.pageBytes = "2097152\n";
-    facts.mode = "[always] madvise never\n";
-    facts.disabled = 3;
-    EXPECT_EQ(ProcessHugePageMode(facts), HugePageMode::MADVISE);
+    EXPECT_EQ(ProcessHugePageMode({"2097152\n", "[always] madvise never\n", inherit, on, 3}), HugePageMode::MADVISE);
 }
 
 namespace {
