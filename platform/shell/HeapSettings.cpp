@@ -117,7 +117,6 @@ std::size_t HugePageBytes() {
 }
 
 bool AskForHugePages(void* block, std::size_t bytes) {
-    if (!hugePagesStarted) return false;
     const std::uintptr_t huge = HugePageBytes();
     if (huge == 0) return false;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);

@@ -27,7 +27,8 @@ bool HeapKeepsFreedBlocks();
 void GiveBackFreeHeap();
 
 // The start's memory has gone back for the last time (GiveBackFreeHeap is not called again): from
-// here on memory that will be written whole may come in huge pages (AskForHugePages).
+// here on the pool's regions come in huge pages (core/Pool.cpp), and a page's growth with a huge
+// page more (platform/render/GlTextures.cpp), whose part past the texture the heap keeps.
 void StartHugePages();
 bool HugePagesStarted();
 
@@ -63,9 +64,8 @@ std::size_t HugePageBytes();
 
 // Asks for the whole huge pages within [block, block + bytes), memory the caller holds and will
 // write whole (the bytes before the first and after the last whole huge page are left as they are):
-// each then comes in one page fault, cleared once, instead of page by page. Only from
-// StartHugePages on and where the process gets them (HugePageBytes); true when asked for. Refused,
-// nothing more is asked for in the run.
+// each then comes in one page fault, cleared once, instead of page by page. Only where the process
+// gets them (HugePageBytes); true when asked for. Refused, nothing more is asked for in the run.
 bool AskForHugePages(void* block, std::size_t bytes);
 
 // Writes once to each memory page of [block, block + bytes).

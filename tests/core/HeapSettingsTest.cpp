@@ -319,10 +319,9 @@ void ExpectAloneAsGivenAndSwitchedOff(const std::string& test, const std::vector
 
 }  // namespace
 
-// A block the code holds, asked for in huge pages once the start is over, comes in them where the
-// process gets them: its whole huge pages, written, fault once each. Only those are asked for,
-// never the bytes around them, which the heap holds; before the start's end, and where the process
-// gets none, nothing is.
+// A block the code holds, asked for in huge pages, comes in them where the process gets them: its
+// whole huge pages, written, fault once each. Only those are asked for, never the bytes around
+// them, which the heap holds; where the process gets none, nothing is.
 TEST(HeapSettings, AHeldBlockAskedForInHugePagesComesInThemWhereTheProcessGetsThem) {
     ExpectAloneAsGivenAndSwitchedOff("AHeldBlockAskedForInHugePagesComesInThem", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
 }
@@ -333,9 +332,6 @@ TEST(HeapSettings, DISABLED_AHeldBlockAskedForInHugePagesComesInThem) {
     const std::size_t bytes = 3 * TWO_MB + 12345;
     char* const block = static_cast<char*>(std::malloc(bytes));
     ASSERT_NE(block, nullptr);
-    EXPECT_FALSE(AskForHugePages(block, bytes)) << "before the start's end";
-    EXPECT_FALSE(AskedForHugePages(block + bytes / 2));
-    StartHugePages();
     const bool given = HugePagesOnRequest();
     EXPECT_EQ(HugePageBytes() != 0, given) << testing_support::KernelModes().text;
     EXPECT_EQ(AskForHugePages(block, bytes), given) << testing_support::KernelModes().text;
