@@ -1,7 +1,9 @@
 #pragma once
 // What a tank may build from a stored record: the item classes a record may name, the sizes a real
 // tank never reaches, and the check of one item's record before it is built. A record that fails
-// is set aside in the player's values beside the tank's own, never built and never dropped.
+// is never built: it is set aside in the player's values beside the tank's own, or when there are
+// many in a file beside the profile, which holds about a megabyte (SetAsideFile::MAX_BYTES); what
+// would pass that is dropped, counted and told.
 
 #include <cstddef>
 #include <functional>

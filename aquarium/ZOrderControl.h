@@ -65,8 +65,9 @@ public:
     // Neon amount") are then set to the records the tank holds. The first RECORDS_PER_FRAME records
     // are built at once, or at the tank's first drawing while pixels are decoded on the side, the
     // rest that many in each update; whatever reads or changes the contents as a whole (saving, but
-    // for the last save as the tank goes, the shop's commands, a click) builds the rest first; from
-    // a child being built (an entering fish asks for hearts), the rest of the step.
+    // for the last save as the tank goes, the shop's commands, a click) builds the rest first; what
+    // a child being built asks of the tank (an entering fish its hearts) builds nothing: the load
+    // ends once, from the step that builds it, and a tank that goes before sets the counts too.
     void LoadState();
     // Builds every record still waiting.
     void FinishLoading();
@@ -110,7 +111,8 @@ private:
     // player's goods earlier (Values::SET_ASIDE of the state's name, and in the set-aside files beside
     // the profile for this player and tank) come back, joining the source, as far as the load's own
     // checks and build take them now and the tank has room (ZOrderControlReturn.cpp); the player
-    // is told what came back. The rest stay where they are.
+    // is told what came back. The rest stay where they are; those that wait for room or a game file
+    // keep their room in the tank.
     void ReturnSetAside(const ObjectWeakPointer<XmlElement>& source, std::map<std::string, int>& goods);
     // One such record built and in the tank, counted; false when it stays.
     bool BringBack(const ObjectWeakPointer<XmlElement>& record, std::map<std::string, int>& goods, Returned& returned);
@@ -124,7 +126,8 @@ private:
     // goods made from a template may meet reports of the screen around them and still be made.
     ObjectSmartPointer<ZOrderClientControl> BuildChild(const ObjectWeakPointer<XmlElement>& element, bool isStored,
                                                        std::string& failure);
-    // Swimming fish (school members included) and floor items now in the tank.
+    // Swimming fish (school members included) and floor items now in the tank, held ones and the
+    // room kept for goods set aside included.
     int CountFish() const;
     int CountFloorItems() const;
     // Empty when the item of the element fits (a school with its members); else the limit it would pass.
@@ -159,8 +162,12 @@ private:
     // Builds up to count waiting records; the load's reports once none is left.
     void LoadRecords(std::size_t count);
     struct HeldRecord;
+    // A record to be built that the tank does not take after all: the records held or waiting
+    // after it move up to fill its place.
+    void Unplace(Loading& loading, std::size_t place);
     // Ends a load as the tank goes: the records left out so far go aside as at the load's end; the
-    // records still waiting are given back, copied as they are stored, with their places.
+    // records still waiting are given back, copied as they are stored, with their places, and are
+    // counted with the rest.
     std::vector<HeldRecord> StopLoading();
     // Sets the counts of the player's goods in the tank to its records (built or held) of each kind.
     void CountGoods(std::map<std::string, int> counts);
@@ -176,10 +183,15 @@ private:
         std::string goods;
         bool isFloorItem = false;
         int fish = 0;
-        // The tank's items (held or built) read before it: it is saved back after as many.
+        // The tank's items (held or built) read before it: it is saved back after as many, whether
+        // or not they save themselves.
         std::size_t place = 0;
     };
     std::vector<HeldRecord> _held;
+    // Goods set aside by an earlier load that stay out for want of room or for a game file, found at
+    // the load's end (BringBack): they keep their room in the tank until they are back.
+    int _asideFish = 0;
+    int _asideFloorItems = 0;
     // Why the last "add" was refused, in the buyer's words.
     std::string _refusal;
     // The records of the state still to be built.

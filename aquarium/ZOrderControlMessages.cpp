@@ -8,6 +8,7 @@
 #include "content/TemplateLib.h"
 #include "core/Assert.h"
 #include "core/Bool.h"
+#include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/String.h"
 #include "core/XmlElement.h"
@@ -73,17 +74,23 @@ std::string ZOrderControl::RefusalOf(const ObjectWeakPointer<XmlElement>& elemen
         return CANNOT_GO_IN;
     }
     if (!problem.empty()) {
-        if (TankItemRecords::IsFloorItem(element->NameRef())) {
-            problem = "it holds " + problem + " already";
-            return "The tank's sand is full.";
+        // Goods taken out of the tank earlier keep their room until they are back.
+        const bool isFloorItem = TankItemRecords::IsFloorItem(element->NameRef());
+        const int waiting = isFloorItem ? _asideFloorItems : _asideFish;
+        const std::string set = waiting == 0 ? std::string() : ", " + std::to_string(waiting) + " of them set aside";
+        if (isFloorItem) {
+            problem = "it holds " + problem + " already" + set;
+            if (waiting == 0) return "The tank's sand is full.";
+            return "The tank's sand is full: " + std::to_string(waiting) + " of its goods wait to come back.";
         }
         const int room = TankLimits::MAX_FISH - CountFish();
         if (room <= 0) {
-            problem = "it holds " + problem + " already";
-            return "The tank is full: " + std::to_string(TankLimits::MAX_FISH) + " fish.";
+            problem = "it holds " + problem + " already" + set;
+            return "The tank is full: " + std::to_string(TankLimits::MAX_FISH) + " fish" + set + ".";
         }
-        problem = "it has room for " + std::to_string(room) + " more of its " + problem;
-        return "The tank has room for " + std::to_string(room) + " fish.";
+        problem = "it has room for " + std::to_string(room) + " more of its " + problem + set;
+        return "The tank has room for " + std::to_string(room) + " fish" +
+               (waiting == 0 ? std::string() : ": " + std::to_string(waiting) + " wait to come back") + ".";
     }
     if (!readiness.fault.IsNone()) {
         problem = readiness.fault.file + " " + readiness.fault.why;
@@ -100,8 +107,13 @@ bool ZOrderControl::AddChildFromTemplate(const std::string& templateName) {
     // The pixels of goods bought are read before they are made, as those of the goods the tank holds.
     std::string problem;
     _refusal = RefusalOf(element, !GetGoodsTankId().empty(), problem);
-    if (!_refusal.empty()) {
+    if (_refusal == CANNOT_GO_IN) {
         ReportError(refusal + problem);
+        return false;
+    }
+    if (!_refusal.empty()) {
+        // A full tank or a broken game file, which its reader has told: the buyer is told why.
+        HtmlLog::WriteLineColor(refusal + problem, "DarkOrange");
         return false;
     }
     _refusal = CANNOT_GO_IN;

@@ -33,14 +33,6 @@ bool IsRecordOf(const std::string& element, const std::string& player, const std
     return false;
 }
 
-// Whether the record's own text and the game files it is drawn with let it be built now, as the
-// load judges them (the pixels of its pictures read); its goods read once.
-bool CanBuildNow(const ObjectWeakPointer<XmlElement>& record, TankItemRecords::Goods& goods) {
-    const TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(record, true, true);
-    goods = readiness.goods;
-    return readiness.CanBuild();
-}
-
 // Whether the goods built can be drawn: a picture may be found broken only as they are built.
 bool IsDrawn(const TankItemRecords::Goods& goods) { return TankItemRecords::FilesFault(goods, false).IsNone(); }
 
@@ -72,16 +64,24 @@ struct ZOrderControl::Returned {
 bool ZOrderControl::BringBack(const ObjectWeakPointer<XmlElement>& record, std::map<std::string, int>& goods,
                               Returned& returned) {
     // A kind the tank is full of takes no more; the load's own checks and build decide the rest: a
-    // record the load would not build now stays.
+    // record the load would not build now stays. Goods that stay for want of room or for a game
+    // file keep their room in the tank; a record whose own text or build fails keeps none.
     const bool isFloorItem = TankItemRecords::IsFloorItem(record->NameRef());
+    const auto keepRoom = [&]() {
+        if (!TankItemRecords::IsRegistered(record->NameRef())) return;
+        (isFloorItem ? _asideFloorItems : _asideFish) += isFloorItem ? 1 : TankItemRecords::FishOf(*record.Get());
+    };
     if (isFloorItem ? CountFloorItems() >= TankLimits::MAX_FLOOR_ITEMS : CountFish() >= TankLimits::MAX_FISH) {
         ++returned.noRoom;
+        keepRoom();
         return false;
     }
-    TankItemRecords::Goods kind;
+    // The load's judgement, the pixels of its pictures read.
+    const TankItemRecords::Readiness readiness = TankItemRecords::ReadinessOf(record, true, true);
     ObjectSmartPointer<ZOrderClientControl> child;
     std::string problem;
-    if (CanBuildNow(record, kind)) {
+    bool isForAFile = readiness.problem.empty() && !readiness.fault.IsNone();
+    if (readiness.CanBuild()) {
         record->ResetVisitedTree();
         {
             // A record that still cannot be built was told of as it went aside: not told again.
@@ -89,13 +89,18 @@ bool ZOrderControl::BringBack(const ObjectWeakPointer<XmlElement>& record, std::
             QuietChecks quiet;
             child = BuildChild(record, true, problem);
         }
-        if (!IsDrawn(kind)) child = nullptr;
+        if (!IsDrawn(readiness.goods)) {
+            child = nullptr;
+            isForAFile = true;
+        }
     }
     if (child == NULL || !CheckRoomFor(child).empty()) {
         record->MarkVisitedTree();
         (child == NULL ? returned.unbuilt : returned.noRoom) += 1;
+        if (child != NULL || isForAFile) keepRoom();
         return false;
     }
+    const TankItemRecords::Goods& kind = readiness.goods;
     _children.push_back(child);
     const std::string kindName = child->GetKindName();
     if (kindName != ZOrderClientControl::WATER_PLANT) {
@@ -131,8 +136,7 @@ void ZOrderControl::ReturnSetAside(const ObjectWeakPointer<XmlElement>& source, 
     // Those in files beside the profile join the tank's record, noted as back, and stay in their
     // files until the profile holding them is saved (SetAsideReturns).
     for (const std::string& file : SetAsideFile::FilesBeside(PermanentStorage::GetFileName())) {
-        // A full tank takes none: the file is not read.
-        if (CountFish() >= TankLimits::MAX_FISH && CountFloorItems() >= TankLimits::MAX_FLOOR_ITEMS) break;
+        // Read even when the tank is full: the goods in it keep their room.
         const std::string key = SetAsideFile::DigestOf(file) + " " + player + " " + _stateName;
         if (FilesWithout().count(key) != 0) continue;
         std::string digest;

@@ -38,12 +38,13 @@ constexpr std::size_t MAX_ASIDE_IN_PROFILE = 4096;
 
 bool IsScreensaverRun() { return Values::SCREENSAVER_MODE.Peek(); }
 
-// "3 fish and 1 plant", "1 fish".
-std::string Counted(int fish, int plants) {
+// "3 fish and 1 plant or decoration", "1 fish": a floor item's record does not say which it is.
+std::string Counted(int fish, int floorItems) {
     std::string text;
     if (fish > 0) text = std::to_string(fish) + " fish";
-    if (plants > 0) {
-        text += (text.empty() ? "" : " and ") + std::to_string(plants) + (plants == 1 ? " plant" : " plants");
+    if (floorItems > 0) {
+        text += (text.empty() ? "" : " and ") + std::to_string(floorItems) +
+                (floorItems == 1 ? " plant or decoration" : " plants or decorations");
     }
     return text;
 }
@@ -235,10 +236,8 @@ struct ZOrderControl::Loading {
     ObjectWeakPointer<XmlElement> source;
     std::vector<Record> records;
     std::size_t next = 0;
-    // Records the current step may still build.
-    std::size_t share = 0;
-    // A record is being built: a child that has the tank finish loading meanwhile (an entering
-    // fish asks for hearts) gets the rest of the step's share built, not every record.
+    // A record is being built: what it asks of the tank meanwhile (an entering fish its hearts)
+    // builds nothing more and ends nothing; the step that builds it goes on and ends the load.
     bool building = false;
     // The load's end (its reports and checks) has run.
     bool done = false;
@@ -283,7 +282,7 @@ std::string ZOrderControl::GetGoodsTankId() const {
 }
 
 int ZOrderControl::CountFish() const {
-    int count = 0;
+    int count = _asideFish;
     for (const HeldRecord& held : _held) count += held.fish;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         if (child->GetKindName() == ZOrderClientControl::WATER_PLANT) continue;
@@ -294,7 +293,7 @@ int ZOrderControl::CountFish() const {
 }
 
 int ZOrderControl::CountFloorItems() const {
-    int count = 0;
+    int count = _asideFloorItems;
     for (const HeldRecord& held : _held) count += held.isFloorItem;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         count += child->GetKindName() == ZOrderClientControl::WATER_PLANT;
@@ -380,19 +379,19 @@ void ZOrderControl::SaveState() {
     std::stable_sort(unbuilt.begin(), unbuilt.end(),
                      [](const HeldRecord* a, const HeldRecord* b) { return a->place < b->place; });
     ObjectSmartPointer<XmlElement> state(new XmlElement(STATE_ELEMENT));
-    std::size_t written = 0;
+    // Items of the tank passed, whether they save themselves or not (a fish sold, a plant in the hand).
+    std::size_t passed = 0;
     auto next = unbuilt.begin();
     const auto writeUnbuilt = [&](bool all) {
-        for (; next != unbuilt.end() && (all || (*next)->place <= written); ++next, ++written) {
+        for (; next != unbuilt.end() && (all || (*next)->place <= passed); ++next, ++passed) {
             state->AppendChild(ObjectSmartPointer<XmlElement>(new XmlElement((*next)->record)));
         }
     };
     for (const ObjectSmartPointer<ZOrderClientControl>& child : _children) {
         writeUnbuilt(false);
+        ++passed;
         const ObjectSmartPointer<XmlElement> saved = child->SaveToXml();
-        if (saved == NULL) continue;
-        state->AppendChild(saved);
-        ++written;
+        if (saved != NULL) state->AppendChild(saved);
     }
     writeUnbuilt(true);
     PermanentStorage::SetLocalXml(_stateName, state);
@@ -409,9 +408,11 @@ std::vector<ZOrderControl::HeldRecord> ZOrderControl::StopLoading() {
         record.record = ObjectSmartPointer<XmlElement>(new XmlElement(loading->records[i].element));
         record.place = loading->records[i].place;
         waiting.push_back(record);
+        ++loading->goods[loading->records[i].goods.id];
     }
     // Before the save replaces the stored records they point into.
     loading->leftOut.Finish([this]() { return AsideStore(); });
+    CountGoods(loading->goods);
     return waiting;
 }
 
@@ -440,6 +441,8 @@ void ZOrderControl::LoadState() {
     _fishToRemove.clear();
     _fishCount = 0;
     _held.clear();
+    _asideFish = 0;
+    _asideFloorItems = 0;
     for (const ObjectSmartPointer<ZOrderClientControl>& child : old) {
         if (child.InstanceOf<BottomControl>()) child.Cast<BottomControl>()->AbandonDrag();
     }
@@ -453,6 +456,9 @@ void ZOrderControl::LoadState() {
         loading->source = source;
         _loading = loading;
         PlanRecords(*loading);
+        // Each load told, so that a load made for nothing shows in the log.
+        HtmlLog::WriteLine("Tank '" + _stateName + "' loads " + std::to_string(loading->records.size()) +
+                           " records to build");
         // While pixels are decoded on the side the screen goes on being built; the tank's first
         // drawing builds its first records.
         if (!loading->pixelsAsked) LoadRecords(RECORDS_PER_FRAME);
@@ -523,25 +529,22 @@ void ZOrderControl::BuildFirstRecords() {
 }
 
 void ZOrderControl::FinishLoading() {
-    if (_loading == nullptr) return;
-    LoadRecords(_loading->building ? _loading->share : _loading->records.size());
+    if (_loading == nullptr || _loading->building) return;
+    LoadRecords(_loading->records.size());
     RebuildPlantPoints();
 }
 
 void ZOrderControl::LoadRecords(std::size_t count) {
     // Kept: a child built here may reach the tank's lists, never this load.
     const std::shared_ptr<Loading> loading = _loading;
-    if (loading == nullptr) return;
+    if (loading == nullptr || loading->building) return;
     if (loading->pixelsAsked) ReadPixels(*loading);
-    loading->share = count;
-    while (loading->share > 0 && loading->next < loading->records.size()) {
+    for (std::size_t built = 0; built < count && loading->next < loading->records.size(); ++built) {
         const Loading::Record& record = loading->records[loading->next++];
-        --loading->share;
         std::string problem;
-        const bool building = loading->building;
         loading->building = true;
         const ObjectSmartPointer<ZOrderClientControl> child = BuildChild(record.element, true, problem);
-        loading->building = building;
+        loading->building = false;
         // A picture found broken only as the goods were built (one read on query).
         const DrawingFault fault = TankItemRecords::FilesFault(record.goods, false);
         if (!fault.IsNone()) {
@@ -550,11 +553,13 @@ void ZOrderControl::LoadRecords(std::size_t count) {
         }
         if (child == NULL) {
             loading->leftOut.Broken(record.index, record.element, problem);
+            Unplace(*loading, record.place);
             continue;
         }
         const std::string limit = CheckRoomFor(child);
         if (!limit.empty()) {
             loading->leftOut.OverLimit(record.index, record.element, limit);
+            Unplace(*loading, record.place);
             continue;
         }
         _children.push_back(child);
@@ -574,6 +579,13 @@ void ZOrderControl::LoadRecords(std::size_t count) {
     // Reported once; the stored value is not reported again when it is replaced.
     loading->source->MarkVisitedTree();
     CountGoods(loading->goods);
+}
+
+void ZOrderControl::Unplace(Loading& loading, std::size_t place) {
+    for (HeldRecord& held : _held) held.place -= held.place > place ? 1 : 0;
+    for (std::size_t i = loading.next; i < loading.records.size(); ++i) {
+        loading.records[i].place -= loading.records[i].place > place ? 1 : 0;
+    }
 }
 
 void ZOrderControl::Hold(Loading& loading, const ObjectWeakPointer<XmlElement>& record, const std::string& goods,

@@ -13,6 +13,8 @@
 namespace {
 
 void Fill() {
+    // A fresh profile: no backup of an earlier run's beside it, whose players it would give way to.
+    std::remove((dataFolder + "Storage.xml.bak").c_str());
     std::FILE* seed = std::fopen((dataFolder + "Storage.xml").c_str(), "wb");
     std::fputs("<Storage><Globals/><ActivePlayer name=\"player0\"/></Storage>", seed);
     std::fclose(seed);
@@ -38,8 +40,10 @@ void BM_SaveStorage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100 * 200);
 }
 
+// As a player's start meets it: beside the profile, its backup from the save before, as large.
 void BM_LoadStorage(benchmark::State& state) {
     Fill();
+    PermanentStorage::Save();
     PermanentStorage::Unload();
     for (auto _ : state) {
         PermanentStorage::Load();

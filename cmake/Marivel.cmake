@@ -49,18 +49,21 @@ if(MARIVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Unity builds: a library's or a test program's sources compile in batches (of eight unless told),
-# one compiler run a batch, which parses the common headers and emits the shared inline code once a
-# batch instead of once a source. Names in unnamed namespaces must then differ across a folder's
-# sources (in the sources after it, such a name also hides a helper of the same name that they take
-# from another namespace), and a class outside the unnamed namespace may not derive from one inside
-# it (a test fixture's TEST_F cases go in its namespace too), which gcc's -Wsubobject-linkage reports
-# of an included source. A library's source that cannot join is listed ALONE in marivel_library (or
-# marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone; -DMARIVEL_UNITY_BATCH=0 makes each
-# library one batch, the least work for a build from scratch (CI's) and the most for a rebuild after
-# a change. The test programs' batches are of the same size (0: a whole program).
+# Unity builds: a library's or a test program's sources compile in batches (by default one batch a
+# library or program), one compiler run a batch, which parses the common headers and emits the
+# shared inline code once a batch instead of once a source. Names in unnamed namespaces must then
+# differ across a folder's sources (in the sources after it, such a name also hides a helper of the
+# same name that they take from another namespace), and a class outside the unnamed namespace may
+# not derive from one inside it (a test fixture's TEST_F cases go in its namespace too), which gcc's
+# -Wsubobject-linkage reports of an included source. A library's source that cannot join is listed
+# ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone. The
+# default, one batch a library (MARIVEL_UNITY_BATCH 0), is the least work for a build from scratch,
+# CI's and the README's, and the most for a rebuild after a change: -DMARIVEL_UNITY_BATCH=8 makes
+# batches of eight sources, which a change rebuilds sooner (each source still compiles alone:
+# tools/check-sources-alone.py). The test programs' batches are of the same size (0: a whole
+# program).
 option(MARIVEL_UNITY "Compile the libraries and the test programs in unity batches" ON)
-set(MARIVEL_UNITY_BATCH 8 CACHE STRING "Sources in a unity batch (0: a whole library or test program)")
+set(MARIVEL_UNITY_BATCH 0 CACHE STRING "Sources in a unity batch (0: a whole library or test program)")
 
 # marivel_unity(<target> [sources compiled alone...])
 function(marivel_unity target)
@@ -106,33 +109,44 @@ function(marivel_unity_sources variable target)
   set(${variable} ${batches} PARENT_SCOPE)
 endfunction()
 
-# marivel_library(<folder> [DEPS ...] [ALONE ...] [ONLY ...]): one static library per subsystem folder
-# from its sources; ALONE names sources (relative to the folder) kept out of the unity batches, ONLY
-# the sources it is made of when not all of them (a build that needs only part of the folder).
+# marivel_library(<folder> [DEPS ...] [ALONE ...] [BASE ... [BASE_DEPS ...]]): one static library per
+# subsystem folder from its sources; ALONE names sources (relative to the folder) kept out of the unity
+# batches; BASE the sources of a small library of their own, marivel_<folder>_base (linked to
+# BASE_DEPS), which the folder's library links: what a lower layer or a program takes alone of the
+# folder (the core library and the fuzz targets take the platform layer's files, heap settings and
+# switches), so that a build of those compiles nothing else of it, and any other source the base
+# comes to need fails every build at once.
 function(marivel_library folder)
-  cmake_parse_arguments(ML "" "" "DEPS;ALONE;ONLY" ${ARGN})
+  cmake_parse_arguments(ML "" "" "DEPS;ALONE;BASE;BASE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
   # Programs of a folder live in its main/ and tools/ subfolders, outside the library.
   list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/(main|tools)/")
-  if(ML_ONLY)
-    list(TRANSFORM ML_ONLY PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
-    set(srcs ${ML_ONLY})
-    set(ML_ALONE)
-  endif()
   set(target marivel_${folder})
+  if(ML_BASE)
+    list(TRANSFORM ML_BASE PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
+    list(REMOVE_ITEM srcs ${ML_BASE})
+    marivel_static_library(${target}_base "${ML_BASE}" "${ML_BASE_DEPS}" "")
+    list(APPEND ML_DEPS ${target}_base)
+  endif()
   if(srcs)
-    add_library(${target} STATIC ${srcs})
-    target_link_libraries(${target} PUBLIC marivel_options ${ML_DEPS})
-    # Sanitised libraries at -O1: a quarter less compile time, the same test run time.
-    if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
-      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
-    endif()
-    marivel_unity(${target} ${ML_ALONE})
+    marivel_static_library(${target} "${srcs}" "${ML_DEPS}" "${ML_ALONE}")
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE marivel_options ${ML_DEPS})
   endif()
+endfunction()
+
+# marivel_static_library(<target> <sources> <deps> <sources compiled alone>): a library of ours
+# (marivel_library).
+function(marivel_static_library target sources deps alone)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC marivel_options ${deps})
+  # Sanitised libraries at -O1: a quarter less compile time, the same test run time.
+  if(MARIVEL_SANITIZE OR MARIVEL_FUZZ)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  endif()
+  marivel_unity(${target} ${alone})
 endfunction()
 
 # A file built into a target as a byte array: marivel_embed(<target> <file> <symbol> <header>

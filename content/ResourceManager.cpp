@@ -1,14 +1,18 @@
 #include "content/ResourceManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "content/ResourceManagerServices.h"
 #include "content/Template.h"
 #include "core/Assert.h"
+#include "core/HtmlLog.h"
 #include "core/Int.h"
+#include "core/PlayerNotice.h"
 #include "core/String.h"
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
+#include "shell/ScriptMap.h"
 #include "shell/TextureRegistry.h"
 
 ResourceManager::Registry::~Registry() {
@@ -40,7 +44,7 @@ ResourceMap<OldAnimation>& ResourceManager::OldAnimations() { return Self()._old
 ObjectWeakPointer<Texture> ResourceManager::GetTexture(const std::string& id) {
     auto found = Self()._textures.find(id);
     if (found == Self()._textures.end()) {
-        ReportError("Texture '" + id + "' not found");
+        ReportMissing("Texture '" + id + "'", id);
         return ObjectWeakPointer<Texture>();
     }
     return found->second;
@@ -49,7 +53,7 @@ ObjectWeakPointer<Texture> ResourceManager::GetTexture(const std::string& id) {
 ObjectWeakPointer<Animation> ResourceManager::GetAnimation(const std::string& id) {
     auto found = Self()._animations.find(id);
     if (found == Self()._animations.end()) {
-        ReportError("Animation '" + id + "' not found");
+        ReportMissing("Animation '" + id + "'", id);
         return ObjectWeakPointer<Animation>();
     }
     return found->second;
@@ -62,7 +66,7 @@ UsingPointer<Animation> ResourceManager::UseAnimation(const std::string& id) {
 std::string ResourceManager::GetString(const std::string& name) {
     auto found = Self()._strings.find(name);
     if (found == Self()._strings.end()) {
-        ReportError("String resource '" + name + "' not found");
+        ReportMissing("String resource '" + name + "'", name);
         return std::string();
     }
     return found->second;
@@ -89,8 +93,40 @@ DrawingFault ResourceManager::PictureFault(const std::string& id, bool readPixel
         if (size.height > 0 && size.height < minHeight) return DrawingFault{texture->FileName(), "is too small"};
         return DrawingFault();
     }
-    if (!Self()._unreadLists.empty()) return DrawingFault{Self()._unreadLists.front(), "cannot be read"};
+    return MissingFault(id);
+}
+
+namespace {
+// The words of a resource's name before its last one, with the separator; empty for a name of one word.
+std::string FamilyOf(const std::string& id) {
+    const std::size_t last = id.rfind('_');
+    return last == std::string::npos || last == 0 ? std::string() : id.substr(0, last + 1);
+}
+}  // namespace
+
+DrawingFault ResourceManager::MissingFault(const std::string& id) {
+    std::string name = id;
+    if (String::IsHeadCut(name, "animation_frame:")) name = name.substr(0, name.find('/'));
+    const auto family = Self()._families.find(FamilyOf(name));
+    if (family != Self()._families.end() && !family->first.empty()) {
+        return DrawingFault{family->second, "does not list " + name};
+    }
+    if (!Self()._brokenLists.empty()) return Self()._brokenLists.front();
     return DrawingFault();
+}
+
+void ResourceManager::ReportMissing(const std::string& what, const std::string& id) {
+    const DrawingFault fault = MissingFault(id);
+    if (fault.IsNone()) {
+        ReportError(what + " not found");
+        return;
+    }
+    HtmlLog::WriteLineColor(what + " not found: " + fault.file + " " + fault.why, "DarkOrange");
+    const std::string screen = ScriptMap::ShownTree();
+    if (!PlayerNotice::IsFirst("missing resources\n" + fault.file + "\n" + screen)) return;
+    const std::string lacking =
+        screen.empty() ? std::string("what needs it is left out") : screen + " is shown without what it should list";
+    PlayerNotice::TellFileFault(fault.file, "the file " + fault.why + "; " + lacking);
 }
 
 bool ResourceManager::AskPicturePixels(const std::string& id) {
@@ -186,12 +222,36 @@ void ResourceManager::ReleaseGroup(const std::string& groupName) {
 }
 
 void ResourceManager::LoadResourceList(const std::string& fileName, const ObjectWeakPointer<XmlElement>& root) {
-    if (root != NULL) {
+    Registry& self = Self();
+    DrawingFault broken{fileName, "cannot be read"};
+    if (root != NULL && root->NameRef() != "Resources") {
+        root->MarkVisitedTree();
+        PlayerNotice::TellFileFault(fileName, "the file begins with the element \"" +
+                                                  PlayerNotice::ShownText(root->NameRef(), false) +
+                                                  "\" where Resources belongs; nothing of it is read");
+        broken.why = "is no resource list";
+    } else if (root != NULL && root->GetFirstChildElement() == NULL) {
+        root->MarkVisitedTree();
+        PlayerNotice::TellFileFault(fileName, "the file lists nothing (its Resources is empty)");
+        broken.why = "lists nothing";
+    } else if (root != NULL) {
+        // The families of the pictures it registers: a name of one of them that it does not list is its fault.
+        std::set<std::string> known;
+        for (const auto& texture : self._textures) known.insert(texture.first);
+        for (const auto& animation : self._animations) known.insert(animation.first);
         LoadResources(root);
+        const auto note = [&](const std::string& id) {
+            if (known.count(id) == 0) self._families.emplace(FamilyOf(id), fileName);
+        };
+        for (const auto& texture : self._textures) note(texture.first);
+        for (const auto& animation : self._animations) note(animation.first);
+        self._families.erase(std::string());
         return;
     }
-    std::vector<std::string>& unread = Self()._unreadLists;
-    if (std::find(unread.begin(), unread.end(), fileName) == unread.end()) unread.push_back(fileName);
+    const auto same = [&fileName](const DrawingFault& f) { return f.file == fileName; };
+    if (std::find_if(self._brokenLists.begin(), self._brokenLists.end(), same) == self._brokenLists.end()) {
+        self._brokenLists.push_back(broken);
+    }
 }
 
 void ResourceManager::LoadResourceFile(const std::string& fileName) {
@@ -241,5 +301,6 @@ void ResourceManager::ReleaseAll() {
         self._textures.erase(self._textures.begin());
     }
     while (!self._stringTemplates.empty()) self._stringTemplates.pop_back();
-    self._unreadLists.clear();
+    self._brokenLists.clear();
+    self._families.clear();
 }

@@ -33,9 +33,14 @@ public:
     // GetTextureOrFrame takes it) from being drawn whole: the animation's fault (Animation::Fault),
     // a texture's file that cannot be read (its pixels read now when readPixels,
     // Texture::CheckPixels) or that is lower than minHeight pixels; for a name that no list
-    // registered while a resource list could not be read, that list. Else, and for a name that is
-    // not registered (not reported), none.
+    // registered, the list that should list it (MissingFault). Else none.
     static DrawingFault PictureFault(const std::string& id, bool readPixels, int minHeight = 0);
+    // The resource list that should list a name no list registered (not reported): a list that
+    // registered pictures of its family, the words before its last one ("fish_goldfish_" of
+    // "fish_goldfish_side"), which "does not list" it; else the first list that "cannot be read",
+    // "is no resource list" or "lists nothing". None when there is no such list: the name is
+    // nobody's (a record's own fault).
+    static DrawingFault MissingFault(const std::string& id);
     // Has the pixels of the picture named so that no load has read yet decoded on the side for a
     // PictureFault with readPixels soon to come; false when there are none to read.
     static bool AskPicturePixels(const std::string& id);
@@ -53,8 +58,12 @@ public:
     // frames that follow (Texture::GiveGroupUses); its 2D textures and animations load at once.
     static void UploadGroupInSteps(const std::string& groupName);
 
-    // Resource lists. A list's root is empty when the file could not be read (told by its reader):
-    // the list is remembered for the names it would have registered (PictureFault).
+    // Resource lists. A list's root is empty when the file could not be read (told by its reader);
+    // a root of another element than Resources is told and not read, one that holds nothing is
+    // told: such a list is remembered for the names it would have registered, and a list read for
+    // the families of the pictures it registered (MissingFault). A name looked up that a list should
+    // list is told as that list's fault, in the log and once a run for each screen (control tree)
+    // that goes without it, where the player sees it; any other missing name is an error.
     static void LoadResources(const ObjectWeakPointer<XmlElement>& root);
     static void LoadResourceList(const std::string& fileName, const ObjectWeakPointer<XmlElement>& root);
     static void LoadResourceFile(const std::string& fileName);
@@ -85,6 +94,8 @@ private:
     static void MirrorTexture(const std::string& id);
     // The animation or else the texture that a picture's id names (as PictureFault takes it), or none.
     static void FindPicture(const std::string& id, Animation*& animation, Texture*& texture);
+    // A lookup of a name that no list registered ("Texture 'x'"): see LoadResources.
+    static void ReportMissing(const std::string& what, const std::string& id);
 
     struct Registry {
         ResourceMap<RectangleTexture> _rectangleTextures;
@@ -95,7 +106,10 @@ private:
         std::map<std::string, ObjectSmartPointer<Animation>> _animations;
         std::vector<ObjectSmartPointer<Template>> _stringTemplates;
         std::map<std::string, const Texture*> _mirrored;
-        std::vector<std::string> _unreadLists;
+        // The lists that registered nothing, with why; the list that registered the first picture
+        // of each family.
+        std::vector<DrawingFault> _brokenLists;
+        std::map<std::string, std::string> _families;
         ~Registry();
     };
     static Registry& Self();

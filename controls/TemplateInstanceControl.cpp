@@ -1,6 +1,7 @@
 #include "controls/TemplateInstanceControl.h"
 
 #include "content/TemplateLib.h"
+#include "controls/ControlFactory.h"
 #include "core/Assert.h"
 #include "core/PlayerNotice.h"
 #include "core/XmlDocument.h"

@@ -155,7 +155,7 @@ std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) == nullptr) return path;
-    return std::string(buffer) + "/" + path;
+    return std::string(buffer) + "/" + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -194,36 +194,253 @@ void PermanentStorage::LoadForReading() {
 
 namespace {
 
-// The profile's backup read alone (as it streams, else as a whole document, never from a backup of
-// its own) by a reader of the profile's name; null when the XML reader refuses it.
-std::unique_ptr<PermanentStorageReader> ReadBackup(const std::string& fileName,
-                                                   PermanentStorageReader::Profile& profile) {
-    auto reader = std::make_unique<PermanentStorageReader>(fileName);
-    if (reader->ReadFile(profile, fileName + ".bak")) return reader;
-    reader = std::make_unique<PermanentStorageReader>(fileName);
-    profile = PermanentStorageReader::Profile();
-    ObjectSmartPointer<XmlDocument> document(
-        new XmlDocumentRead(fileName + ".bak", XmlDocumentRead::Telling::CALLER, XmlDocumentRead::Fallback::NONE));
-    const ObjectWeakPointer<XmlElement> root = document->GetRoot();
-    if (root == NULL) return nullptr;
-    reader->Read(root, profile);
-    return reader;
+// How much of a profile a reading holds: one that holds more takes the place of one that holds less.
+enum class Holds { NOTHING, NO_PLAYER, PLAYERS };
+
+Holds HoldsOf(const PermanentStorageReader::Profile& profile) {
+    if (!profile.players.empty()) return Holds::PLAYERS;
+    return profile.IsEmpty() ? Holds::NOTHING : Holds::NO_PLAYER;
 }
 
-// What can be read of the text at path, by a reader of the profile's name; null when it holds
-// nothing of a profile.
-std::unique_ptr<PermanentStorageReader> Salvage(const std::string& fileName, const std::string& path,
-                                                PermanentStorageReader::Profile& profile) {
+// A text that may be the profile (the file or its backup), read whole or salvaged, by a reader of the
+// profile's name. Nothing is reported while it is read: the reading taken is told.
+struct Reading {
+    // Null when nothing of it could be read.
+    std::unique_ptr<PermanentStorageReader> reader;
+    PermanentStorageReader::Profile profile;
+    Holds holds = Holds::NOTHING;
+    // Why it could not be read whole ("line 3: the file cannot be read as XML: ..."), and the same
+    // with the file's name in front; empty when it was.
+    std::string fault;
+    std::string faultText;
+    bool IsRead() const { return reader != nullptr; }
+};
+
+// The text at path read whole: as it streams, else as a whole document (never from a backup of its own).
+Reading ReadWhole(const std::string& fileName, const std::string& path) {
+    Reading reading;
+    reading.reader = std::make_unique<PermanentStorageReader>(fileName);
+    if (!reading.reader->ReadFile(reading.profile, path == fileName ? std::string() : path)) {
+        reading.reader = std::make_unique<PermanentStorageReader>(fileName);
+        reading.profile = PermanentStorageReader::Profile();
+        XmlDocumentRead* const read =
+            new XmlDocumentRead(path, XmlDocumentRead::Telling::QUIET, XmlDocumentRead::Fallback::NONE);
+        ObjectSmartPointer<XmlDocument> document(read);
+        const ObjectWeakPointer<XmlElement> root = document->GetRoot();
+        if (root == NULL) {
+            reading.reader.reset();
+            reading.fault = read->GetFaultWords();
+            reading.faultText = read->GetFaultText(path);
+            return reading;
+        }
+        reading.reader->Read(root, reading.profile);
+    }
+    reading.holds = HoldsOf(reading.profile);
+    return reading;
+}
+
+// What can be read of the text at path: a reading only when it holds a player, a value or an active
+// player (a Globals cut short before its first value is nothing).
+Reading Salvage(const std::string& fileName, const std::string& path) {
+    Reading reading;
     std::string text;
-    if (path.empty() || !ReadWholeFile(path, text)) return nullptr;
+    if (!ReadWholeFile(path, text)) return reading;
     auto reader = std::make_unique<PermanentStorageReader>(fileName);
     const ObjectSmartPointer<XmlElement> salvaged = reader->Salvage(text);
-    if (salvaged.Get() == nullptr) return nullptr;
-    profile = PermanentStorageReader::Profile();
+    if (salvaged.Get() == nullptr) return reading;
+    PermanentStorageReader::Profile profile;
     reader->Read(salvaged, profile);
-    if (!profile.IsEmpty()) return reader;
-    profile = PermanentStorageReader::Profile();
-    return nullptr;
+    if (profile.players.empty() && profile.globals.GetValues().empty() && !profile.hasActivePlayer) return reading;
+    reading.reader = std::move(reader);
+    reading.profile = std::move(profile);
+    reading.holds = HoldsOf(reading.profile);
+    return reading;
+}
+
+// Which text is the profile, and what became of the file and its backup.
+struct ProfileChoice {
+    enum Source { FILE, BACKUP, FILE_SALVAGED, BACKUP_SALVAGED, NONE };
+    Source source = NONE;
+    Reading chosen;
+    // Where the file's text was read: its own name, or in a read-only look a save cut short.
+    std::string fileText;
+    // The file and its backup read whole.
+    bool isFileRead = false;
+    Holds fileHolds = Holds::NOTHING;
+    std::string fileFault;
+    std::string fileFaultText;
+    std::string fileRoot;  // a root of another name than Storage
+    bool hasBackup = false;
+    bool isBackupRead = false;
+    std::string backupFault;
+    // Where each was kept aside (empty when it was not moved), and the whole text of a salvage.
+    std::string keptFile;
+    std::string keptBackup;
+    std::string salvagedFrom;
+
+    bool IsBackupUnreadable() const { return hasBackup && !isBackupRead; }
+    // What the file is when it did not give the profile or gave an odd one, in the player's words:
+    // with the reader's fault in the log's.
+    std::string FileIs(bool withFault) const {
+        if (!isFileRead) return "could not be read" + (withFault ? " (" + fileFault + ")" : std::string());
+        if (fileHolds == Holds::NO_PLAYER) return "holds no player";
+        return "holds nothing of a profile" +
+               (fileRoot.empty() ? std::string() : " (its root element is \"" + fileRoot + "\")");
+    }
+};
+
+// The file read whole is the profile, unless a reading that holds more is found: the backup read
+// whole, what can be read of the file, what can be read of the backup (the first of them where they
+// hold alike). Nothing is moved or reported.
+ProfileChoice ChooseProfile(const std::string& fileName, bool isReadOnly) {
+    const std::string backup = fileName + ".bak";
+    ProfileChoice choice;
+    choice.fileText = isReadOnly ? InterruptedSaveText(fileName) : fileName;
+    Reading file = ReadWhole(fileName, choice.fileText);
+    choice.isFileRead = file.IsRead();
+    choice.fileHolds = file.holds;
+    choice.fileFault = file.fault;
+    choice.fileFaultText = file.faultText;
+    if (file.IsRead()) choice.fileRoot = file.reader->WrongRoot();
+    choice.hasBackup = FilePort::Exists(backup);
+    Reading whole;
+    if (choice.hasBackup) whole = ReadWhole(fileName, backup);
+    choice.isBackupRead = whole.IsRead();
+    choice.backupFault = whole.fault;
+
+    Reading* best = nullptr;
+    if (file.IsRead()) {
+        best = &file;
+        choice.source = ProfileChoice::FILE;
+    }
+    const auto offer = [&](Reading& reading, ProfileChoice::Source source) {
+        if (!reading.IsRead() || reading.holds == Holds::NOTHING) return;
+        if (best != nullptr && reading.holds <= best->holds) return;
+        best = &reading;
+        choice.source = source;
+    };
+    const auto isBettered = [&best] { return best != nullptr && best->holds == Holds::PLAYERS; };
+    offer(whole, ProfileChoice::BACKUP);
+    Reading salvagedFile;
+    if (!file.IsRead() && !isBettered()) {
+        salvagedFile = Salvage(fileName, choice.fileText);
+        offer(salvagedFile, ProfileChoice::FILE_SALVAGED);
+    }
+    Reading salvagedBackup;
+    if (choice.IsBackupUnreadable() && !isBettered()) {
+        salvagedBackup = Salvage(fileName, backup);
+        offer(salvagedBackup, ProfileChoice::BACKUP_SALVAGED);
+    }
+    if (best != nullptr) choice.chosen = std::move(*best);
+    return choice;
+}
+
+// The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
+std::string KeepAsideIfPresent(const std::string& path, const std::string& why, bool& keptAll) {
+    if (!FilePort::Exists(path)) return std::string();
+    const std::string kept = XmlFileOps::KeepAside(path, why, XmlFileOps::KeptTelling::CALLER);
+    if (kept.empty()) keptAll = false;
+    return kept;
+}
+
+// No file that may hold a profile stays where a save would replace it unless its profile is the one
+// read: a file that gave way and a backup that cannot be read are kept aside, and a backup read in the
+// file's place takes the file's name. False when one could not be moved.
+bool MoveAside(ProfileChoice& choice, const std::string& fileName) {
+    const std::string backup = fileName + ".bak";
+    bool keptAll = true;
+    if (choice.source != ProfileChoice::FILE) {
+        choice.keptFile = KeepAsideIfPresent(fileName, choice.isFileRead ? choice.FileIs(false) : "", keptAll);
+    }
+    if (choice.IsBackupUnreadable()) choice.keptBackup = KeepAsideIfPresent(backup, "", keptAll);
+    if (choice.source == ProfileChoice::BACKUP && keptAll) XmlFileOps::MoveNoReplace(backup, fileName);
+    return keptAll;
+}
+
+// The line of the log that says which text is the profile, and why; empty when it is the file and
+// the file is whole.
+std::string ChoiceReport(const ProfileChoice& choice, const std::string& fileName, bool isReadOnly) {
+    const std::string backup = fileName + ".bak";
+    const std::string storage = "Storage " + fileName + " ";
+    std::string backupIs;
+    if (choice.IsBackupUnreadable()) {
+        backupIs = "its backup " + backup + " cannot be read (" + choice.backupFault + ")";
+        if (!choice.keptBackup.empty()) {
+            backupIs += "; the backup is kept as " + choice.keptBackup;
+        } else if (isReadOnly) {
+            backupIs += "; it stays where it is (nothing is moved in a read-only look)";
+        }
+    }
+    switch (choice.source) {
+        case ProfileChoice::FILE:
+            if (backupIs.empty()) return std::string();
+            if (choice.fileHolds == Holds::PLAYERS) return storage + "is read; " + backupIs;
+            return storage + choice.FileIs(true) + ", and " + backupIs;
+        case ProfileChoice::BACKUP:
+            return storage + choice.FileIs(true) + "; its backup " + backup + " is read in its place" +
+                   (choice.keptFile.empty() ? std::string() : " (the file is kept as " + choice.keptFile + ")");
+        case ProfileChoice::BACKUP_SALVAGED:
+            return storage + choice.FileIs(true) + ", and its backup " + backup + " could not be read whole (" +
+                   choice.backupFault + "); every player and value that can be read of the backup is kept (the "
+                   "whole backup is in " + choice.salvagedFrom + ")";
+        case ProfileChoice::FILE_SALVAGED:
+            return storage + "could not be read whole (" + choice.fileFault + "); every player and value that can "
+                   "be read of it is kept (the whole file is in " + choice.salvagedFrom + ")" +
+                   (backupIs.empty() ? std::string() : "; " + backupIs);
+        case ProfileChoice::NONE:
+            break;
+    }
+    std::string report = storage + "could not be read; starting with an empty store (" + choice.fileFault + ")";
+    if (!backupIs.empty()) report += "; " + backupIs;
+    if (choice.hasBackup && choice.isBackupRead) report += "; its backup " + backup + " holds nothing of a profile";
+    return report;
+}
+
+// The notice that tells the player which text is the profile and where the others were kept; empty
+// when the file is the profile and nothing else needs telling. more: what was set aside of the
+// profile, told with a salvage.
+std::string ChoiceNotice(const ProfileChoice& choice, const std::string& fileName, const std::string& more) {
+    const std::string file = AbsolutePath(fileName);
+    const std::string backup = AbsolutePath(fileName + ".bak");
+    const auto keptAs = [](const std::string& what, const std::string& kept) {
+        return kept.empty() ? std::string() : " The " + what + " is kept as " + AbsolutePath(kept) + ".";
+    };
+    const std::string keptFile = keptAs("file", choice.keptFile);
+    const std::string keptBackup = keptAs("backup", choice.keptBackup);
+    switch (choice.source) {
+        case ProfileChoice::FILE:
+            if (!choice.IsBackupUnreadable()) return std::string();
+            if (choice.fileHolds == Holds::PLAYERS) {
+                return "Your profile " + file + " was read, but its backup " + backup +
+                       " from an earlier save could not be read." + keptBackup;
+            }
+            return "Your profile " + file + " " + choice.FileIs(false) + ", and its backup " + backup +
+                   " from an earlier save could not be read; the game " +
+                   (choice.fileHolds == Holds::NOTHING ? "starts with an empty one." : "goes on with it as it is.") +
+                   keptBackup;
+        case ProfileChoice::BACKUP:
+            return "Your profile " + file + " " + choice.FileIs(false) + ", so the game goes on with its backup " +
+                   backup + " from an earlier save." + keptFile;
+        case ProfileChoice::BACKUP_SALVAGED:
+            return "Your profile " + file + " " + choice.FileIs(false) + ", and its backup " + backup +
+                   " could not be read whole; everything that could be read of the backup was loaded. The whole "
+                   "backup is kept as " + AbsolutePath(choice.salvagedFrom) + "." + keptFile + more;
+        case ProfileChoice::FILE_SALVAGED:
+            return "Your profile could not be read whole; everything that could be read was loaded. The whole file "
+                   "is kept as " + AbsolutePath(choice.salvagedFrom) + "." +
+                   (choice.keptBackup.empty() ? std::string() : " Its backup " + backup + " could not be read "
+                   "either; it is kept as " + AbsolutePath(choice.keptBackup) + ".") + more;
+        case ProfileChoice::NONE:
+            break;
+    }
+    if (choice.keptFile.empty() && choice.keptBackup.empty()) return std::string();
+    std::string notice = "Your profile could not be read; the game starts with an empty one.";
+    if (!choice.keptFile.empty()) notice += " The unreadable file is kept as " + AbsolutePath(choice.keptFile) + ".";
+    if (!choice.keptBackup.empty()) {
+        notice += " Its backup " + backup + " from an earlier save could not be read either; it is kept as " +
+                  AbsolutePath(choice.keptBackup) + ".";
+    }
+    return notice;
 }
 
 }  // namespace
@@ -233,131 +450,42 @@ void PermanentStorage::Load() {
     const std::string fileName = GetFileName();
     const std::string backup = fileName + ".bak";
     _readFault.clear();
-    _reader = std::make_unique<PermanentStorageReader>(fileName);
-    PermanentStorageReader::Profile profile;
-    // Why the file itself was refused, in the XML reader's words.
-    std::string fileFault;
-    // Why the file gave way to its backup (read whole or salvaged), in the player's words, and where
-    // the file was kept aside (empty when it was not moved).
-    std::string fileIs;
-    std::string keptFile;
-    bool isBackupRead = false;
-    // The copy that was salvaged, and whether it is the backup's.
-    std::string salvagedFrom;
-    bool isBackupSalvaged = false;
-    // The copy of an unreadable file kept aside when nothing of it could be salvaged.
-    std::string unreadableCopy;
-    // Why a backup read for a file that holds nothing of a profile gave none either.
-    std::string backupFault;
-    bool isRead = _reader->ReadFile(profile);
-    if (!isRead) {
-        // A file the streaming reader leaves alone (missing, broken or odd) is read whole.
-        _reader = std::make_unique<PermanentStorageReader>(fileName);
-        profile = PermanentStorageReader::Profile();
-        XmlDocumentRead* const read = new XmlDocumentRead(fileName, XmlDocumentRead::Telling::CALLER);
-        ObjectSmartPointer<XmlDocument> storage(read);
-        const ObjectWeakPointer<XmlElement> storageXml = storage->GetRoot();
-        if (!read->GetFailure().empty()) fileFault = read->GetFaultText(fileName);
-        if (storageXml != NULL) {
-            _reader->Read(storageXml, profile);
-            isRead = true;
-            // A broken file whose backup took its place; one that could not be moved aside must not
-            // replace that backup at the next save.
-            isBackupRead = !fileFault.empty();
-            fileIs = "could not be read";
-            keptFile = read->GetKeptAside();
-            if (isBackupRead && !_isReadOnly && keptFile.empty() && FilePort::Exists(backup)) _isSaveBlocked = true;
-        }
+
+    // 1. Which text is the profile: the file, its backup, or what can be read of either; then the
+    // files that did not give it, or cannot be read, are moved out of a save's way.
+    RestoreInterruptedSave(fileName);
+    ProfileChoice choice = ChooseProfile(fileName, _isReadOnly);
+    if (!_isReadOnly) _isSaveBlocked = !MoveAside(choice, fileName);
+    if (choice.source == ProfileChoice::FILE_SALVAGED) {
+        choice.salvagedFrom = choice.keptFile.empty() ? choice.fileText : choice.keptFile;
+    } else if (choice.source == ProfileChoice::BACKUP_SALVAGED) {
+        choice.salvagedFrom = choice.keptBackup.empty() ? backup : choice.keptBackup;
     }
-    if (isRead && !isBackupRead && profile.IsEmpty() && FilePort::Exists(backup)) {
-        // A file that holds nothing of a profile gives way to a backup that holds one: the file is
-        // moved out of the way, so that no save replaces the backup with it.
-        PermanentStorageReader::Profile held;
-        std::unique_ptr<PermanentStorageReader> reader = ReadBackup(fileName, held);
-        const bool isWhole = reader != nullptr;
-        if (!isWhole) reader = Salvage(fileName, backup, held);
-        if (reader != nullptr && !held.IsEmpty()) {
-            fileIs = "holds nothing of a profile";
-            if (!_reader->WrongRoot().empty()) fileIs += " (its root element is \"" + _reader->WrongRoot() + "\")";
-            _reader = std::move(reader);
-            profile = std::move(held);
-            bool keptAll = true;
-            std::string keptBackup;
-            if (!_isReadOnly) {
-                keptFile = KeepAsideIfPresent(fileName, keptAll);
-                if (!isWhole) {
-                    keptBackup = KeepAsideIfPresent(backup, keptAll);
-                } else if (keptAll) {
-                    XmlFileOps::MoveNoReplace(backup, fileName);
-                }
-                _isSaveBlocked = !keptAll;
-            }
-            isBackupRead = isWhole;
-            isBackupSalvaged = !isWhole;
-            if (!isWhole) salvagedFrom = _isReadOnly ? backup : keptBackup;
-        } else {
-            backupFault = "; its backup " + backup +
-                          (isWhole ? " holds nothing of a profile either" : " cannot be read either");
-        }
+    const bool isSalvaged = !choice.salvagedFrom.empty();
+    _reader = choice.chosen.IsRead() ? std::move(choice.chosen.reader)
+                                     : std::make_unique<PermanentStorageReader>(fileName);
+    PermanentStorageReader::Profile profile = std::move(choice.chosen.profile);
+
+    // 2. What to tell: one line in the log, and at the end one notice, of the choice; a profile that
+    // holds nothing, and is told nothing else, as the reader reports it. What a notice tells the
+    // player is no error of the log's.
+    _reader->ReportWhole();
+    const std::string report = ChoiceReport(choice, fileName, _isReadOnly);
+    if (!report.empty() && !_isReadOnly && !ChoiceNotice(choice, fileName, std::string()).empty()) {
+        HtmlLog::WriteLineColor(report, "DarkOrange");
+    } else if (!report.empty()) {
+        ReportError(report);
     }
-    if (isBackupRead && profile.IsEmpty()) {
-        // A backup that holds nothing of a profile took the broken file's place: what can be read of
-        // that file is salvaged.
-        PermanentStorageReader::Profile held;
-        const std::string copy = _isReadOnly ? fileName : keptFile;
-        std::unique_ptr<PermanentStorageReader> reader = Salvage(fileName, copy, held);
-        if (reader != nullptr) {
-            _reader = std::move(reader);
-            profile = std::move(held);
-            salvagedFrom = copy;
-            isBackupRead = false;
-        }
-    }
-    if (!isRead) {
-        // Neither the file nor its backup could be read: they are moved out of the way first,
-        // so that no save replaces them, and what can be read of them is salvaged.
-        const bool hasBackup = FilePort::Exists(backup);
-        fileIs = "could not be read";
-        bool keptAll = true;
-        keptFile = KeepAsideIfPresent(fileName, keptAll);
-        const std::string keptBackup = KeepAsideIfPresent(backup, keptAll);
-        _isSaveBlocked = !keptAll;
-        std::vector<std::string> copies = {keptFile, keptBackup};
-        if (_isReadOnly) {
-            // Nothing moves: what can be read is salvaged from the files where they lie.
-            const std::string inPlace = InterruptedSaveText(fileName);
-            copies = {FilePort::Exists(inPlace) && inPlace != backup ? inPlace : std::string(), backup};
-        }
-        for (std::size_t i = 0; i < copies.size() && salvagedFrom.empty(); ++i) {
-            std::unique_ptr<PermanentStorageReader> reader = Salvage(fileName, copies[i], profile);
-            if (reader == nullptr) continue;
-            _reader = std::move(reader);
-            salvagedFrom = copies[i];
-            isBackupSalvaged = i == 1;
-        }
-        if (salvagedFrom.empty()) {
-            unreadableCopy = !keptFile.empty() ? keptFile : keptBackup;
-            ReportError("Storage " + fileName + " could not be read; starting with an empty store");
-            _readFault = fileFault;
-            if (hasBackup) _readFault += "; its backup " + backup + " cannot be read either";
-        }
-    }
-    if (isBackupSalvaged) {
-        ReportError("Storage " + fileName + " " + fileIs + ", and its backup " + backup + " could not be read whole; "
-                    "every player and value that can be read of the backup is kept (the whole backup is in " +
-                    salvagedFrom + ")");
-    } else if (!salvagedFrom.empty()) {
-        ReportError("Storage " + fileName + " could not be read whole; every player and value that can be read of it "
-                    "is kept (the whole file is in " + salvagedFrom + ")");
-    } else if (isBackupRead) {
-        ReportError("Storage " + fileName + " " + fileIs + "; its backup " + backup + " is read in its place" +
-                    (keptFile.empty() ? std::string() : " (the file is kept as " + keptFile + ")"));
-    } else if (isRead && profile.IsEmpty()) {
-        _reader->ReportNoProfile();
-    }
-    if (_readFault.empty()) {
+    const bool isFileEmpty = choice.source == ProfileChoice::FILE && profile.IsEmpty();
+    if (isFileEmpty && report.empty()) _reader->ReportNoProfile();
+    if (choice.source == ProfileChoice::NONE) {
+        _readFault = choice.fileFaultText;
+    } else if (isFileEmpty) {
         _readFault = _reader->NoProfileFault(profile);
-        if (!_readFault.empty()) _readFault += backupFault;
+    }
+    if (!_readFault.empty() && choice.hasBackup) {
+        _readFault += "; its backup " + backup + (choice.isBackupRead ? " holds nothing of a profile either"
+                                                                      : " cannot be read either");
     }
     _globals = std::move(profile.globals);
     _players = std::move(profile.players);
@@ -375,7 +503,7 @@ void PermanentStorage::Load() {
     }
     SetAsideUnusableValues();
     // Parts taken back out of set-aside files go from their files once the profile holds them.
-    if (!salvagedFrom.empty()) {
+    if (isSalvaged) {
         SetAsideReturns::Forget();
     } else {
         SetAsideReturns::Finish();
@@ -400,38 +528,18 @@ void PermanentStorage::Load() {
         for (std::size_t i = 0; i < limits.size(); ++i) taken += (i == 0 ? "" : " or ") + limits[i];
         taken += items == 1 ? " was taken out of it." : " were taken out of it.";
     }
-    if (!_reader->WrongRoot().empty()) {
+    if (!_reader->WrongRoot().empty() && !isFileEmpty) {
         Tell("Your profile " + AbsolutePath(fileName) + " begins with the element \"" + _reader->WrongRoot() +
              "\" where Storage belongs; it was read all the same, and the next save writes it as Storage.");
     }
-    std::string keptAs;
-    if (!keptFile.empty()) keptAs = " The file is kept as " + AbsolutePath(keptFile) + ".";
-    if (isBackupRead) {
-        Tell("Your profile " + AbsolutePath(fileName) + " " + fileIs + ", so the game goes on with its backup " +
-             AbsolutePath(backup) + " from an earlier save." + keptAs);
-    }
-    if (isBackupSalvaged) {
-        Tell("Your profile " + AbsolutePath(fileName) + " " + fileIs + ", and its backup " + AbsolutePath(backup) +
-             " could not be read whole; everything that could be read of the backup was loaded. The whole backup is "
-             "kept as " + AbsolutePath(salvagedFrom) + "." + keptAs + taken + setAside);
-    } else if (!salvagedFrom.empty()) {
-        Tell("Your profile could not be read whole; everything that could be read was loaded. The whole file is kept "
-             "as " + AbsolutePath(salvagedFrom) + "." + taken + setAside);
-    } else if (items > 0 && items == _reader->PartCount()) {
+    const std::string notice = ChoiceNotice(choice, fileName, taken + setAside);
+    if (!notice.empty()) Tell(notice);
+    // A salvage's notice told what was set aside.
+    if (!isSalvaged && items > 0 && items == _reader->PartCount()) {
         Tell("Your profile holds more than the game can show:" + taken + setAside);
-    } else if (!setAside.empty()) {
+    } else if (!isSalvaged && !setAside.empty()) {
         Tell("Part of your profile could not be read; everything else was loaded." + taken + setAside);
-    } else if (!unreadableCopy.empty()) {
-        Tell("Your profile could not be read; the game starts with an empty one. The unreadable file is kept as " +
-             AbsolutePath(unreadableCopy) + ".");
     }
-}
-
-std::string PermanentStorage::KeepAsideIfPresent(const std::string& path, bool& keptAll) {
-    if (!FilePort::Exists(path)) return std::string();
-    const std::string kept = XmlFileOps::KeepAside(path);
-    if (kept.empty()) keptAll = false;
-    return kept;
 }
 
 namespace {

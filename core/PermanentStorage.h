@@ -17,8 +17,11 @@ class Local {};
 class PermanentStorage {
 public:
     // Every player and value that can be read is loaded (PermanentStorageReader): what cannot be
-    // read is set aside beside the file and the player is told once. A file the XML reader refuses
-    // is kept aside whole (XmlFileOps::KeepAside) and salvaged.
+    // read is set aside beside the file and the player is told once. The file is the profile unless
+    // its backup, or what can be read of either, holds more (players where it holds none, anything
+    // where it holds nothing); a file that gives way and a backup that cannot be read are kept aside
+    // whole (XmlFileOps::KeepAside), so that no save replaces them. The player is told once which
+    // text is the profile and where the others are.
     static void Load();
     // Load for a look that changes nothing: no file is moved, kept aside or written (the parts that
     // cannot be read are only reported), and Save refuses.
@@ -162,8 +165,6 @@ private:
     static PermanentVariableSet& GetLocalSet();
     static void DropActivePlayerListeners();
     static void ReadActivePlayerFromGameInfo();
-    // The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
-    static std::string KeepAsideIfPresent(const std::string& path, bool& keptAll);
     // Mends the players' names that the game did not write (the names of markedNames it did), and
     // tells apart a name that shows as an earlier one's (written before such names were refused).
     static void MendLoadedValues(const std::set<std::string>& markedNames);
@@ -178,7 +179,8 @@ private:
 
     static bool _isLoaded;
     static bool _isCommitting;
-    // An unreadable file that could not be kept aside must not be replaced by a save.
+    // A file that gave way, or an unreadable backup, that could not be kept aside must not be
+    // replaced by a save.
     static bool _isSaveBlocked;
     // The player was told that a save failed; cleared by the next save that succeeds.
     static bool _isSaveFailureTold;

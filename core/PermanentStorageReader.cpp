@@ -204,9 +204,11 @@ bool HasUnknownParts(XmlElement& variable, bool isXml) {
     return elements > (isXml ? 1 : 0);
 }
 
-// The text of a well-formed element alone; null (with the reader's reason) when it is refused.
+// The text of a well-formed element alone; null (with the reader's reason) when it is refused. Nothing
+// is reported: the part refused is, with the reason, when the reading is taken.
 ObjectSmartPointer<XmlElement> ParseElement(const std::string& text, std::string& why) {
     AssertThrowGuard guard;
+    QuietChecks quiet;
     try {
         ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
         const ObjectWeakPointer<XmlElement> root = document->GetRoot();
@@ -570,17 +572,21 @@ std::string PermanentStorageReader::NoProfileFault(const Profile& profile) const
 }
 
 void PermanentStorageReader::FinishRead(const Profile& profile) {
+    _wholeFaults.clear();
     if (profile.IsEmpty()) return;
     if (!_wrongRoot.empty()) {
-        ReportFailure("Assertion failed",
-                      "storageXml->GetName() == \"Storage\"\n" + _fileName + ": the root element is " +
-                          Quoted(_wrongRoot) + ", not Storage; it is read all the same",
-                      __FILE__, __LINE__);
+        _wholeFaults.emplace_back("storageXml->GetName() == \"Storage\"",
+                                  _fileName + ": the root element is " + Quoted(_wrongRoot) +
+                                      ", not Storage; it is read all the same");
     }
-    if (!profile.hasGlobals) {
-        ReportFailure("Assertion failed", "globals != NULL\n" + _fileName + " has no Globals element", __FILE__,
-                      __LINE__);
+    if (!profile.hasGlobals) _wholeFaults.emplace_back("globals != NULL", _fileName + " has no Globals element");
+}
+
+void PermanentStorageReader::ReportWhole() {
+    for (const auto& fault : _wholeFaults) {
+        ReportFailure("Assertion failed", fault.first + "\n" + fault.second, __FILE__, __LINE__);
     }
+    _wholeFaults.clear();
 }
 
 void PermanentStorageReader::ReportNoProfile() const {
@@ -749,6 +755,10 @@ void PermanentStorageReader::SalvageChildren(const std::string& text, std::size_
 ObjectSmartPointer<XmlElement> PermanentStorageReader::Salvage(const std::string& text) {
     Span root;
     if (!NextElement(text, 0, text.size(), root)) return ObjectSmartPointer<XmlElement>();
+    // A "<" before a byte that begins no name (in bytes that are no XML) begins no element.
+    if (!root.name.empty() && !XmlUtil::IsFirstNameLetter(static_cast<unsigned char>(root.name[0]))) {
+        return ObjectSmartPointer<XmlElement>();
+    }
     ObjectSmartPointer<XmlElement> storage(new XmlElement(root.name.empty() ? std::string("Storage") : root.name));
     if (!root.isEmpty) SalvageChildren(text, root.tagEnd, root.closeBegin, std::string(), storage, 1);
     return storage;

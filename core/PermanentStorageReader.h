@@ -61,9 +61,11 @@ public:
     // (its backup), which the reports and the parts set aside still name.
     bool ReadFile(Profile& profile, const std::string& from = std::string());
     // Reads a document's root (of the file or of a salvage) into the profile. ReadFile and Read
-    // report a root of another name and a profile without Globals when the whole is read; a file
+    // note a root of another name and a profile without Globals; ReportWhole reports them. A file
     // that holds nothing of a profile they leave to the caller, which may read its backup instead.
     void Read(const ObjectWeakPointer<XmlElement>& root, Profile& profile);
+    // Reports what ReadFile or Read noted of the whole; the caller reports the reading it takes.
+    void ReportWhole();
     // Reports that the file read holds nothing of a profile (Profile::IsEmpty).
     void ReportNoProfile() const;
     // Builds a root of every element of the text that the XML reader accepts; the rest is set aside.
@@ -127,7 +129,7 @@ private:
     // a second Globals or player of one name, is set aside. where: the element as reports name it.
     PermanentVariableSet* ReadTop(const ObjectWeakPointer<XmlElement>& child, Profile& profile, bool readValues,
                                   std::string& where);
-    // Reports the root's name and a missing Globals, unless the profile holds nothing at all.
+    // Notes the root's name and a missing Globals, unless the profile holds nothing at all.
     void FinishRead(const Profile& profile);
     void ReadVariables(const std::string& where, const ObjectWeakPointer<XmlElement>& parent,
                        PermanentVariableSet& set);
@@ -148,6 +150,8 @@ private:
     int _itemsRefused = 0;
     std::vector<std::string> _limits;
     std::string _wrongRoot;
+    // What FinishRead noted, each as its check and its text.
+    std::vector<std::pair<std::string, std::string>> _wholeFaults;
     SetAsideFile::Result _lastKept;
 };
 

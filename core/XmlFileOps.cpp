@@ -105,20 +105,22 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::string KeepAside(const std::string& path) {
+std::string KeepAside(const std::string& path, const std::string& why, KeptTelling telling) {
     if (readOnly || !FilePort::Exists(path)) return std::string();
+    const std::string file = why.empty() ? "The unreadable file " + path : "The file " + path + ", which " + why + ",";
     for (int n = 1; n <= 1000; ++n) {
         const std::string kept = path + ".unreadable-" + std::to_string(n);
         if (FilePort::Move(path, kept)) {
-            const std::string text = "The unreadable file " + path + " is kept as " + kept;
+            const std::string text = file + " is kept as " + kept;
             HtmlLog::WriteLineColor(text, "DarkOrange");
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+            if (telling == KeptTelling::HERE) {
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+            }
             return kept;
         }
         if (errno != EEXIST) break;
     }
-    const std::string text = "The unreadable file " + path + " could not be moved aside (" +
-                             std::strerror(errno) + "); it is left in place";
+    const std::string text = file + " could not be moved aside (" + std::strerror(errno) + "); it is left in place";
     HtmlLog::WriteLineColor(text, "DarkOrange");
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
     return std::string();

@@ -25,9 +25,14 @@ long long ModificationTime(const std::string& path);
 // Makes the renames in the folder of the file durable.
 void SyncFolderOf(const std::string& path);
 
-// Moves a file the program could not read out of the way, to the first free name
-// path + ".unreadable-" + n, so that no later save replaces it; says where in the log and on
-// stderr. The new name; empty when there was no such file or it could not be moved (then said too).
-std::string KeepAside(const std::string& path);
+// Who says where a file was kept: this function, in the log and on stderr, or the caller, which
+// tells the player itself (the log still has it, and a failed move is said on stderr as well).
+enum class KeptTelling { HERE, CALLER };
+// Moves a file the program could not use out of the way, to the first free name
+// path + ".unreadable-" + n, so that no later save replaces it. why: what is wrong with it in
+// words ("holds no player"); empty for a file that cannot be read. The new name; empty when there
+// was no such file or it could not be moved (then said too).
+std::string KeepAside(const std::string& path, const std::string& why = std::string(),
+                      KeptTelling telling = KeptTelling::HERE);
 
 }  // namespace XmlFileOps

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -487,24 +488,30 @@ void XmlDocumentRead::ReadFromFile(const std::string& fileName) {
     ObjectSmartPointer<XmlInText> in;
     {
         AssertThrowGuard guard;
+        std::optional<QuietChecks> quiet;
+        if (_isQuiet) quiet.emplace();
         try {
             in = ObjectSmartPointer<XmlInText>(new XmlInText(fileName));
         } catch (const AssertionFailedException& e) {
             _failure = FilePort::Exists(fileName) ? "the file cannot be read" : "the file does not exist";
-            ReportError(XmlMessages::DISK_READ_ERROR + fileName + "\n\n" + e.GetText());
+            if (!_isQuiet) ReportError(XmlMessages::DISK_READ_ERROR + fileName + "\n\n" + e.GetText());
         }
     }
     if (in.Get() == nullptr) return;
     {
         AssertThrowGuard guard;
+        std::optional<QuietChecks> quiet;
+        if (_isQuiet) quiet.emplace();
         ForgetXmlReadFailure();
         try {
             ReadDocument(in);
         } catch (const AssertionFailedException& e) {
             _failedLine = in->GetLine();
             _failure = XmlReadFailureText(*in.Get(), e.GetText());
-            ReportError(XmlMessages::LINE_ERROR + Int::ToString(in->GetLine()) + XmlMessages::OF_FILE +
-                        in->GetFileName() + "\n" + e.GetText() + "\n(" + _failure + ")");
+            if (!_isQuiet) {
+                ReportError(XmlMessages::LINE_ERROR + Int::ToString(in->GetLine()) + XmlMessages::OF_FILE +
+                            in->GetFileName() + "\n" + e.GetText() + "\n(" + _failure + ")");
+            }
         }
     }
 }
@@ -517,7 +524,8 @@ void XmlDocumentRead::Discard() {
     _miscAfter = ObjectSmartPointer<XmlMisc>(new XmlMisc);
 }
 
-XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, Fallback fallback) {
+XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, Fallback fallback)
+    : _isQuiet(telling == Telling::QUIET) {
     const bool isAlone = fallback == Fallback::NONE;
     // A save cut short leaves its text aside; the newest whole one is read (in place when nothing
     // may be moved).
@@ -527,8 +535,9 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, F
     {
         AssertThrowGuard guard;
         try {
+            // A failure throws its report, unless the reading is quiet.
             ReadFromFile(readName);
-            return;
+            if (_failure.empty()) return;
         } catch (const AssertionFailedException& e) {
             first = e.GetText();
         }
@@ -542,20 +551,27 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, F
         _failedLine = failedLine;
         _failure = failure;
         if (telling == Telling::PLAYER) TellPlayer(fileName);
-        ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName +
-                    (isAlone ? " could not be read)" : " could not be read and has no backup)"));
+        if (!_isQuiet) {
+            ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n(" + fileName +
+                        (isAlone ? " could not be read)" : " could not be read and has no backup)"));
+        }
         return;
     }
     std::string second;
     {
         AssertThrowGuard guard;
         try {
+            _failure.clear();
             ReadFromFile(backup);
-            if (!XmlFileOps::IsReadOnly()) {
-                _keptAside = XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
-                XmlFileOps::MoveNoReplace(backup, fileName);
+            const bool isRead = _failure.empty();
+            _failure = failure;
+            if (isRead) {
+                if (!XmlFileOps::IsReadOnly()) {
+                    _keptAside = XmlFileOps::KeepAside(fileName);  // the broken file may hold what the backup lacks
+                    XmlFileOps::MoveNoReplace(backup, fileName);
+                }
+                return;
             }
-            return;
         } catch (const AssertionFailedException& e) {
             second = e.GetText();
         }
@@ -564,8 +580,10 @@ XmlDocumentRead::XmlDocumentRead(const std::string& fileName, Telling telling, F
     _failedLine = failedLine;
     _failure = failure;
     if (telling == Telling::PLAYER) TellPlayer(fileName);
-    ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n[\n" + second + "\n]\n(neither " + fileName +
-                " nor its backup " + backup + " could be read)");
+    if (!_isQuiet) {
+        ReportError(XmlMessages::DOCUMENT_ERROR + first + "\n]\n[\n" + second + "\n]\n(neither " + fileName +
+                    " nor its backup " + backup + " could be read)");
+    }
 }
 
 std::string XmlDocumentRead::FaultPlace(const std::string& fileName) const {
@@ -579,6 +597,10 @@ std::string XmlDocumentRead::FaultWords() const {
 
 std::string XmlDocumentRead::GetFaultText(const std::string& fileName) const {
     return FaultPlace(fileName) + ": " + FaultWords();
+}
+
+std::string XmlDocumentRead::GetFaultWords() const {
+    return (_failedLine > 0 ? "line " + Int::ToString(_failedLine) + ": " : std::string()) + FaultWords();
 }
 
 void XmlDocumentRead::TellPlayer(const std::string& fileName) const {

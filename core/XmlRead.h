@@ -131,8 +131,9 @@ private:
 class XmlDocumentRead : public XmlDocument {
 public:
     // Who tells the player of a file that cannot be read: this reader, in a box over the game
-    // (PlayerNotice::TellFileFault), or the caller, which has words of its own for it.
-    enum class Telling { PLAYER, CALLER };
+    // (PlayerNotice::TellFileFault), or the caller, which has words of its own for it. QUIET: the
+    // caller tells the log as well (GetFaultWords); this reader reports nothing.
+    enum class Telling { PLAYER, CALLER, QUIET };
     // Whether a file that cannot be read falls back to its backup, or is read alone (a backup itself).
     enum class Fallback { BACKUP, NONE };
     // Reads the file; when it fails, reads fileName + ".bak" and puts the backup in its place (the
@@ -153,6 +154,9 @@ public:
     // The fault as the player is told it: the file, with ", line N" when there is one, then what is
     // wrong ("tanks.xml: the file does not exist").
     std::string GetFaultText(const std::string& fileName) const;
+    // The fault without the file: "line 3: the file cannot be read as XML: ..." (no line when there
+    // is none).
+    std::string GetFaultWords() const;
     // Where the broken file was kept when its backup took its place; empty otherwise.
     const std::string& GetKeptAside() const { return _keptAside; }
 
@@ -160,6 +164,7 @@ private:
     int _failedLine = 0;
     std::string _failure;
     std::string _keptAside;
+    bool _isQuiet = false;
 
     // Drops what a failed attempt had read, without reporting its unread parts.
     void Discard();

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -433,6 +434,11 @@ double Application::PaceClock() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double Application::LoadScreenClock() const {
+    if (_options.loadScreenClock) return _options.loadScreenClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void Application::KeepToClock() {
     if (_pacedFrames == 0) {
         const double sound = _ports->SoundOutputSeconds();
@@ -577,17 +583,17 @@ void Application::UpdateLoadScreen() {
     if (!_ports->PeekMessage(message)) {
         const float dt = NextStep(false);
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
-        const auto now = std::chrono::steady_clock::now();
-        if (_loadScreenDrawn &&
-            now - _loadScreenDrawnAt < std::chrono::duration<double>(_options.loadScreenFrameSeconds)) {
-            return;
-        }
+        const double now = LoadScreenClock();
+        if (_loadScreenDrawn && now < _loadScreenNextAt) return;
         _loadScreenDrawn = true;
-        _loadScreenDrawnAt = now;
         Texture::LoadDeferred();
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();
+        // A frame that took long (a large window drawn without a graphics card) rests longer, so that
+        // the loading is not held up by its own progress.
+        const double drawn = LoadScreenClock();
+        _loadScreenNextAt = std::max(now + _options.loadScreenFrameSeconds, drawn + LOAD_SCREEN_REST * (drawn - now));
         return;
     }
     if (message.type == WindowMessage::QUIT && message.code != 0) StopLoading(message.code);

@@ -73,6 +73,9 @@ public:
     virtual void ResetCursorPicture() = 0;
 };
 
+// A load screen's frame rests at least this many times the time it took to draw.
+constexpr double LOAD_SCREEN_REST = 3.0;
+
 // Options for people and tests, outside the program's command line.
 struct ApplicationOptions {
     // Frames to draw before the run closes as if the window were closed; 0 = no limit.
@@ -95,8 +98,12 @@ struct ApplicationOptions {
     // frame is worked on.
     bool realTime = false;
     // Shortest time between two drawn frames of the load screen: the loaders ask for one after
-    // every step, and a frame costs milliseconds. Each call still updates the screen.
+    // every step, and a frame costs milliseconds. Each call still updates the screen. A frame that
+    // took long rests longer (LOAD_SCREEN_REST): however slow the drawing, it takes a quarter of the
+    // loading's time at most.
     double loadScreenFrameSeconds = 1.0 / 60.0;
+    // The clock the load screen's frames are timed by, in seconds (by default the steady clock).
+    std::function<double()> loadScreenClock;
 };
 
 class Application : public Interface {
@@ -160,6 +167,8 @@ private:
     // The wait of a real-time run before a frame of the main loop (see ApplicationOptions).
     void KeepToClock();
     double PaceClock();
+    // ApplicationOptions::loadScreenClock, or the steady clock.
+    double LoadScreenClock() const;
     void InterruptLoading(const std::string& line);
     // A stop request (SIGTERM, SIGINT) while "start.lua" loads: the log says so, not as an error,
     // and the script ends there (ScriptStop) without one.
@@ -180,7 +189,8 @@ private:
     std::string _startFailure;
     bool _hasLoadScreenMouse = false;
     bool _loadScreenDrawn = false;
-    std::chrono::steady_clock::time_point _loadScreenDrawnAt;
+    // When the load screen may draw its next frame (ApplicationOptions::loadScreenFrameSeconds).
+    double _loadScreenNextAt = 0.0;
     int _loadScreenMouseX = 0;
     int _loadScreenMouseY = 0;
     // The player's notices and boxes over the picture.

@@ -146,13 +146,14 @@ int EntryMain(int argc, const char* const* argv) {
         return 0;
     }
     std::multimap<int, WindowMessage> events;
+    std::multimap<int, std::string> screenshots;
     if (!options.events.empty()) {
         std::string script;
         if (!ReadWholeFile(options.events, script)) {
             std::fprintf(stderr, "Marivel: cannot read %s\n", options.events.c_str());
             return 2;
         }
-        if (!ParseInputScript(script, events, error)) {
+        if (!ParseInputScript(script, events, screenshots, error)) {
             std::fprintf(stderr, "Marivel: %s: %s\n", options.events.c_str(), error.c_str());
             return 2;
         }
@@ -230,9 +231,15 @@ int EntryMain(int argc, const char* const* argv) {
         bool frameKept = false;
         FrameTimes frameTimes(options.realTime);
         const bool timed = !options.frameTimes.empty();
-        if (!screenshot.empty() || timed) {
+        if (!screenshot.empty() || timed || !screenshots.empty()) {
             appOptions.beforePresent = [&](int frame, bool last) {
                 if (timed) frameTimes.Presented(frame);
+                // The script's screenshots of this frame.
+                const auto shots = screenshots.equal_range(frame);
+                render_layer::PngPicture shot;
+                if (shots.first != shots.second && ReadFrame(shot)) {
+                    for (auto it = shots.first; it != shots.second; ++it) WriteScreenshot(it->second, shot);
+                }
                 if (screenshot.empty() || !(last || (keepFrames && frame >= keepFrom))) return;
                 frameKept = ReadFrame(kept);
                 if (last) WriteScreenshot(screenshot, kept);

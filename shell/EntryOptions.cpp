@@ -55,7 +55,7 @@ std::string HelpText() {
            "  move X Y | down | up | dblclick | rdown | rup | rdblclick | wheel DELTA [ctrl]\n"
            "  key VK | syskey VK | char CODE | text WORDS | utf8 WORDS | signal TERM|INT\n"
            "  paint | close | activate | deactivate | size W H | place X Y | maximize\n"
-           "  restore | fullscreen | signal STOP (held still until SIGCONT)\n"
+           "  restore | fullscreen | screenshot FILE | signal STOP (held until SIGCONT)\n"
            "\n"
            "Alt+Enter switches between window and full screen. The profile and the log\n"
            "are kept in $XDG_DATA_HOME/Tornvik Entertainment/Marivel/ (or ~/.local/share).\n";
@@ -127,7 +127,8 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
     return true;
 }
 
-bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error) {
+bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events,
+                      std::multimap<int, std::string>& screenshots, std::string& error) {
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
@@ -237,6 +238,16 @@ bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>
                 ch.code = c;
                 events.emplace(at, ch);
             }
+            continue;
+        } else if (name == "screenshot") {
+            const size_t start = line.find("screenshot") + 10;
+            const size_t path = line.find_first_not_of(" \t", start);
+            const size_t end = line.find_last_not_of(" \t\r");
+            if (path == std::string::npos) {
+                error = where + "screenshot FILE";
+                return false;
+            }
+            screenshots.emplace(at, Absolute(line.substr(path, end + 1 - path)));
             continue;
         } else if (name == "utf8") {
             // Typed text as the window receives it, through the same conversion.

@@ -49,5 +49,9 @@ std::string HelpText();
 //   size W H | place X Y | maximize (the window asks the desktop, as a player does with its frame)
 //   signal TERM|INT (a stop request, sent to the program as another program sends it)
 //   signal STOP (the program holds itself still until another program sends SIGCONT)
-// Each event is handed to the window before frame <frame> is drawn.
-bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events, std::string& error);
+//   screenshot FILE (that frame's picture written as a PNG, as --screenshot writes the last; the
+//   rest of the line is the path, made absolute against the current folder)
+// Each event is handed to the window before frame <frame> is drawn; the screenshots go to
+// screenshots by their frames.
+bool ParseInputScript(const std::string& text, std::multimap<int, WindowMessage>& events,
+                      std::multimap<int, std::string>& screenshots, std::string& error);

@@ -140,13 +140,20 @@ float ScriptMap::CallFloatFunction(const std::string& name, float value) {
 
 namespace {
 long treesLoaded = 0;
+std::string& LastTree() {
+    static std::string name;
+    return name;
+}
 }  // namespace
 
 long ScriptMap::TreesLoaded() { return treesLoaded; }
 
+const std::string& ScriptMap::ShownTree() { return LastTree(); }
+
 // The content loaders read their file and hand it to the connected subsystems.
 void ScriptMap::LoadControlTree(const std::string& fileName) {
     ++treesLoaded;
+    LastTree() = fileName;
     const auto& setRoot = GetScriptServices().setRootContainer;
     if (!setRoot) return ReportNotLoaded("LoadControlTree", "control trees are");
     ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));

@@ -42,6 +42,9 @@ public:
     static void LoadControlTree(const std::string& fileName);
     // How many control trees have been loaded since the start.
     static long TreesLoaded();
+    // The file of the control tree loaded last (the screen on show, "screens\\shop.xml"); empty before
+    // the first.
+    static const std::string& ShownTree();
     static void LoadTemplate(const std::string& fileName);
     static void LoadResource(const std::string& fileName);
     static void LoadParticles(const std::string& fileName);

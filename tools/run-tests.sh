@@ -2,7 +2,7 @@
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test. Each step
 # runs whatever failed before it, except the steps that need a build that failed (they are told as
 # not run); the command fails at the end, naming the failed steps and those not run. Each step
-# tells its time.
+# tells its time and when it ended, in seconds from the start.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests || exit 1
@@ -27,6 +27,7 @@ trap 'rm -rf "$run"' EXIT
 mkdir "$run/temporary-folder-of-the-tests"
 export TMPDIR=$run/temporary-folder-of-the-tests
 
+began=$SECONDS
 failed=()
 notRun=()
 step() {
@@ -35,11 +36,11 @@ step() {
   echo "== $name"
   local start=$SECONDS
   "$@" || {
-    echo "== $name failed after $((SECONDS - start)) s"
+    echo "== $name failed after $((SECONDS - start)) s (at $((SECONDS - began)) s)"
     failed+=("$name")
     return 1
   }
-  echo "== $name passed in $((SECONDS - start)) s"
+  echo "== $name passed in $((SECONDS - start)) s (at $((SECONDS - began)) s)"
 }
 # The steps that need a build that failed.
 skip() {
@@ -128,18 +129,20 @@ fuzz_targets() {
 beside lower step "fuzz targets" huge_heaps fuzz_targets
 
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
-# A library or a test program a unity batch: CI builds from scratch. A new tree with clang, which
+# A library or a test program a unity batch (the default): CI builds from scratch. A new tree with clang, which
 # compiles it with half of gcc's work (the game's own build above is gcc's); one configured before
 # keeps its compiler (told another, cmake would drop the options given here). Each source compiled
 # once, as in the gcc build (tools/check-compiled-once.py).
 build_test() {
   CC=clang CXX=clang++ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEL_SANITIZE=ON \
-    -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines -DMARIVEL_UNITY_BATCH=0 >/dev/null &&
+    -DMARIVEL_NO_POOL=ON -DMARIVEL_BENCH=OFF -DMARIVEL_DEBUG_INFO=lines >/dev/null &&
     /usr/bin/python3 tools/check-compiled-once.py build-test &&
     huge_heaps cmake --build build-test -j"$jobs"
 }
+# One test more than the processors: the tests that wait (the sound recorded in real time, the
+# desktop's window managers) leave theirs to another.
 if step "sanitised build" build_test; then
-  step "tests" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 1800
+  step "tests" ctest --test-dir build-test -j"$((jobs + 1))" --output-on-failure --timeout 1800
 else
   skip "tests"
 fi

@@ -1,6 +1,6 @@
 # marivel-storage: inspects and repairs a Storage.xml; the core tests drive it.
 add_executable(marivel-storage ${CMAKE_CURRENT_LIST_DIR}/storage-tool.cpp)
-target_link_libraries(marivel-storage PRIVATE marivel_core)
+target_link_libraries(marivel-storage PRIVATE marivel_core marivel_platform)
 marivel_tool(marivel-storage)
 
 # The test program is defined later: once every folder is read, build the tool with it

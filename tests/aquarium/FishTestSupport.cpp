@@ -1,10 +1,19 @@
 #include "tests/aquarium/FishTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "aquarium/FishTrajectory.h"
 #include "content/ParticleLibrary.h"
 #include "core/Float.h"
+#include "core/PermanentStorage.h"
+#include "core/PlayerNotice.h"
+#include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlOutText.h"
+#include "core/XmlRead.h"
+#include "shell/Texture.h"
 #include "tests/support/TestSupport.h"
 
 namespace aquarium_test {
@@ -72,6 +81,34 @@ std::string ElementText(const ObjectWeakPointer<XmlElement>& element) {
     return text;
 }
 
+std::string MeshPlantXml(const std::string& picture, int x) {
+    return "<ExtendedWaterPlantControl canBeMirrored=\"true\"><position x=\"" + std::to_string(x) +
+           "\" y=\"20\"/><shopItem tankItemId=\"Weed\"/><ground groundLine=\"5\"/><fog enabled=\"false\"/>"
+           "<icon textureId=\"fern_icon\"/><layers><mesh textureId=\"" + picture +
+           "\" x=\"0\" y=\"0\" bottomStaticLine=\"10\" meshWidth=\"1\" meshHeight=\"4\" maxShift=\"6.0\"/></layers>"
+           "<disallowed centerX=\"20\" centerY=\"30\"/></ExtendedWaterPlantControl>";
+}
+
+std::string Flat(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }),
+               text.end());
+    return text;
+}
+
+ObjectSmartPointer<XmlElement> Parsed(const std::string& text) {
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
+    return ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot()));
+}
+
+std::string TakeTold() {
+    std::string text;
+    PlayerNotice::Box box;
+    while (PlayerNotice::TakeBox(&box)) text += box.text + "\n";
+    std::string notice;
+    while (PlayerNotice::Take(&notice)) text += notice + "\n";
+    return text;
+}
+
 void FishTest::SetUp() {
     AquariumTest::SetUp();
     WritePicture("fish.png", FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH / 2);
@@ -113,6 +150,17 @@ void FishTest::BuildTank(const std::string& layout, bool gameMode, const std::st
     BuildScreen(DispatcherXml(TankXml(std::string("useStorage=\"false\" gameMode=\"") + (gameMode ? "true" : "false") +
                                           "\" " + attributes,
                                       "<defaultLayout>" + layout + "</defaultLayout>")));
+}
+
+void FishTest::BuildStoredTank(const std::string& records) {
+    tank = nullptr;
+    container = nullptr;
+    PermanentStorage::SetLocalXml(ScreenNames::tank, Parsed("<ZOrderControlState>" + records + "</ZOrderControlState>"));
+    Texture::BeginDeferredLoads();
+    BuildScreen(DispatcherXml(TankXml("")));
+    if (tank != NULL) tank->FinishLoading();
+    Texture::EndDeferredLoads();
+    ASSERT_TRUE(tank != NULL);
 }
 
 std::vector<ObjectWeakPointer<FishControl>> FishTest::Fish() {

@@ -24,6 +24,14 @@ TrajectoryPoint At(float x, float y, int depth);
 
 // The element as text, as the storage writes it.
 std::string ElementText(const ObjectWeakPointer<XmlElement>& element);
+// A plant whose swaying mesh has a still foot of 10 pixels, drawn from the picture.
+std::string MeshPlantXml(const std::string& picture, int x);
+// The text without its line breaks and indents, as an element reads in any place of a file.
+std::string Flat(std::string text);
+// The element of the text, read as the storage reads it.
+ObjectSmartPointer<XmlElement> Parsed(const std::string& text);
+// The texts of the boxes and notices posted for the player since the last call, a line each.
+std::string TakeTold();
 
 class FishTest : public AquariumTest {
 protected:
@@ -35,6 +43,9 @@ protected:
 
     // A tank of the test screens in a dispatcher, with its default layout; wishes on unless gameMode.
     void BuildTank(const std::string& layout, bool gameMode = false, const std::string& attributes = "");
+    // Ann's tank record of the elements, then the tank built from it and loaded whole, its pictures'
+    // loads deferred as the game defers them while it builds a screen.
+    void BuildStoredTank(const std::string& records);
     // The tank's fish in child order.
     std::vector<ObjectWeakPointer<FishControl>> Fish();
     ObjectWeakPointer<FishControl> FirstFish();

@@ -17,6 +17,7 @@
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
 #include "tests/aquarium/AquariumTestSupport.h"
+#include "tests/aquarium/FishTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

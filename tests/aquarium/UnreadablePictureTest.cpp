@@ -18,6 +18,7 @@
 #include "core/StoredValues.h"
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
 #include "shell/Texture.h"
@@ -44,28 +45,12 @@ std::string FishDrawnBy(const std::string& prefix, const std::string& kind, floa
 // A fish of the kind drawn from the cut picture.
 std::string CutFishXml(const std::string& kind, float x) { return FishDrawnBy("cut_", kind, x); }
 
-// A plant whose swaying mesh has a still foot of 10 pixels, drawn from the picture.
-std::string MeshPlantXml(const std::string& picture, int x) {
-    return "<ExtendedWaterPlantControl canBeMirrored=\"true\"><position x=\"" + std::to_string(x) +
-           "\" y=\"20\"/><shopItem tankItemId=\"Weed\"/><ground groundLine=\"5\"/><fog enabled=\"false\"/>"
-           "<icon textureId=\"fern_icon\"/><layers><mesh textureId=\"" + picture +
-           "\" x=\"0\" y=\"0\" bottomStaticLine=\"10\" meshWidth=\"1\" meshHeight=\"4\" maxShift=\"6.0\"/></layers>"
-           "<disallowed centerX=\"20\" centerY=\"30\"/></ExtendedWaterPlantControl>";
-}
-
-// The text without its line breaks and indents, as an element reads in any place of a file.
-std::string Flat(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }),
-               text.end());
-    return text;
-}
-
-ObjectSmartPointer<XmlElement> Parsed(const std::string& text) {
-    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(text.data(), text.data() + text.size()));
-    return ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot()));
-}
-
 class UnreadablePictureTest : public FishTest {
+public:
+    // For the cases' tables: the test's folder, and pictures listed there.
+    const std::string& Dir() const { return dir; }
+    void LoadPictures(const std::string& sections) { LoadResources(sections); }
+
 protected:
     void SetUp() override {
         FishTest::SetUp();
@@ -83,32 +68,9 @@ protected:
         LoadResources("<Textures upload=\"refcount\" storage=\"disk-preload\"><texture id=\"cut_shadow\" "
                       "path=\"cut.png\"/></Textures><Animations>" + animations + "</Animations>");
         // The picture is told of once, in words, as it is read for its size.
-        const std::string told = Told();
+        const std::string told = TakeTold();
         EXPECT_EQ(1, CountOf(told, "cut.png: the picture cannot be read: file corrupted; it is left out")) << told;
         EXPECT_FALSE(loading.Contains("Assertion failed")) << loading.Text();
-    }
-
-    // Ann's tank record of the elements, then the tank built from it, its pictures' loads deferred
-    // as the game defers them while it builds a screen.
-    void BuildStoredTank(const std::string& records) {
-        tank = nullptr;
-        container = nullptr;
-        PermanentStorage::SetLocalXml(ScreenNames::tank, Parsed("<ZOrderControlState>" + records + "</ZOrderControlState>"));
-        Texture::BeginDeferredLoads();
-        BuildScreen(DispatcherXml(TankXml("")));
-        if (tank != NULL) tank->FinishLoading();
-        Texture::EndDeferredLoads();
-        ASSERT_TRUE(tank != NULL);
-    }
-
-    // The text of the boxes posted since the last call.
-    static std::string Told() {
-        std::string text;
-        PlayerNotice::Box box;
-        while (PlayerNotice::TakeBox(&box)) text += box.text + "\n";
-        std::string notice;
-        while (PlayerNotice::Take(&notice)) text += notice + "\n";
-        return text;
     }
 };
 
@@ -124,7 +86,7 @@ TEST_F(UnreadablePictureTest, GoodsWhosePictureCannotBeReadStayInTheRecordUnseen
     EXPECT_EQ(1u, Fish().size());
     EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
     EXPECT_FALSE(log.Contains("set aside")) << log.Text();
-    const std::string told = Told();
+    const std::string told = TakeTold();
     EXPECT_EQ(1, CountOf(told, "cut.png: 2 fish of your tank are not shown while it cannot be read; they stay in "
                                "your tank and show again once the file is whole"))
         << told;
@@ -188,128 +150,241 @@ TEST_F(UnreadablePictureTest, HeldGoodsCountAgainstTheTanksLimit) {
     EXPECT_EQ("The tank is full: 60 fish.", SendMessageReply(ScreenNames::tank, "refusal"));
 }
 
-// Whatever game file keeps goods from being drawn (their picture's pixels behind a header that
-// reads, their frame layout, the resource list that names their pictures, a picture lower than a
-// plant's still foot), the tank holds their records as they are: none is built, not even while
-// the pictures' loads wait for the end of the screen's building; the player is told once a run,
-// naming the file, with the count of all of them, however often the tank loads; the records are
-// counted and saved back byte for byte in their places, nothing is set aside, no check of the code
-// fails, and no more of them is bought.
-TEST_F(UnreadablePictureTest, GoodsThatAGameFileKeepsFromBeingDrawnAreHeldUnbuiltAndToldOnce) {
-    // Ten goldfish drawn from the animations of the prefix, cut from the picture.
-    const auto goldfish = [this](const std::string& prefix, const std::string& picture) {
-        if (!picture.empty()) {
-            std::string text;
-            for (const char* view : {"side", "front", "back"}) {
-                text += "<PackedOneTextureAnimation id=\"" + prefix + view +
-                        "\"><texture upload=\"refcount\" storage=\"disk-preload\" path=\"" + picture +
-                        "\"/></PackedOneTextureAnimation>";
-            }
-            LoadResources("<Animations>" + text + "</Animations>");
+// What keeps goods from being drawn, and the goods' records it leaves (ten goldfish, two plants).
+struct GameFileCase {
+    const char* what;
+    std::function<std::vector<std::string>(UnreadablePictureTest&)> breakIt;
+    std::string kind;
+    std::string told;
+};
+
+// Ten goldfish drawn from the animations of the prefix, cut from the picture (none when empty).
+std::vector<std::string> Goldfish(UnreadablePictureTest& test, const std::string& prefix, const std::string& picture) {
+    if (!picture.empty()) {
+        std::string text;
+        for (const char* view : {"side", "front", "back"}) {
+            text += "<PackedOneTextureAnimation id=\"" + prefix + view +
+                    "\"><texture upload=\"refcount\" storage=\"disk-preload\" path=\"" + picture +
+                    "\"/></PackedOneTextureAnimation>";
         }
-        std::vector<std::string> fish;
-        for (int i = 0; i < 10; ++i) fish.push_back(FishDrawnBy(prefix, "Goldfish", static_cast<float>(100 + 20 * i)));
-        return fish;
-    };
-    const std::string whole = testing_support::ReadFile(dir + "fish.png");
-    const std::string layout = testing_support::ReadFile(dir + "fish.xml");
-    const struct Case {
-        const char* what;
-        std::function<std::vector<std::string>()> breakIt;  // gives the goods' records
-        std::string kind;
-        std::string told;
-    } cases[] = {
+        test.LoadPictures("<Animations>" + text + "</Animations>");
+    }
+    std::vector<std::string> fish;
+    for (int i = 0; i < 10; ++i) fish.push_back(FishDrawnBy(prefix, "Goldfish", static_cast<float>(100 + 20 * i)));
+    return fish;
+}
+
+// A resource list as the game reads one from its file.
+void LoadList(const std::string& file, const std::string& text) {
+    ResourceManager::LoadResourceList(file, text.empty() ? ObjectSmartPointer<XmlElement>() : Parsed(text));
+}
+
+std::vector<GameFileCase> GameFileCases() {
+    const auto whole = [](UnreadablePictureTest& t) { return testing_support::ReadFile(t.Dir() + "fish.png"); };
+    const auto layout = [](UnreadablePictureTest& t) { return testing_support::ReadFile(t.Dir() + "fish.xml"); };
+    return {
         {"pixels that do not read behind a header that does",
-         [&] {
-             testing_support::WriteFile(dir + "half.png", whole.substr(0, whole.size() / 2));
-             testing_support::WriteFile(dir + "half.xml", layout);
-             return goldfish("half_", "half.png");
+         [=](UnreadablePictureTest& t) {
+             testing_support::WriteFile(t.Dir() + "half.png", whole(t).substr(0, whole(t).size() / 2));
+             testing_support::WriteFile(t.Dir() + "half.xml", layout(t));
+             return Goldfish(t, "half_", "half.png");
          },
          "Goldfish", "half.png: 10 fish of your tank are not shown while it cannot be read"},
         {"a frame layout that is not there",
-         [&] {
-             testing_support::WriteFile(dir + "gone.png", whole);
-             return goldfish("gone_", "gone.png");
+         [=](UnreadablePictureTest& t) {
+             testing_support::WriteFile(t.Dir() + "gone.png", whole(t));
+             return Goldfish(t, "gone_", "gone.png");
          },
          "Goldfish", "gone.xml: 10 fish of your tank are not shown while it cannot be read"},
         {"a frame layout that places fewer frames than it counts",
-         [&] {
-             testing_support::WriteFile(dir + "few.png", whole);
-             testing_support::WriteFile(dir + "few.xml", Replaced(layout, "count=\"4\"", "count=\"5\""));
-             return goldfish("few_", "few.png");
+         [=](UnreadablePictureTest& t) {
+             testing_support::WriteFile(t.Dir() + "few.png", whole(t));
+             testing_support::WriteFile(t.Dir() + "few.xml", Replaced(layout(t), "count=\"4\"", "count=\"5\""));
+             return Goldfish(t, "few_", "few.png");
          },
          "Goldfish", "few.xml: 10 fish of your tank are not shown while it is broken"},
         {"a plant's picture lower than its still foot",
-         [&] {
-             LoadResources("<Textures upload=\"refcount\" storage=\"disk-preload\"><texture id=\"low\" "
-                           "path=\"small.png\"/></Textures>");
+         [](UnreadablePictureTest& t) {
+             t.LoadPictures("<Textures upload=\"refcount\" storage=\"disk-preload\"><texture id=\"low\" "
+                            "path=\"small.png\"/></Textures>");
              return std::vector<std::string>{MeshPlantXml("low", 100), MeshPlantXml("low", 300)};
          },
-         "Weed", "small.png: 2 plants of your tank are not shown while it is too small"},
-        // Last: a list that cannot be read stands for every name that no list registered.
+         "Weed", "small.png: 2 plants or decorations of your tank are not shown while it is too small"},
+        // A list that cannot be read, is no list or lists nothing stands for every name that no list
+        // registered; one that lists others of a name's family, for that name.
         {"the resource list of their pictures cut short",
-         [&] {
-             ResourceManager::LoadResourceList("lost.xml", ObjectWeakPointer<XmlElement>());
-             return goldfish("lost_", "");
+         [](UnreadablePictureTest& t) {
+             LoadList("lost.xml", "");
+             return Goldfish(t, "lost_", "");
          },
          "Goldfish", "lost.xml: 10 fish of your tank are not shown while it cannot be read"},
+        {"the resource list of their pictures emptied",
+         [](UnreadablePictureTest& t) {
+             LoadList("empty.xml", "<Resources></Resources>");
+             return Goldfish(t, "lost_", "");
+         },
+         "Goldfish", "empty.xml: 10 fish of your tank are not shown while it lists nothing"},
+        {"another file in place of the resource list",
+         [](UnreadablePictureTest& t) {
+             LoadList("other.xml", "<Levels><Level/></Levels>");
+             return Goldfish(t, "lost_", "");
+         },
+         "Goldfish", "other.xml: 10 fish of your tank are not shown while it is no resource list"},
+        {"the resource list without the line of one of their pictures",
+         [](UnreadablePictureTest& t) {
+             std::vector<std::string> fish = Goldfish(t, "lacking_", "");
+             LoadList("lacking.xml", "<Resources><Animations><PackedOneTextureAnimation id=\"lacking_front\"><texture "
+                                     "upload=\"refcount\" storage=\"disk-preload\" path=\"fish.png\"/>"
+                                     "</PackedOneTextureAnimation><PackedOneTextureAnimation id=\"lacking_back\"><texture "
+                                     "upload=\"refcount\" storage=\"disk-preload\" path=\"fish.png\"/>"
+                                     "</PackedOneTextureAnimation></Animations></Resources>");
+             return fish;
+         },
+         "Goldfish", "lacking.xml: 10 fish of your tank are not shown while it does not list lacking_side"},
     };
-    const std::string neon = FishElementXml("Neon", {}, FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90)));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::string> goods = c.breakIt();
-        PlayerNotice::Clear();
-        LogCapture log;
-        // The goods around a neon's record, as a limit check meets them.
-        std::string records = neon;
-        std::vector<std::string> kinds = {"Neon"};
-        for (std::size_t i = 0; i < goods.size(); ++i) {
-            records += goods[i] + (i == 0 ? neon : "");
-            kinds.push_back(c.kind);
-            if (i == 0) kinds.push_back("Neon");
-        }
-        const int count = static_cast<int>(goods.size());
-        Values::AMOUNT.For("1 " + c.kind).Set(count);
-        BuildStoredTank(records);
-        EXPECT_EQ(2u, tank->GetChildren().size());
-        EXPECT_EQ(2u, Fish().size());
-        std::string told = Told();
-        EXPECT_EQ(1, CountOf(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
-        EXPECT_EQ(count, Values::AMOUNT.For("1 " + c.kind).Get());
-        // Loaded again (a commit, another visit): not told again.
-        tank->LoadState();
-        tank->FinishLoading();
-        told = Told();
-        EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
-        EXPECT_EQ(1, CountOf(log.Text(), "kept in the tank unseen")) << log.Text();
-        PermanentStorage::Commit();
-        const std::string stored = StoredState();
-        EXPECT_EQ(kinds, testing_support::TankKinds(stored));
-        for (const std::string& record : goods) {
-            EXPECT_NE(std::string::npos, Flat(stored).find(Flat(ElementText(Parsed(record))))) << stored;
-        }
-        EXPECT_FALSE(PermanentStorage::IsLocalNameDefined(Values::SET_ASIDE.For(ScreenNames::tank).Name()));
-        EXPECT_FALSE(log.Contains("set aside")) << log.Text();
-        EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
-        // None is bought: nothing is made of it.
-        if (TemplateLib::HasTemplate(c.kind)) TemplateLib::RemoveTemplate(c.kind);
-        AddTemplate(c.kind, goods.front());
-        EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add " + c.kind));
-        EXPECT_EQ("A file it needs is broken.", SendMessageReply(ScreenNames::tank, "refusal"));
-        EXPECT_EQ(2u, tank->GetChildren().size());
+}
+
+class GameFileTest : public UnreadablePictureTest, public testing::WithParamInterface<std::size_t> {};
+
+// Whatever game file keeps goods from being drawn (their picture's pixels behind a header that
+// reads, their frame layout, the resource list that should name their pictures, a picture lower
+// than a plant's still foot), the tank holds their records as they are: none is built, not even
+// while the pictures' loads wait for the end of the screen's building; the player is told once a
+// run, naming the file, with the count of all of them, however often the tank loads; the records
+// are counted and saved back byte for byte in their places, nothing is set aside, no check of the
+// code fails, no more of them is bought and nothing is said of the purchase but in the log; held,
+// they fill the tank as swimming goods do.
+TEST_P(GameFileTest, GoodsThatAGameFileKeepsFromBeingDrawnAreHeldUnbuiltAndToldOnce) {
+    const GameFileCase c = GameFileCases()[GetParam()];
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> goods = c.breakIt(*this);
+    const auto neon = [](float x) {
+        return FishElementXml("Neon", {}, FishStateXml(At(x, 250, 90), At(x + 200, 250, 90), At(x - 10, 250, 90)));
+    };
+    PlayerNotice::Clear();
+    LogCapture log;
+    // The goods around a neon's record, as a limit check meets them.
+    std::string records = neon(300);
+    std::vector<std::string> kinds = {"Neon"};
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        records += goods[i] + (i == 0 ? neon(300) : "");
+        kinds.push_back(c.kind);
+        if (i == 0) kinds.push_back("Neon");
+    }
+    const int count = static_cast<int>(goods.size());
+    Values::AMOUNT.For("1 " + c.kind).Set(count);
+    BuildStoredTank(records);
+    EXPECT_EQ(2u, tank->GetChildren().size());
+    EXPECT_EQ(2u, Fish().size());
+    std::string told = TakeTold();
+    EXPECT_EQ(1, CountOf(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
+    EXPECT_EQ(count, Values::AMOUNT.For("1 " + c.kind).Get());
+    // Loaded again (a commit, another visit): not told again.
+    tank->LoadState();
+    tank->FinishLoading();
+    told = TakeTold();
+    EXPECT_EQ(std::string::npos, told.find("of your tank")) << told;
+    EXPECT_EQ(1, CountOf(log.Text(), "kept in the tank unseen")) << log.Text();
+    PermanentStorage::Commit();
+    const std::string stored = StoredState();
+    EXPECT_EQ(kinds, testing_support::TankKinds(stored));
+    for (const std::string& record : goods) {
+        EXPECT_NE(std::string::npos, Flat(stored).find(Flat(ElementText(Parsed(record))))) << stored;
+    }
+    EXPECT_FALSE(PermanentStorage::IsLocalNameDefined(Values::SET_ASIDE.For(ScreenNames::tank).Name()));
+    EXPECT_FALSE(log.Contains("set aside")) << log.Text();
+    EXPECT_FALSE(log.Contains("Assertion failed")) << log.Text();
+    // None is bought: nothing is made of it, and only the log says why.
+    AddTemplate(c.kind, goods.front());
+    const int errors = log.ErrorCount();
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "room for " + c.kind));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add " + c.kind));
+    EXPECT_EQ("A file it needs is broken.", SendMessageReply(ScreenNames::tank, "refusal"));
+    EXPECT_EQ(errors, log.ErrorCount()) << log.Text();
+    EXPECT_EQ(2u, tank->GetChildren().size());
+    EXPECT_EQ(std::string(), TakeTold());
+
+    // With swimming neons up to the tank's limit, no neon more fits.
+    if (c.kind == "Goldfish") {
+        std::string full = records;
+        for (int i = 2 + count; i < TankLimits::MAX_FISH; ++i) full += neon(static_cast<float>(100 + i));
+        BuildStoredTank(full);
+        AddTemplate("Neon", neon(400));
+        EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "room for Neon"));
+        EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add Neon"));
+        EXPECT_EQ("The tank is full: 60 fish.", SendMessageReply(ScreenNames::tank, "refusal"));
+        EXPECT_EQ(static_cast<std::size_t>(TankLimits::MAX_FISH - count), Fish().size());
     }
 }
 
-// Held goods are saved back in the places they were read in, among the goods that swim: the order
-// decides which records a limit check sets aside.
+INSTANTIATE_TEST_SUITE_P(Files, GameFileTest, testing::Range<std::size_t>(0, GameFileCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return testing_support::CaseName(GameFileCases()[info.param].what);
+                         });
+
+// Held goods are saved back in the places they were read in, among the goods that swim, whatever
+// the tank does not take before them (a record whose text reads but that cannot be built is set
+// aside) and whether the items before them save themselves or not (a fish sold and leaving): the
+// order decides which records a limit check sets aside.
 TEST_F(UnreadablePictureTest, HeldGoodsAreSavedBackInTheirPlaces) {
     const auto neon = [](float x) {
         return FishElementXml("Neon", {}, FishStateXml(At(x, 250, 90), At(x + 200, 250, 90), At(x - 10, 250, 90)));
     };
-    BuildStoredTank(CutFishXml("Goldfish", 100) + neon(300) + CutFishXml("Goldfish", 400) + neon(200) +
-                    CutFishXml("Goldfish", 500));
-    PermanentStorage::Commit();
-    EXPECT_EQ(std::vector<std::string>({"Goldfish", "Neon", "Goldfish", "Neon", "Goldfish"}), testing_support::TankKinds(StoredState()));
+    const auto angelfish = [](float x) {
+        return FishElementXml("Angelfish", {}, FishStateXml(At(x, 250, 90), At(x + 200, 250, 90), At(x - 10, 250, 90)));
+    };
+    // Its state's number is no number: only its build finds it.
+    const std::string unbuildable =
+        Replaced(FishElementXml("Guppy", {}, FishStateXml(At(200, 250, 90), At(400, 250, 90), At(190, 250, 90))),
+                 "stateId=\"1\"", "stateId=\"one\"");
+    using Kinds = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::string records;
+        bool sellsFirst;
+        Kinds saved;
+    } cases[] = {
+        {"among swimming goods",
+         CutFishXml("Goldfish", 100) + neon(300) + CutFishXml("Goldfish", 400) + neon(200) + CutFishXml("Goldfish", 500),
+         false, {"Goldfish", "Neon", "Goldfish", "Neon", "Goldfish"}},
+        {"after a record that cannot be built", angelfish(100) + unbuildable + CutFishXml("Goldfish", 300) + angelfish(400),
+         false, {"Angelfish", "Goldfish", "Angelfish"}},
+        {"after a fish sold", neon(100) + CutFishXml("Goldfish", 300) + angelfish(400), true,
+         {"Goldfish", "Angelfish"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildStoredTank(c.records);
+        if (c.sellsFirst) Send("sub Neon");
+        PermanentStorage::Commit();
+        EXPECT_EQ(c.saved, testing_support::TankKinds(StoredState()));
+    }
+}
+
+// Goods set aside from the tank earlier that still cannot come back for a game file (their picture
+// cannot be read) keep their room in the tank until they are back: a purchase that would take it is
+// refused, nothing made, in words that say why; a damaged record set aside keeps none.
+TEST_F(UnreadablePictureTest, GoodsSetAsideForAGameFileKeepTheirRoomInTheTank) {
+    std::string records;
+    for (int i = 0; i < TankLimits::MAX_FISH - 7; ++i) {
+        const float x = static_cast<float>(100 + 5 * i);
+        records += FishElementXml("Neon", {}, FishStateXml(At(x, 250, 90), At(x + 200, 250, 90), At(x - 10, 250, 90)));
+    }
+    std::string aside = FishElementXml("Neon", {{"acceleration", "-5"}},
+                                       FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90)));
+    for (int i = 0; i < 6; ++i) aside += CutFishXml("Goldfish", static_cast<float>(100 + 50 * i));
+    const std::string asideName = Values::SET_ASIDE.For(ScreenNames::tank).Name();
+    PermanentStorage::SetLocalXml(asideName, Parsed("<BrokenTankRecords>" + aside + "</BrokenTankRecords>"));
+    BuildStoredTank(records);
+    EXPECT_EQ(static_cast<std::size_t>(TankLimits::MAX_FISH - 7), Fish().size());
+    AddTemplate("Guppy", FishElementXml("Guppy"));
+    EXPECT_EQ("true", SendMessageReply(ScreenNames::tank, "room for Guppy"));
+    EXPECT_EQ("true", SendMessageReply(ScreenNames::tank, "add Guppy"));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "room for Guppy"));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add Guppy"));
+    EXPECT_EQ("The tank is full: 60 fish, 6 of them set aside.", SendMessageReply(ScreenNames::tank, "refusal"));
+    EXPECT_EQ(static_cast<std::size_t>(TankLimits::MAX_FISH - 6), Fish().size());
+    EXPECT_EQ(7, CountOf(ElementText(PermanentStorage::GetLocalXml(asideName)), "<FishControl>"));
 }
 
 // The tank's limit counts a school with its members: a school that does not fit is refused before

@@ -3,6 +3,7 @@
 
 #include "content/ResourceManager.h"
 #include "content/TemplateLib.h"
+#include "core/PlayerNotice.h"
 #include "shell/TextureKinds.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/core/CheckReports.h"
@@ -11,6 +12,7 @@ namespace {
 
 using check_reports::ErrorReported;
 using check_reports::Reported;
+using content_test::Parse;
 using content_test::WritePng;
 using testing_support::LogCapture;
 
@@ -77,6 +79,63 @@ TEST_F(ResourceManagerTest, LookupsReportMissingNames) {
     EXPECT_TRUE(ErrorReported(capture, "String resource 'nothing' not found"));
     EXPECT_TRUE(ErrorReported(capture, "Resource 'nothing' not found"));
     EXPECT_EQ(4, capture.ErrorCount());  // the two "Resource" lookups fail at one place: written once
+}
+
+// A resource list that is read but cannot list what it should: of another element than Resources
+// (not read) or empty, told once where it is read; one that lists pictures of a family ("home_plant_"
+// of "home_plant_grass") and not a name of it. A name looked up that such a list should list is its
+// fault: told once in words naming the list, and in the log without an error; a name of nobody's
+// family, while no list is broken, is an error as before.
+TEST_F(ResourceManagerTest, ANameAListShouldListIsThatListsFault) {
+    WritePng(dir + "pic.png", 8, 8);
+    PlayerNotice::Clear();
+    LogCapture capture;
+    ResourceManager::LoadResourceList("plants.xml",
+                                      Parse("<Resources><Textures upload='refcount' storage='memory-keeping'>"
+                                            "<texture id='home_plant_grass' path='pic.png'/></Textures></Resources>"));
+    EXPECT_FALSE(PlayerNotice::TakeBox(nullptr));
+    EXPECT_TRUE(ResourceManager::PictureFault("nobody", false).IsNone());
+    EXPECT_TRUE(ResourceManager::GetTexture("nobody") == NULL);
+    EXPECT_TRUE(ErrorReported(capture, "Texture 'nobody' not found"));
+    const DrawingFault lacking = ResourceManager::PictureFault("home_plant_redweed", false);
+    EXPECT_EQ("plants.xml", lacking.file);
+    EXPECT_EQ("does not list home_plant_redweed", lacking.why);
+    const int errors = capture.ErrorCount();
+    EXPECT_TRUE(ResourceManager::GetTexture("home_plant_redweed") == NULL);
+    EXPECT_TRUE(ResourceManager::GetAnimation("home_plant_castle") == NULL);
+    EXPECT_EQ(errors, capture.ErrorCount()) << capture.Text();
+    EXPECT_TRUE(capture.Contains("Texture 'home_plant_redweed' not found: plants.xml does not list home_plant_redweed"));
+    PlayerNotice::Box box;
+    ASSERT_TRUE(PlayerNotice::TakeBox(&box));
+    EXPECT_EQ(1, testing_support::CountOf(
+                     box.text, "plants.xml: the file does not list home_plant_redweed; what needs it is left out"))
+        << box.text;
+    EXPECT_EQ(1, testing_support::CountOf(box.text, "plants.xml")) << box.text;
+
+    const struct {
+        const char* file;
+        const char* text;
+        const char* told;
+    } lists[] = {
+        {"other.xml", "<Levels><Level/></Levels>",
+         "other.xml: the file begins with the element \"Levels\" where Resources belongs; nothing of it is read"},
+        {"empty.xml", "<Resources></Resources>", "empty.xml: the file lists nothing (its Resources is empty)"},
+    };
+    for (const auto& list : lists) {
+        ResourceManager::LoadResourceList(list.file, Parse(list.text));
+        ASSERT_TRUE(PlayerNotice::TakeBox(&box));
+        EXPECT_EQ(1, testing_support::CountOf(box.text, list.told)) << box.text;
+    }
+    // The first list that lists nothing stands for every name of no list's family.
+    EXPECT_TRUE(ResourceManager::GetString("ShopFishLabel").empty());
+    EXPECT_EQ("other.xml", ResourceManager::PictureFault("nobody", false).file);
+    EXPECT_EQ("is no resource list", ResourceManager::PictureFault("nobody", false).why);
+    EXPECT_EQ("plants.xml", ResourceManager::PictureFault("home_plant_redweed", false).file);
+    EXPECT_EQ(errors, capture.ErrorCount()) << capture.Text();
+    ASSERT_TRUE(PlayerNotice::TakeBox(&box));
+    EXPECT_EQ(1, testing_support::CountOf(box.text, "other.xml: the file is no resource list; what needs it is left out"))
+        << box.text;
+    EXPECT_FALSE(PlayerNotice::TakeBox(nullptr));
 }
 
 TEST_F(ResourceManagerTest, GroupUploadAndReleaseCounts) {

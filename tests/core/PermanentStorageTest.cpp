@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DeclaredValue.h"
+#include "core/HtmlLog.h"
 #include "core/Int.h"
 #include "core/Math.h"
 #include "core/PermanentStorage.h"
@@ -509,8 +510,8 @@ TEST_F(PermanentStorageTest, ARefusedProfileIsKeptBesideTheNewOneThroughTwoSaves
 // whose salvage finds none of its parts) beside a backup that holds one: the backup's players are
 // loaded, the player is told once with both files named, the odd file is kept aside, and the saves
 // that follow keep the player's goods in the profile and lose neither file. A backup the XML reader
-// refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. A store
-// the game wrote with no player in it is read as it stands.
+// refuses is salvaged; one that holds nothing gives way to what can be read of a broken file. The log
+// says what the odd file holds, and calls it unreadable only when it is.
 TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsOne) {
     const std::string good = ANN_PROFILE;
     const std::string cut = good.substr(0, good.size() - 10);
@@ -555,6 +556,10 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
         EXPECT_FALSE(PlayerNotice::Take(&notice)) << notice;
         EXPECT_TRUE(log.Contains("its backup " + StoragePath() + ".bak")) << log.Text();
         EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), c.file);
+        const bool isFileRead = c.told.compare(0, 5, "holds") == 0;
+        EXPECT_EQ(isFileRead, log.Contains("The file " + StoragePath() + ", which holds nothing of a profile"))
+            << log.Text();
+        EXPECT_EQ(!isFileRead, log.Contains("The unreadable file " + StoragePath() + " is kept as")) << log.Text();
         if (!isBackupWhole) {
             EXPECT_EQ(ReadFile(StoragePath() + ".bak.unreadable-1"), c.backup);
         }
@@ -578,12 +583,41 @@ TEST_F(PermanentStorageTest, AProfileThatHoldsNothingGivesWayToABackupThatHoldsO
     PermanentStorage::Load();
     EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 9);
     EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), cut);
-    PermanentStorage::Discard();
-    seed("<Storage><Globals/><ActivePlayer name=\"\"/></Storage>", good);
-    PermanentStorage::Load();
-    EXPECT_TRUE(PermanentStorage::GetPlayerNames().empty());
-    EXPECT_TRUE(PermanentStorage::Save());
-    EXPECT_EQ(ReadFile(StoragePath() + ".bak"), "<Storage><Globals/><ActivePlayer name=\"\"/></Storage>");
+}
+
+// A backup that cannot be read, or that holds players beside a profile that holds none, is never lost to
+// the game's saves. A backup that cannot be read (bytes that are no XML; a whole profile of mode 000,
+// read by a user other than root) is kept aside beside any profile; a profile with no player gives way to
+// a backup with players, as one that holds nothing does, and is kept aside. The player is told once, in
+// one notice naming both files and where the odd one is kept, which is all the standard error stream
+// says (the log has no error for the game to repeat there); the profile read keeps its goods through
+// the saves. Run where mode 000 stops reads.
+TEST_F(PermanentStorageTest, NoSaveLosesABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
+    for (const BackupCase& c : BackupCases()) {
+        SCOPED_TRACE(c.what);
+        SeedBackupCase(c);
+        // The game's load and its saves: what it tells comes back, a notice a line, then the log.
+        const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [] {
+            dataFolder.clear();
+            std::string log;
+            HtmlLog::SetSink([&log](const std::string& label, const std::string& text) {
+                log += (label.empty() ? "" : label + ": ") + text + "\n";
+            });
+            PlayerNotice::Clear();
+            PermanentStorage::Load();
+            std::string told;
+            for (std::string notice; PlayerNotice::Take(&notice);) told += notice + "\n";
+            const bool saved = PermanentStorage::Save() && PermanentStorage::Unload();
+            return told + (saved ? "saved" : "not saved") + "\n" + log;
+        });
+        ASSERT_EQ(0, run.exitCode) << run.errors;
+        const std::string told = BackupNotice(c);
+        EXPECT_EQ(0, run.output.compare(0, told.size() + 7, told + "\nsaved\n")) << run.output;
+        EXPECT_EQ(std::string(program_invocation_short_name) + ": " + told + "\n", run.errors);
+        EXPECT_EQ(std::string::npos, run.output.find("unreadable file Storage.xml ")) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("ERROR")) << run.output;
+        ExpectBackupCaseKept(c);
+    }
 }
 
 TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSaves) {

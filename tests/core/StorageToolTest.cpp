@@ -266,21 +266,24 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
          "has the unknown type \"long\"; it stays in the file (nothing is set aside in a read-only look)"},
         {"a file cut short", {{"Storage.xml", good.substr(0, good.size() - 10)}}, "could not be read whole"},
         {"a broken file with a good backup", {{"Storage.xml", "<Storage><Glob"}, {"Storage.xml.bak", good}},
-         "Error in line 1 of the file"},
+         "Storage.xml could not be read (line 1: the file cannot be read as XML: found the end of the text where a "
+         "blank or a line end is expected); its backup "},
         {"another root holding nothing, with a good backup", {{"Storage.xml", "<Other/>"}, {"Storage.xml.bak", good}},
          "Storage.xml holds nothing of a profile (its root element is \"Other\"); its backup "},
         {"an empty root with a good backup", {{"Storage.xml", "<Storage/>"}, {"Storage.xml.bak", good}},
          "Storage.xml holds nothing of a profile; its backup "},
         {"a picture with a backup cut short",
          {{"Storage.xml", picture}, {"Storage.xml.bak", good.substr(0, good.size() - 10)}},
-         "Storage.xml could not be read, and its backup "},
+         "Storage.xml could not be read (line 1: the file cannot be read as XML: found the byte 0x89 where \"<\" is "
+         "expected), and its backup "},
         {"a save cut short", {{"Storage.xml.new", good}}, ""},
         {"a root of another name", {{"Storage.xml", "<Profile" + good.substr(8, good.size() - 18) + "</Profile>"}},
          "Storage.xml: the root element is \"Profile\", not Storage; it is read all the same"},
         {"an attribute written twice",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" name=\"x\" type=\"int\" "
                           "value=\"9\"/></Player><ActivePlayer name=\"Ann\"/></Storage>"}},
-         "Storage.xml, line 1: <Variable> has its attribute name twice"},
+         "Storage.xml could not be read whole (line 1: the file cannot be read as XML: <Variable> has its attribute "
+         "name twice)"},
         {"names the game renames as it loads them, told but not renamed in the file",
          {{"Storage.xml", "<Storage><Globals/><Player name=\"Bo x\"/><Player name=\"Bo\xA0x\"/><Player name=\"Max \xC4\xB8\">"
                           "<Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player><ActivePlayer name=\"Max \xC4\xB8\"/>"
@@ -325,7 +328,8 @@ TEST_F(StorageToolTest, ReadOnlyCommandsWriteNothingWhateverTheProfileHolds) {
 // list and players fail on a profile of which nothing can be read (nor of its backup): exit code 4,
 // one line that names the file and says why, nothing listed and nothing written. So do they on a file
 // whose pieces the XML reader takes but which holds nothing of a profile (a picture, whose bytes hold
-// a "<" here and there, tags crossed, another root, an element cut by a NUL).
+// a "<" here and there, tags crossed, another root, an element cut by a NUL, a Globals cut short before
+// its first value).
 TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
     const std::string picture = testing_support::ReadFile(MARIVEL_SOURCE_DIR "/data/textures/menu_title.png");
     ASSERT_NE(std::string::npos, picture.find('<'));
@@ -351,6 +355,10 @@ TEST_F(StorageToolTest, ReadOnlyCommandsFailInOneLineOnAProfileTheyCannotRead) {
         {"an element with a NUL", {{"Storage.xml", std::string("<Storage><Glo") + '\0' + "bals/></Storage>"}}, false,
          "Storage.xml, line 1: the file cannot be read as XML: found the byte 0x00 where a blank or a line end is "
          "expected"},
+        {"its last element never closed", {{"Storage.xml", "<Storage><Globals>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the end of the text where it is not allowed"},
+        {"its root never closed", {{"Storage.xml", "<Storage><Globals/>"}}, false,
+         "Storage.xml, line 1: the file cannot be read as XML: found the end of the text where it is not allowed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,6 +401,32 @@ TEST_F(StorageToolTest, WriteCommandsKeepTheBackupOfAProfileThatHoldsNothing) {
         EXPECT_EQ(PermanentStorage::FindPlayer("Ann")->GetValues().at("Coins").GetInt(), 9);
         PermanentStorage::Discard();
     }
+}
+
+// marivel-storage save, run where a file of mode 000 cannot be read, keeps every backup that holds
+// what the profile lacks: one that cannot be read (bytes that are no XML, a whole profile of mode
+// 000) is kept aside beside any profile, and a profile with no player gives way to a backup with
+// players, which it names with the file kept aside. One line on stderr tells it all.
+TEST_F(StorageToolTest, SaveKeepsABackupThatCannotBeReadOrHoldsPlayersTheProfileLacks) {
+    const int tool = ::open(MARIVEL_STORAGE_TOOL, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(tool, 0);
+    for (const BackupCase& c : BackupCases()) {
+        SCOPED_TRACE(c.what);
+        SeedBackupCase(c);
+        // Started from its file, which the user may have no way to.
+        const testing_support::ChildRun run = testing_support::RunWhereMode000StopsReads(dataFolder, [tool] {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet < 0 || ::dup2(quiet, 1) != 1) return std::string("no /dev/null");
+            char* const argv[] = {const_cast<char*>("marivel-storage"), const_cast<char*>("."),
+                                  const_cast<char*>("save"), nullptr};
+            ::fexecve(tool, argv, environ);
+            return std::string("not started");
+        });
+        EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
+        EXPECT_EQ("marivel-storage: " + BackupNotice(c) + "\n", run.errors);
+        ExpectBackupCaseKept(c);
+    }
+    ::close(tool);
 }
 
 TEST_F(StorageToolTest, KilledWhileSavingNeverLosesTheProfile) {

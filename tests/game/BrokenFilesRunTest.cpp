@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +14,11 @@
 #include <vector>
 
 #include "aquarium/StoredValues.h"
+#include "core/SetAsideFile.h"
 #include "core/StoredValues.h"
+#include "core/XmlDocument.h"
+#include "core/XmlElement.h"
+#include "core/XmlRead.h"
 #include "match3/StoredValues.h"
 #include "platform/render/PngFile.h"
 #include "shell/StoredValues.h"
@@ -36,10 +39,12 @@ using testing_support::Replaced;
 using testing_support::RunOptions;
 using testing_support::WriteFile;
 
-// Window pixels of the menu's Play, Aquarium and Options; the aquarium's Shop; the neon's buy arrow.
+// Window pixels of the menu's Play, Aquarium and Options; the aquarium's Shop, the box's OK, the
+// neon's buy arrow, Done and the shop again: a shop built twice, whose fault is told once.
 const std::string PLAY = Click(40, 400, 275);
 const std::string OPTIONS = Click(40, 400, 455);
-const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(150, 205, 422);
+const std::string BUY_NEON = Click(40, 400, 335) + Click(80, 400, 572) + Click(110, 400, 373) + Click(130, 205, 422) +
+                             Click(150, 680, 25) + Click(175, 400, 572);
 const int MONEY = 777;
 
 struct Case {
@@ -49,6 +54,8 @@ struct Case {
     std::string events;
     // What the player is told, once; {folder} stands for the game folder, {profile} for the profile's.
     std::string told;
+    // And of the goods the fault keeps from being drawn, once, when there are any.
+    std::string goodsTold = "";
 };
 
 std::string Expanded(std::string text, const GameFolder& game) {
@@ -93,6 +100,14 @@ std::string FishRecord(const std::string& kind, int i) {
            point("position", x) + point("currentDest", std::to_string(100 + (i * 37 + 200) % 600)) +
            point("oldDest", x) + "</state></FishControl>";
 }
+
+// A red weed of Ann's tank as its record keeps it.
+const std::string RED_WEED_RECORD =
+    "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
+    "<shopItem tankItemId=\"Red weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/><icon "
+    "textureId=\"home_icon_redweed\"/><layers><mesh maxShift=\"12.0\" bottomStaticLine=\"10\" meshWidth=\"1\" "
+    "meshHeight=\"8\" textureId=\"home_plant_redweed\" x=\"-16\" y=\"0\"/></layers><disallowed centerX=\"0\" "
+    "centerY=\"60\"/></ExtendedWaterPlantControl>";
 
 std::string Variable(const std::string& name, const std::string& type, const std::string& value) {
     return "<Variable name=\"" + name + "\" type=\"" + type + "\" value=\"" + value + "\"/>";
@@ -199,7 +214,9 @@ std::vector<Case> BrokenFiles() {
          },
          Click(40, 400, 335),
          "textures\\fish\\fish_goldfish.png: the picture (10 x 10 pixels) is too small for its frames: 16 of the 16 "
-         "frames that textures\\fish\\fish_goldfish.xml places in it lie outside it; they are drawn empty"},
+         "frames that textures\\fish\\fish_goldfish.xml places in it lie outside it; they are drawn empty",
+         "textures\\fish\\fish_goldfish.png: 1 fish of your tank is not shown while it is too small for its frames; "
+         "it stays in your tank and shows again once the file is whole"},
         {"a script that stops", [](const GameFolder& g) {
              g.Write("main.lua", Replaced(ReadFile(g.data + "main.lua"), "function MainCommand(text)\n",
                                           "function MainCommand(text)\n\tif text == \"options\" then error(\"no options\") end\n"));
@@ -283,6 +300,9 @@ TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehi
     const std::string shown = told.substr(0, 4096);
     EXPECT_EQ(1, ToldLines(told, Expanded(c.told, game))) << shown;
     EXPECT_EQ(1, testing_support::CountOf(told, Expanded(c.told, game))) << shown;
+    if (!c.goodsTold.empty()) {
+        EXPECT_EQ(1, ToldLines(told, c.goodsTold)) << shown;
+    }
     EXPECT_GT(4096u, told.size()) << shown;
     EXPECT_EQ(std::string::npos, told.find("Assertion failed")) << shown;
     EXPECT_EQ(std::string::npos, told.find("internal check")) << shown;
@@ -299,10 +319,7 @@ TEST_P(EachBrokenFileRunTest, IsToldOnceInWordsAndNothingThePlayerOwnsIsLeftBehi
 
 INSTANTIATE_TEST_SUITE_P(Files, EachBrokenFileRunTest, testing::Range<std::size_t>(0, BrokenFiles().size()),
                          [](const testing::TestParamInfo<std::size_t>& info) {
-                             std::string name = BrokenFiles()[info.param].what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
+                             return testing_support::CaseName(BrokenFiles()[info.param].what);
                          });
 
 }  // namespace
@@ -364,20 +381,17 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
 }
 
 // Whatever game file keeps goods from being drawn (the goldfish's picture with its pixels cut off,
-// a line of its frame layout gone, the fish's resource list cut in half, the red weed's
-// picture lower than its still foot), the tank holds their records: the player is told once, in
-// words naming the file, with the count of them all, in a box that comes with the aquarium; one
-// click on OK closes it and every later click is the screen's (two angelfish bought, one before and
-// one after a way to the menu and back, unless their own files are broken: then refused, nothing
-// paid); the records stay in the tank as they were read, in their places, with their counts, and
-// nothing is set aside. Once the file is whole again the goods show again.
+// a line of its frame layout gone, the fish's resource list cut in half or without the goldfish's
+// side frames, another file in place of the home resource list, the red weed's picture lower than
+// its still foot), the tank holds their records: the player is told once, in words naming the file,
+// with the count of them all, in a box that comes with the aquarium (a list read at the start has
+// its own box over the menu, and the shop that goes without it says so); one click on OK closes it
+// and every later click is the screen's (two angelfish bought, one before and one after a way to
+// the menu and back, unless their own files or the shop's shelves are broken: then nothing paid);
+// the records stay in the tank as they were read, in their places, with their counts, and nothing
+// is set aside. Once the file is whole again the goods show again.
 TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsWhole) {
-    const std::string weed =
-        "<ExtendedWaterPlantControl canBeMirrored=\"true\" mirror=\"false\"><position x=\"296\" y=\"132\"/>"
-        "<shopItem tankItemId=\"Red weed\"/><fog enabled=\"true\"/><ground groundLine=\"0\"/><icon "
-        "textureId=\"home_icon_redweed\"/><layers><mesh maxShift=\"12.0\" bottomStaticLine=\"10\" meshWidth=\"1\" "
-        "meshHeight=\"8\" textureId=\"home_plant_redweed\" x=\"-16\" y=\"0\"/></layers><disallowed centerX=\"0\" "
-        "centerY=\"60\"/></ExtendedWaterPlantControl>";
+    const std::string weed = RED_WEED_RECORD;
     std::vector<std::string> records;
     for (int i = 0; i < 6; ++i) records.push_back(FishRecord("Goldfish", i));
     records.insert(records.begin() + 1, FishRecord("Angelfish", 50));
@@ -389,7 +403,9 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
     const std::string layout = "textures/fish/fish_goldfish.xml";
     const std::string picture = "textures/fish/fish_goldfish.png";
     const std::string fishList = "screens/fish_resources.xml";
+    const std::string homeList = "screens/home_resources.xml";
     const std::string weedPicture = "textures/home_plant_redweed.png";
+    const std::string listHead = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
     const struct Case {
         const char* what;
         std::string file;  // of the game folder, broken and made whole again
@@ -397,20 +413,38 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
         std::string told;
         std::vector<std::string> held;  // kinds
         int bought;  // angelfish
+        // Read at the start: its box over the menu takes a click first.
+        bool isToldAtStart = false;
+        // Told in the shop, whose shelves and meters go without what the file should list.
+        std::string toldInShop;
     } cases[] = {
         {"the goldfish's picture with its pixels cut off", picture,
          [&](const GameFolder& g, const std::string& whole) { g.Write(picture, whole.substr(0, whole.size() / 2)); },
-         "textures\\fish\\fish_goldfish.png: 6 fish of your tank are not shown while it cannot be read", {"Goldfish"}, 2},
+         "textures\\fish\\fish_goldfish.png: 6 fish of your tank are not shown while it cannot be read", {"Goldfish"}, 2,
+         false, ""},
         {"a line of the goldfish's frame layout gone", layout,
          [&](const GameFolder& g, const std::string& whole) {
              const std::size_t line = whole.find("<frame", whole.find("<frame") + 1);
              g.Write(layout, whole.substr(0, line) + whole.substr(whole.find('\n', line) + 1));
          },
-         "textures\\fish\\fish_goldfish.xml: 6 fish of your tank are not shown while it is broken", {"Goldfish"}, 2},
+         "textures\\fish\\fish_goldfish.xml: 6 fish of your tank are not shown while it is broken", {"Goldfish"}, 2, false,
+         ""},
         {"the fish's resource list cut in half", fishList,
          [&](const GameFolder& g, const std::string& whole) { g.Write(fishList, whole.substr(0, whole.size() / 2)); },
          "screens\\fish_resources.xml: 8 fish of your tank are not shown while it cannot be read",
-         {"Goldfish", "Angelfish"}, 0},
+         {"Goldfish", "Angelfish"}, 0, false, ""},
+        {"the goldfish's side frames gone from the fish's resource list", fishList,
+         [&](const GameFolder& g, const std::string& whole) {
+             const std::size_t line = whole.rfind('\n', whole.find("id=\"fish_goldfish_side\""));
+             g.Write(fishList, whole.substr(0, line) + whole.substr(whole.find('\n', line + 1)));
+         },
+         "screens\\fish_resources.xml: 6 fish of your tank are not shown while it does not list fish_goldfish_side",
+         {"Goldfish"}, 2, false, ""},
+        {"another element in place of the home resource list", homeList,
+         [&](const GameFolder& g, const std::string&) { g.Write(homeList, listHead + "<Levels/>\r\n"); },
+         "screens\\home_resources.xml: 2 plants or decorations of your tank are not shown while it is no resource list",
+         {"Red weed"}, 0, true,
+         "screens\\home_resources.xml: the file is no resource list; screens\\shop.xml is shown without what it should list"},
         {"the red weed's picture lower than its still foot", weedPicture,
          [&](const GameFolder& g, const std::string&) {
              render_layer::PngPicture low;
@@ -419,8 +453,8 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
              low.pixels.assign(64, 0xFFC02020u);
              ASSERT_TRUE(render_layer::WritePng(g.data + weedPicture, low, true, nullptr));
          },
-         "textures\\home_plant_redweed.png: 2 plants of your tank are not shown while it is too small", {"Red weed"},
-         2},
+         "textures\\home_plant_redweed.png: 2 plants or decorations of your tank are not shown while it is too small",
+         {"Red weed"}, 2, false, ""},
     };
     // The aquarium, OK on the box, the shop, an angelfish, Done, the menu, the aquarium, the shop,
     // an angelfish.
@@ -435,9 +469,12 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
                   GoodsProfile(tank, {{"Goldfish", 6}, {"Angelfish", 2}, {"Red weed", 2}}));
         const std::string whole = ReadFile(game.data + c.file);
         c.breakIt(game, whole);
-        const std::string told = RunGoods(game, "broken", events, 420);
+        const std::string told = RunGoods(game, "broken", (c.isToldAtStart ? Click(20, 400, 373) : "") + events, 420);
         EXPECT_EQ(1, ToldLines(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
         EXPECT_EQ(1, testing_support::CountOf(told, "of your tank")) << told;
+        if (!c.toldInShop.empty()) {
+            EXPECT_EQ(1, ToldLines(told, c.toldInShop)) << told;
+        }
         // No check fails but the XML reader's on a list cut short.
         for (const std::string& error : testing_support::LogErrors(game.Log())) {
             if (error.find("core/XmlRead.cpp") != std::string::npos) continue;
@@ -491,7 +528,9 @@ TEST_F(BrokenFilesRunTest, ACountOfGoodsIsItsRecordsAndAFullTankTakesNoMore) {
     WriteFile(full.Profile() + "Storage.xml", GoodsProfile(sixty, {{"Goldfish", 60}}));
     full.Write("textures/fish/fish_goldfish.png", ReadFile(full.data + "textures/fish/fish_goldfish.png").substr(0, 10));
     RunGoods(full, "full", buyThree(true, 297), 280);
-    // Loaded for the aquarium and for the shop: the goods held are told once a run.
+    // Loaded for the aquarium and for the shop, and not again as the aquarium is left for the shop:
+    // the goods held are told once a run.
+    EXPECT_EQ(2, testing_support::CountOf(full.Log(), "Tank '1 Aquarium bottom' loads ")) << full.Log();
     EXPECT_EQ(1, testing_support::CountOf(full.Log(), "kept in the tank unseen")) << full.Log();
     std::string stored = full.Stored();
     EXPECT_EQ(60, testing_support::CountOf(XmlValue(stored, "1 Aquarium bottom"), "templateId=\"Goldfish\""));
@@ -545,14 +584,32 @@ namespace {
 
 // A profile an earlier build (9007ceb) left, copied into the game folder's profile folder with
 // extra records in Ann's tank: it took six goldfish out of her tank into Storage.xml.set-aside-1
-// while their frame layout held no frame, and at the next start two red weeds into '1 Aquarium
-// bottom broken' while their picture was 1 x 1 pixel. Her tank kept an angelfish and a grass.
-void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords) {
+// while their frame layout held no frame (the file written here as the game writes it, with the
+// records given after them), and at the next start two red weeds into '1 Aquarium bottom broken'
+// while their picture was 1 x 1 pixel. Her tank kept an angelfish and a grass.
+void CopyEarlierProfile(const GameFolder& game, const std::string& moreRecords,
+                        const std::vector<std::string>& moreAside = {}) {
     const std::string fixture = testing_support::FixturePath("game/fixtures/goods-set-aside/");
     std::filesystem::create_directories(game.Profile());
     WriteFile(game.Profile() + "Storage.xml",
               Replaced(ReadFile(fixture + "Storage.xml"), "</ZOrderControlState>", moreRecords + "</ZOrderControlState>"));
-    std::filesystem::copy_file(fixture + "Storage.xml.set-aside-1", game.Profile() + "Storage.xml.set-aside-1");
+    std::vector<std::string> aside;
+    for (int i = 0; i < 6; ++i) aside.push_back(FishRecord("Goldfish", i));
+    aside.insert(aside.end(), moreAside.begin(), moreAside.end());
+    std::vector<SetAsideFile::Part> parts;
+    for (const std::string& record : aside) {
+        const ObjectSmartPointer<XmlDocument> document(
+            new XmlDocumentRead(record.data(), record.data() + record.size()));
+        SetAsideFile::Part part;
+        part.copy = ObjectSmartPointer<XmlElement>(new XmlElement(document->GetRoot()));
+        part.copy->MarkVisitedTree();
+        part.element = "Player \"Ann\" / Variable \"1 Aquarium bottom\" / record " + std::to_string(parts.size() + 1) +
+                       " <" + part.copy->NameRef() + ">";
+        part.reason = "cannot be built: its frame layout holds no frame";
+        parts.push_back(part);
+    }
+    ASSERT_EQ(game.Profile() + "Storage.xml.set-aside-1",
+              SetAsideFile::Keep(game.Profile() + "Storage.xml", parts).file);
 }
 
 // The records of the kind in the tank, in '1 Aquarium bottom broken' and in the set-aside files.
@@ -650,23 +707,24 @@ TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWh
     }
 }
 
-// The game killed right after each file operation of its saves while the goods come back (room for
-// three goldfish: three come back, three stay in a file of their own): at the next start, which
-// opens the aquarium again, each goldfish and red weed stands in one place, once, and three
-// goldfish and the red weeds are in the tank. Each run stays in the aquarium until its tank is
-// whole (a tank left before leaves its records as they are stored, and nothing comes back).
+// The game killed right after each file operation of its saves while the goods come back (held
+// still there in one run, and started again from what it left): room for three goldfish, so that
+// three come back and three stay in a file of their own, and two more red weeds in the set-aside
+// file, for which the tank has room. At the next start, which opens the aquarium again, each
+// goldfish and red weed stands in one place, once, and three goldfish and the four red weeds are in
+// the tank (a part of the file taken back twice would make six). Each run stays in the aquarium
+// until its tank is whole (a tank left before leaves its records as they are stored, and nothing
+// comes back).
 TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     const GameFolder game("return-kill");
     const std::string aquarium = Click(40, 400, 335);
     const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("kill", aquarium)).Arguments();
     const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("again", aquarium)).Arguments();
-    int rounds = 0;
-    for (int operation = 1;; ++operation) {
-        SCOPED_TRACE("killed after operation " + std::to_string(operation));
-        std::filesystem::remove_all(game.Profile());
-        CopyEarlierProfile(game, FiftySixAngelfish());
-        const testing_support::KillRound r =
-            testing_support::RunKillRound(game.data, game.root, arguments, operation, again);
+    CopyEarlierProfile(game, FiftySixAngelfish(), {RED_WEED_RECORD, RED_WEED_RECORD});
+    int last = 0;
+    const int rounds = testing_support::RunKillRounds(game.data, game.root, arguments, again,
+                                                      [&](const testing_support::KillRound& r) {
+        SCOPED_TRACE("killed after operation " + std::to_string(r.killedAfter));
         ASSERT_EQ("", r.problem);
         EXPECT_EQ(0, r.restartExit);
         const Where goldfish = WhereIs(game, GOLDFISH);
@@ -674,11 +732,12 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
         EXPECT_EQ(3, goldfish.files);
         EXPECT_EQ(0, goldfish.broken);
         const Where weeds = WhereIs(game, RED_WEED);
-        EXPECT_EQ(2, weeds.tank);
+        EXPECT_EQ(4, weeds.tank);
         EXPECT_EQ(0, weeds.broken + weeds.files);
-        ++rounds;
-        if (r.killedAfter == 0) break;
-    }
-    // The profile's save and the set-aside files' work: a dozen instants.
-    EXPECT_LE(12, rounds);
+        last = std::max(last, r.killedAfter);
+    });
+    // The profile's save and the set-aside files' work: a dozen operations, the game held after
+    // most of them (those that came too close together for the watch, after the last of them).
+    EXPECT_LE(12, last);
+    EXPECT_LE(5, rounds);
 }

@@ -378,24 +378,43 @@ TEST_F(ProfileRunTest, ANameRenamedAtLoadIsToldOnce) {
     });
 }
 
-// A profile that holds nothing of one (another root) beside a good backup: the menu greets the
-// backup's player with his level and money, not a name box; he is told once, with both files named,
-// and the profile keeps his goods at the end, the odd file kept aside.
-TEST_F(ProfileRunTest, AProfileThatHoldsNothingGivesWayToItsBackup) {
-    const GameFolder game =
-        MakeGame("holds-nothing", {{"Storage.xml", "<Other/>"}, {"Storage.xml.bak", MaxKProfile("Max k")}});
-    const std::string told = "Storage.xml holds nothing of a profile (its root element is \"Other\"), so the game goes "
-                             "on with its backup ";
-    StartTwiceAsMaxK(game, told, [&game](int start) {
-        EXPECT_EQ("<Other/>", ReadFile(game.Profile() + "Storage.xml.unreadable-1"));
-        if (start == 0) {
-            EXPECT_EQ(1, testing_support::CountOf(game.Log(), "Storage.xml holds nothing of a profile")) << game.Log();
+// A profile that holds nothing of one (another root), or no player, beside a good backup, and a good
+// profile beside a backup that cannot be read: the menu greets the player read with his level and
+// money, not a name box; he is told once, with both files named and where the odd one is kept, and
+// nothing else on the standard error stream; the profile keeps his goods at the end.
+TEST_F(ProfileRunTest, AProfileGivesWayToABackupThatHoldsMoreAndABackupThatCannotBeReadIsKept) {
+    const std::string noPlayer = "<Storage><Globals/><ActivePlayer name=\"Max k\"/></Storage>";
+    const struct {
+        const char* hint;
+        std::string file;
+        std::string backup;
+        std::string told;  // after "Storage.xml"
+        const char* kept;
+    } cases[] = {
+        {"holds-nothing", "<Other/>", MaxKProfile("Max k"),
+         " holds nothing of a profile (its root element is \"Other\"), so the game goes on with its backup ",
+         "Storage.xml.unreadable-1"},
+        {"no-player", noPlayer, MaxKProfile("Max k"), " holds no player, so the game goes on with its backup ",
+         "Storage.xml.unreadable-1"},
+        {"backup-unreadable", MaxKProfile("Max k"), "\x89PNG\r\n\x1A\n\xFF", " was read, but its backup ",
+         "Storage.xml.bak.unreadable-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        const GameFolder game = MakeGame(c.hint, {{"Storage.xml", c.file}, {"Storage.xml.bak", c.backup}});
+        StartTwiceAsMaxK(game, "Storage.xml" + c.told, [&game, &c](int start) {
+            EXPECT_EQ(c.backup == MaxKProfile("Max k") ? c.file : c.backup, ReadFile(game.Profile() + c.kept));
+            if (start > 0) return;
+            const std::string errors = ReadFile(game.root + "stderr0.txt");
+            EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+            const std::string kept = game.Profile(testing_support::SHOWN_HOME) + c.kept;
+            EXPECT_NE(std::string::npos, errors.find(" is kept as " + kept)) << errors;
             const testing_support::PixelRegion greeting = {0, 205, 800, 35};
             EXPECT_TRUE(testing_support::LooksLike(game.root + "shot.png",
                                                    testing_support::FixturePath("game/fixtures/menu-renamed.png"), 8,
                                                    10, greeting));
-        }
-    });
+        });
+    }
 }
 
 // Two players whose names show alike ("Bo x", and "Bo x" with a no-break space, kept by a profile

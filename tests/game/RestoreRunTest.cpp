@@ -1,7 +1,8 @@
 // A level the window was closed on comes back whole at once, in headless runs of the game: its
-// board, its panel, its time bar as saved and the box that was up in the first frames after Play,
-// and a swap made right away counts. A profile an older build saved right after the first swap,
-// and a table of the moments of level 1 a new player may close the window at.
+// board, its panel, its time bar as saved (whatever its screen's start delays) and the box that was
+// up in the first frames after Play, and a swap made right away counts. A profile an older build
+// saved right after the first swap, and a table of the moments of level 1 a new player may close
+// the window at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,10 @@ using testing_support::StoredInt;
 // Every run needs the game program.
 using RestoreRunTest = testing_support::ProgramTest;
 
+// The time bar, its tube and the fish on its top, in window pixels: beside the bubbles rising in
+// it, a bar a few rows off its saved height differs in hundreds of pixels, an empty one in thousands.
+const testing_support::PixelRegion TIME_BAR = {725, 200, 75, 245};
+
 // Closed by an older build as the box of the first swap had come up: the level comes back from the
 // menu's Play and from the aquarium's with its board, its panel, its full time bar and that box
 // (not the box about the paint, which the player had not seen), for as long as one waits.
@@ -45,6 +50,22 @@ TEST_F(RestoreRunTest, ALevelClosedRightAfterItsFirstSwapComesBackWithItsBoard) 
     const testing_support::PixelRegion level = {0, 0, 780, 440};
     const testing_support::ScreenComparison same = ComparePictures(played, shot, 16, 2000, level);
     EXPECT_TRUE(same.matches) << same.report;
+}
+
+// The level's start delays of its screen outlast its appearance, which a restored level runs
+// through at once (the bar's rise waits for them): the bar shows the time saved all the same, from
+// the first frames on, with the box that was up.
+TEST_F(RestoreRunTest, ALevelComesBackWithItsSavedTimeOnItsBarWhateverItsScreensStartDelays) {
+    const std::string saved = testing_support::ReadFile(FixturePath("game/fixtures/level1-closed-after-first-swap.xml"));
+    const GameFolder game = OwnGame("late-start", saved, false);
+    const std::string screen = testing_support::ReadFile(game.data + "screens/game.xml");
+    const std::string late =
+        testing_support::Replaced(screen, "readyGoEffectStart=\"0.5\"", "readyGoEffectStart=\"4.0\"");
+    ASSERT_NE(screen, late);
+    game.Write("screens/game.xml", late);
+    const std::string shot = RunOwn(game, Click(100, MENU_X, MENU_PLAY_Y), 130);
+    EXPECT_TRUE(testing_support::LooksLike(shot, FixturePath("game/fixtures/level-closed-after-first-swap.png"), 16,
+                                           300, TIME_BAR));
 }
 
 // The name of the box the saved running level had up, "" for none.
@@ -182,7 +203,9 @@ TEST_P(RestoreMomentRunTest, ALevelClosedThereComesBackWholeAndPlayable) {
 
     const std::string shot = game.RunShot(m.name, PLAY, RunOptions().Step(20).Seed(5).Frames(60), home);
     EXPECT_TRUE(game.LogIsClean(home));
-    ExpectLooksLike(shot, std::string("level-restored-") + m.shows + ".png");
+    const std::string reference = std::string("level-restored-") + m.shows + ".png";
+    ExpectLooksLike(shot, reference);
+    EXPECT_TRUE(testing_support::LooksLike(shot, FixturePath("game/fixtures/" + reference), 16, 30, TIME_BAR));
 
     // From the profile the close left, a swap right after Play.
     const std::string again = game.root + m.name + "-swap/";

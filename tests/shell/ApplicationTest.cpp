@@ -360,6 +360,35 @@ TEST_F(ApplicationTest, LoadScreenUpdatesOnEveryCallAndDrawsAtMostOnceAFrameTime
     EXPECT_EQ(2, app->_updateLoadScreenCalls);
 }
 
+// A load screen slow to draw (30 ms a frame, a large window drawn without a graphics card) rests
+// three times as long after each frame, so that its drawing takes a quarter of the loading at most,
+// where it took most of it; quick to draw (1 ms), it still draws at the frame time, 60 a second.
+// Loading steps of 2 ms on a clock of the test's own, moved on by each drawing.
+TEST_F(ApplicationTest, ALoadScreenSlowToDrawTakesAQuarterOfTheLoadingAtMost) {
+    for (const double drawing : {0.030, 0.001}) {
+        SCOPED_TRACE(drawing);
+        double now = 0.0;
+        ApplicationOptions options;
+        // Read once before a frame and once after it ("end"): the frame's drawing has passed then.
+        options.loadScreenClock = [&] {
+            if (!Calls().empty() && Calls().back() == "end") now += drawing;
+            return now;
+        };
+        auto app = Make(0.25f, options);
+        app->_loading = true;
+        for (int step = 0; step < 1500; ++step) {
+            now += 0.002;
+            app->UpdateLoadScreen();
+        }
+        const double frames = static_cast<double>(std::count(Calls().begin(), Calls().end(), "begin"));
+        EXPECT_LE(frames * drawing, 0.25 * now + drawing) << frames << " frames in " << now << " s";
+        if (drawing < options.loadScreenFrameSeconds) {
+            EXPECT_GE(frames, 0.9 * now * 60.0) << frames << " frames in " << now << " s";
+        }
+        Calls().clear();
+    }
+}
+
 TEST_F(ApplicationTest, ScreensaverLoadScreenEndsOnClicksAndLargeMoves) {
     Values::SCREENSAVER_MODE.Set(true);
     auto app = Make();

@@ -100,7 +100,7 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
                              "--frame-times", "--sound-log", "--real-time", "--help", "--version", "/screensaver", "move X Y",
                              "wheel DELTA",
                              "syskey VK", "utf8", "close", "size W H", "place X Y", "maximize", "restore",
-                             "fullscreen", "signal TERM|INT"}) {
+                             "fullscreen", "signal TERM|INT", "screenshot FILE"}) {
         EXPECT_NE(std::string::npos, help.find(word)) << word;
     }
 }
@@ -109,8 +109,10 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
 // Latin letter the code page lacks; "text" goes on sending its bytes as they stand.
 TEST(EntryOptionsTest, ScriptedUtf8TextArrivesAsTheWindowsTypedCharacters) {
     std::multimap<int, WindowMessage> events;
+    std::multimap<int, std::string> screenshots;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("5 utf8 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Jos\xC3\xA9\n6 text \xC8x\n", events, error))
+    ASSERT_TRUE(ParseInputScript("5 utf8 \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD Jos\xC3\xA9\n6 text \xC8x\n", events,
+                                 screenshots, error))
         << error;
     std::vector<std::pair<int, int>> typed;
     for (const auto& event : events) {
@@ -120,6 +122,29 @@ TEST(EntryOptionsTest, ScriptedUtf8TextArrivesAsTheWindowsTypedCharacters) {
     const std::vector<std::pair<int, int>> expected = {{5, 0xC8}, {5, 0xE2}, {5, 0xE0}, {5, 0xED}, {5, ' '}, {5, 'J'},
                                                        {5, 'o'},  {5, 's'},  {5, 'e'},  {6, 0xC8}, {6, 'x'}};
     EXPECT_EQ(expected, typed);
+}
+
+// "screenshot FILE" takes the rest of the line as the path, made absolute against the current
+// folder, for the frame it names; it is no window event. A line without a path is refused.
+TEST(EntryOptionsTest, ScriptedScreenshotsAreKeptByTheirFramesWithTheirWholePaths) {
+    std::multimap<int, WindowMessage> events;
+    std::multimap<int, std::string> screenshots;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("5 move 1 2\n12 screenshot /a b/first.png  # the box\n40 screenshot later.png\n"
+                                 "40 screenshot /again.png\n",
+                                 events, screenshots, error))
+        << error;
+    EXPECT_EQ(1u, events.size());
+    ASSERT_EQ(3u, screenshots.size());
+    EXPECT_EQ("/a b/first.png", screenshots.find(12)->second);
+    std::vector<std::string> later;
+    for (auto it = screenshots.lower_bound(40); it != screenshots.end(); ++it) later.push_back(it->second);
+    ASSERT_EQ(2u, later.size());
+    EXPECT_EQ('/', later[0][0]);
+    EXPECT_EQ("/later.png", later[0].substr(later[0].size() - 10));
+    EXPECT_EQ("/again.png", later[1]);
+    EXPECT_FALSE(ParseInputScript("7 screenshot   \n", events, screenshots, error));
+    EXPECT_EQ("line 1: screenshot FILE", error);
 }
 
 }  // namespace

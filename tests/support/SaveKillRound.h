@@ -4,6 +4,7 @@
 // and is started again to load and save what it finds. Shared by the game tests (a few rounds)
 // and the save benchmark (hundreds).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,14 @@ struct KillRound {
 // the restart's arguments (by default for a few frames).
 KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
                        int killAfter, const std::vector<std::string>& restartArgs = {"--fixed-step", "20", "--frames", "3"});
+
+// The kill rounds of RunKillRound at every operation, from one start: the game held still
+// (SIGSTOP) right after each file operation of its saves seen (operations seen at once are one
+// instant), its profile folder copied as a kill there leaves it, and let go; then for each instant,
+// and the game's own end, the folder put back and the game started again with the restart's
+// arguments, and the round checked. The rounds checked, or 0 when the game could not be watched or
+// did not end (the round checked holds the problem).
+int RunKillRounds(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
+                  const std::vector<std::string>& restartArgs, const std::function<void(const KillRound&)>& check);
 
 }  // namespace testing_support

@@ -1,12 +1,16 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +100,13 @@ std::vector<std::string> TankKinds(const std::string& text) {
     }
 }
 
+std::string CaseName(std::string words) {
+    for (char& c : words) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return words;
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -127,6 +138,59 @@ std::vector<std::string> ThreadNames() {
         names.push_back(name);
     }
     return names;
+}
+
+ChildRun RunWhereMode000StopsReads(const std::string& folder, const std::function<std::string()>& body) {
+    ChildRun run;
+    const std::string errorFile = MakeTempDir("child") + "stderr.txt";
+    const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int ends[2] = {-1, -1};
+    if (errors < 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
+        if (errors >= 0) ::close(errors);
+        return run;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        if (::dup2(errors, 2) != 2 || ::chdir(folder.c_str()) != 0) ::_exit(120);
+        if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (::chown(".", nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 ||
+                ::setuid(nobody) != 0) {
+                ::_exit(120);
+            }
+        }
+        const char* const probe = ".mode-000-probe";
+        const int made = ::open(probe, O_WRONLY | O_CREAT | O_EXCL, 0);
+        if (made < 0) ::_exit(120);
+        ::close(made);
+        const int read = ::open(probe, O_RDONLY);
+        ::unlink(probe);
+        if (read >= 0) ::_exit(121);
+        const std::string output = body();
+        for (std::size_t done = 0; done < output.size();) {
+            const ssize_t n = ::write(ends[1], output.data() + done, output.size() - done);
+            if (n <= 0) ::_exit(122);
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    ::close(errors);
+    if (pid > 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+            run.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid) {
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+    ::close(ends[0]);
+    run.errors = ReadFile(errorFile);
+    return run;
 }
 
 std::string FixturePath(const std::string& relative) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,24 @@ int CountOf(const std::string& text, const std::string& what);
 // The kinds of goods of a tank's records in the text, in order: a fish's template, a floor item's
 // shop item.
 std::vector<std::string> TankKinds(const std::string& text);
+// A case's words as the name of a test of its own: letters and digits kept, any other byte '_'.
+std::string CaseName(std::string words);
 // The text with its first from made to; unchanged when from is not in it.
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
+// What a child process did: its exit code (-1 when it could not be started or waited for), what its
+// body returned and what it wrote on its standard error stream.
+struct ChildRun {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+// Runs body in a child process whose working folder is the folder, as a user who cannot read a file
+// of mode 000: this process's user, or nobody (65534) when that is root, for whom no mode stops a
+// read; the folder is then given to nobody. The child checks that such a file cannot be read (exit
+// code 121 when it can, 120 when it cannot become nobody) and ends when the body returns (exit code
+// 0), without running the program's exit; a body may instead replace the child (exec).
+ChildRun RunWhereMode000StopsReads(const std::string& folder, const std::function<std::string()>& body);
 
 // Folder of the source tree's test fixtures for a subsystem ("core", "shell", ...).
 std::string FixturePath(const std::string& relative);
