@@ -81,6 +81,8 @@ struct Frame {
     int draws = 0;
     long faults = 0;  // the main thread's page faults, where a benchmark reads them
     long hugeKb = 0;  // the kilobytes of huge pages the process made resident, where it reads them
+    long processFaults = 0;  // the page faults of the whole process (every thread), the same
+    long anonymousKb = 0;    // the change of the process's anonymous memory in kilobytes, the same
 };
 
 // A line a frame; a --real-time run's lines have a fourth field, the sound output's second.

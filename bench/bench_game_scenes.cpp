@@ -13,7 +13,9 @@
 //   played after ten seconds in the menu (the first start's profile as the game ships, as a new
 //   player meets it: Play at frame 604; a few frames later the page of its pictures grows), and a
 //   level played on from the aquarium (a level left with its box up, as the game ships: the
-//   aquarium, then its Play).
+//   aquarium, then its Play), and from the profiles the game saved beside the checkout
+//   (../shared/testdata/profiles, as the game ships at a step of 16 ms) the aquarium with 60 fish
+//   that have not swum in yet and the shop over 24 plants.
 // One line a scene, build and round: draws (median draws a frame), main_ms (median main-thread CPU
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
@@ -23,7 +25,9 @@
 // frame) and entry_huge_kb (the huge pages made resident in them), build_ms and build_faults (the
 // frame of the click, which builds the screen) with build_kb (the memory it touched first: its faults'
 // pages and the huge pages made resident), later_ms and later_faults (the worst entry frame after
-// it), whole_frames (from the click to the screen whole: the first frame from which every frame
+// it), zeroed_kb (the memory the kernel cleared for the process over the entry, every thread: its
+// page faults' pages and the huge pages made resident) and kept_kb (the change of the process's
+// anonymous memory over it: what it kept of that), whole_frames (from the click to the screen whole: the first frame from which every frame
 // differs from the settled screen by no more than the screen's own motion, in a run that keeps its
 // pictures), whole_ms (the same frames in milliseconds of a --real-time run) and whole_worst_ms
 // (the worst frame from the click to the screen whole), in the first WHOLE_ROUNDS (1) rounds, over_50 (frames after the first menu frame over 50 ms), menu_worst_ms (the worst
@@ -45,18 +49,24 @@
 // (huge pages only where a program asks for them), the common default: under "always" every
 // program runs with huge pages switched off except where it asks (tests/support/HugePages.h), and
 // where the kernel cannot do that the figures are told as "always".
+// HUGE_PAGES: "off" runs every program with its huge pages switched off (PR_SET_THP_DISABLE, which
+// the programs inherit, as from a service manager or a container that sets it); "heap" with its C
+// library's heap in huge pages (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), as a kernel whose mode is
+// "always" gives them to the heap.
 // VARIANTS: this build's variants (by default all, empty for none): "notank" (the level screens
 // without the fish behind the board) and each mechanism of platform/shell/MechanismSwitch.h left
 // out (MARIVEL_OFF), in the scenes of VARIANT_SCENES (menu, level 1, busy, aquarium 60).
 // FLOW_ROUNDS (1): rounds of the flow from an empty shader cache and over a warm one, of each build;
 // 0 leaves it out.
 // ENTRY_FRAMES: also print the entry's frames of 2 ms or more, 100 page faults or more or with huge
-// pages, each as number:faults:huge kB:ms; ENTRY_FRAMES=all every frame of the entry.
-// SCENES: only the scenes whose names hold one of these words (separated by commas).
+// pages, each as number:faults:huge kB:ms:zeroed kB; ENTRY_FRAMES=all every frame of the entry.
+// SCENES: only the scenes whose names hold one of these words (separated by commas), or that are one
+// marked with a leading "=".
 // LONG_FRAMES (0): frames of one more run of the busy level, whose resident size is read from
 // outside the process every 100 ms; prints its growth from frame 600 to the end, each end the median
 // over LONG_WINDOW (2000) frames.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +107,11 @@ const std::string FIRST_START_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures
 // A player who left level 7 with its box up: the aquarium's Play plays it on.
 const std::string PLAYED_ON_PROFILE = MARIVEL_SOURCE_DIR "/tests/game/fixtures/played-on-box-storage.xml";
 const std::string AQUARIUM_PLAY = "110 move 670 572\n111 move 671 572\n113 down\n114 up\n";
+const std::string AQUARIUM_SHOP = "110 move 400 572\n111 move 401 572\n113 down\n114 up\n";
+// Profiles the game saved, beside the checkout (../shared/testdata/profiles): a player whose 60 fish
+// have not swum in yet, and one with 24 plants; their scenes (shipped data and settings, step 16)
+// are told in that folder's README.
+const std::string SHARED_PROFILES = MARIVEL_SOURCE_DIR "/../shared/testdata/profiles/";
 
 int EnvironmentInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -125,6 +140,7 @@ struct Scene {
     bool splashes = false;  // with the build's splash pictures (its qzdata folder)
     bool shipped = false;   // with the build's own settings.ini and the step of 20 ms
     int built = 0;          // the frame whose click builds it (its mouse-up)
+    int step = 0;           // the fixed step in ms where not as above
 };
 
 // The player's profile with hint boxes on.
@@ -158,14 +174,26 @@ std::vector<Scene> Scenes() {
             {"aquarium 60 fish", BenchProfile(BenchFish(60), 0), AQUARIUM, 60, 160, false},
             {"tank 2, 60 fish", BenchProfile(BenchFish(60), 0, 2), AQUARIUM, 60, 160, false},
             {"tank 3, 60 fish", BenchProfile(BenchFish(60), 0, 3), AQUARIUM, 60, 160, false},
-            {"shop", BenchProfile(tank, 24), AQUARIUM + "110 move 400 572\n111 move 401 572\n113 down\n114 up\n", 110,
-             160, false},
+            {"shop", BenchProfile(tank, 24), AQUARIUM + AQUARIUM_SHOP, 110, 160, false},
             {"largest tank", BenchProfile(largest, 30), AQUARIUM, 60, 160, false},
             // The page of level 1's pictures grows a few frames after the screen is built.
             {"level 1, played after the menu", game_flow::ReadText(FIRST_START_PROFILE), PLAY_LATER, 600, 720, false, false, false,
              true},
             {"level played on from the aquarium", game_flow::ReadText(PLAYED_ON_PROFILE), AQUARIUM + AQUARIUM_PLAY, 110, 210,
-             false, false, false, true}};
+             false, false, false, true},
+            {"aquarium, 60 entering fish", game_flow::ReadText(SHARED_PROFILES + "aquarium-60-entering-fish.xml"),
+             AQUARIUM, 60, 160, false, false, false, true, 0, 16},
+            {"shop over 24 plants", game_flow::ReadText(SHARED_PROFILES + "shop-24-plants.xml"), AQUARIUM + AQUARIUM_SHOP,
+             110, 160, false, false, false, true, 0, 16}};
+    // A saved profile that is not there leaves its scene out.
+    scenes.erase(std::remove_if(scenes.begin(), scenes.end(),
+                                [](const Scene& scene) {
+                                    if (!scene.storage.empty()) return false;
+                                    std::printf("scene=\"%s\" left out: its profile is not in %s\n", scene.name.c_str(),
+                                                SHARED_PROFILES.c_str());
+                                    return true;
+                                }),
+                 scenes.end());
     // Every click's mouse-up comes four frames after its first move.
     for (Scene& scene : scenes) scene.built = scene.opens > 0 ? scene.opens + 4 : 0;
     return scenes;
@@ -199,6 +227,8 @@ struct Result {
     double laterMs = 0.0;       // the worst entry frame after that one (where a page grows)
     long laterFaults = 0;
     long buildKb = 0;           // memory first touched in the build frame: its faults' pages and huge pages
+    long entryZeroedKb = 0;     // memory the kernel cleared for the process over the entry (every thread)
+    long entryKeptKb = 0;       // the change of the process's anonymous memory over the entry
     int wholeFrames = -1;       // frames from the click to the screen whole (see WholeScreen)
     double wholeMs = -1.0;      // the same in milliseconds of a --real-time run
     double wholeWorstMs = 0.0;  // the worst frame from the click to the screen whole
@@ -261,8 +291,9 @@ std::string PrepareFolder(const std::string& home, const Build& build, const Sce
     return game;
 }
 
-std::vector<std::string> Arguments(const std::string& home, int frames, bool shipped = false) {
-    return {"--fixed-step", shipped ? "20" : "16", "--seed", "5", "--frames", std::to_string(frames),
+std::vector<std::string> Arguments(const std::string& home, int frames, const Scene& scene) {
+    const int step = scene.step > 0 ? scene.step : scene.shipped ? 20 : 16;
+    return {"--fixed-step", std::to_string(step), "--seed", "5", "--frames", std::to_string(frames),
             "--events", home + "events.txt", "--frame-times", home + "times.txt"};
 }
 
@@ -287,11 +318,15 @@ std::vector<Frame> ReadFrames(const std::string& home) {
         long faults = 0;
         unsigned long long texels = 0;
         long hugeKb = 0;
-        fields >> draws >> ms >> faults >> texels >> hugeKb;
+        long processFaults = 0;
+        long anonymousKb = 0;
+        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb;
         if (line > 0 && line - 1 < frames.size()) {
             frames[line - 1].draws = draws;
             frames[line - 1].faults = faults;
             frames[line - 1].hugeKb = hugeKb;
+            frames[line - 1].processFaults = processFaults;
+            frames[line - 1].anonymousKb = anonymousKb;
         }
     }
     return frames;
@@ -318,7 +353,7 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
     std::vector<std::string> env = Preloaded(home, build);
     env.push_back("SWAP_PICTURES=" + pictures);
     env.push_back("SWAP_PICTURES_KEEP=" + std::to_string(end - scene.built + 8));
-    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, end, scene.shipped),
+    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, end, scene),
                                                       std::string(), env);
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
@@ -343,7 +378,7 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
     // The same frame in real time (the same pictures: each step is bounded by amounts).
     const anchor_run::FolderOfTheRun timed;
     const std::string game2 = PrepareFolder(timed.path, build, scene);
-    std::vector<std::string> args = Arguments(timed.path, whole + 2, scene.shipped);
+    std::vector<std::string> args = Arguments(timed.path, whole + 2, scene);
     args.push_back("--real-time");
     const double start = swap_run::Now();
     const pid_t paced = testing_support::StartProgramOf(build.program, game2, timed.path, args, std::string(),
@@ -363,7 +398,7 @@ Result RunScene(const Build& build, const Scene& scene, bool whole) {
     const anchor_run::FolderOfTheRun folder;
     const std::string& home = folder.path;
     const std::string game = PrepareFolder(home, build, scene);
-    const std::vector<std::string> args = Arguments(home, scene.reach + Frames(), scene.shipped);
+    const std::vector<std::string> args = Arguments(home, scene.reach + Frames(), scene);
     if (scene.warm) {
         const pid_t filling = testing_support::StartProgramOf(build.program, game, home, args, std::string(),
                                                               Preloaded(home, build));
@@ -426,14 +461,19 @@ Result RunScene(const Build& build, const Scene& scene, bool whole) {
             result.entryTotalMs += frame.ms;
             result.entryFaults += frame.faults;
             result.entryHugeKb += frame.hugeKb;
+            // A page fault clears a page, or a huge page where one is made resident: counted once.
+            const long zeroedKb = frame.processFaults * (sysconf(_SC_PAGESIZE) / 1024) + std::max(0L, frame.hugeKb);
+            result.entryZeroedKb += zeroedKb;
+            result.entryKeptKb += frame.anonymousKb;
             if (frame.faults > result.entryMaxFaults) {
                 result.entryMaxFaults = frame.faults;
                 result.entryMaxFaultsFrame = frame.number;
             }
             const char* shown = std::getenv("ENTRY_FRAMES");
-            if (shown != nullptr && (std::string(shown) == "all" || frame.ms >= 2.0 || frame.faults >= 100 || frame.hugeKb > 0)) {
+            if (shown != nullptr && (std::string(shown) == "all" || frame.ms >= 2.0 || frame.faults >= 100 || frame.hugeKb != 0)) {
                 result.entryFrames += " " + std::to_string(frame.number) + ":" + std::to_string(frame.faults) + ":" +
-                                      std::to_string(frame.hugeKb) + ":" + Fixed1(frame.ms);
+                                      std::to_string(frame.hugeKb) + ":" + Fixed1(frame.ms) + ":" +
+                                      std::to_string(zeroedKb);
             }
         }
         if (frame.number >= scene.reach) {
@@ -469,7 +509,7 @@ void LongRun(const Build& build, int frames) {
     scene.events = PLAY;
     for (int frame = 160; frame < frames; frame += 8) scene.events += std::to_string(frame) + " key 81\n";
     const std::string game = PrepareFolder(home, build, scene);
-    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, frames), std::string(),
+    const pid_t pid = testing_support::StartProgramOf(build.program, game, home, Arguments(home, frames, scene), std::string(),
                                                       Preloaded(home, build));
     if (pid <= 0) return;
     std::vector<std::pair<long, long>> samples;  // presents so far, resident kB
@@ -542,12 +582,15 @@ Anchors MeasureAnchors(int round) {
     return anchors;
 }
 
-// Whether the name holds one of the words of the list (separated by commas); an empty list holds all.
+// Whether the name holds one of the words of the list (separated by commas), or is one marked with
+// a leading "=" ("=level 1"); an empty list holds all.
 bool Chosen(const std::string& name, const std::string& list) {
     if (list.empty()) return true;
     std::stringstream words(list);
     for (std::string word; std::getline(words, word, ',');) {
-        if (!word.empty() && name.find(word) != std::string::npos) return true;
+        if (word.size() > 1 && word[0] == '=' ? name == word.substr(1) : !word.empty() && name.find(word) != std::string::npos) {
+            return true;
+        }
     }
     return false;
 }
@@ -584,13 +627,15 @@ std::vector<Build> OlderBuilds() {
 
 // The kernel's transparent huge page mode, told, and the one the figures are judged under: under
 // "always", the programs this process starts take huge pages only where they ask for them, as under
-// "madvise", while `onRequest` lives.
+// "madvise", while `onRequest` lives; with HUGE_PAGES=off they take none.
 std::string JudgedHugePageMode(const testing_support::HugePagesOnlyOnRequest& onRequest) {
     const testing_support::HugePageModes modes = testing_support::KernelModes();
     const std::string mode = testing_support::HugePageModeName(modes.whole);
-    const std::string judged = onRequest.Active() ? "madvise" : mode;
-    std::printf("huge_pages mode=%s (the kernel's %s) judged_as=%s: %s\n", mode.c_str(), modes.text.c_str(),
-                judged.c_str(), onRequest.How().c_str());
+    const std::string judged =
+        onRequest.Active() ? "madvise" : testing_support::HugePageModeName(modes.process);
+    std::printf("huge_pages mode=%s (the kernel's %s) judged_as=%s: %s%s\n", mode.c_str(), modes.text.c_str(),
+                judged.c_str(), onRequest.How().c_str(),
+                std::getenv("GLIBC_TUNABLES") != nullptr ? (", GLIBC_TUNABLES=" + std::string(std::getenv("GLIBC_TUNABLES"))).c_str() : "");
     std::fflush(stdout);
     return judged;
 }
@@ -600,6 +645,20 @@ std::string JudgedHugePageMode(const testing_support::HugePagesOnlyOnRequest& on
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const testing_support::HugePagesOnlyOnRequest onRequest;
+    const std::string hugePages = Environment("HUGE_PAGES", "");
+    if (hugePages == "off") {
+        // As a parent that switched them off starts the game (a service manager, a container).
+        if (prctl(PR_SET_THP_DISABLE, 1ul, 0ul, 0ul, 0ul) != 0) {
+            std::fprintf(stderr, "HUGE_PAGES=off: PR_SET_THP_DISABLE refused\n");
+            return 2;
+        }
+    } else if (hugePages == "heap") {
+        // Every program of the run, the anchors too, with its C library's heap in huge pages.
+        setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+    } else if (!hugePages.empty()) {
+        std::fprintf(stderr, "HUGE_PAGES: \"%s\" is neither off nor heap\n", hugePages.c_str());
+        return 2;
+    }
     const std::string mode = JudgedHugePageMode(onRequest);
     const int rounds = EnvironmentInt("ROUNDS", 3);
     std::vector<Build> builds = {{"new", testing_support::ProgramPath(), MARIVEL_SOURCE_DIR "/data", {}, false}};
@@ -672,6 +731,8 @@ int main() {
                 f["later_ms"].push_back(r.laterMs);
                 f["later_faults"].push_back(static_cast<double>(r.laterFaults));
                 f["build_kb"].push_back(static_cast<double>(r.buildKb));
+                f["zeroed_kb"].push_back(static_cast<double>(r.entryZeroedKb));
+                f["kept_kb"].push_back(static_cast<double>(r.entryKeptKb));
                 if (r.wholeFrames >= 0) {
                     f["whole_frames"].push_back(r.wholeFrames);
                     f["whole_worst_ms"].push_back(r.wholeWorstMs);
@@ -687,18 +748,18 @@ int main() {
                 f["written"].push_back(r.written);
                 std::printf("round=%d scene=\"%s\" build=%s entry_max_faults=%ld (frame %d) entry_huge_kb=%ld "
                             "entry_ms=%.1f entry_worst_faults=%ld build_faults=%ld build_ms=%.1f build_kb=%ld "
-                            "later_faults=%ld later_ms=%.1f entry_faults=%ld entry_total_ms=%.1f draws=%.0f "
+                            "later_faults=%ld later_ms=%.1f entry_faults=%ld entry_total_ms=%.1f zeroed_kb=%ld kept_kb=%ld draws=%.0f "
                             "main_ms=%.3f cpu_ms=%.3f worst_ms=%.1f whole_frames=%d whole_ms=%.0f "
                             "whole_worst_ms=%.1f over_50=%d menu_worst_ms=%.1f "
                             "load_present_ms=%.1f compiles=%d written=%d peak_mb=%.1f first_menu_frame_ms=%.1f "
                             "load=%s\n",
                             round, scene.name.c_str(), build.name.c_str(), r.entryMaxFaults, r.entryMaxFaultsFrame,
                             r.entryHugeKb, r.entryMs, r.entryWorstFaults, r.buildFaults, r.buildMs, r.buildKb,
-                            r.laterFaults, r.laterMs, r.entryFaults, r.entryTotalMs, r.draws, r.mainMs, r.cpuMs,
+                            r.laterFaults, r.laterMs, r.entryFaults, r.entryTotalMs, r.entryZeroedKb, r.entryKeptKb, r.draws, r.mainMs, r.cpuMs,
                             r.worstMs, r.wholeFrames, r.wholeMs, r.wholeWorstMs, r.over, r.menuWorstMs,
                             r.loadPresentMs, r.compiles, r.written, r.peakMb, r.firstMenuMs, swap_run::Load().c_str());
                 if (!r.entryFrames.empty()) {
-                    std::printf("  entry frames (number:faults:huge kB:ms):%s\n", r.entryFrames.c_str());
+                    std::printf("  entry frames (number:faults:huge kB:ms:zeroed kB):%s\n", r.entryFrames.c_str());
                 }
                 std::fflush(stdout);
             }
@@ -853,7 +914,8 @@ int main() {
     };
     std::printf("summary entries judged under huge page mode %s\n", mode.c_str());
     for (const char* entry : {"level 1, played after the menu", "level 1", "level played on from the aquarium",
-                              "busy 15x13 level", "aquarium 60 fish", "tank 2, 60 fish", "tank 3, 60 fish", "shop"}) {
+                              "busy 15x13 level", "aquarium 60 fish", "aquarium, 60 entering fish", "tank 2, 60 fish",
+                              "tank 3, 60 fish", "shop", "shop over 24 plants"}) {
         if (values(entry, "new", "entry_ms").empty()) continue;
         std::printf("summary entry scene=\"%s\" max_faults new=%s (frame %.0f) huge_kb=%.0f", entry,
                     spread(entry, "new", "entry_max_faults", "%.0f").c_str(), median(entry, "new", "entry_max_faults_frame"),
@@ -880,9 +942,11 @@ int main() {
         }
         std::printf(" (asked <= the older build's)\n");
         // The click to the screen whole, in frames, in milliseconds of a --real-time run, and the
-        // worst frame inside it; the memory first touched in the frame that builds it.
+        // worst frame inside it; the memory first touched in the frame that builds it; the memory
+        // the kernel cleared for the process over the entry and what of it the process kept.
         for (const auto& [measure, format] : {std::make_pair("whole_frames", "%.0f"), std::make_pair("whole_ms", "%.0f"),
-                                              std::make_pair("whole_worst_ms", "%.1f"), std::make_pair("build_kb", "%.0f")}) {
+                                              std::make_pair("whole_worst_ms", "%.1f"), std::make_pair("build_kb", "%.0f"),
+                                              std::make_pair("zeroed_kb", "%.0f"), std::make_pair("kept_kb", "%.0f")}) {
             if (values(entry, "new", measure).empty()) continue;
             std::printf("summary entry scene=\"%s\" %s new=%s%s\n", entry, measure,
                         spread(entry, "new", measure, format).c_str(), besideOlds(entry, measure, format, false).c_str());
@@ -909,7 +973,9 @@ int main() {
                                                          {"busy 15x13 level", "<= old, <= 1.5 x LÖVE idle"},
                                                          {"menu, splash pictures", "<= old"},
                                                          {"level 1, played after the menu", "<= old"},
-                                                         {"level played on from the aquarium", "<= old"}};
+                                                         {"level played on from the aquarium", "<= old"},
+                                                         {"aquarium, 60 entering fish", "<= old"},
+                                                         {"shop over 24 plants", "<= old"}};
     for (const auto& [scene, asked] : peaks) {
         if (values(scene, "new", "peak_mb").empty()) continue;
         std::printf("summary peak scene=\"%s\" peak_mb=%s x_love_idle=%.2f", scene,
@@ -946,14 +1012,15 @@ int main() {
             const std::string& b = build.name;
             if (values(s, b, "main_ms").empty()) continue;
             std::printf("summary mechanism=%s scene=\"%s\" entry_max_faults on=%s off=%s entry_huge_kb on=%.0f off=%.0f "
-                        "entry_ms on=%s off=%s entry_total_ms on=%s off=%s entry_faults on=%.0f off=%.0f peak_mb on=%s "
-                        "off=%s cpu_ms on=%s off=%s\n",
+                        "entry_ms on=%s off=%s entry_total_ms on=%s off=%s entry_faults on=%.0f off=%.0f zeroed_kb on=%.0f "
+                        "off=%.0f kept_kb on=%.0f off=%.0f peak_mb on=%s off=%s cpu_ms on=%s off=%s\n",
                         b.substr(3).c_str(), s.c_str(), spread(s, "new", "entry_max_faults", "%.0f").c_str(),
                         spread(s, b, "entry_max_faults", "%.0f").c_str(), median(s, "new", "entry_huge_kb"),
                         median(s, b, "entry_huge_kb"), spread(s, "new", "entry_ms", "%.1f").c_str(),
                         spread(s, b, "entry_ms", "%.1f").c_str(), spread(s, "new", "entry_total_ms", "%.1f").c_str(),
                         spread(s, b, "entry_total_ms", "%.1f").c_str(), median(s, "new", "entry_faults"),
-                        median(s, b, "entry_faults"), spread(s, "new", "peak_mb", "%.1f").c_str(),
+                        median(s, b, "entry_faults"), median(s, "new", "zeroed_kb"), median(s, b, "zeroed_kb"),
+                        median(s, "new", "kept_kb"), median(s, b, "kept_kb"), spread(s, "new", "peak_mb", "%.1f").c_str(),
                         spread(s, b, "peak_mb", "%.1f").c_str(), spread(s, "new", "cpu_ms", "%.2f").c_str(),
                         spread(s, b, "cpu_ms", "%.2f").c_str());
         }

@@ -8,7 +8,10 @@
 // main thread), its page faults since then (memory it touched for the first time) and the texels of
 // the textures made since then (glTexImage2D), for any build of the game, old or new; with
 // SWAP_HUGE set as well, a fifth field: the kilobytes of huge pages the process made resident since
-// then (its AnonHugePages), which a page fault counts once however large.
+// then (its AnonHugePages), which a page fault counts once however large; a sixth, the page faults
+// of the whole process (every thread) since then, and a seventh, the change of its anonymous
+// memory (its Anonymous, huge pages included) in kilobytes: what the kernel cleared for the process
+// is about the sixth in pages and the fifth, and what of it the process kept, the seventh.
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
 // frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
@@ -39,17 +42,18 @@ typedef int GLsizei;
 static unsigned long draws = 0;
 static unsigned long long texels = 0;
 
-// The process's anonymous memory in huge pages, in kB (-1 when unknown).
-static long HugeKb(void) {
+// The process's anonymous memory, all of it and in huge pages, in kB (-1 when unknown).
+static void AnonymousKb(long* all, long* huge) {
+    *all = -1;
+    *huge = -1;
     FILE* rollup = fopen("/proc/self/smaps_rollup", "r");
-    if (rollup == NULL) return -1;
+    if (rollup == NULL) return;
     char line[256];
-    long kb = -1;
     while (fgets(line, sizeof line, rollup) != NULL) {
-        if (sscanf(line, "AnonHugePages: %ld kB", &kb) == 1) break;
+        if (sscanf(line, "Anonymous: %ld kB", all) == 1) continue;
+        if (sscanf(line, "AnonHugePages: %ld kB", huge) == 1) break;
     }
     fclose(rollup);
-    return kb;
 }
 
 static double Seconds(clockid_t clock) {
@@ -122,6 +126,8 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static long lastFaults = 0;
     static int huge = 0;
     static long lastHugeKb = -1;
+    static long lastAnonymousKb = -1;
+    static long lastProcessFaults = -1;
     static const char* pictures = NULL;
     static long picturesKept = -1;
     static long picturesFrom = 1;
@@ -150,9 +156,17 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         fprintf(frames, "%lu %.3f %ld %llu", draws, lastThread < 0.0 ? 0.0 : 1000.0 * (now - lastThread),
                 lastThread < 0.0 ? 0L : usage.ru_minflt - lastFaults, texels);
         if (huge) {
-            const long kb = HugeKb();
-            fprintf(frames, " %ld", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb);
+            long all = 0;
+            long kb = 0;
+            AnonymousKb(&all, &kb);
+            struct rusage process;
+            getrusage(RUSAGE_SELF, &process);
+            fprintf(frames, " %ld %ld %ld", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb,
+                    lastProcessFaults < 0 ? 0L : process.ru_minflt - lastProcessFaults,
+                    lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb);
             lastHugeKb = kb;
+            lastAnonymousKb = all;
+            lastProcessFaults = process.ru_minflt;
         }
         fprintf(frames, "\n");
         lastFaults = usage.ru_minflt;
@@ -171,6 +185,11 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         getrusage(RUSAGE_THREAD, &usage);
         lastFaults = usage.ru_minflt;
         lastThread = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        if (huge) {
+            getrusage(RUSAGE_SELF, &usage);
+            lastProcessFaults = usage.ru_minflt;
+            AnonymousKb(&lastAnonymousKb, &lastHugeKb);
+        }
     }
     draws = 0;
     texels = 0;

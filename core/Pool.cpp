@@ -22,44 +22,53 @@ namespace {
 // A run comes from the heap: memory a screen freed (its pictures' and texts' blocks, which the heap
 // keeps) serves the next screen's objects before memory never touched, which in a virtual machine
 // costs 10-200 us a page when the machine is busy. Without the heap ("pool-in-heap" off), runs are
-// regions mapped on their own, in small pages. From the start's end on ("pool-huge"), they are
-// regions of their own in huge pages: what a screen's build takes new comes 2 MB in one page fault
-// (the heap's free blocks left by the start are in small pages and no longer resident), and the
-// part of the last region its entry did not take goes back when the entry is over.
+// regions mapped on their own, in small pages. From the start's end on ("pool-huge"), where the
+// process gets huge pages, each run is a region of its own of one huge page: what a screen's
+// objects take new comes a huge page in one page fault, and what a region holds beyond them serves
+// the next screens' (it never goes back, so none of it is cleared for nothing).
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 // A run from the heap: 256 KB, so that a large tree asks for memory seldom.
 constexpr std::size_t RUN_BYTES = 256 * 1024;
 
-// Whether a screen's objects are being made (from GrowInHugePages to EndHugePages) and take regions
-// in huge pages, and whether the current run is one whose rest has not gone back.
-bool objectsInHugePages = false;
-bool runInHugePages = false;
-
-// A region of its own, in huge pages or advised against them (where the system gives huge pages to
-// every mapping); one in huge pages lies in a whole one.
-char* NewRegion(bool huge) {
-    void* mapped = mmap(nullptr, 2 * REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A region of `bytes` of its own, aligned to them.
+char* NewRegion(std::size_t bytes) {
+    void* mapped = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t begin = (at + REGION_BYTES - 1) & ~(REGION_BYTES - 1);
+    const std::uintptr_t begin = (at + bytes - 1) & ~(bytes - 1);
     if (begin > at) munmap(mapped, begin - at);
-    munmap(reinterpret_cast<void*>(begin + REGION_BYTES), at + REGION_BYTES - begin);
-    madvise(reinterpret_cast<void*>(begin), REGION_BYTES, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    munmap(reinterpret_cast<void*>(begin + bytes), at + bytes - begin);
     return reinterpret_cast<char*>(begin);
 }
 
-bool RegionsInHugePages() { return HugePagesStarted() && !MechanismOff(Mechanism::POOL_HUGE); }
+// A region of one huge page (none larger than REGION_BYTES), or nullptr where the process gets
+// none or the kernel refuses it: then it goes back.
+char* NewHugeRegion() {
+    if (!HugePagesStarted() || MechanismOff(Mechanism::POOL_HUGE)) return nullptr;
+    const std::size_t bytes = HugePageBytes();
+    if (bytes == 0 || bytes > REGION_BYTES) return nullptr;
+    char* region = NewRegion(bytes);
+    if (AskForHugePages(region, bytes)) return region;
+    munmap(region, bytes);
+    return nullptr;
+}
 
 char* NewRun(std::size_t& bytes) {
-    runInHugePages = objectsInHugePages;
-    if (!runInHugePages && !MechanismOff(Mechanism::POOL_IN_HEAP)) {
+    if (char* region = NewHugeRegion()) {
+        bytes = HugePageBytes();
+        return region;
+    }
+    if (!MechanismOff(Mechanism::POOL_IN_HEAP)) {
         void* taken = std::malloc(RUN_BYTES);
         if (taken == nullptr) throw std::bad_alloc();
         bytes = RUN_BYTES;
         return static_cast<char*>(taken);
     }
+    // Advised against huge pages, where the system would give them to every mapping.
+    char* region = NewRegion(REGION_BYTES);
+    madvise(region, REGION_BYTES, MADV_NOHUGEPAGE);
     bytes = REGION_BYTES;
-    return NewRegion(runInHugePages);
+    return region;
 }
 
 }  // namespace
@@ -96,22 +105,6 @@ void ReleaseOther(void* block, std::size_t size) {
 }  // namespace Detail
 
 void** Heads() { return Detail::heads; }
-
-void GrowInHugePages(bool objects) {
-    GrowHeapInHugePages();
-    if (!objects || !Detail::RegionsInHugePages()) return;
-    Detail::objectsInHugePages = true;
-    // The rest of a run in small pages is left: the screen's blocks come from a region in huge pages.
-    if (!Detail::runInHugePages) Detail::unused = {};
-}
-
-void EndHugePages() {
-    EndHugeHeap();
-    Detail::objectsInHugePages = false;
-    if (!Detail::runInHugePages) return;
-    GiveBackUntouched(Detail::unused.begin, static_cast<std::size_t>(Detail::unused.end - Detail::unused.begin));
-    Detail::runInHugePages = false;
-}
 
 }  // namespace Pool
 

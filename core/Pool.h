@@ -37,15 +37,6 @@ void ReleaseOther(void* block, std::size_t size);
 // Free-list heads indexed by block size; a free block's first word links to the next one.
 void** Heads();
 
-// A screen is about to be built (`objects`) or its pictures to arrive: what it takes new comes in
-// huge pages from here to EndHugePages (platform/shell/HeapSettings.h): the heap's memory, and for
-// a screen's objects, from the start's end on, the pool's blocks, from regions of their own.
-void GrowInHugePages(bool objects);
-
-// A screen's entry is over: the heap and the pool go on in small pages, and what their last huge
-// pages hold that nothing took goes back.
-void EndHugePages();
-
 // A zero-filled block of `size` bytes from the free lists (below 1024 bytes) or the heap.
 inline void* Allocate(std::size_t size) {
     if (size - sizeof(void*) >= LIST_COUNT - sizeof(void*)) return Detail::AllocateOther(size);

@@ -84,24 +84,22 @@ end
 
 -- The level's pictures go onto the device a few after each frame from the first call on, the
 -- largest first: the menu does not hold them, and a level opens without a long frame, under its
--- fade-in. A level played on shows at once, without a fade: its pictures load at once, also when
--- asked ahead of the level (the aquarium's fade before it may be too short for their steps).
+-- fade-in or under the aquarium's fade before it. A level played on shows at once, without a
+-- fade-in: what of its pictures still waits then comes at once (on slow frames the aquarium's fade
+-- is too short for their steps).
 local levelPicturesAsked = false
 function UploadLevelPictures()
 	if levelPicturesAsked then return end
 	levelPicturesAsked = true
 	LoadGameLists()
-	if LevelPlayedOn() then
-		UploadResourceGroup("level")
-	else
-		UploadResourceGroupInSteps("level")
-	end
+	UploadResourceGroupInSteps("level")
 end
 
 function ShowGame()
 	LoadGameResources()
 	local playedOn = LevelPlayedOn()
 	UploadLevelPictures()
+	if playedOn then UploadResourceGroup("level") end
 	PlayMusic(LevelMusic())
 	gameShowing = true
 	gamePaused = false

@@ -17,7 +17,6 @@
 #include "core/MessageServer.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/Random.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/HeapSettings.h"
@@ -164,26 +163,26 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame a few megabytes of the memory that a page grown for announced pictures will
-    // take made resident, then a few of the pictures that groups uploaded in steps wait for (one
-    // that needs the page grown grows it then, in what memory is ready). Then, unless a screen was
-    // built in the frame, one kind of the driver's preparation (a compile: 20-60 ms on the software
-    // rasteriser), and once it is done, in a frame of its own, the heap's free pages go back. Every
-    // step is bounded by amounts, never by time: what a frame shows is the same on any machine.
+    // After every frame but one that built a screen (the next frame makes the screen's first
+    // pictures) a few megabytes of the memory that a page grown for announced pictures will take
+    // made resident, then a few of the pictures that groups uploaded in steps wait for (one that
+    // needs the page grown grows it then, in what memory is ready). Then, unless a screen was built
+    // in the frame, one kind of the driver's preparation (a compile: 20-60 ms on the software
+    // rasteriser), and once it is done, in a frame of its own, the heap's free pages go back for the
+    // last time. Every step is bounded by amounts, never by time: what a frame shows is the same on
+    // any machine.
     void AfterFrame() override {
         const bool screenBuilt = ScriptMap::TreesLoaded() != _treesLoaded;
         _treesLoaded = ScriptMap::TreesLoaded();
-        const bool memoryReady = Render::device.PrepareTextureMemory(MEMORY_BYTES);
+        const bool memoryReady = !screenBuilt && Render::device.PrepareTextureMemory(MEMORY_BYTES);
         const bool usesGiven = Texture::GiveGroupUses(GROUP_USE_PIXELS);
         const bool used = !memoryReady || !usesGiven;
-        // What a screen or its pictures took new came in huge pages: once they are in, no longer.
-        if (!screenBuilt && !used) Pool::EndHugePages();
         if (!screenBuilt && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
                 GiveBackFreeHeap();
-                StartHugeHeap();
+                StartHugePages();
                 _heapGivenBack = true;
             }
         }
@@ -196,8 +195,9 @@ private:
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
     // One kind a frame: a compile from an empty shader cache takes 20-60 ms.
     static constexpr int PREPARE_KINDS = 1;
-    // 2048 pages of memory a frame (some 4-6 ms of first touches in a virtual machine): level 1's
-    // grown page is ready in the two frames before its largest pictures need it.
+    // 2048 pages of memory a frame, or four huge pages (some 4-6 ms of first touches in a virtual
+    // machine in small pages, a tenth to a half of that in huge ones): level 1's grown page is ready
+    // in the two frames after its background's.
     static constexpr std::size_t MEMORY_BYTES = 8 * 1024 * 1024;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;

@@ -8,7 +8,6 @@
 #include "core/HtmlLog.h"
 #include "core/MessageServer.h"
 #include "core/PlayerNotice.h"
-#include "core/Pool.h"
 #include "core/XmlRead.h"
 #include "platform/FilePort.h"
 #include "shell/LuaSupport.h"
@@ -145,13 +144,6 @@ std::string& LastTree() {
     static std::string name;
     return name;
 }
-
-// A content file read: a screen is about to be built, and what it takes new comes in huge pages
-// from the first of its files on.
-ObjectSmartPointer<XmlDocument> ReadContent(const std::string& fileName) {
-    Pool::GrowInHugePages(true);
-    return ObjectSmartPointer<XmlDocument>(new XmlDocumentRead(fileName));
-}
 }  // namespace
 
 long ScriptMap::TreesLoaded() { return treesLoaded; }
@@ -164,7 +156,7 @@ void ScriptMap::LoadControlTree(const std::string& fileName) {
     LastTree() = fileName;
     const auto& setRoot = GetScriptServices().setRootContainer;
     if (!setRoot) return ReportNotLoaded("LoadControlTree", "control trees are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) {
         return;  // the reader has reported it
@@ -177,7 +169,7 @@ void ScriptMap::LoadControlTree(const std::string& fileName) {
 void ScriptMap::LoadTemplate(const std::string& fileName) {
     const auto& addTemplate = GetScriptServices().addTemplate;
     if (!addTemplate) return ReportNotLoaded("LoadTemplate", "templates are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     ObjectWeakPointer<XmlElement> root = document->GetRoot();
     if (root == NULL) {
         return;
@@ -200,7 +192,7 @@ void ScriptMap::LoadTemplate(const std::string& fileName) {
 void ScriptMap::LoadResource(const std::string& fileName) {
     const auto& loadResources = GetScriptServices().loadResources;
     if (!loadResources) return ReportNotLoaded("LoadResource", "resources are");
-    const ObjectSmartPointer<XmlDocument> document = ReadContent(fileName);
+    ObjectSmartPointer<XmlDocument> document(new XmlDocumentRead(fileName));
     loadResources(fileName, document->GetRoot());
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Assert.h"
-#include "core/Pool.h"
 #include "shell/CheckText.h"
 #include "shell/ImagePrefetch.h"
 #include "shell/TextureDevice.h"
@@ -22,6 +21,11 @@ std::map<std::string, Texture::MemberSet>& Texture::GroupMembers() {
 std::set<std::string>& Texture::LoadedGroups() {
     static std::set<std::string> loaded;
     return loaded;
+}
+
+std::set<std::string>& Texture::GroupsInSteps() {
+    static std::set<std::string> inSteps;
+    return inSteps;
 }
 
 std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& Texture::WaitingUses() {
@@ -140,12 +144,21 @@ void ReserveRoomFor(const std::vector<Texture*>& members) {
         const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
         if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
     }
-    Pool::GrowInHugePages(false);
     TextureDevice::ReserveTextures(sizes);
 }
 }  // namespace
 
 void Texture::UploadGroup(const std::string& groupName) {
+    if (GroupsInSteps().find(groupName) != GroupsInSteps().end()) {
+        for (auto& waiting = WaitingUses();;) {
+            const auto member = std::find_if(waiting.begin(), waiting.end(),
+                                             [&groupName](const auto& use) { return use.first == groupName; });
+            if (member == waiting.end()) return;
+            Texture* const texture = member->second.Get();
+            waiting.erase(member);
+            if (texture != nullptr) texture->AddReference();
+        }
+    }
     const bool notLoaded = LoadedGroups().find(groupName) == LoadedGroups().end();
     CHECK_TEXT(notLoaded, "_loadedGroups.find(groupName) == _loadedGroups.end()");
     if (!notLoaded) return;  // a second upload would add a second use to every member
@@ -176,6 +189,7 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
         ordered.push_back(member.second.Get());
     }
     LoadedGroups().insert(groupName);
+    GroupsInSteps().insert(groupName);
     ReserveRoomFor(ordered);
     // Their pictures are decoded on the side meanwhile, in the order of the steps.
     for (const auto& member : members) {
@@ -215,6 +229,7 @@ void Texture::ReleaseGroup(const std::string& groupName) {
         }
     }
     LoadedGroups().erase(groupName);
+    GroupsInSteps().erase(groupName);
 }
 
 bool Texture::IsGroupLoaded(const std::string& groupName) {

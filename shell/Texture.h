@@ -76,7 +76,8 @@ public:
     virtual bool IsPointOpaque(const Point& p) = 0;
     virtual bool IsPointTransparent(const Point& p) = 0;
 
-    // Load groups: every member gets one use while its group is uploaded.
+    // Load groups: every member gets one use while its group is uploaded. A group uploaded in steps
+    // before: its members still waiting get their use now.
     static void UploadGroup(const std::string& groupName);
     static void ReleaseGroup(const std::string& groupName);
     // As UploadGroup, but the members get their uses later, a few at a time (GiveGroupUses): the
@@ -112,6 +113,7 @@ private:
     using MemberSet = std::map<ObjectWeakPointer<Texture>, long>;
     static std::map<std::string, MemberSet>& GroupMembers();
     static std::set<std::string>& LoadedGroups();
+    static std::set<std::string>& GroupsInSteps();
     // Members of groups uploaded in steps still without their use, by group, in upload order.
     static std::vector<std::pair<std::string, ObjectWeakPointer<Texture>>>& WaitingUses();
     // Textures whose load waits for EndDeferredLoads.

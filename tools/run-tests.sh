@@ -2,7 +2,7 @@
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test. Each step
 # runs whatever failed before it, except the steps that need a build that failed (they are told as
 # not run); the command fails at the end, naming the failed steps and those not run. Each step
-# tells its time and when it ended, in seconds from the start.
+# tells its time, when it ended, in seconds from the start, and the processor time it took.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests || exit 1
@@ -30,17 +30,24 @@ export TMPDIR=$run/temporary-folder-of-the-tests
 began=$SECONDS
 failed=()
 notRun=()
+# The processor time of the children that ended of the shell $1, in seconds (user and system).
+children_cpu() {
+  local stat
+  read -ra stat <"/proc/$1/stat"
+  echo $(((stat[15] + stat[16]) / $(getconf CLK_TCK)))
+}
 step() {
   local name=$1
   shift
   echo "== $name"
-  local start=$SECONDS
+  local start=$SECONDS shell=$BASHPID cpu
+  cpu=$(children_cpu "$shell")
   "$@" || {
     echo "== $name failed after $((SECONDS - start)) s (at $((SECONDS - began)) s)"
     failed+=("$name")
     return 1
   }
-  echo "== $name passed in $((SECONDS - start)) s (at $((SECONDS - began)) s)"
+  echo "== $name passed in $((SECONDS - start)) s (at $((SECONDS - began)) s), $(($(children_cpu "$shell") - cpu)) s of processor time"
 }
 # The steps that need a build that failed.
 skip() {
@@ -165,4 +172,4 @@ if [ ${#failed[@]} -gt 0 ] || [ ${#notRun[@]} -gt 0 ]; then
   [ ${#notRun[@]} -eq 0 ] || printf 'not run: %s\n' "${notRun[@]}"
   exit 1
 fi
-echo "all steps passed"
+echo "all steps passed in $((SECONDS - began)) s, $(children_cpu $$) s of processor time"

@@ -179,7 +179,14 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
     const int rows = PageHeight(last.FreeFrom() + ReservedRows(context));
     if (rows > MAX_PAGE_ROWS) return;
     context.growth.bytes = PageBytes(last.Width(), rows) + GROWTH_SLACK;
-    context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes));
+    // Written before the page takes it, in huge pages where the process gets them. From the start's
+    // end on the block is a huge page longer than what is written, so that the texture the driver
+    // makes in its place ends inside huge pages asked for too (before it, the heap's free pages may
+    // still go back, which in a huge page asked for the kernel would gather again).
+    const bool huge = !MechanismOff(Mechanism::GROWTH_HUGE) && HugePageBytes() != 0;
+    const std::size_t extra = huge && HugePagesStarted() && HugePageBytes() <= context.growth.bytes ? HugePageBytes() : 0;
+    context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes + extra));
+    if (huge && context.growth.block != nullptr) AskForHugePages(context.growth.block, context.growth.bytes + extra);
     context.growth.resident = 0;
     context.growth.rows = context.growth.block != nullptr ? rows : 0;
 }

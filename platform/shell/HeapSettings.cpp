@@ -4,12 +4,15 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -19,26 +22,16 @@ constexpr int MAPPING_THRESHOLD = 32 * 1024 * 1024;
 constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
 
 bool heapKept = false;
+std::atomic<bool> hugePagesStarted{false};
+// Set by the first advice the kernel refused.
+std::atomic<bool> hugePagesRefused{false};
 
-// The size of a huge page that a single fault maps (2 MB on x86-64 and most others).
-constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
-
-// The heap's memory asked for in huge pages ahead of its use, below the mapping threshold (a block
-// as large comes from the heap): about what a level's entry takes new.
-constexpr std::uintptr_t HEAP_AHEAD = 24 * 1024 * 1024;
-
-// The heap's part asked for in huge pages while the heap grows in them: where the block that pads
-// the heap up to it ended, its end, and the page past it that the heap wrote its top's header to
-// when that block was taken (a huge page there is never asked for: it would be made resident whole
-// for those bytes).
-struct HugeHeap {
-    bool started = false;
-    bool growing = false;  // from GrowHeapInHugePages to EndHugeHeap
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-    std::uintptr_t written = 0;
-};
-HugeHeap hugeHeap;
+std::string TextOf(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 }  // namespace
 
@@ -56,94 +49,84 @@ bool KeepHeapGrown() {
 bool HeapKeepsFreedBlocks() { return heapKept; }
 
 void GiveBackFreeHeap() {
-    if (MechanismOff(Mechanism::HEAP_TRIM)) return;
-    // What goes back must not be gathered into huge pages again (the kernel fills a huge page's
-    // missing parts when it gathers one).
-    EndHugeHeap();
-    malloc_trim(0);
+    if (!MechanismOff(Mechanism::HEAP_TRIM)) malloc_trim(0);
 }
 
-namespace {
+void StartHugePages() { hugePagesStarted = true; }
 
-// Where the heap's next block from its top begins: the top is the heap's last part, as large as the
-// library could give back (the heap is one run of memory up to the program break).
-std::uintptr_t HeapTop() {
-    const struct mallinfo2 info = mallinfo2();
-    return reinterpret_cast<std::uintptr_t>(sbrk(0)) - info.keepcost + 2 * sizeof(std::size_t);
+bool HugePagesStarted() { return hugePagesStarted; }
+
+// ---- whether the process gets huge pages
+
+HugePageFacts ReadHugePageFacts() {
+    const std::string folder = "/sys/kernel/mm/transparent_hugepage/";
+    HugePageFacts facts;
+    facts.pageBytes = TextOf(folder + "hpage_pmd_size");
+    facts.mode = TextOf(folder + "enabled");
+    const unsigned long kb = std::strtoul(facts.pageBytes.c_str(), nullptr, 10) / 1024;
+    if (kb > 0) facts.sizeMode = TextOf(folder + "hugepages-" + std::to_string(kb) + "kB/enabled");
+    facts.status = TextOf("/proc/self/status");
+    const int disabled = prctl(PR_GET_THP_DISABLE, 0ul, 0ul, 0ul, 0ul);
+    facts.disabled = disabled > 0 ? disabled : 0;
+    return facts;
 }
 
-std::uintptr_t HugePageDown(std::uintptr_t at) { return at & ~(HUGE_PAGE - 1); }
-std::uintptr_t HugePageUp(std::uintptr_t at) { return (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1); }
-
-}  // namespace
-
-void StartHugeHeap() { hugeHeap.started = true; }
-
-bool HugePagesStarted() { return hugeHeap.started; }
-
-bool GrowHeapInHugePages() {
-    if (!hugeHeap.started) return false;
-    const bool fresh = !hugeHeap.growing;
-    hugeHeap.growing = true;
-    if (!heapKept || MechanismOff(Mechanism::HEAP_HUGE)) return fresh;
-    const std::uintptr_t top = HeapTop();
-    // Well inside the part asked for already.
-    if (hugeHeap.begin <= top && top + HEAP_AHEAD / 2 <= hugeHeap.end) return fresh;
-    // A block as large as nothing in the middle of the heap holds comes from its top, and is cut
-    // down to end where a huge page begins (past the page of an earlier such block's header): the
-    // heap's blocks lie in chunks of a multiple of 16 bytes whose header (16 bytes) comes before the
-    // block, so the next block starts at that huge page. Never freed: its pages are never touched.
-    constexpr std::uintptr_t HEADER = 16;
-    void* const taken = std::malloc(HEAP_AHEAD + 2 * HUGE_PAGE);
-    if (taken == nullptr) return fresh;
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(taken);
-    // Where the heap writes the header of its top past the block taken, and where it did so before.
-    const std::uintptr_t written = at + HEAP_AHEAD + 2 * HUGE_PAGE;
-    const std::uintptr_t before = hugeHeap.written;
-    std::uintptr_t begin = HugePageUp(at + 2 * HEADER);
-    std::uintptr_t end = HugePageDown(written);
-    if (before >= at && before < written) {
-        if (HugePageDown(before) < begin + HEAP_AHEAD / 2) {
-            begin = HugePageUp(before + 1);
-        } else {
-            end = HugePageDown(before);
-        }
+HugePageMode ParseHugePageMode(const std::string& text) {
+    if (text.empty()) return HugePageMode::NONE;
+    const struct {
+        const char* mark;
+        HugePageMode mode;
+    } marks[] = {{"[always]", HugePageMode::ALWAYS},
+                 {"[madvise]", HugePageMode::MADVISE},
+                 {"[never]", HugePageMode::NEVER},
+                 {"[inherit]", HugePageMode::INHERIT}};
+    for (const auto& m : marks) {
+        if (text.find(m.mark) != std::string::npos) return m.mode;
     }
-    void* const pad = std::realloc(taken, begin - at - HEADER / 2);
-    hugeHeap.written = written;
-    if (reinterpret_cast<std::uintptr_t>(pad) != at ||
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) {
-        return fresh;  // a block cut down stays where it lies: never so in a heap that keeps its blocks
-    }
-    // The pad may lie in a huge page the heap made resident before: its pages go back.
-    GiveBackUntouched(pad, begin - at - HEADER);
-    hugeHeap.begin = begin;
-    hugeHeap.end = end;
-    return true;
+    return HugePageMode::UNKNOWN;
 }
 
-void GiveBackUntouched(void* block, std::size_t bytes) {
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+HugePageMode ProcessHugePageMode(const HugePageFacts& facts) {
+    HugePageMode general = ParseHugePageMode(facts.mode);
+    if (general == HugePageMode::INHERIT) general = HugePageMode::UNKNOWN;
+    const HugePageMode own = ParseHugePageMode(facts.sizeMode);
+    const HugePageMode mode = own == HugePageMode::NONE || own == HugePageMode::INHERIT ? general : own;
+    if (mode != HugePageMode::MADVISE && mode != HugePageMode::ALWAYS) return mode;
+    constexpr int OFF = 1;
+    constexpr int EXCEPT_ASKED = 2;
+    const std::size_t line = facts.status.find("THP_enabled:");
+    const bool statusOff = line != std::string::npos && std::strtol(facts.status.c_str() + line + 12, nullptr, 10) == 0;
+    if ((facts.disabled & EXCEPT_ASKED) != 0) return HugePageMode::MADVISE;
+    if ((facts.disabled & OFF) != 0 || statusOff) return HugePageMode::NEVER;
+    return mode;
+}
+
+std::size_t HugePageBytesGiven(const HugePageFacts& facts) {
+    const HugePageMode mode = ProcessHugePageMode(facts);
+    if (mode != HugePageMode::MADVISE && mode != HugePageMode::ALWAYS) return 0;
+    const unsigned long long bytes = std::strtoull(facts.pageBytes.c_str(), nullptr, 10);
+    const auto page = static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    // A size that is no power of two larger than a page is no huge page's.
+    if (bytes <= page || (bytes & (bytes - 1)) != 0) return 0;
+    return static_cast<std::size_t>(bytes);
+}
+
+std::size_t HugePageBytes() {
+    static const std::size_t given = HugePageBytesGiven(ReadHugePageFacts());
+    return hugePagesRefused ? 0 : given;
+}
+
+bool AskForHugePages(void* block, std::size_t bytes) {
+    const std::uintptr_t huge = HugePageBytes();
+    if (huge == 0) return false;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (at + bytes) & ~(page - 1);
-    if (end <= begin) return;
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-}
-
-void EndHugeHeap() {
-    hugeHeap.growing = false;
-    if (hugeHeap.end <= hugeHeap.begin) return;
-    const std::uintptr_t top = std::max(HeapTop(), hugeHeap.begin);
-    // No longer asked for from the huge page the top lies in on: none is gathered there again; the
-    // rest of that page goes back (the top's own header lies before the top).
-    const std::uintptr_t from = HugePageDown(top);
-    if (from < hugeHeap.end) {
-        madvise(reinterpret_cast<void*>(from), hugeHeap.end - from, MADV_NOHUGEPAGE);
-        GiveBackUntouched(reinterpret_cast<void*>(top), std::min(HugePageUp(top), hugeHeap.end) - top);
-    }
-    hugeHeap.begin = hugeHeap.end = 0;
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + bytes) & ~(huge - 1);
+    if (end <= begin) return false;
+    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0) return true;
+    // A kernel built without them refuses every such advice.
+    if (errno == EINVAL) hugePagesRefused = true;
+    return false;
 }
 
 void WriteEveryPage(char* block, std::size_t bytes) {

@@ -1,9 +1,12 @@
 #pragma once
-// How the program's memory behaves, for the whole program: the C library's heap and memory made
-// resident ahead. Each part is a mechanism that a benchmark's run can switch off
-// (platform/shell/MechanismSwitch.h): "heap-kept", "heap-trim" and "heap-huge" here.
+// How the program's memory behaves, for the whole program: the C library's heap, memory made
+// resident ahead and the huge pages asked for. Each part is a mechanism that a benchmark's run can
+// switch off (platform/shell/MechanismSwitch.h): "heap-kept" and "heap-trim" here; the huge pages
+// serve "growth-huge" (platform/render/GlTextures.cpp) and "pool-huge" (core/Pool.cpp). Only
+// memory the code holds is ever advised or given back: never the heap's own.
 
 #include <cstddef>
+#include <string>
 
 // Freed memory stays with the process instead of going back to the system after every large free
 // (the heap top is not trimmed, and large blocks come from the heap, not from a mapping of their
@@ -13,43 +16,57 @@
 // sanitizer's allocator has none) or the mechanism is off.
 bool KeepHeapGrown();
 
-// Gives the heap's free pages back to the system ("heap-trim"): after the driver's first compiles,
-// the start's loading and the driver's preparation after it, each of which leaves a few MB free in
-// the middle of the heap. Tens of milliseconds on a large heap: never inside a frame that builds a
-// screen. The heap's parts asked for in huge pages (GrowHeapInHugePages) are no longer asked for.
-void GiveBackFreeHeap();
-
-// A screen is about to be built or its pictures to arrive ("heap-huge"): the heap's memory not yet
-// touched, where what is new in a screen comes from (its objects, pictures, a page's growth), comes
-// in huge pages from here to EndHugeHeap, each 2 MB in one page fault instead of 512. The heap's
-// next block is made to begin at a huge page (the bytes before it stay a block never written nor
-// freed) and the next 24 MB are asked for, again when the heap has taken half of them; nothing is
-// made resident. Only where the heap keeps freed blocks, and from StartHugeHeap on: the start's
-// memory goes back first, and the menu takes no more. True when it begins (the first call since
-// StartHugeHeap or EndHugeHeap), whether or not "heap-huge" is off.
-bool GrowHeapInHugePages();
-
-// A screen's entry is over (its pictures and their memory are in): the heap grows in small pages
-// again until the next screen, and the part of the last huge page it touched that no block holds
-// goes back.
-void EndHugeHeap();
-
-// What the start leaves has gone back for the last time: what the screens built from now on take
-// new comes in huge pages (GrowHeapInHugePages, and the pool's regions, core/Pool.h).
-void StartHugeHeap();
-
-// Whether the start is over (StartHugeHeap).
-bool HugePagesStarted();
-
-// Pages of [block, block + bytes) never touched (a region's part no block came from yet) go back
-// and are no longer asked for in huge pages: the rest of a huge page touched for some of them held
-// up to 2 MB more than what is used.
-void GiveBackUntouched(void* block, std::size_t bytes);
-
 // Whether freed memory stays with the heap: KeepHeapGrown took effect. Memory written ahead for
 // a later allocation (a page's growth) serves it only then.
 bool HeapKeepsFreedBlocks();
 
+// Gives the heap's free pages back to the system ("heap-trim"): after the driver's first compiles,
+// the start's loading and the driver's preparation after it, each of which leaves a few MB free in
+// the middle of the heap. Tens of milliseconds on a large heap: never inside a frame that builds a
+// screen.
+void GiveBackFreeHeap();
+
+// The start's memory has gone back for the last time (GiveBackFreeHeap is not called again): from
+// here on the pool's regions come in huge pages (core/Pool.cpp), and a page's growth with a huge
+// page more (platform/render/GlTextures.cpp), whose part past the texture the heap keeps.
+void StartHugePages();
+bool HugePagesStarted();
+
+// What decides whether this process gets transparent huge pages where it asks for them: the
+// kernel's files (/sys/kernel/mm/transparent_hugepage, absent on a kernel without them) and the
+// process's own switch, which it inherits from its parent (PR_SET_THP_DISABLE: a service manager
+// or a container may set it).
+struct HugePageFacts {
+    std::string pageBytes;  // hpage_pmd_size: the bytes one fault maps
+    std::string mode;       // enabled: "always [madvise] never"
+    std::string sizeMode;   // hugepages-<kB>kB/enabled, that size's own: "always [inherit] madvise never"
+    std::string status;     // /proc/self/status, whose "THP_enabled:" is 0 where the process's are off
+    int disabled = 0;       // PR_GET_THP_DISABLE: 1 off, 3 off except where asked for (Linux 6.18)
+};
+HugePageFacts ReadHugePageFacts();
+
+// A mode as its file marks it in brackets; NONE where there is no file, INHERIT where a size takes
+// the general mode.
+enum class HugePageMode { NONE, NEVER, MADVISE, ALWAYS, INHERIT, UNKNOWN };
+HugePageMode ParseHugePageMode(const std::string& text);
+
+// The mode the process meets for the huge page's size: its own or the general one, "never" where
+// the process's are off, "madvise" where they are off except where asked for.
+HugePageMode ProcessHugePageMode(const HugePageFacts& facts);
+
+// The bytes of a huge page the facts give where a program asks for them ("madvise" or "always"),
+// else 0.
+std::size_t HugePageBytesGiven(const HugePageFacts& facts);
+
+// The same for this process as it runs: read once, and 0 from the first advice the kernel refused
+// on (a kernel without them: EINVAL).
+std::size_t HugePageBytes();
+
+// Asks for the whole huge pages within [block, block + bytes), memory the caller holds and will
+// write whole (the bytes before the first and after the last whole huge page are left as they are):
+// each then comes in one page fault, cleared once, instead of page by page. Only where the process
+// gets them (HugePageBytes); true when asked for. Refused, nothing more is asked for in the run.
+bool AskForHugePages(void* block, std::size_t bytes);
+
 // Writes once to each memory page of [block, block + bytes).
 void WriteEveryPage(char* block, std::size_t bytes);
-

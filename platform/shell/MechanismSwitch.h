@@ -17,17 +17,18 @@ enum class Mechanism {
                       // block for the next allocation (HEAP_KEPT in effect)
     POOL_IN_HEAP,     // the pool's chunks taken from the heap, where what a screen freed lies
                       // (core/Pool.cpp), instead of cut from mappings of their own
-    HEAP_HUGE,        // the heap's new memory in huge pages from a screen's build to its entry's end
-                      // (platform/shell/HeapSettings.h); only where the heap keeps freed blocks
-    POOL_HUGE,        // from the start's end on, the pool's new blocks from regions of its own in
-                      // huge pages (core/Pool.cpp), instead of the heap's runs
+    GROWTH_HUGE,      // the memory of a page's growth asked for in huge pages where the process gets
+                      // them (platform/render/GlTextures.cpp, platform/shell/HeapSettings.h)
+    POOL_HUGE,        // from the start's end on, the pool's new blocks from regions of their own of
+                      // a huge page each where the process gets them (core/Pool.cpp), instead of
+                      // the heap's runs
     COUNT
 };
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
     "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-in-heap",
-    "heap-huge", "pool-huge"};
+    "growth-huge", "pool-huge"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

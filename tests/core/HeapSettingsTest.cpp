@@ -3,16 +3,28 @@
 // sanitised build's allocator takes no settings and places blocks its own way, so the cases on the
 // heap are built only without it.
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Pool.h"
@@ -212,113 +224,331 @@ TEST(HeapSettings, DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew) {
     EXPECT_GT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(3u << 20) * 9 / 10);
 }
 
+// ---- huge pages
+
+namespace {
+// This machine's huge page (x86-64's), which the cases below take as theirs.
+constexpr std::size_t TWO_MB = std::size_t{2} << 20;
+}  // namespace
+
+// What the kernel's files and the process's own switch give: the kernel's size of a huge page
+// where the mode of that size (its own, or the general one it inherits) gives them on request and
+// the process's own are not switched off; none anywhere else.
+TEST(HeapSettings, AProcessGetsHugePagesOfTheKernelsSizeOnlyWhereItsModesAndItsOwnSwitchGiveThem) {
+    const std::string inherit = "always [inherit] madvise never\n";
+    const std::string on = "Name:\tMarivel\nTHP_enabled:\t1\nThreads:\t1\n";
+    const std::string off = "Name:\tMarivel\nTHP_enabled:\t0\nThreads:\t1\n";
+    const struct {
+        HugePageFacts facts;  // hpage_pmd_size, enabled, that size's own, /proc/self/status, PR_GET_THP_DISABLE
+        std::size_t bytes;
+    } cases[] = {
+        {{"2097152\n", "always [madvise] never\n", inherit, on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", inherit, on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", "", "", 0}, 2u << 20},
+        {{"2097152\n", "always madvise [never]\n", inherit, on, 0}, 0},
+        {{"2097152\n", "always madvise [never]\n", "always inherit [madvise] never\n", on, 0}, 2u << 20},
+        {{"2097152\n", "[always] madvise never\n", "always inherit madvise [never]\n", on, 0}, 0},
+        // 16 KB and 64 KB pages (arm64): their huge pages are 32 MB and 512 MB.
+        {{"33554432\n", "always [madvise] never\n", inherit, on, 0}, 32u << 20},
+        {{"536870912\n", "always [madvise] never\n", inherit, on, 0}, 512u << 20},
+        // A kernel without them, or a size that is none.
+        {{"", "", "", on, 0}, 0},
+        {{"2097152\n", "", "", on, 0}, 0},
+        {{"3000000\n", "always [madvise] never\n", inherit, on, 0}, 0},
+        {{"x\n", "always [madvise] never\n", inherit, on, 0}, 0},
+        // The process's own switched off by its parent: all of them, or all but those asked for.
+        {{"2097152\n", "always [madvise] never\n", inherit, off, 1}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, off, 1}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, off, 0}, 0},
+        {{"2097152\n", "[always] madvise never\n", inherit, on, 3}, 2u << 20},
+        {{"2097152\n", "always madvise [never]\n", inherit, on, 3}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HugePageBytesGiven(c.facts), c.bytes) << c.facts.pageBytes << c.facts.mode << c.facts.sizeMode
+                                                        << c.facts.status << "PR_GET_THP_DISABLE " << c.facts.disabled;
+    }
+    // Off except where asked for: as under "madvise" whatever the kernel's mode.
+    EXPECT_EQ(ProcessHugePageMode({"2097152\n", "[always] madvise never\n", inherit, on, 3}), HugePageMode::MADVISE);
+}
+
 namespace {
 
-constexpr std::size_t HUGE_PAGE = 2u << 20;
-
-// Where the kernel gives huge pages on request ("madvise", "always").
+// Whether this process gets huge pages where it asks for them, as the tests judge it.
 bool HugePagesOnRequest() { return testing_support::HugePagesOnRequest(testing_support::KernelModes()); }
 
-// The faults of a heap block of a huge page and a half taken while a screen is made and written
-// whole; the rest of its last huge page, once the screen's entry is over, given back or not.
-struct ScreenBlock {
-    long faults = 0;
-    bool restGivenBack = false;
-};
-ScreenBlock HeapBlockOfAScreen() {
-    ScreenBlock result;
-    StartHugeHeap();
-    EXPECT_TRUE(GrowHeapInHugePages()) << "a screen's making begins";
-    EXPECT_FALSE(GrowHeapInHugePages()) << "and goes on";
-    const std::size_t bytes = HUGE_PAGE + HUGE_PAGE / 2;
-    char* const block = static_cast<char*>(std::malloc(bytes));
-    const long before = Faults();
-    std::memset(block, 1, bytes);
-    result.faults = Faults() - before;
-    EndHugeHeap();
-    // Past the block and the heap's header after it, up to where the next huge page begins.
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(block) + bytes;
-    char* const rest = block + bytes + 64;
-    result.restGivenBack = GivenBack(rest, ((end + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - end - 64);
-    std::free(block);
-    return result;
-}
-
-// A screen's memory made by `make` comes in huge pages where the kernel gives them on request: few
-// faults, and the rest of the last huge page given back once the entry is over.
-void ExpectInHugePages(ScreenBlock (*make)()) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const ScreenBlock made = make();
-    if (!HugePagesOnRequest()) {
-        std::printf("the kernel gives no huge pages on request (%s)\n", testing_support::KernelModes().text.c_str());
-        return;
+// The flags of the mapping that holds the address ("hg": asked for in huge pages), from
+// /proc/self/smaps.
+std::string FlagsAt(const void* at) {
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    std::ifstream smaps("/proc/self/smaps");
+    bool holds = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) == 0 &&
+            std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
+            holds = begin <= address && address < end;
+        } else if (holds && line.compare(0, 8, "VmFlags:") == 0) {
+            return line + " ";
+        }
     }
-    EXPECT_LT(made.faults, PagesOf(HUGE_PAGE) / 10);
-    EXPECT_TRUE(made.restGivenBack);
+    return "";
 }
 
-// Switched off, every page of it faults.
-void ExpectInSmallPages(ScreenBlock (*make)()) {
-    ASSERT_TRUE(KeepHeapGrown());
-    EXPECT_GT(make().faults, PagesOf(HUGE_PAGE + HUGE_PAGE / 2) * 9 / 10);
+bool AskedForHugePages(const void* at) { return FlagsAt(at).find(" hg ") != std::string::npos; }
+
+// The whole huge pages of [at, at + bytes).
+WholePages WholeHugePages(const char* at, std::size_t bytes) {
+    WholePages whole(at, bytes);
+    whole.page = HugePageBytes() != 0 ? HugePageBytes() : TWO_MB;
+    whole.begin = (reinterpret_cast<std::uintptr_t>(at) + whole.page - 1) & ~(whole.page - 1);
+    whole.end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(whole.page - 1);
+    return whole;
 }
 
-// The case of each way, each in a process of its own: blocks the cases before freed (and shared
-// with the programs they started, so that a write faults again) would serve it.
-void ExpectBothWaysAlone(const std::string& on, const std::string& off, const std::string& switchedOff) {
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + on, {"MARIVEL_OFF=", "GLIBC_TUNABLES="}));
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + off,
-                                             {"MARIVEL_OFF=" + switchedOff, "GLIBC_TUNABLES="}));
+// The case run alone twice: as the kernel gives this process huge pages, and as a program whose
+// parent switched them off (PR_SET_THP_DISABLE, inherited), with the environment given.
+void ExpectAloneAsGivenAndSwitchedOff(const std::string& test, const std::vector<std::string>& env) {
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + test, env)) << "as the kernel gives them";
+    const int before = prctl(PR_GET_THP_DISABLE, 0ul, 0ul, 0ul, 0ul);
+    ASSERT_EQ(prctl(PR_SET_THP_DISABLE, 1ul, 0ul, 0ul, 0ul), 0);
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_" + test, env)) << "from a parent that switched them off";
+    prctl(PR_SET_THP_DISABLE, before > 0 ? 1ul : 0ul, before > 1 ? static_cast<unsigned long>(before & 2) : 0ul, 0ul,
+          0ul);
 }
 
 }  // namespace
 
-// While a screen is made, the heap's new memory comes in huge pages where the kernel gives them on
-// request: a block written whole faults a few times, 2 MB at a time; once the entry is over, what
-// the last huge page holds past the blocks goes back. Switched off ("heap-huge"), every page faults.
-TEST(HeapSettings, WhileAScreenIsMadeTheHeapsNewMemoryComesInHugePages) {
-    ExpectBothWaysAlone("AScreensHeapMemoryComesInHugePages", "SwitchedOffAScreensHeapMemoryComesInSmallPages",
-                        "heap-huge");
+// A block the code holds, asked for in huge pages, comes in them where the process gets them: its
+// whole huge pages, written, fault once each. Only those are asked for, never the bytes around
+// them, which the heap holds; where the process gets none, nothing is.
+TEST(HeapSettings, AHeldBlockAskedForInHugePagesComesInThemWhereTheProcessGetsThem) {
+    ExpectAloneAsGivenAndSwitchedOff("AHeldBlockAskedForInHugePagesComesInThem", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
 }
 
-// Run by the case above, and with MARIVEL_OFF=heap-huge.
-TEST(HeapSettings, DISABLED_AScreensHeapMemoryComesInHugePages) { ExpectInHugePages(HeapBlockOfAScreen); }
-TEST(HeapSettings, DISABLED_SwitchedOffAScreensHeapMemoryComesInSmallPages) { ExpectInSmallPages(HeapBlockOfAScreen); }
+// Run by the case above.
+TEST(HeapSettings, DISABLED_AHeldBlockAskedForInHugePagesComesInThem) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const std::size_t bytes = 3 * TWO_MB + 12345;
+    char* const block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_NE(block, nullptr);
+    const bool given = HugePagesOnRequest();
+    EXPECT_EQ(HugePageBytes() != 0, given) << testing_support::KernelModes().text;
+    EXPECT_EQ(AskForHugePages(block, bytes), given) << testing_support::KernelModes().text;
+    const WholePages whole = WholeHugePages(block, bytes);
+    ASSERT_LT(whole.begin, whole.end);
+    EXPECT_EQ(AskedForHugePages(whole.Begin()), given);
+    EXPECT_FALSE(AskedForHugePages(block - 1)) << "the heap's own bytes before the block";
+    EXPECT_FALSE(AskedForHugePages(block + bytes)) << "and after it";
+    const long before = Faults();
+    WriteEveryPage(static_cast<char*>(whole.Begin()), whole.Bytes());
+    const long faults = Faults() - before;
+    if (given) {
+        EXPECT_LE(faults, static_cast<long>(whole.Bytes() / whole.page) * 4);
+    } else {
+        EXPECT_GT(faults, PagesOf(whole.Bytes()) * 9 / 10);
+    }
+    std::free(block);
+}
 
 namespace {
 
-// The faults of a huge page and a half of pool blocks made while a screen's objects are, and whether
-// the part of their last region no block took went back once the screen's entry was over.
-ScreenBlock PoolBlocksOfAScreen() {
-    ScreenBlock result;
-    StartHugeHeap();
-    Pool::GrowInHugePages(true);
+// The faults of a huge page and a half of pool blocks once the start is over, and whether what the
+// region of the last of them holds below it (no block taken yet) stayed resident.
+struct PoolBlocks {
+    long faults = 0;
+    bool restResident = false;
+    bool fromRegion = false;
+};
+PoolBlocks PoolBlocksAfterTheStart() {
+    PoolBlocks result;
+    StartHugePages();
     const std::size_t size = 1000;
     std::vector<void*> blocks;
     const long before = Faults();
-    for (std::size_t taken = 0; taken < HUGE_PAGE + HUGE_PAGE / 2; taken += size) blocks.push_back(Pool::Allocate(size));
+    for (std::size_t taken = 0; taken < TWO_MB + (1u << 20); taken += size) blocks.push_back(Pool::Allocate(size));
     result.faults = Faults() - before;
-    Pool::EndHugePages();
     // Blocks come from a region's top down: below the last one, nothing was taken.
     char* const last = static_cast<char*>(blocks.back());
-    char* const region = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(last) & ~(HUGE_PAGE - 1));
-    result.restGivenBack = GivenBack(region, static_cast<std::size_t>(last - region));
+    char* const region = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(last) & ~std::uintptr_t{TWO_MB - 1});
+    result.fromRegion = AskedForHugePages(last);
+    result.restResident = Resident(region, static_cast<std::size_t>(last - region), true);
     for (void* block : blocks) Pool::Release(block, size);
     return result;
 }
 
 }  // namespace
 
-// While a screen's objects are made, the pool's new blocks come from regions of its own in huge
-// pages where the kernel gives them on request: a huge page and a half of them fault a few times;
-// once the entry is over, the part of the last region no block took goes back. Switched off
-// ("pool-huge"), they come from the heap in small pages.
-TEST(HeapSettings, WhileAScreensObjectsAreMadeThePoolsNewBlocksComeInHugePages) {
-    ExpectBothWaysAlone("AScreensPoolBlocksComeInHugePages", "SwitchedOffAScreensPoolBlocksComeInSmallPages",
-                        "pool-huge,heap-huge");
+// Once the start is over, the pool's new blocks come from regions of a huge page each where the
+// process gets them: a huge page and a half of them fault a few times, and what a region holds
+// beyond them stays for the next blocks (it never goes back: none of it is cleared for nothing).
+// Switched off ("pool-huge"), and where the process gets none, they come from the heap, page by page.
+TEST(HeapSettings, OnceTheStartIsOverThePoolsNewBlocksComeInHugePagesWhereTheProcessGetsThem) {
+    ExpectAloneAsGivenAndSwitchedOff("ThePoolsNewBlocksComeInHugePages", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ThePoolsNewBlocksComeInHugePages",
+                                             {"MARIVEL_OFF=pool-huge", "GLIBC_TUNABLES="}));
 }
 
-// Run by the case above, and with MARIVEL_OFF=pool-huge,heap-huge.
-TEST(HeapSettings, DISABLED_AScreensPoolBlocksComeInHugePages) { ExpectInHugePages(PoolBlocksOfAScreen); }
-TEST(HeapSettings, DISABLED_SwitchedOffAScreensPoolBlocksComeInSmallPages) { ExpectInSmallPages(PoolBlocksOfAScreen); }
+// Run by the case above.
+TEST(HeapSettings, DISABLED_ThePoolsNewBlocksComeInHugePages) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const PoolBlocks made = PoolBlocksAfterTheStart();
+    const long pages = PagesOf(TWO_MB + (1u << 20));
+    if (HugePagesOnRequest() && !MechanismOff(Mechanism::POOL_HUGE)) {
+        EXPECT_TRUE(made.fromRegion);
+        EXPECT_LT(made.faults, pages / 10);
+        EXPECT_TRUE(made.restResident) << "the rest of the last region went back";
+    } else {
+        EXPECT_FALSE(made.fromRegion);
+        EXPECT_GT(made.faults, pages * 9 / 10);
+    }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The advice for huge pages refused, as a kernel built without them refuses it (EINVAL): a filter
+// of the system calls turns each into a signal, whose handler counts it and fails it.
+std::atomic<int> hugePageAdvice{0};
+
+void RefuseAdvice(int, siginfo_t*, void* context) {
+    ++hugePageAdvice;
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RAX] = -EINVAL;
+}
+
+bool RefuseHugePageAdvice() {
+    struct sigaction action = {};
+    action.sa_sigaction = RefuseAdvice;
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(SIGSYS, &action, nullptr) != 0) return false;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_madvise, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MADV_HUGEPAGE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1ul, 0ul, 0ul, 0ul) == 0 &&
+           prctl(PR_SET_SECCOMP, static_cast<unsigned long>(SECCOMP_MODE_FILTER), &program, 0ul, 0ul) == 0;
+}
+
+int Mappings() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) ++count;
+    return count;
+}
+
+}  // namespace
+
+// Where the kernel refuses the advice (built without huge pages), the pool's region asked for goes
+// back and its blocks come from the heap, and nothing more is asked for in the run: the page's
+// growth neither. Where the process gets none, nothing is asked for at all.
+TEST(HeapSettings, WhereTheKernelRefusesHugePagesTheRegionGoesBackAndNothingMoreIsAskedFor) {
+    ExpectAloneAsGivenAndSwitchedOff("ARefusedAdviceIsAskedOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
+}
+
+// Run by the case above.
+TEST(HeapSettings, DISABLED_ARefusedAdviceIsAskedOnce) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const int asked = HugePagesOnRequest() ? 1 : 0;
+    ASSERT_TRUE(RefuseHugePageAdvice());
+    StartHugePages();
+    const int mappings = Mappings();
+    void* const block = Pool::Allocate(1000);
+    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
+    EXPECT_FALSE(AskedForHugePages(block));
+    EXPECT_EQ(Mappings(), mappings) << "the region asked for stayed mapped";
+    EXPECT_EQ(HugePageBytes(), 0u);
+    const std::size_t bytes = 3 * TWO_MB;
+    char* const growth = static_cast<char*>(std::malloc(bytes));
+    EXPECT_FALSE(AskForHugePages(growth, bytes));
+    EXPECT_EQ(hugePageAdvice, asked) << "asked again after the refusal";
+    std::free(growth);
+    Pool::Release(block, 1000);
+}
+#endif
+
+namespace {
+
+// A block of the other thread: its bytes all its own pattern.
+struct Held {
+    unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    unsigned char pattern = 0;
+};
+
+bool Intact(const Held& held) {
+    for (std::size_t i = 0; i < held.size; ++i) {
+        if (held.bytes[i] != held.pattern) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A second thread that shares the heap's one arena allocates, writes and checks its blocks while
+// screens are entered: their objects from the pool, the memory of a page's growth asked for in
+// huge pages, written whole and freed for the driver. None of the other thread's blocks changes
+// under it, and the heap stays whole, in 1,000 entries (counted, not timed).
+TEST(HeapSettings, ASecondThreadOnTheHeapsArenaLosesNothingWhileScreensAreEntered) {
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ScreensEnteredBesideASecondThread",
+                                             {"MARIVEL_OFF=", "GLIBC_TUNABLES=glibc.malloc.arena_max=1"}));
+}
+
+// Run by the case above with the heap's one arena.
+TEST(HeapSettings, DISABLED_ScreensEnteredBesideASecondThread) {
+    ASSERT_TRUE(KeepHeapGrown());
+    StartHugePages();
+    std::atomic<bool> done{false};
+    std::atomic<long> checked{0};
+    std::atomic<long> changed{0};
+    std::thread other([&] {
+        std::minstd_rand random(5);
+        std::vector<Held> held;
+        unsigned char pattern = 0;
+        while (!done || checked < 1000) {
+            if (held.size() < 64) {
+                // 16 bytes to a megabyte, most of them small: the top of the heap moves both ways.
+                const std::size_t size = std::size_t{16} << (random() % 17);
+                Held made{static_cast<unsigned char*>(std::malloc(size)), size, ++pattern};
+                if (made.bytes == nullptr) continue;
+                std::memset(made.bytes, made.pattern, size);
+                held.push_back(made);
+            } else {
+                const std::size_t at = random() % held.size();
+                if (!Intact(held[at])) ++changed;
+                ++checked;
+                std::free(held[at].bytes);
+                held[at] = held.back();
+                held.pop_back();
+            }
+        }
+        for (const Held& h : held) {
+            if (!Intact(h)) ++changed;
+            std::free(h.bytes);
+        }
+    });
+    int entries = 0;
+    for (; entries < 1000; ++entries) {
+        std::vector<std::pair<void*, std::size_t>> objects;
+        for (std::size_t i = 0; i < 200; ++i) {
+            const std::size_t size = 24 + (i * 40) % 900;
+            objects.emplace_back(Pool::Allocate(size), size);
+        }
+        const std::size_t bytes = 3 * TWO_MB + 4096 * static_cast<std::size_t>(entries % 7);
+        char* const growth = static_cast<char*>(std::malloc(bytes));
+        ASSERT_NE(growth, nullptr);
+        AskForHugePages(growth, bytes);
+        WriteEveryPage(growth, bytes);
+        std::free(growth);
+        for (const auto& [block, size] : objects) Pool::Release(block, size);
+    }
+    done = true;
+    other.join();
+    EXPECT_EQ(entries, 1000);
+    EXPECT_EQ(changed, 0) << "of " << checked << " blocks of the other thread checked";
+}
 #endif

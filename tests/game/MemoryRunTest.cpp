@@ -2,14 +2,15 @@
 // as it ships (its own settings, the first start's profile, a step of 20 ms, seed 5) with the frame
 // library preloaded (bench/swap-times.c), which writes for every frame the main thread's page
 // faults, the huge pages the process made resident and the texels of the textures made. Play is
-// clicked after ten seconds in the menu. What the level takes new comes in huge pages where the
-// kernel gives them on request (its modes "madvise" and "always"; under "always" the game runs with
-// them only where it asks, as under "madvise"): no frame from the click on faults more than a few
-// hundred times, and the frame that builds the screen touches about 4 MB for the first time. The
-// pool's memory during the start is the heap's; cut from mappings of its own, which we advise
-// against huge pages, it holds none in any mode. Built only with the pool and the C library's heap
-// as the game ships (no sanitizer, whose allocator places memory its own way): the test command runs
-// it in its release build.
+// clicked after ten seconds in the menu. What the level takes new comes ahead of its need, in huge
+// pages where the process gets them on request (the kernel's modes "madvise" and "always", under
+// "always" the game running with them only where it asks, as under "madvise", and its own not
+// switched off by its parent): no frame from the click on faults more than the 800 x 600
+// background's frame, the frame that builds the screen touches about 4 MB for the first time, and
+// no huge page goes back. The pool's memory during the start is the heap's; cut from mappings of its
+// own, which we advise against huge pages, it holds none in any mode. Built only with the pool and
+// the C library's heap as the game ships (no sanitizer, whose allocator places memory its own way):
+// the test command runs it in its release build.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -214,12 +215,16 @@ long PagesFirstTouched(const Frame& frame) {
     return frame.faults + frame.hugeKb * 1024 / static_cast<long>(sysconf(_SC_PAGESIZE));
 }
 
-// Where the kernel gives huge pages on request, what the level takes new comes in them: the frame
-// that builds the screen faults some 70 times and touches about 4 MB for the first time (the tanks'
-// catalogues read whole again, 8 MB), and no frame after it faults more than a few dozen times (the
-// frame after the build held 2,950 faults in small pages: the 800 x 600 background and the first
-// 8 MB of the page's growth); the growth finds its memory resident. Where the kernel gives none, the
-// build faults some 480 times (1,580 with the catalogues read whole).
+// Where the process gets huge pages on request, the frame that builds the screen faults some 60
+// times and touches about 4 MB for the first time (the tanks' catalogues read whole again, 8 MB);
+// the frame after it makes the 800 x 600 background in small pages, some 950 faults; the memory of
+// the page's growth comes after it, in huge pages, and the frame that grows the page finds it there
+// (under 60 faults): no frame faults more than 1,200 times (the growth's first 8 MB in small pages
+// beside the background made the frame after the build fault 2,950 times). No frame's huge pages
+// fall: none is made resident and given back (the rest of a screen's last huge page, given back
+// once its entry was over, was cleared for nothing). Where the process gets none, the growth's
+// steps of 8 MB (2,048 pages) come after the background's frame: no frame faults more than 2,500
+// times (both in one frame, 2,950).
 TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFirstTime) {
     const testing_support::GameFolder game("memory");
     std::filesystem::create_directories(game.Profile());
@@ -256,16 +261,22 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
                 "%ld kB in huge pages\n",
                 modes.text.c_str(), onRequest.How().c_str(), built->number, built->faults, built->hugeKb,
                 worst->number, worst->faults, worst->hugeKb, grown->number, grown->faults, grown->hugeKb);
-    EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
+    for (const Frame& frame : frames) {
+        if (frame.number >= BUILT && frame.hugeKb < 0) {
+            ADD_FAILURE() << "frame " << frame.number << " gave " << -frame.hugeKb << " kB of huge pages back";
+        }
+    }
     if (!HugePagesOnRequest(modes)) {
         EXPECT_LE(built->faults, 800) << "frame " << built->number << ", which builds the level's screen";
+        EXPECT_LE(worst->faults, 2500) << "frame " << worst->number << ", after the build";
         return;
     }
     EXPECT_LE(built->faults, 300) << "frame " << built->number << ", which builds the level's screen";
     const long pages = (6l << 20) / static_cast<long>(sysconf(_SC_PAGESIZE));
     EXPECT_LE(PagesFirstTouched(*built), pages) << "pages first touched in frame " << built->number
                                                 << ", which builds the level's screen (6 MB of them)";
-    EXPECT_LE(worst->faults, 300) << "frame " << worst->number << ", after the build";
+    EXPECT_LE(worst->faults, 1200) << "frame " << worst->number << ", after the build";
+    EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
 }
 
 }  // namespace

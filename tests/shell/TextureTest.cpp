@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -512,6 +513,42 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_FALSE(loaded(c));
     EXPECT_EQ(0, c.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount());
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+}
+
+// A group uploaded in steps and then at once (a level played on, its pictures asked under the
+// aquarium's fade, shows with all of them): the members still waiting get their use then, each one,
+// in the steps' order; those given before get no second, and none comes later. Uploaded at once
+// again, nothing changes; released, it gives back one use of each.
+TEST_F(TextureTest, AGroupUploadedInStepsThenAtOnceGivesWhatWaitsAtOnceAndEachUseOnce) {
+    ObjectSmartPointer<Texture> a = GroupMember("one.png", "played on");
+    ObjectSmartPointer<Texture> b = GroupMember("pic.png", "played on");
+    ObjectSmartPointer<Texture> c = GroupMember("one.png", "played on");
+    LogCapture capture;
+    const auto uses = [](const ObjectSmartPointer<Texture>& member) {
+        return member.Cast<ReferenceCountingTexture<AsIsNativeTexture>>()->GetReferenceCount();
+    };
+    Texture::UploadGroupInSteps("played on");
+    EXPECT_FALSE(Texture::GiveGroupUses(0));
+    ASSERT_TRUE(Loaded(b)) << "the largest first";
+    recording->calls.clear();
+    Texture::UploadGroup("played on");
+    EXPECT_TRUE(Loaded(a));
+    EXPECT_TRUE(Loaded(c));
+    EXPECT_EQ(std::vector<int>({1, 1, 1}), std::vector<int>({uses(a), uses(b), uses(c)}));
+    EXPECT_EQ(recording->calls.end(),
+              std::find(recording->calls.begin(), recording->calls.end(), "ReserveTextures(3)"))
+        << "their room was made when they were announced";
+    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
+    Texture::UploadGroup("played on");
+    EXPECT_EQ(std::vector<int>({1, 1, 1}), std::vector<int>({uses(a), uses(b), uses(c)}));
+    Texture::ReleaseGroup("played on");
+    EXPECT_EQ(std::vector<int>({0, 0, 0}), std::vector<int>({uses(a), uses(b), uses(c)}));
+    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
+    // Uploaded at once afresh, a second upload is a fault again.
+    Texture::UploadGroup("played on");
+    Texture::UploadGroup("played on");
+    EXPECT_TRUE(capture.Contains("Assertion failed: _loadedGroups.find(groupName) == _loadedGroups.end()"));
+    Texture::ReleaseGroup("played on");
 }
 
 // A group uploaded at once tells the device of its pictures before the first of them loads, as one

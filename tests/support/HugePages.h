@@ -1,35 +1,21 @@
 #pragma once
-// The kernel's transparent huge page modes, as the memory test and the scene benchmark read them:
-// the general one, which the C library reads, and that of the size a fault maps whole (2 MB,
-// counted in AnonHugePages), its own setting unless it inherits the general one.
+// The transparent huge pages a process gets, as the memory tests and the scene benchmark judge
+// them: the kernel's general mode, which the C library reads, that of the size a fault maps whole
+// (counted in AnonHugePages), its own setting unless it inherits the general one, and the process's
+// own switch, which it inherits from its parent (PR_SET_THP_DISABLE: the programs it starts get none
+// either). Read as the game reads them (platform/shell/HeapSettings.h).
 #include <sys/prctl.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/shell/HeapSettings.h"
+
 namespace testing_support {
 
-// A mode a file tells: NONE where a file is missing (a kernel without them, or without a setting of
-// each size), INHERIT where a size takes the general mode.
-enum class HugePageMode { NONE, NEVER, MADVISE, ALWAYS, INHERIT, UNKNOWN };
-
-// The mode a file marks in brackets ("always [madvise] never").
-inline HugePageMode ParseHugePageMode(const std::string& text) {
-    if (text.empty()) return HugePageMode::NONE;
-    const struct {
-        const char* mark;
-        HugePageMode mode;
-    } marks[] = {{"[always]", HugePageMode::ALWAYS},
-                 {"[madvise]", HugePageMode::MADVISE},
-                 {"[never]", HugePageMode::NEVER},
-                 {"[inherit]", HugePageMode::INHERIT}};
-    for (const auto& m : marks) {
-        if (text.find(m.mark) != std::string::npos) return m.mode;
-    }
-    return HugePageMode::UNKNOWN;
-}
+using ::HugePageMode;
+using ::ParseHugePageMode;
 
 inline const char* HugePageModeName(HugePageMode mode) {
     switch (mode) {
@@ -46,40 +32,45 @@ inline const char* HugePageModeName(HugePageMode mode) {
 struct HugePageModes {
     HugePageMode general = HugePageMode::NONE;
     HugePageMode whole = HugePageMode::NONE;
+    // What this process meets for the size: "never" where its own are switched off, "madvise"
+    // where they are off except where asked for.
+    HugePageMode process = HugePageMode::NONE;
     std::string text;
 };
 
-inline HugePageModes Modes(const std::string& general, const std::string& whole) {
+inline HugePageModes ModesOf(const HugePageFacts& facts) {
     HugePageModes modes;
-    modes.general = ParseHugePageMode(general);
+    modes.general = ParseHugePageMode(facts.mode);
     if (modes.general == HugePageMode::INHERIT) modes.general = HugePageMode::UNKNOWN;
-    const HugePageMode own = ParseHugePageMode(whole);
+    const HugePageMode own = ParseHugePageMode(facts.sizeMode);
     modes.whole = own == HugePageMode::NONE || own == HugePageMode::INHERIT ? modes.general : own;
-    modes.text = "\"" + general + "\", of 2 MB \"" + whole + '"';
+    modes.process = ProcessHugePageMode(facts);
+    const auto line = [](std::string text) {
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    };
+    modes.text = "\"" + line(facts.mode) + "\", of 2 MB \"" + line(facts.sizeMode) + "\", this process's " +
+                 HugePageModeName(modes.process);
     return modes;
 }
 
-inline std::string FirstLineOf(const std::string& path) {
-    std::ifstream file(path);
-    std::string text;
-    std::getline(file, text);
-    return text;
+// The modes of the files' texts for a process whose own are on.
+inline HugePageModes Modes(const std::string& general, const std::string& whole) {
+    HugePageFacts facts;
+    facts.mode = general;
+    facts.sizeMode = whole;
+    return ModesOf(facts);
 }
 
-inline HugePageModes KernelModes() {
-    const std::string thp = "/sys/kernel/mm/transparent_hugepage/";
-    const unsigned long wholeKb = std::strtoul(FirstLineOf(thp + "hpage_pmd_size").c_str(), nullptr, 10) / 1024;
-    return Modes(FirstLineOf(thp + "enabled"),
-                 FirstLineOf(thp + "hugepages-" + std::to_string(wholeKb) + "kB/enabled"));
-}
+inline HugePageModes KernelModes() { return ModesOf(ReadHugePageFacts()); }
 
-// Whether the C library's heap takes huge pages: where the kernel gives them to all memory, or
-// where it gives them on advice, which the library gives its heap when the general mode is
+// Whether the C library's heap takes huge pages: where the process gets them for all memory, or
+// where it gets them on advice, which the library gives its heap when the general mode is
 // "madvise" and its tunable glibc.malloc.hugetlb is 1 (the last of the name counts; 2 and above ask
 // for hugetlbfs pages, no transparent ones).
 inline bool HeapInHugePages(const HugePageModes& modes, const std::string& tunables) {
-    if (modes.whole == HugePageMode::ALWAYS) return true;
-    if (modes.whole != HugePageMode::MADVISE || modes.general != HugePageMode::MADVISE) return false;
+    if (modes.process == HugePageMode::ALWAYS) return true;
+    if (modes.process != HugePageMode::MADVISE || modes.general != HugePageMode::MADVISE) return false;
     const std::string name = "glibc.malloc.hugetlb=";
     unsigned long hugetlb = 0;
     std::istringstream entries(tunables);
@@ -90,19 +81,19 @@ inline bool HeapInHugePages(const HugePageModes& modes, const std::string& tunab
     return hugetlb == 1;
 }
 
-// Whether a program gets huge pages where it asks for them (madvise): the kernel's mode for them is
-// "madvise" or "always".
+// Whether this process (and a program it starts) gets huge pages where it asks for them (madvise).
 inline bool HugePagesOnRequest(const HugePageModes& modes) {
-    return modes.whole == HugePageMode::MADVISE || modes.whole == HugePageMode::ALWAYS;
+    return modes.process == HugePageMode::MADVISE || modes.process == HugePageMode::ALWAYS;
 }
 
 // While it lives, the programs this process starts (which inherit it) get huge pages only where they
 // ask for them, as under "madvise", the common default, where the kernel's mode is "always":
 // PR_SET_THP_DISABLE with PR_THP_DISABLE_EXCEPT_ADVISED (Linux 6.18). Told by Active() and How().
+// Where this process's own are off already, it leaves them so.
 class HugePagesOnlyOnRequest {
 public:
     HugePagesOnlyOnRequest() {
-        if (KernelModes().whole != HugePageMode::ALWAYS) return;
+        if (KernelModes().process != HugePageMode::ALWAYS) return;
         active_ = prctl(PR_SET_THP_DISABLE, 1ul, EXCEPT_ADVISED, 0ul, 0ul) == 0;
         how_ = active_ ? "every program with huge pages off except where it asks (PR_SET_THP_DISABLE, except advised)"
                        : "this kernel cannot switch them off except where a program asks: as under always";
