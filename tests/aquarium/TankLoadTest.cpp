@@ -11,6 +11,7 @@
 #include "aquarium/StoredValues.h"
 #include "core/PermanentStorage.h"
 #include "core/PlayerNotice.h"
+#include "core/StoredValues.h"
 #include "core/XmlElement.h"
 #include "tests/aquarium/FishTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -721,9 +721,9 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
     const std::vector<std::string> arguments = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("kill", aquarium)).Arguments();
     const std::vector<std::string> again = RunOptions().Step(20).Seed(5).Frames(80).Events(game.Events("again", aquarium)).Arguments();
     CopyEarlierProfile(game, FiftySixAngelfish(), {RED_WEED_RECORD, RED_WEED_RECORD});
-    int last = 0;
-    const int rounds = testing_support::RunKillRounds(game.data, game.root, arguments, again,
-                                                      [&](const testing_support::KillRound& r) {
+    int beforeSave = 0;
+    int afterSave = 0;
+    testing_support::RunKillRounds(game.data, game.root, arguments, again, [&](const testing_support::KillRound& r) {
         SCOPED_TRACE("killed after operation " + std::to_string(r.killedAfter));
         ASSERT_EQ("", r.problem);
         EXPECT_EQ(0, r.restartExit);
@@ -734,10 +734,11 @@ TEST_F(BrokenFilesRunTest, AKillWhileGoodsComeBackLosesNoneAndDoublesNone) {
         const Where weeds = WhereIs(game, RED_WEED);
         EXPECT_EQ(4, weeds.tank);
         EXPECT_EQ(0, weeds.broken + weeds.files);
-        last = std::max(last, r.killedAfter);
+        if (r.killedAfter >= 0) ++(r.saves == 0 ? beforeSave : afterSave);
     });
-    // The profile's save and the set-aside files' work: a dozen operations, the game held after
-    // most of them (those that came too close together for the watch, after the last of them).
-    EXPECT_LE(12, last);
-    EXPECT_LE(5, rounds);
+    // Held at each operation of the profile's save (its new text made and written, the backup
+    // linked, the rename) and of the set-aside files' work after it (the rest made, written and
+    // renamed, the old file removed), where a part taken back twice would show.
+    EXPECT_LE(4, beforeSave);
+    EXPECT_LE(4, afterSave);
 }

@@ -230,15 +230,17 @@ TEST_F(ProfileRunTest, AnEndlessOrGreedyScriptIsStoppedAndTheGameGoesOn) {
 
 // Saves that keep failing (the new text's name is taken by a folder): leaving the aquarium tells
 // the player once, below the top bar; Quit then asks whether to go on playing or quit anyway. The
-// first run stops with the box up; the second goes on playing, quits again and quits anyway.
+// first run stops with the box up; the second closes the window in the shop, goes on playing, quits
+// again from the menu and quits anyway. The commit of the close leaves the shop's tank as it is.
 TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
     const GameFolder game = MakeGame("failing", {{"Storage.xml", NeonBuyerProfile("10")}});
     std::filesystem::create_directories(game.Profile() + "Storage.xml.new");
-    // Window pixels of the box's buttons: "Go on playing" and "Quit anyway".
+    // Window pixels of the box's buttons: "Go on playing" and "Quit anyway"; the aquarium's Shop.
     const int BOX_Y = 374;
     const int STAY_X = 288;
     const int QUIT_X = 512;
-    const std::string toQuit = Click(40, MENU_X, 335) + "100 key 27\n" + Click(150, MENU_X, MENU_QUIT_Y);
+    const int SHOP_Y = 572;
+    const std::string toQuit = Click(40, MENU_X, MENU_AQUARIUM_Y) + "100 key 27\n" + Click(150, MENU_X, MENU_QUIT_Y);
     const std::string shot = game.root + "asked.png";
     const std::string errors = game.root + "stderr.txt";
     {
@@ -251,14 +253,18 @@ TEST_F(ProfileRunTest, QuittingWhileSavesFailAsksWhetherToGoOnOrQuitAnyway) {
     // The box, its text naming the profile, under the notice.
     EXPECT_TRUE(testing_support::LooksLike(shot, testing_support::FixturePath("game/fixtures/quit-asked.png"), 16, 300));
     {
-        const std::string answers = toQuit + Click(170, STAY_X, BOX_Y) + Click(200, MENU_X, MENU_QUIT_Y) +
-                                    Click(220, QUIT_X, BOX_Y);
+        const std::string answers = Click(40, MENU_X, MENU_AQUARIUM_Y) + Click(80, MENU_X, SHOP_Y) + "120 close\n" +
+                                    Click(150, STAY_X, BOX_Y) + "180 key 27\n220 key 27\n" +
+                                    Click(280, MENU_X, MENU_QUIT_Y) + Click(310, QUIT_X, BOX_Y);
         testing_support::ProgramRun run(game.data, testing_support::SHOWN_HOME, Seeded(game, answers, 100000).Arguments(),
                                         errors);
         ASSERT_TRUE(run.Started());
         EXPECT_EQ(0, run.Wait());
     }
-    EXPECT_EQ(2, testing_support::CountOf(game.Log(), "The player quits"));
+    const std::string log = game.Log();
+    EXPECT_EQ(1, testing_support::CountOf(log, "The player quits")) << log;
+    // Built for the aquarium, the shop and the aquarium again, and not again by the close's commit.
+    EXPECT_EQ(3, testing_support::CountOf(log, "Tank '1 Aquarium bottom' loads ")) << log;
     EXPECT_EQ(1, testing_support::CountOf(ReadFile(errors), "Your progress could not be saved (Is a directory)"));
 }
 

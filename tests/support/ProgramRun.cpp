@@ -39,7 +39,8 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entrie
 }
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& folder, const std::string& outputFile, const std::string& errorFile) {
+            const std::string& folder, const std::string& outputFile, const std::string& errorFile,
+            const std::function<bool()>& inChild) {
     std::vector<std::string> argv = args;
     std::vector<std::string> envp = env;
     std::vector<char*> a;
@@ -59,7 +60,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
             const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             return fd >= 0 && dup2(fd, target) == target;
         };
-        if (!redirect(outputFile, 1) || !redirect(errorFile, 2)) _exit(127);
+        if (!redirect(outputFile, 1) || !redirect(errorFile, 2) || (inChild && !inChild())) _exit(127);
         execve(program.c_str(), a.data(), e.data());
         _exit(127);
     }
@@ -67,13 +68,14 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
 }
 
 pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
-                   const std::string& errorFile, const std::vector<std::string>& extraEnv) {
-    return StartProgramOf(ProgramPath(), folder, home, args, errorFile, extraEnv);
+                   const std::string& errorFile, const std::vector<std::string>& extraEnv,
+                   const std::function<bool()>& inChild) {
+    return StartProgramOf(ProgramPath(), folder, home, args, errorFile, extraEnv, inChild);
 }
 
 pid_t StartProgramOf(const std::string& program, const std::string& folder, const std::string& home,
                      const std::vector<std::string>& args, const std::string& errorFile,
-                     const std::vector<std::string>& extraEnv) {
+                     const std::vector<std::string>& extraEnv, const std::function<bool()>& inChild) {
     std::vector<std::string> env = extraEnv;
     // The OpenGL driver allocates and frees 1.4 MB a frame: with the sanitizer's default quarantine of
     // 256 MB, each of a run's first two hundred frames would take fresh pages (a sixth of the time).
@@ -84,7 +86,7 @@ pid_t StartProgramOf(const std::string& program, const std::string& folder, cons
     }
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Spawn(argv[0], argv, ChildEnvironment(env), folder, std::string(), errorFile);
+    return Spawn(argv[0], argv, ChildEnvironment(env), folder, std::string(), errorFile, inChild);
 }
 
 std::string Click(int frame, int x, int y) {

@@ -21,9 +21,12 @@ std::string ProgramPath();
 // then those of this process whose names they lack.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& entries);
 // Starts the program with the arguments (the first is the name it is started by) and environment
-// in the folder; standard output and error go to the files named, if any. Its process id, or 0.
+// in the folder; standard output and error go to the files named, if any. inChild, if given, runs in
+// the new process before the program (system calls only); false from it ends the process. Its
+// process id, or 0.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& folder, const std::string& outputFile, const std::string& errorFile);
+            const std::string& folder, const std::string& outputFile, const std::string& errorFile,
+            const std::function<bool()>& inChild = {});
 
 // Whether the process has a handler of its own for the signal in place (the system's list of the
 // signals it catches, /proc/<pid>/status).
@@ -34,13 +37,14 @@ bool IsHeldStill(pid_t pid);
 // Starts the game program: offscreen video, dummy audio, XDG_DATA_HOME set to home and leak checks
 // off; the rest of the environment is passed on. It starts in folder. Its standard error stream
 // goes to errorFile when one is named. Entries "NAME=value" of env replace those of the same name.
-// Its process id, or 0.
+// Its process id, or 0. inChild as for Spawn.
 pid_t StartProgram(const std::string& folder, const std::string& home, const std::vector<std::string>& args,
-                   const std::string& errorFile = std::string(), const std::vector<std::string>& env = {});
+                   const std::string& errorFile = std::string(), const std::vector<std::string>& env = {},
+                   const std::function<bool()>& inChild = {});
 // The same with another build's game program.
 pid_t StartProgramOf(const std::string& program, const std::string& folder, const std::string& home,
                      const std::vector<std::string>& args, const std::string& errorFile = std::string(),
-                     const std::vector<std::string>& env = {});
+                     const std::vector<std::string>& env = {}, const std::function<bool()>& inChild = {});
 
 // A running game program (see StartProgram), killed if still running when destroyed.
 class ProgramRun {

@@ -31,7 +31,8 @@ NeonProfile ReadNeonProfile(const std::string& storageText);
 
 struct KillRound {
     // The file operation of the saves (an event on "Storage.xml*") the kill followed; 0 when the
-    // game ended by itself first.
+    // game ended by itself first. In RunKillRounds, the calls made before the one held at (from 0),
+    // -1 for the game's own end.
     int killedAfter = 0;
     // Saves completed (the new text renamed into place) before the kill.
     int saves = 0;
@@ -52,12 +53,12 @@ struct KillRound {
 KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
                        int killAfter, const std::vector<std::string>& restartArgs = {"--fixed-step", "20", "--frames", "3"});
 
-// The kill rounds of RunKillRound at every operation, from one start: the game held still
-// (SIGSTOP) right after each file operation of its saves seen (operations seen at once are one
-// instant), its profile folder copied as a kill there leaves it, and let go; then for each instant,
-// and the game's own end, the folder put back and the game started again with the restart's
-// arguments, and the round checked. The rounds checked, or 0 when the game could not be watched or
-// did not end (the round checked holds the problem).
+// The kill rounds of RunKillRound at every operation, from one start: each system call of the game
+// that changes a "Storage.xml*" file of the profile folder (creates, empties, writes, links, renames
+// or removes it) held before it is made, the folder copied as a kill right after the call before
+// leaves it, and the call let go; then for each copy, and the game's own end, the folder put back
+// and the game started again with the restart's arguments, and the round checked. The rounds
+// checked, or 0 when the game could not be held or did not end (the round checked holds the problem).
 int RunKillRounds(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
                   const std::vector<std::string>& restartArgs, const std::function<void(const KillRound&)>& check);
 
