@@ -161,7 +161,12 @@ TEST(HeapSettings, AFreedLargeBlockStaysForTheNextOneWithoutFaultingItInAgain) {
 TEST(HeapSettings, DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew) {
     EXPECT_FALSE(KeepHeapGrown());
     const LargeBlockFaults anew = FaultsOfALargeBlockAfterAFreedOne();
-    EXPECT_GT(anew.faults, anew.pages * 9 / 10);
+    // Where every mapping comes in huge pages ("always"), one fault maps a huge page.
+    const HugePageFacts facts = ReadHugePageFacts();
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const bool always = ProcessHugePageMode(facts) == HugePageMode::ALWAYS;
+    const long perFault = always ? static_cast<long>(HugePageBytesGiven(facts) / page) : 1;
+    EXPECT_GT(anew.faults, anew.pages / perFault * 9 / 10);
 }
 
 // The heap's free pages go back to the system when it is given back, and stay with MARIVEL_OFF
