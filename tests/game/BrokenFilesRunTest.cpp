@@ -708,9 +708,9 @@ TEST_F(BrokenFilesRunTest, GoodsAnEarlierBuildTookOutComeBackOnceTheirFilesAreWh
 }
 
 // The game killed right after each file operation of its saves while the goods come back (held
-// still there in one run, and started again from what it left): room for three goldfish, so that
-// three come back and three stay in a file of their own, and two more red weeds in the set-aside
-// file, for which the tank has room. At the next start, which opens the aquarium again, each
+// before the next in one run, and started again from what it left): room for three goldfish, so
+// that three come back and three stay in a file of their own, and two more red weeds in the
+// set-aside file, for which the tank has room. At the next start, which opens the aquarium again, each
 // goldfish and red weed stands in one place, once, and three goldfish and the four red weeds are in
 // the tank (a part of the file taken back twice would make six). Each run stays in the aquarium
 // until its tank is whole (a tank left before leaves its records as they are stored, and nothing
