@@ -103,6 +103,7 @@ public:
     double SoundOutputSeconds() override { return Sound::soundSystem.OutputSeconds(); }
     void HoldSoundOutput(bool hold) override { Sound::soundSystem.HoldOutput(hold); }
     void ResumeSound() override { Sound::soundSystem.ResumeOutput(); }
+    void RasteriseFrame(bool rasterised) override { Render::device.SetRasterising(rasterised); }
     void BeginFrame() override {
         Render::device.BeginFrame();
         Render::device.SetPictureViewport();
@@ -522,6 +523,8 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     // Also a frame drawn inside the handling of a message draws no picture before its load.
     Texture::LoadDeferred();
 
+    const bool rasterised = Rasterised(_frameCount + 1);
+    if (!rasterised) _ports->RasteriseFrame(false);
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
     // The screensaver is looked at, not played: its notices and boxes wait for the game.
@@ -544,6 +547,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
 
     ++_frameCount;
     _ports->EndFrame();
+    if (!rasterised) _ports->RasteriseFrame(true);
     if (!splash) _ports->AfterFrame();
     if (_ports->HasPendingControllers()) _ports->MergeControllers();
 
@@ -587,9 +591,13 @@ void Application::UpdateLoadScreen() {
         if (_loadScreenDrawn && now < _loadScreenNextAt) return;
         _loadScreenDrawn = true;
         Texture::LoadDeferred();
+        // Numbered as the frame before it.
+        const bool rasterised = Rasterised(_frameCount);
+        if (!rasterised) _ports->RasteriseFrame(false);
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();
+        if (!rasterised) _ports->RasteriseFrame(true);
         // A frame that took long (a large window drawn without a graphics card) rests longer, so that
         // the loading is not held up by its own progress.
         const double drawn = LoadScreenClock();

@@ -43,6 +43,8 @@ public:
     // A recording's output waits while held (see Sound::SoundSystemImpl::HoldOutput).
     virtual void HoldSoundOutput(bool /*hold*/) {}
     virtual void ResumeSound() = 0;
+    // Whether the frame about to be drawn reaches the rasteriser (see ApplicationOptions::rasterised).
+    virtual void RasteriseFrame(bool /*rasterised*/) {}
     // Begin frame, 4:3 viewport, 2D mode, alpha blending.
     virtual void BeginFrame() = 0;
     virtual void DrawPauseOverlay() = 0;
@@ -88,6 +90,10 @@ struct ApplicationOptions {
     std::function<void(int frame, bool last)> beforePresent;
     // Called at the start of each tick with the number of the next frame (replayed input).
     std::function<void(int nextFrame)> beforeTick;
+    // Whether the frame (numbered as beforePresent numbers it) is rasterised; unset, every frame is.
+    // The others go through every draw of the game and the device, and change no pixel: for runs
+    // that look only at some frames.
+    std::function<bool(int frame)> rasterised;
     // Replayed input: while the window is inactive, a tick without a message draws a paused frame
     // (nothing updated, no time passing) instead of waiting for the desktop, so that the frames
     // count on and later events still arrive.
@@ -164,6 +170,8 @@ private:
     // A paused frame is only drawn: nothing is updated, no time passes.
     void Frame(bool splash, bool splashCursor, bool paused = false);
     float NextStep(bool scaled);
+    // ApplicationOptions::rasterised of the frame, or true.
+    bool Rasterised(int frame) const { return !_options.rasterised || _options.rasterised(frame); }
     // The wait of a real-time run before a frame of the main loop (see ApplicationOptions).
     void KeepToClock();
     double PaceClock();

@@ -245,6 +245,15 @@ int EntryMain(int argc, const char* const* argv) {
                 if (last) WriteScreenshot(screenshot, kept);
             };
         }
+        // Frames that no picture is taken of go through every draw but the rasteriser's. Not with
+        // frame times: those count the drawing.
+        if (options.shotsOnly && !timed) {
+            appOptions.rasterised = [&](int frame) {
+                if (screenshots.count(frame) > 0) return true;
+                if (screenshot.empty()) return false;
+                return keepFrames ? frame >= keepFrom : frame >= options.frames;
+            };
+        }
         appOptions.neverWait = !events.empty();
         if (!events.empty()) {
             appOptions.beforeTick = [&events](int nextFrame) {

@@ -37,7 +37,6 @@ const char* ProgramVersion() { return MARIVEL_VERSION; }
 std::string HelpText() {
     return "Usage: marivel [/screensaver] [OPTION]...\n"
            "Marivel: timed match-three levels whose winnings stock an aquarium.\n"
-           "\n"
            "  --data DIR          the game's content (default: the current folder when it\n"
            "                      holds settings.ini or start.lua, else the installed one)\n"
            "  --frames N          draw N frames, then close as if the window were closed\n"
@@ -48,6 +47,7 @@ std::string HelpText() {
            "  --frame-times FILE  write the CPU time of every presented frame\n"
            "  --sound-log FILE    write every sound played or stopped, with its frame\n"
            "  --real-time         with --fixed-step: frames keep to the sound output's clock\n"
+           "  --shots-only        rasterise only the frames written as pictures\n"
            "  --help, --version   this text; the version\n"
            "  /screensaver        (first) the screensaver: full screen until a key or a move\n"
            "Input script: one event a line, \"<frame> <event> [arguments]\", # a comment;\n"
@@ -74,6 +74,10 @@ bool ParseEntryOptions(int argc, const char* const* argv, EntryOptions& options,
         }
         if (arg == "--real-time") {
             options.realTime = true;
+            continue;
+        }
+        if (arg == "--shots-only") {
+            options.shotsOnly = true;
             continue;
         }
         if (arg == "/screensaver" || arg == "-screensaver") {

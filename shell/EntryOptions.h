@@ -31,6 +31,8 @@ struct EntryOptions {
     std::string frameTimes;
     std::string soundLog;
     bool realTime = false;
+    // Only the frames written as pictures are rasterised (see ApplicationOptions::rasterised).
+    bool shotsOnly = false;
 };
 
 // Reads the options anywhere on the command line, and "/screensaver" (or "-screensaver") as the

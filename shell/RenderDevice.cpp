@@ -573,6 +573,10 @@ void RenderDevice::PopAlpha() {
 // ---------------------------------------------------------------------------------------------
 // Frame and states
 
+void RenderDevice::SetRasterising(bool on) {
+    if (_d3dDevice != NULL) _d3dDevice->SetRasterising(on);
+}
+
 void RenderDevice::BeginFrame() {
     Assert(_alphaStack.size() == 1);
     Assert(_colorStack.size() == 0, "color-stack-size-is-0");

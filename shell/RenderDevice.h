@@ -138,6 +138,9 @@ public:
     // Between frames: makes up to the given bytes of the memory of the textures announced as on
     // their way resident; true once none waits (or no device).
     bool PrepareTextureMemory(std::size_t bytes);
+    // Whether the draws from now on reach the rasteriser (on unless turned off); off, they change
+    // no pixel.
+    void SetRasterising(bool on);
 
     // States.
     void SetBlendMode(int mode);

@@ -413,6 +413,11 @@ public:
     // textures are made: the frame that makes them then only fills memory already there. Bounded by
     // bytes, not by time: how many calls it takes is the same on any machine.
     virtual bool PrepareTextureMemory(std::size_t bytes) = 0;
+    // Our own addition: while off, draws go through every step but the rasteriser's, so that they
+    // change no pixel (clears still clear): for frames nobody looks at, as a test's run between its
+    // screenshots. On when the device is made. A backend that cannot leave the rasteriser out
+    // draws as ever.
+    virtual void SetRasterising(bool on) = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -757,6 +757,13 @@ HRESULT DeviceCore::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     return DrawVertices(type, primitiveCount, static_cast<const BYTE*>(vertices), stride, ~0u);
 }
 
+void DeviceCore::SetRasterising(bool on) {
+    if (on == _rasterising) return;
+    // The open batch is drawn as it was queued.
+    SubmitBatch();
+    _rasterising = on;
+}
+
 HRESULT DeviceCore::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) {
     (void)pixels;
     (void)width;

@@ -178,6 +178,7 @@ public:
         (void)bytes;
         return true;
     }
+    void SetRasterising(bool on) override;
 
     // Current state, for backends and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return _parameters; }
@@ -236,6 +237,8 @@ protected:
     // Submits the open batch and opens one of the same key (a backend's queue is full).
     void SubmitAndReopen();
     bool BatchOpen() const { return _batchOpen; }
+    // Whether the draws submitted now reach the rasteriser (see SetRasterising).
+    bool Rasterising() const { return _rasterising; }
     const DrawKey& BatchKey() const { return _batchKey; }
     // The fog factor of linear fog at screen depth z with the current range: 1 none, 0 all.
     float LinearFogFactor(float z) const;
@@ -287,6 +290,7 @@ private:
     UINT _streamStride = 0;
     bool _inScene = false;
     unsigned long long _submittedDraws = 0;
+    bool _rasterising = true;
     // The batch being gathered, its key, and whether state changed since the key was taken. A
     // backend submits it before a texture its calls drew with goes.
     bool _batchOpen = false;

@@ -25,12 +25,22 @@ GlContext* currentContext = nullptr;
 
 namespace {
 
+// The context's major version; 2 where GL 2.1 does not know the query.
+GLint MajorVersion() {
+    GLint major = 2;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetError();
+    return major;
+}
+
 // Whether the context has framebuffer objects with blits (GL 3.0, or the extension on 2.1).
 bool HasFramebufferBlit() {
-    GLint major = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetError();  // GL 2.1 does not know the query
-    return major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") == SDL_TRUE;
+    return MajorVersion() >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") == SDL_TRUE;
+}
+
+// Whether draws can be kept from the rasteriser (GL 3.0, or transform feedback's extension on 2.1).
+bool HasRasterizerDiscard() {
+    return MajorVersion() >= 3 || SDL_GL_ExtensionSupported("GL_EXT_transform_feedback") == SDL_TRUE;
 }
 
 // The size of the window's drawable.
@@ -78,6 +88,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, const D3DPRESENT_PARAMETE
     _canReleaseCompiler = _programs && SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility") == SDL_TRUE;
     if (_programs) glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
     _canStretch = HasFramebufferBlit();
+    _canDiscard = HasRasterizerDiscard();
     _texelCentres = !MechanismOff(Mechanism::TEXEL_CENTRES);
     _queueOnTexelCentres = _texelCentres;
     WantBackBuffer(parameters);
@@ -330,8 +341,12 @@ void GlDevice::Submit(const DrawKey& key) {
     }
     const GLenum mode =
         key.family == D3DPT_POINTLIST ? GL_POINTS : key.family == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
+    // Left out of the rasteriser only around the draw: clears, blits and copies are not.
+    const bool discard = !Rasterising() && _canDiscard;
+    if (discard) glEnable(GL_RASTERIZER_DISCARD);
     glDrawRangeElements(mode, 0, static_cast<GLuint>(_queue.size() - 1), static_cast<GLsizei>(_indices.size()),
                         GL_UNSIGNED_INT, _indices.data());
+    if (discard) glDisable(GL_RASTERIZER_DISCARD);
     if (depthWrites) _depthPristine = false;
     _queue.clear();
     _indices.clear();

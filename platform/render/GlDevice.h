@@ -260,6 +260,7 @@ private:
     bool _programs = false;
     bool _canReleaseCompiler = false;
     bool _canStretch = false;
+    bool _canDiscard = false;
     int _wantedWidth = 0;
     int _wantedHeight = 0;
     BackBuffer _backBuffer;

@@ -147,6 +147,7 @@ void RecordingDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYT
 
 void RecordingDevice::Submit(const DrawKey& key) {
     _open.key = key;
+    _open.rasterised = Rasterising();
     batches.push_back(_open);
     _open = RecordedBatch();
 }

@@ -39,6 +39,7 @@ struct RecordedBatch {
     size_t firstDraw = 0;  // index of its first call in draws
     size_t calls = 0;
     UINT primitives = 0;
+    bool rasterised = true;
 };
 
 struct RecordingSetup {

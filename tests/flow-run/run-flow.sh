@@ -47,7 +47,7 @@ run() {
   shift 2
   rm -rf "$work/home/"*
   local status=0
-  (cd "$work/data" && XDG_DATA_HOME="$work/home" "$program" --fixed-step 20 --frames "$frames" \
+  (cd "$work/data" && XDG_DATA_HOME="$work/home" "$program" --fixed-step 20 --frames "$frames" --shots-only \
     --screenshot "$work/$name.png" "$@") >"$work/$name.out" 2>&1 || status=$?
   cp "$work/home/Tornvik Entertainment/Marivel/log.htm" "$work/$name.log" 2>/dev/null || true
   [ "$status" -eq 0 ] || fail "$name: exit status $status"

@@ -544,7 +544,7 @@ protected:
             XServer* watched = nullptr, const std::string& home = std::string()) {
         const std::vector<std::string> args = {"--events", game->Events(name, events), "--fixed-step", "20", "--seed",
                                                "5", "--frames", std::to_string(frames), "--screenshot",
-                                               Shot(name)};
+                                               Shot(name), "--shots-only"};
         ProgramRun run(game->data, home.empty() ? Home(name) : home, args, game->root + name + ".err", env);
         if (!run.Started()) return -1;
         placement = Placement();
@@ -968,7 +968,7 @@ TEST_F(DesktopRunTest, AWindowManagerStartingAsTheWindowShowsNeitherHangsTheStar
         ASSERT_TRUE(x.TakeMapRequest(false, LIMIT));
         then(x, run);
     };
-    start("wm-start", {"--events", game->Events("wm-start", NAME), "--fixed-step", "20", "--frames", "100"},
+    start("wm-start", {"--events", game->Events("wm-start", NAME), "--fixed-step", "20", "--frames", "100", "--shots-only"},
           [&](XServer& x, ProgramRun& run) {
               ASSERT_TRUE(x.TakeMapRequest(true, LIMIT))
                   << "the game waits for a window manager that dropped its request";

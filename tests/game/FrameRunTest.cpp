@@ -104,7 +104,7 @@ std::unique_ptr<testing_support::ProgramRun> StartReplay(const GameFolder& game,
     std::filesystem::create_directories(game.root + name);
     return std::make_unique<testing_support::ProgramRun>(
         game.data, home,
-        testing_support::RunOptions().Step(entry.step).Seed(5).Frames(entry.last).Events(events)
+        testing_support::RunOptions().EveryFrameRasterised().Step(entry.step).Seed(5).Frames(entry.last).Events(events)
             .FrameTimes(game.root + name + "-times.txt").Arguments(),
         std::string(),
         std::vector<std::string>{"LD_PRELOAD=" MARIVEL_SWAP_TIMES ":" MARIVEL_STEP_CLOCK,

@@ -237,7 +237,7 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
     const testing_support::HugePagesOnlyOnRequest onRequest;
     testing_support::ProgramRun run(
         game.data, game.root,
-        testing_support::RunOptions().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
+        testing_support::RunOptions().EveryFrameRasterised().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
             .FrameTimes(times).Arguments(),
         std::string(),
         {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1", "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});

@@ -211,6 +211,23 @@ TEST_F(RenderLayerDevice, BatchesKeepTheCallOrderAndClearSubmitsFirst) {
     b->Release();
 }
 
+TEST_F(RenderLayerDevice, ABatchIsRasterisedAsTheSwitchStoodWhenItWasQueued) {
+    device->BeginScene();
+    DrawQuad(0, 0, 10, 10);
+    device->SetRasterising(false);
+    device->SetRasterising(false);
+    DrawQuad(0, 0, 10, 10);
+    DrawQuad(20, 0, 30, 10);
+    device->SetRasterising(true);
+    DrawQuad(0, 0, 10, 10);
+    device->EndScene();
+    ASSERT_EQ(rec->batches.size(), 3u);
+    EXPECT_TRUE(rec->batches[0].rasterised);
+    EXPECT_FALSE(rec->batches[1].rasterised);
+    EXPECT_EQ(rec->batches[1].calls, 2u);
+    EXPECT_TRUE(rec->batches[2].rasterised);
+}
+
 TEST_F(RenderLayerDevice, MultiplyTransformPutsTheNewMatrixFirst) {
     D3DXMATRIX translate, scale, m;
     D3DXMatrixTranslation(&translate, 10, 0, 0);

@@ -60,6 +60,7 @@ public:
         return now;
     }
     void HoldSoundOutput(bool hold) override { soundHeld = hold; }
+    void RasteriseFrame(bool rasterised) override { _calls.push_back(rasterised ? "rasterise" : "unseen"); }
     void BeginFrame() override { _calls.push_back("begin"); }
     void DrawPauseOverlay() override { _calls.push_back("overlay"); }
     bool DrawNotice(const std::string& text, float alpha) override {
@@ -133,6 +134,29 @@ TEST_F(ApplicationTest, FrameRunsItsStepsInOrderWithTheScaledStep) {
                                                "end"};
     EXPECT_EQ(expected, Calls());
     EXPECT_EQ(1, app->GetFrameCount());
+}
+
+// Frames that the option leaves unrasterised are drawn whole with the rasteriser off, and it is
+// back on after them; a load screen's frame goes by the number of the frame before it.
+TEST_F(ApplicationTest, FramesLeftUnrasterisedAreDrawnWholeWithTheRasteriserOff) {
+    ApplicationOptions options;
+    options.rasterised = [](int frame) { return frame == 2; };
+    auto app = Make(0.25f, options);
+    app->_isShowingSplashes = false;
+    for (int i = 0; i < 3; ++i) app->Tick(false, false);
+    app->_loading = true;
+    app->UpdateLoadScreen();
+    std::vector<std::string> drawn;
+    for (const std::string& call : Calls()) {
+        if (call == "begin" || call == "root draw" || call == "end" || call == "rasterise" || call == "unseen") {
+            drawn.push_back(call);
+        }
+    }
+    const std::vector<std::string> expected = {"unseen", "begin", "root draw", "end", "rasterise",
+                                               "begin",  "root draw", "end",
+                                               "unseen", "begin", "root draw", "end", "rasterise",
+                                               "unseen", "begin", "root draw", "end", "rasterise"};
+    EXPECT_EQ(expected, drawn);
 }
 
 // A notice for the player is drawn over the picture for fifteen seconds of frames, fading over

@@ -12,13 +12,14 @@
 
 namespace {
 
-// "--real-time" is a switch: it takes no value.
+// "--real-time" and "--shots-only" are switches: they take no value.
 TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
     const struct {
         std::vector<const char*> args;
         bool isValid;
         long seed;
         bool realTime = false;
+        bool shotsOnly = false;
     } cases[] = {
         {{"Marivel"}, true, -1},
         {{"Marivel", "--seed", "5"}, true, 5},
@@ -27,6 +28,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         {{"Marivel", "--seed", "x"}, false, -1},
         {{"Marivel", "--seed"}, false, -1},
         {{"Marivel", "--real-time", "--seed", "7"}, true, 7, true},
+        {{"Marivel", "--seed", "7", "--shots-only"}, true, 7, false, true},
     };
     for (const auto& c : cases) {
         EntryOptions options;
@@ -36,6 +38,7 @@ TEST(EntryOptionsTest, TheSeedIsANumberFromZeroAndTheClockWithoutIt) {
         if (c.isValid) {
             EXPECT_EQ(c.seed, options.seed) << c.args.back();
             EXPECT_EQ(c.realTime, options.realTime) << c.args.back();
+            EXPECT_EQ(c.shotsOnly, options.shotsOnly) << c.args.back();
         }
     }
 }
@@ -97,7 +100,7 @@ TEST(EntryOptionsTest, HelpFitsOneScreenAndNamesEveryOptionAndEvent) {
     }
     EXPECT_LE(lines, 24);
     for (const char* word : {"--data", "--frames", "--screenshot", "--fixed-step", "--seed", "--events",
-                             "--frame-times", "--sound-log", "--real-time", "--help", "--version", "/screensaver", "move X Y",
+                             "--frame-times", "--sound-log", "--real-time", "--shots-only", "--help", "--version", "/screensaver", "move X Y",
                              "wheel DELTA",
                              "syskey VK", "utf8", "close", "size W H", "place X Y", "maximize", "restore",
                              "fullscreen", "signal TERM|INT", "screenshot FILE"}) {

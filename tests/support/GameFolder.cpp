@@ -56,9 +56,15 @@ RunOptions& RunOptions::SoundLog(const std::string& path) {
     return *this;
 }
 
+RunOptions& RunOptions::EveryFrameRasterised() {
+    _everyFrame = true;
+    return *this;
+}
+
 std::vector<std::string> RunOptions::Arguments() const {
     std::vector<std::string> arguments = _first;
     arguments.insert(arguments.end(), _options.begin(), _options.end());
+    if (!_everyFrame) arguments.push_back("--shots-only");
     return arguments;
 }
 

@@ -38,11 +38,15 @@ public:
     RunOptions& FrameTimes(const std::string& path);
     // Every sound played or stopped, written to the file (see --sound-log).
     RunOptions& SoundLog(const std::string& path);
+    // Every frame rasterised, for a run whose frames are read as it draws them (a preloaded
+    // library): by default only those written as pictures are (--shots-only).
+    RunOptions& EveryFrameRasterised();
     std::vector<std::string> Arguments() const;
 
 private:
     std::vector<std::string> _first;
     std::vector<std::string> _options;
+    bool _everyFrame = false;
 };
 
 // The data home to give a run in a game folder where the profile's path shows in a picture: the

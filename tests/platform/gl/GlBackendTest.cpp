@@ -151,6 +151,23 @@ TEST_F(GlBackend, QuadsCoverTheirPixelsExactlyWithYUp) {
     EXPECT_EQ(At(63, 31), 0xFF00FF00u);
 }
 
+TEST_F(GlBackend, DrawsWhileRasterisingIsOffChangeNoPixelAndClearsStillClear) {
+    // Queued before the switch: drawn.
+    Quad(0, 0, 16, 32, 0xFFFF0000);
+    device->SetRasterising(false);
+    Quad(0, 0, 64, 32, 0xFF00FF00);
+    const D3DRECT cleared = {16, 0, 32, 32};
+    device->Clear(1, &cleared, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Quad(16, 0, 64, 32, 0xFF00FF00);
+    device->SetRasterising(true);
+    Quad(48, 0, 64, 32, 0xFFFFFFFF);
+    device->EndScene();
+    EXPECT_EQ(At(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(At(24, 8), 0xFF0000FFu);
+    EXPECT_EQ(At(40, 8), 0xFF000000u);
+    EXPECT_EQ(At(56, 8), 0xFFFFFFFFu);
+}
+
 TEST_F(GlBackend, ABatchLongerThanTheQueueIsDrawnInPiecesEachOnce) {
     // 160,000 vertices of one key, drawn in pieces as the queue fills: eight half-transparent
     // quads among them, each blended once over black, the rest outside the picture.
