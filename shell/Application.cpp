@@ -524,7 +524,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     Texture::LoadDeferred();
 
     const bool rasterised = Rasterised(_frameCount + 1);
-    if (!rasterised) _ports->RasteriseFrame(false);
+    if (_options.rasterised) _ports->RasteriseFrame(rasterised);
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
     // The screensaver is looked at, not played: its notices and boxes wait for the game.
@@ -593,7 +593,7 @@ void Application::UpdateLoadScreen() {
         Texture::LoadDeferred();
         // Numbered as the frame before it.
         const bool rasterised = Rasterised(_frameCount);
-        if (!rasterised) _ports->RasteriseFrame(false);
+        if (_options.rasterised) _ports->RasteriseFrame(rasterised);
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

@@ -92,7 +92,8 @@ struct ApplicationOptions {
     std::function<void(int nextFrame)> beforeTick;
     // Whether the frame (numbered as beforePresent numbers it) is rasterised; unset, every frame is.
     // The others go through every draw of the game and the device, and change no pixel: for runs
-    // that look only at some frames.
+    // that look only at some frames. Set, each frame tells the device before it is drawn (a frame cut
+    // short leaves no switch behind), and the rasteriser is back on after one left out.
     std::function<bool(int frame)> rasterised;
     // Replayed input: while the window is inactive, a tick without a message draws a paused frame
     // (nothing updated, no time passing) instead of waiting for the desktop, so that the frames

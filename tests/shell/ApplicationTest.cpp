@@ -137,7 +137,8 @@ TEST_F(ApplicationTest, FrameRunsItsStepsInOrderWithTheScaledStep) {
 }
 
 // Frames that the option leaves unrasterised are drawn whole with the rasteriser off, and it is
-// back on after them; a load screen's frame goes by the number of the frame before it.
+// back on after them; each frame sets it before it is drawn; a load screen's frame goes by the
+// number of the frame before it.
 TEST_F(ApplicationTest, FramesLeftUnrasterisedAreDrawnWholeWithTheRasteriserOff) {
     ApplicationOptions options;
     options.rasterised = [](int frame) { return frame == 2; };
@@ -152,10 +153,10 @@ TEST_F(ApplicationTest, FramesLeftUnrasterisedAreDrawnWholeWithTheRasteriserOff)
             drawn.push_back(call);
         }
     }
-    const std::vector<std::string> expected = {"unseen", "begin", "root draw", "end", "rasterise",
-                                               "begin",  "root draw", "end",
-                                               "unseen", "begin", "root draw", "end", "rasterise",
-                                               "unseen", "begin", "root draw", "end", "rasterise"};
+    const std::vector<std::string> expected = {"unseen",    "begin",  "root draw", "end", "rasterise",
+                                               "rasterise", "begin",  "root draw", "end",
+                                               "unseen",    "begin",  "root draw", "end", "rasterise",
+                                               "unseen",    "begin",  "root draw", "end", "rasterise"};
     EXPECT_EQ(expected, drawn);
 }
 
