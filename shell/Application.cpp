@@ -407,6 +407,13 @@ void Application::ShowStartFailure() {
     _messages.ShowBoxFirst(box);
 }
 
+bool Application::TellRasterised(int frame) {
+    if (!_options.rasterised) return true;
+    const bool rasterised = _options.rasterised(frame);
+    _ports->RasteriseFrame(rasterised);
+    return rasterised;
+}
+
 void Application::DrawScreensaverFrame() {
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
@@ -523,8 +530,7 @@ void Application::Frame(bool splash, bool splashCursor, bool paused) {
     // Also a frame drawn inside the handling of a message draws no picture before its load.
     Texture::LoadDeferred();
 
-    const bool rasterised = Rasterised(_frameCount + 1);
-    if (_options.rasterised) _ports->RasteriseFrame(rasterised);
+    const bool rasterised = TellRasterised(_frameCount + 1);
     _ports->BeginFrame();
     ApplicationRoot::Get().Draw();
     // The screensaver is looked at, not played: its notices and boxes wait for the game.
@@ -592,8 +598,7 @@ void Application::UpdateLoadScreen() {
         _loadScreenDrawn = true;
         Texture::LoadDeferred();
         // Numbered as the frame before it.
-        const bool rasterised = Rasterised(_frameCount);
-        if (_options.rasterised) _ports->RasteriseFrame(rasterised);
+        const bool rasterised = TellRasterised(_frameCount);
         _ports->BeginFrame();
         ApplicationRoot::Get().Draw();
         _ports->EndFrame();

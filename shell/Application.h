@@ -171,8 +171,9 @@ private:
     // A paused frame is only drawn: nothing is updated, no time passes.
     void Frame(bool splash, bool splashCursor, bool paused = false);
     float NextStep(bool scaled);
-    // ApplicationOptions::rasterised of the frame, or true.
-    bool Rasterised(int frame) const { return !_options.rasterised || _options.rasterised(frame); }
+    // With ApplicationOptions::rasterised, tells the device whether the frame about to be drawn is
+    // rasterised; whether it is (true without the option).
+    bool TellRasterised(int frame);
     // The wait of a real-time run before a frame of the main loop (see ApplicationOptions).
     void KeepToClock();
     double PaceClock();
