@@ -306,7 +306,9 @@ std::vector<std::string> Preloaded(const std::string& home, const Build& build) 
 }
 
 // The frames of a finished run: numbers and CPU from --frame-times, draws from the swap library
-// (its first line is the first present, which --frame-times leaves out).
+// (its first line is the first present, which --frame-times leaves out). The library's reading of
+// the process's memory at a present is no part of the game's frame: --frame-times counts it in the
+// frame that the present ends, and it is taken out there.
 std::vector<Frame> ReadFrames(const std::string& home) {
     std::vector<Frame> frames = swap_run::ReadFrameTimes(home + "times.txt");
     std::ifstream swaps(home + "frames.txt");
@@ -320,7 +322,9 @@ std::vector<Frame> ReadFrames(const std::string& home) {
         long hugeKb = 0;
         long processFaults = 0;
         long anonymousKb = 0;
-        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb;
+        double readingMs = 0.0;
+        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb >> readingMs;
+        if (line < frames.size()) frames[line].ms = std::max(0.0, frames[line].ms - readingMs);
         if (line > 0 && line - 1 < frames.size()) {
             frames[line - 1].draws = draws;
             frames[line - 1].faults = faults;

@@ -11,7 +11,10 @@
 // then (its AnonHugePages), which a page fault counts once however large; a sixth, the page faults
 // of the whole process (every thread) since then, and a seventh, the change of its anonymous
 // memory (its Anonymous, huge pages included) in kilobytes: what the kernel cleared for the process
-// is about the sixth in pages and the fifth, and what of it the process kept, the seventh.
+// is about the sixth in pages and the fifth, and what of it the process kept, the seventh; an eighth,
+// the swapping thread's CPU milliseconds that reading these took (the kernel walks the process's page
+// tables for them, more the more memory it has in small pages): the game counts them in the frame
+// that swaps, and a benchmark takes them out of it.
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
 // frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
@@ -158,12 +161,14 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         if (huge) {
             long all = 0;
             long kb = 0;
+            const double reading = Seconds(CLOCK_THREAD_CPUTIME_ID);
             AnonymousKb(&all, &kb);
             struct rusage process;
             getrusage(RUSAGE_SELF, &process);
-            fprintf(frames, " %ld %ld %ld", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb,
+            fprintf(frames, " %ld %ld %ld %.3f", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb,
                     lastProcessFaults < 0 ? 0L : process.ru_minflt - lastProcessFaults,
-                    lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb);
+                    lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb,
+                    1000.0 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - reading));
             lastHugeKb = kb;
             lastAnonymousKb = all;
             lastProcessFaults = process.ru_minflt;
@@ -171,7 +176,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         fprintf(frames, "\n");
         lastFaults = usage.ru_minflt;
         fflush(frames);
-        lastThread = now;
+        lastThread = Seconds(CLOCK_THREAD_CPUTIME_ID);
     }
     if (pictures != NULL && swaps >= picturesFrom) {
         WritePicture(window, pictures, swaps);
