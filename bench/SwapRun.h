@@ -79,7 +79,8 @@ struct Frame {
     double ms = 0.0;
     bool running = false;
     int draws = 0;
-    long faults = 0;  // the main thread's page faults, where a benchmark reads them
+    long faults = 0;  // the main thread's page faults, where a benchmark reads them (its traps, where counted)
+    long touched = 0;  // the pages the main thread touched first, those made resident in one call too
     long hugeKb = 0;  // the kilobytes of huge pages the process made resident, where it reads them
     long processFaults = 0;  // the page faults of the whole process (every thread), the same
     long anonymousKb = 0;    // the change of the process's anonymous memory in kilobytes, the same

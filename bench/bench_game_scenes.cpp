@@ -20,11 +20,12 @@
 // a frame), cpu_ms (the process's CPU, all threads, a measured frame), worst_ms (the worst measured
 // frame), entry_ms (the worst frame from the click that opens the scene to its first measured
 // frame) with entry_total_ms (the main thread's CPU over those frames), entry_faults (its page
-// faults in them) and entry_worst_faults (those of the worst one), entry_max_faults (the most page
-// faults of one frame among them, which hold the screen's way from the click to whole, and the
-// frame) and entry_huge_kb (the huge pages made resident in them), build_ms and build_faults (the
-// frame of the click, which builds the screen) with build_kb (the memory it touched first: its faults'
-// pages and the huge pages made resident), later_ms and later_faults (the worst entry frame after
+// faults in them, the traps it took where the system lets them be counted) and entry_worst_faults
+// (those of the worst one), entry_max_faults (the most page faults of one frame among them, which
+// hold the screen's way from the click to whole, and the frame) and entry_huge_kb (the huge pages
+// made resident in them), build_ms and build_faults (the frame of the click, which builds the
+// screen) with build_kb (the memory it touched first: the pages it touched and the huge pages made
+// resident), later_ms and later_faults (the worst entry frame after
 // it), zeroed_kb (the memory the kernel cleared for the process over the entry, every thread: its
 // page faults' pages and the huge pages made resident) and kept_kb (the change of the process's
 // anonymous memory over it: what it kept of that), whole_frames (from the click to the screen whole: the first frame from which every frame
@@ -226,7 +227,7 @@ struct Result {
     long buildFaults = 0;
     double laterMs = 0.0;       // the worst entry frame after that one (where a page grows)
     long laterFaults = 0;
-    long buildKb = 0;           // memory first touched in the build frame: its faults' pages and huge pages
+    long buildKb = 0;           // memory first touched in the build frame: its pages touched and huge pages
     long entryZeroedKb = 0;     // memory the kernel cleared for the process over the entry (every thread)
     long entryKeptKb = 0;       // the change of the process's anonymous memory over the entry
     int wholeFrames = -1;       // frames from the click to the screen whole (see WholeScreen)
@@ -323,11 +324,17 @@ std::vector<Frame> ReadFrames(const std::string& home) {
         long processFaults = 0;
         long anonymousKb = 0;
         double readingMs = 0.0;
-        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb >> readingMs;
+        long traps = -1;
+        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb >> readingMs >> traps;
+        // The faults the main thread took as traps where the library counts them: pages made
+        // resident in one call of the game's own are memory cleared (zeroed_kb), not faults taken.
+        const long touched = faults;
+        if (traps >= 0) faults = traps;
         if (line < frames.size()) frames[line].ms = std::max(0.0, frames[line].ms - readingMs);
         if (line > 0 && line - 1 < frames.size()) {
             frames[line - 1].draws = draws;
             frames[line - 1].faults = faults;
+            frames[line - 1].touched = touched;
             frames[line - 1].hugeKb = hugeKb;
             frames[line - 1].processFaults = processFaults;
             frames[line - 1].anonymousKb = anonymousKb;
@@ -457,7 +464,7 @@ Result RunScene(const Build& build, const Scene& scene, bool whole) {
             if (frame.number == scene.built) {
                 result.buildMs = frame.ms;
                 result.buildFaults = frame.faults;
-                result.buildKb = frame.faults * (sysconf(_SC_PAGESIZE) / 1024) + frame.hugeKb;
+                result.buildKb = frame.touched * (sysconf(_SC_PAGESIZE) / 1024) + frame.hugeKb;
             } else if (frame.number > scene.built && frame.ms > result.laterMs) {
                 result.laterMs = frame.ms;
                 result.laterFaults = frame.faults;

@@ -14,7 +14,10 @@
 // is about the sixth in pages and the fifth, and what of it the process kept, the seventh; an eighth,
 // the swapping thread's CPU milliseconds that reading these took (the kernel walks the process's page
 // tables for them, more the more memory it has in small pages): the game counts them in the frame
-// that swaps, and a benchmark takes them out of it.
+// that swaps, and a benchmark takes them out of it; a ninth, the page faults the swapping thread took
+// since then as traps (a software "page-faults" event: memory it touched for the first time, without
+// the pages the kernel made resident on a call of the program's own, which the third counts too), or
+// -1 where the system keeps the event from the process.
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
 // frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
@@ -22,6 +25,9 @@
 // The writing is left out of the next frame's times.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <linux/perf_event.h>
+#include <string.h>
+#include <sys/syscall.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -57,6 +63,29 @@ static void AnonymousKb(long* all, long* huge) {
         if (sscanf(line, "AnonHugePages: %ld kB", huge) == 1) break;
     }
     fclose(rollup);
+}
+
+// A counter of the calling thread's page faults taken as traps, or -1.
+static int TrapCounter(void) {
+    struct perf_event_attr attr;
+    memset(&attr, 0, sizeof attr);
+    attr.size = sizeof attr;
+    attr.type = PERF_TYPE_SOFTWARE;
+    attr.config = PERF_COUNT_SW_PAGE_FAULTS;
+    attr.exclude_hv = 1;
+    int fd = (int)syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    if (fd < 0) {
+        // Where the kernel's side is kept from the process, the faults taken in user code.
+        attr.exclude_kernel = 1;
+        fd = (int)syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    }
+    return fd;
+}
+
+static long long Traps(int counter) {
+    long long count = -1;
+    if (counter < 0 || read(counter, &count, sizeof count) != (ssize_t)sizeof count) return -1;
+    return count;
 }
 
 static double Seconds(clockid_t clock) {
@@ -131,6 +160,8 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     static long lastHugeKb = -1;
     static long lastAnonymousKb = -1;
     static long lastProcessFaults = -1;
+    static int trapCounter = -1;
+    static long long lastTraps = -1;
     static const char* pictures = NULL;
     static long picturesKept = -1;
     static long picturesFrom = 1;
@@ -141,6 +172,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         out = Opened("SWAP_TIMES");
         frames = Opened("SWAP_FRAMES");
         huge = getenv("SWAP_HUGE") != NULL;
+        if (huge) trapCounter = TrapCounter();
         pictures = getenv("SWAP_PICTURES");
         if (pictures != NULL && *pictures == '\0') pictures = NULL;
         picturesKept = EnvLong("SWAP_PICTURES_KEEP", -1);
@@ -169,6 +201,9 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
                     lastProcessFaults < 0 ? 0L : process.ru_minflt - lastProcessFaults,
                     lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb,
                     1000.0 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - reading));
+            const long long traps = Traps(trapCounter);
+            fprintf(frames, " %lld", traps < 0 || lastTraps < 0 ? -1LL : traps - lastTraps);
+            lastTraps = traps;
             lastHugeKb = kb;
             lastAnonymousKb = all;
             lastProcessFaults = process.ru_minflt;
@@ -194,6 +229,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
             getrusage(RUSAGE_SELF, &usage);
             lastProcessFaults = usage.ru_minflt;
             AnonymousKb(&lastAnonymousKb, &lastHugeKb);
+            lastTraps = Traps(trapCounter);
         }
     }
     draws = 0;

@@ -183,7 +183,7 @@ public:
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
                 GiveBackFreeHeap();
-                StartHugePages();
+                MarkStartOver();
                 _heapGivenBack = true;
             }
         }

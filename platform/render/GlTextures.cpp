@@ -184,7 +184,7 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
     // makes in its place ends inside huge pages asked for too (before it, the heap's free pages may
     // still go back, which in a huge page asked for the kernel would gather again).
     const bool huge = !MechanismOff(Mechanism::GROWTH_HUGE) && HugePageBytes() != 0;
-    const std::size_t extra = huge && HugePagesStarted() && HugePageBytes() <= context.growth.bytes ? HugePageBytes() : 0;
+    const std::size_t extra = huge && StartIsOver() && HugePageBytes() <= context.growth.bytes ? HugePageBytes() : 0;
     context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes + extra));
     if (huge && context.growth.block != nullptr) AskForHugePages(context.growth.block, context.growth.bytes + extra);
     context.growth.resident = 0;

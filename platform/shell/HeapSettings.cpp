@@ -22,7 +22,7 @@ constexpr int MAPPING_THRESHOLD = 32 * 1024 * 1024;
 constexpr int TRIM_THRESHOLD = 512 * 1024 * 1024;
 
 bool heapKept = false;
-std::atomic<bool> hugePagesStarted{false};
+std::atomic<bool> startOver{false};
 // Set by the first advice the kernel refused.
 std::atomic<bool> hugePagesRefused{false};
 
@@ -52,9 +52,28 @@ void GiveBackFreeHeap() {
     if (!MechanismOff(Mechanism::HEAP_TRIM)) malloc_trim(0);
 }
 
-void StartHugePages() { hugePagesStarted = true; }
+void MarkStartOver() { startOver = true; }
 
-bool HugePagesStarted() { return hugePagesStarted; }
+bool StartIsOver() { return startOver; }
+
+bool MakeResident(void* block, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static std::atomic<bool> refused{false};
+    if (refused) return false;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t begin = at & ~(page - 1);
+    const std::uintptr_t end = (at + bytes + page - 1) & ~(page - 1);
+    if (bytes == 0) return false;
+    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return true;
+    if (errno == EINVAL) refused = true;
+    return false;
+#else
+    (void)block;
+    (void)bytes;
+    return false;
+#endif
+}
 
 // ---- whether the process gets huge pages
 

@@ -2,8 +2,9 @@
 // How the program's memory behaves, for the whole program: the C library's heap, memory made
 // resident ahead and the huge pages asked for. Each part is a mechanism that a benchmark's run can
 // switch off (platform/shell/MechanismSwitch.h): "heap-kept" and "heap-trim" here; the huge pages
-// serve "growth-huge" (platform/render/GlTextures.cpp) and "pool-huge" (core/Pool.cpp). Only
-// memory the code holds is ever advised or given back: never the heap's own.
+// serve "growth-huge" (platform/render/GlTextures.cpp), memory made resident at once "pool-ahead"
+// (core/Pool.cpp). Only memory the code holds is ever advised, made resident or given back: never
+// the heap's own.
 
 #include <cstddef>
 #include <string>
@@ -27,10 +28,18 @@ bool HeapKeepsFreedBlocks();
 void GiveBackFreeHeap();
 
 // The start's memory has gone back for the last time (GiveBackFreeHeap is not called again): from
-// here on the pool's regions come in huge pages (core/Pool.cpp), and a page's growth with a huge
-// page more (platform/render/GlTextures.cpp), whose part past the texture the heap keeps.
-void StartHugePages();
-bool HugePagesStarted();
+// here on the pool's runs are made resident as they are taken (core/Pool.cpp), and a page's growth
+// comes with a huge page more (platform/render/GlTextures.cpp), whose part past the texture the heap
+// keeps.
+void MarkStartOver();
+bool StartIsOver();
+
+// Makes the pages that hold [block, block + bytes), memory the caller holds and will write, resident
+// in one call (MADV_POPULATE_WRITE, Linux 5.14 on): the kernel clears them as the faults of their first
+// writes would, without a fault each; pages already resident stay as they are. False where the
+// kernel cannot (the pages then come as they are written); refused once, it is asked no more in the
+// run.
+bool MakeResident(void* block, std::size_t bytes);
 
 // What decides whether this process gets transparent huge pages where it asks for them: the
 // kernel's files (/sys/kernel/mm/transparent_hugepage, absent on a kernel without them) and the

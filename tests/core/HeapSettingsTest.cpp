@@ -358,55 +358,49 @@ TEST(HeapSettings, DISABLED_AHeldBlockAskedForInHugePagesComesInThem) {
 
 namespace {
 
-// The faults of a huge page and a half of pool blocks once the start is over, and whether what the
-// region of the last of them holds below it (no block taken yet) stayed resident.
-struct PoolBlocks {
-    long faults = 0;
-    bool restResident = false;
-    bool fromRegion = false;
-};
-PoolBlocks PoolBlocksAfterTheStart() {
-    PoolBlocks result;
-    StartHugePages();
+// The bytes of the pool's newest run not handed out yet.
+std::size_t RunLeft() {
+    const Pool::Detail::Unused& unused = Pool::Detail::unused;
+    return static_cast<std::size_t>(unused.end - unused.begin);
+}
+
+// Whether the rest of a new run is resident right after its first block is taken, once the start
+// is over (in a process of its own, whose heap hands the run out of memory never touched).
+bool ANewRunIsResidentAtOnce() {
+    MarkStartOver();
     const std::size_t size = 1000;
     std::vector<void*> blocks;
-    const long before = Faults();
-    for (std::size_t taken = 0; taken < TWO_MB + (1u << 20); taken += size) blocks.push_back(Pool::Allocate(size));
-    result.faults = Faults() - before;
-    // Blocks come from a region's top down: below the last one, nothing was taken.
-    char* const last = static_cast<char*>(blocks.back());
-    char* const region = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(last) & ~std::uintptr_t{TWO_MB - 1});
-    result.fromRegion = AskedForHugePages(last);
-    result.restResident = Resident(region, static_cast<std::size_t>(last - region), true);
+    // Blocks until one is the first of a new run: more of it left than of the run before.
+    for (std::size_t left = RunLeft();;) {
+        blocks.push_back(Pool::Allocate(size));
+        const std::size_t now = RunLeft();
+        if (now > left) break;
+        left = now;
+    }
+    const bool resident = Resident(Pool::Detail::unused.begin, RunLeft(), true);
+    EXPECT_TRUE(resident || Resident(Pool::Detail::unused.begin, RunLeft(), false)) << "a run partly resident";
     for (void* block : blocks) Pool::Release(block, size);
-    return result;
+    return resident;
 }
 
 }  // namespace
 
-// Once the start is over, the pool's new blocks come from regions of a huge page each where the
-// process gets them: a huge page and a half of them fault a few times, and what a region holds
-// beyond them stays for the next blocks (it never goes back: none of it is cleared for nothing).
-// Switched off ("pool-huge"), and where the process gets none, they come from the heap, page by page.
-TEST(HeapSettings, OnceTheStartIsOverThePoolsNewBlocksComeInHugePagesWhereTheProcessGetsThem) {
-    ExpectAloneAsGivenAndSwitchedOff("ThePoolsNewBlocksComeInHugePages", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ThePoolsNewBlocksComeInHugePages",
-                                             {"MARIVEL_OFF=pool-huge", "GLIBC_TUNABLES="}));
+// Once the start is over, the pool's runs from the heap are made resident in one call as they are
+// taken: the blocks of a screen built then find their memory there instead of a page fault a page.
+// Switched off ("pool-ahead"), a run's pages come as its blocks are written. Whatever the huge page
+// modes (none is asked for), and from a parent that switched them off.
+TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsAreResidentAtOnce) {
+    ExpectAloneAsGivenAndSwitchedOff("ANewRunIsResidentAtOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ANewRunIsResidentAtOnce",
+                                             {"MARIVEL_OFF=pool-ahead", "GLIBC_TUNABLES="}));
 }
 
 // Run by the case above.
-TEST(HeapSettings, DISABLED_ThePoolsNewBlocksComeInHugePages) {
+TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
     ASSERT_TRUE(KeepHeapGrown());
-    const PoolBlocks made = PoolBlocksAfterTheStart();
-    const long pages = PagesOf(TWO_MB + (1u << 20));
-    if (HugePagesOnRequest() && !MechanismOff(Mechanism::POOL_HUGE)) {
-        EXPECT_TRUE(made.fromRegion);
-        EXPECT_LT(made.faults, pages / 10);
-        EXPECT_TRUE(made.restResident) << "the rest of the last region went back";
-    } else {
-        EXPECT_FALSE(made.fromRegion);
-        EXPECT_GT(made.faults, pages * 9 / 10);
-    }
+    char probe[1];
+    const bool kernelMakesResident = MakeResident(probe, sizeof probe);
+    EXPECT_EQ(ANewRunIsResidentAtOnce(), kernelMakesResident && !MechanismOff(Mechanism::POOL_AHEAD));
 }
 
 #if defined(__x86_64__)
@@ -439,19 +433,12 @@ bool RefuseHugePageAdvice() {
            prctl(PR_SET_SECCOMP, static_cast<unsigned long>(SECCOMP_MODE_FILTER), &program, 0ul, 0ul) == 0;
 }
 
-int Mappings() {
-    std::ifstream maps("/proc/self/maps");
-    int count = 0;
-    for (std::string line; std::getline(maps, line);) ++count;
-    return count;
-}
-
 }  // namespace
 
-// Where the kernel refuses the advice (built without huge pages), the pool's region asked for goes
-// back and its blocks come from the heap, and nothing more is asked for in the run: the page's
-// growth neither. Where the process gets none, nothing is asked for at all.
-TEST(HeapSettings, WhereTheKernelRefusesHugePagesTheRegionGoesBackAndNothingMoreIsAskedFor) {
+// Where the kernel refuses the advice (built without huge pages), nothing more is asked for in the
+// run: a page's growth asks once. Where the process gets none, nothing is asked for at all; the
+// pool's runs ask for none.
+TEST(HeapSettings, WhereTheKernelRefusesHugePagesNothingMoreIsAskedFor) {
     ExpectAloneAsGivenAndSwitchedOff("ARefusedAdviceIsAskedOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
 }
 
@@ -460,15 +447,14 @@ TEST(HeapSettings, DISABLED_ARefusedAdviceIsAskedOnce) {
     ASSERT_TRUE(KeepHeapGrown());
     const int asked = HugePagesOnRequest() ? 1 : 0;
     ASSERT_TRUE(RefuseHugePageAdvice());
-    StartHugePages();
-    const int mappings = Mappings();
+    MarkStartOver();
     void* const block = Pool::Allocate(1000);
-    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
-    EXPECT_FALSE(AskedForHugePages(block));
-    EXPECT_EQ(Mappings(), mappings) << "the region asked for stayed mapped";
-    EXPECT_EQ(HugePageBytes(), 0u);
+    EXPECT_EQ(hugePageAdvice, 0) << "the pool asked for huge pages";
     const std::size_t bytes = 3 * TWO_MB;
     char* const growth = static_cast<char*>(std::malloc(bytes));
+    EXPECT_FALSE(AskForHugePages(growth, bytes));
+    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
+    EXPECT_EQ(HugePageBytes(), 0u);
     EXPECT_FALSE(AskForHugePages(growth, bytes));
     EXPECT_EQ(hugePageAdvice, asked) << "asked again after the refusal";
     std::free(growth);
@@ -506,7 +492,7 @@ TEST(HeapSettings, ASecondThreadOnTheHeapsArenaLosesNothingWhileScreensAreEntere
 // Run by the case above with the heap's one arena.
 TEST(HeapSettings, DISABLED_ScreensEnteredBesideASecondThread) {
     ASSERT_TRUE(KeepHeapGrown());
-    StartHugePages();
+    MarkStartOver();
     std::atomic<bool> done{false};
     std::atomic<long> checked{0};
     std::atomic<long> changed{0};

@@ -180,13 +180,16 @@ const unsigned long long GROWN_PAGE_TEXELS = 2048ull * 1024;
 
 struct Frame {
     int number = 0;
-    long faults = 0;
+    long faults = 0;   // the page faults the main thread took (its traps, where they are counted)
+    long touched = 0;  // the pages it touched first, those made resident in one call of its own too
     unsigned long long texels = 0;
     long hugeKb = 0;
 };
 
 // The running frames: numbers from the frame times, faults and texels from the frame library's
-// lines (its first line is the first present, which the frame times leave out).
+// lines (its first line is the first present, which the frame times leave out). Where the system
+// keeps the traps from the library, the faults are those the kernel counts, the pages made resident
+// at once among them.
 std::vector<Frame> RunningFrames(const std::string& times, const std::string& swaps) {
     std::vector<Frame> frames;
     std::ifstream timesFile(times);
@@ -200,7 +203,13 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
         std::istringstream fields(line);
         Frame frame;
         unsigned long draws = 0;
-        fields >> draws >> ms >> frame.faults >> frame.texels >> frame.hugeKb;
+        long processFaults = 0;
+        long anonymousKb = 0;
+        double readingMs = 0.0;
+        long traps = -1;
+        fields >> draws >> ms >> frame.touched >> frame.texels >> frame.hugeKb >> processFaults >> anonymousKb >>
+            readingMs >> traps;
+        frame.faults = traps >= 0 ? traps : frame.touched;
         frame.number = number;
         if (phase == "run") frames.push_back(frame);
     }
@@ -209,14 +218,14 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
 
 class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 
-// A frame's memory first touched, in small pages: its page faults, and its huge pages as the small
-// pages they hold.
+// A frame's memory first touched, in small pages: its pages touched first, and its huge pages as
+// the small pages they hold.
 long PagesFirstTouched(const Frame& frame) {
-    return frame.faults + frame.hugeKb * 1024 / static_cast<long>(sysconf(_SC_PAGESIZE));
+    return frame.touched + frame.hugeKb * 1024 / static_cast<long>(sysconf(_SC_PAGESIZE));
 }
 
 // Where the process gets huge pages on request, the frame that builds the screen faults some 60
-// times and touches about 4 MB for the first time (the tanks' catalogues read whole again, 8 MB);
+// times (the pool's runs come resident, not a fault a page) and touches about 4 MB for the first time (the tanks' catalogues read whole again, 8 MB);
 // the frame after it makes the 800 x 600 background in small pages, some 950 faults; the memory of
 // the page's growth comes after it, in huge pages, and the frame that grows the page finds it there
 // (under 60 faults): no frame faults more than 1,200 times (the growth's first 8 MB in small pages
