@@ -59,12 +59,11 @@ bool StartIsOver() { return startOver; }
 bool MakeResident(void* block, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     static std::atomic<bool> refused{false};
-    if (refused) return false;
+    if (refused || bytes == 0) return false;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t begin = at & ~(page - 1);
     const std::uintptr_t end = (at + bytes + page - 1) & ~(page - 1);
-    if (bytes == 0) return false;
     if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0) return true;
     if (errno == EINVAL) refused = true;
     return false;

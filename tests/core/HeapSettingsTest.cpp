@@ -377,8 +377,9 @@ bool ANewRunIsResidentAtOnce() {
         if (now > left) break;
         left = now;
     }
-    const bool resident = Resident(Pool::Detail::unused.begin, RunLeft(), true);
-    EXPECT_TRUE(resident || Resident(Pool::Detail::unused.begin, RunLeft(), false)) << "a run partly resident";
+    const char* const rest = Pool::Detail::unused.begin;
+    const bool resident = Resident(rest, RunLeft(), true);
+    EXPECT_TRUE(resident || Resident(rest, RunLeft(), false)) << "a run partly resident";
     for (void* block : blocks) Pool::Release(block, size);
     return resident;
 }
