@@ -968,6 +968,8 @@ int main() {
     const std::pair<const char*, const char*> peaks[] = {{"menu", "<= old, <= 1.1 x LÖVE idle"},
                                                          {"level 1", "<= old"},
                                                          {"aquarium 60 fish", "<= old, <= 1.2 x LÖVE idle"},
+                                                         {"tank 2, 60 fish", "<= old"},
+                                                         {"tank 3, 60 fish", "<= old"},
                                                          {"shop", "<= old"},
                                                          {"busy 15x13 level", "<= old, <= 1.5 x LÖVE idle"},
                                                          {"menu, splash pictures", "<= old"},
