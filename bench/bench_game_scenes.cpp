@@ -92,6 +92,7 @@
 #include "bench/GameProfile.h"
 #include "bench/SwapRun.h"
 #include "platform/shell/MechanismSwitch.h"
+#include "tests/support/FrameLines.h"
 #include "tests/support/FramePictures.h"
 #include "tests/support/HugePages.h"
 #include "tests/support/ProgramRun.h"
@@ -312,33 +313,20 @@ std::vector<std::string> Preloaded(const std::string& home, const Build& build) 
 // frame that the present ends, and it is taken out there.
 std::vector<Frame> ReadFrames(const std::string& home) {
     std::vector<Frame> frames = swap_run::ReadFrameTimes(home + "times.txt");
-    std::ifstream swaps(home + "frames.txt");
-    std::size_t line = 0;
-    for (std::string text; std::getline(swaps, text); ++line) {
-        std::istringstream fields(text);
-        int draws = 0;
-        double ms = 0.0;
-        long faults = 0;
-        unsigned long long texels = 0;
-        long hugeKb = 0;
-        long processFaults = 0;
-        long anonymousKb = 0;
-        double readingMs = 0.0;
-        long traps = -1;
-        fields >> draws >> ms >> faults >> texels >> hugeKb >> processFaults >> anonymousKb >> readingMs >> traps;
-        // The faults the main thread took as traps where the library counts them: pages made
-        // resident in one call of the game's own are memory cleared (zeroed_kb), not faults taken.
-        const long touched = faults;
-        if (traps >= 0) faults = traps;
-        if (line < frames.size()) frames[line].ms = std::max(0.0, frames[line].ms - readingMs);
-        if (line > 0 && line - 1 < frames.size()) {
-            frames[line - 1].draws = draws;
-            frames[line - 1].faults = faults;
-            frames[line - 1].touched = touched;
-            frames[line - 1].hugeKb = hugeKb;
-            frames[line - 1].processFaults = processFaults;
-            frames[line - 1].anonymousKb = anonymousKb;
-        }
+    const std::vector<testing_support::FrameLine> lines = testing_support::ReadFrameLines(home + "frames.txt");
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const testing_support::FrameLine& swap = lines[line];
+        if (line < frames.size()) frames[line].ms = std::max(0.0, frames[line].ms - swap.readingMs);
+        if (line == 0 || line - 1 >= frames.size()) continue;
+        Frame& frame = frames[line - 1];
+        frame.draws = static_cast<int>(swap.draws);
+        // Pages made resident in one call of the game's own are memory cleared (zeroed_kb), not
+        // faults taken.
+        frame.faults = swap.Faults();
+        frame.touched = swap.touched;
+        frame.hugeKb = swap.hugeKb;
+        frame.processFaults = swap.processFaults;
+        frame.anonymousKb = swap.anonymousKb;
     }
     return frames;
 }
@@ -980,6 +968,8 @@ int main() {
     const std::pair<const char*, const char*> peaks[] = {{"menu", "<= old, <= 1.1 x LÖVE idle"},
                                                          {"level 1", "<= old"},
                                                          {"aquarium 60 fish", "<= old, <= 1.2 x LÖVE idle"},
+                                                         {"tank 2, 60 fish", "<= old"},
+                                                         {"tank 3, 60 fish", "<= old"},
                                                          {"shop", "<= old"},
                                                          {"busy 15x13 level", "<= old, <= 1.5 x LÖVE idle"},
                                                          {"menu, splash pictures", "<= old"},

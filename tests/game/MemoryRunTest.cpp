@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/Pool.h"
+#include "tests/support/FrameLines.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/HugePages.h"
 #include "tests/support/ProgramRun.h"
@@ -187,31 +188,24 @@ struct Frame {
 };
 
 // The running frames: numbers from the frame times, faults and texels from the frame library's
-// lines (its first line is the first present, which the frame times leave out). Where the system
-// keeps the traps from the library, the faults are those the kernel counts, the pages made resident
-// at once among them.
+// lines. Where the system keeps the traps from the library, the faults are those the kernel counts,
+// the pages made resident at once among them.
 std::vector<Frame> RunningFrames(const std::string& times, const std::string& swaps) {
     std::vector<Frame> frames;
     std::ifstream timesFile(times);
-    std::ifstream swapsFile(swaps);
-    std::string line;
-    std::getline(swapsFile, line);
+    const std::vector<testing_support::FrameLine> lines = testing_support::ReadFrameLines(swaps);
     int number = 0;
     double ms = 0.0;
     std::string phase;
-    while (timesFile >> number >> ms >> phase && std::getline(swapsFile, line)) {
-        std::istringstream fields(line);
+    for (std::size_t line = 1; line < lines.size() && timesFile >> number >> ms >> phase; ++line) {
+        if (phase != "run") continue;
         Frame frame;
-        unsigned long draws = 0;
-        long processFaults = 0;
-        long anonymousKb = 0;
-        double readingMs = 0.0;
-        long traps = -1;
-        fields >> draws >> ms >> frame.touched >> frame.texels >> frame.hugeKb >> processFaults >> anonymousKb >>
-            readingMs >> traps;
-        frame.faults = traps >= 0 ? traps : frame.touched;
         frame.number = number;
-        if (phase == "run") frames.push_back(frame);
+        frame.faults = lines[line].Faults();
+        frame.touched = lines[line].touched;
+        frame.texels = lines[line].texels;
+        frame.hugeKb = lines[line].hugeKb;
+        frames.push_back(frame);
     }
     return frames;
 }
