@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::setlocale(LC_ALL, "C");
     ConnectSubsystems();
-    return EntryMain(argc, argv);
+    const int status = EntryMain(argc, argv);
+    // What the heap kept of the game's freed memory goes back before the libraries' own teardown,
+    // which reads in some 1.5 MB of their code: the exit never raises the run's peak.
+    GiveBackFreeHeap();
+    return status;
 }

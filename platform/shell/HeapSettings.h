@@ -23,14 +23,14 @@ bool HeapKeepsFreedBlocks();
 
 // Gives the heap's free pages back to the system ("heap-trim"): after the driver's first compiles,
 // the start's loading and the driver's preparation after it, each of which leaves a few MB free in
-// the middle of the heap. Tens of milliseconds on a large heap: never inside a frame that builds a
-// screen.
+// the middle of the heap, and once the game has ended, before the libraries' teardown. Tens of
+// milliseconds on a large heap: never inside a frame that builds a screen.
 void GiveBackFreeHeap();
 
-// The start's memory has gone back for the last time (GiveBackFreeHeap is not called again): from
-// here on the pool's runs are made resident as they are taken (core/Pool.cpp), and a page's growth
-// comes with a huge page more (platform/render/GlTextures.cpp), whose part past the texture the heap
-// keeps.
+// The start's memory has gone back for the last time (GiveBackFreeHeap is not called again before
+// the exit): from here on the pool's runs are made resident as they are taken (core/Pool.cpp), and
+// a page's growth comes with a huge page more (platform/render/GlTextures.cpp), whose part past the
+// texture the heap keeps.
 void MarkStartOver();
 bool StartIsOver();
 

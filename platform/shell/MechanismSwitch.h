@@ -7,7 +7,7 @@
 enum class Mechanism {
     HEAP_KEPT,        // freed memory stays with the heap (platform/shell/HeapSettings.h)
     HEAP_TRIM,        // the heap's free pages go back after the driver's first compiles, the
-                      // start's loading and the driver's preparation (the same)
+                      // start's loading, the driver's preparation and the game's end (the same)
     DECODE_AHEAD,     // pictures decoded ahead on a thread of their own (shell/ImagePrefetch.h)
     PICTURE_BUFFERS,  // the picture buffers' pages go back after a frame that used them (shell/Image.h)
     TEXEL_CENTRES,    // batches whose every pixel samples a texel's centre drawn with nearest

@@ -282,4 +282,30 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
     EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
 }
 
+// A level played on from the aquarium (its Play at frame 120) holds the run's largest screen in its
+// last frames. What the heap kept of the game's freed memory goes back before the exit, whose
+// libraries' teardown reads in some 1.5 MB of their code: the run's peak is that of its frames (kept,
+// the exit raised it by 0.9-1.5 MB).
+TEST_F(LevelEntryMemoryTest, TheExitRaisesNoPeak) {
+    const testing_support::GameFolder game("exit-peak");
+    std::filesystem::create_directories(game.Profile());
+    std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/played-on-box-storage.xml"),
+                               game.Profile() + "Storage.xml");
+    const std::string swaps = game.root + "frames.txt";
+    const std::string events = testing_support::Click(60, 400, 335) + testing_support::Click(120, 670, 572);
+    testing_support::ProgramRun run(
+        game.data, game.root,
+        testing_support::RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("play", events)).Arguments(),
+        std::string(),
+        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1", "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(0, run.Wait());
+    EXPECT_TRUE(game.LogIsClean());
+    const std::vector<testing_support::FrameLine> lines = testing_support::ReadFrameLines(swaps);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GT(lines.back().peakKb, 0) << "the frame library read no peak";
+    EXPECT_LE(run.PeakKb() - lines.back().peakKb, 128)
+        << "kB the exit added to the peak of the frames, " << lines.back().peakKb << " kB";
+}
+
 }  // namespace

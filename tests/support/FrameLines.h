@@ -23,6 +23,7 @@ struct FrameLine {
                               // frame that the present ends
     long traps = -1;          // the page faults the main thread took as traps; -1 where the system
                               // keeps them from the library
+    long peakKb = -1;         // the process's peak resident size so far in kilobytes
 
     // The faults the main thread took: its traps where they are counted (pages made resident in one
     // call of the game's own are no fault taken), else the pages it touched first.
@@ -36,7 +37,7 @@ inline std::vector<FrameLine> ReadFrameLines(const std::string& path) {
         std::istringstream fields(text);
         FrameLine line;
         fields >> line.draws >> line.ms >> line.touched >> line.texels >> line.hugeKb >> line.processFaults >>
-            line.anonymousKb >> line.readingMs >> line.traps;
+            line.anonymousKb >> line.readingMs >> line.traps >> line.peakKb;
         lines.push_back(line);
     }
     return lines;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,8 +106,10 @@ ProgramRun::~ProgramRun() {
 bool ProgramRun::Ended() {
     if (_pid <= 0) return true;
     int status = 0;
-    if (waitpid(_pid, &status, WNOHANG) != _pid) return false;
+    struct rusage usage {};
+    if (wait4(_pid, &status, WNOHANG, &usage) != _pid) return false;
     _pid = 0;
+    _peakKb = usage.ru_maxrss;
     _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }

@@ -66,6 +66,8 @@ public:
     void Signal(int signal);
     bool Started() const { return _started; }
     pid_t Pid() const { return _pid; }
+    // Its peak resident size in kilobytes, once it has ended; -1 before.
+    long PeakKb() const { return _peakKb; }
 
 private:
     // Reaps the program when it has ended; true then.
@@ -74,6 +76,7 @@ private:
     pid_t _pid = 0;  // 0 once it has ended
     bool _started = false;
     int _exitCode = -1;
+    long _peakKb = -1;
 };
 
 // The input script lines of a click at a window point (pixels, origin top-left) from the frame on:
