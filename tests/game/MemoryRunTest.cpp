@@ -212,6 +212,18 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
 
 class LevelEntryMemoryTest : public testing_support::ProgramTest {};
 
+// The profile of a game folder's runs: the fixture's.
+void UseProfile(const testing_support::GameFolder& game, const char* fixture) {
+    std::filesystem::create_directories(game.Profile());
+    std::filesystem::copy_file(testing_support::FixturePath(fixture), game.Profile() + "Storage.xml");
+}
+
+// The environment of a run with the frame library preloaded, its lines to swaps.
+std::vector<std::string> FrameLibrary(const testing_support::GameFolder& game, const std::string& swaps) {
+    return {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1",
+            "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"};
+}
+
 // A frame's memory first touched, in small pages: its pages touched first, and its huge pages as
 // the small pages they hold.
 long PagesFirstTouched(const Frame& frame) {
@@ -230,9 +242,7 @@ long PagesFirstTouched(const Frame& frame) {
 // times (both in one frame, 2,950).
 TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFirstTime) {
     const testing_support::GameFolder game("memory");
-    std::filesystem::create_directories(game.Profile());
-    std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/first_start_profile.xml"),
-                               game.Profile() + "Storage.xml");
+    UseProfile(game, "game/fixtures/first_start_profile.xml");
     const std::string times = game.root + "times.txt";
     const std::string swaps = game.root + "frames.txt";
     const HugePageModes modes = KernelModes();
@@ -242,8 +252,7 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
         game.data, game.root,
         testing_support::RunOptions().EveryFrameRasterised().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
             .FrameTimes(times).Arguments(),
-        std::string(),
-        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1", "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});
+        std::string(), FrameLibrary(game, swaps));
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait());
     EXPECT_TRUE(game.LogIsClean());
@@ -288,16 +297,13 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
 // the exit raised it by 0.9-1.5 MB).
 TEST_F(LevelEntryMemoryTest, TheExitRaisesNoPeak) {
     const testing_support::GameFolder game("exit-peak");
-    std::filesystem::create_directories(game.Profile());
-    std::filesystem::copy_file(testing_support::FixturePath("game/fixtures/played-on-box-storage.xml"),
-                               game.Profile() + "Storage.xml");
+    UseProfile(game, "game/fixtures/played-on-box-storage.xml");
     const std::string swaps = game.root + "frames.txt";
     const std::string events = testing_support::Click(60, 400, 335) + testing_support::Click(120, 670, 572);
     testing_support::ProgramRun run(
         game.data, game.root,
         testing_support::RunOptions().Step(20).Seed(5).Frames(200).Events(game.Events("play", events)).Arguments(),
-        std::string(),
-        {"LD_PRELOAD=" MARIVEL_SWAP_TIMES, "SWAP_FRAMES=" + swaps, "SWAP_HUGE=1", "MESA_SHADER_CACHE_DIR=" + game.root + "shader-cache"});
+        std::string(), FrameLibrary(game, swaps));
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(0, run.Wait());
     EXPECT_TRUE(game.LogIsClean());
