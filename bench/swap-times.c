@@ -18,7 +18,7 @@
 // since then as traps (a software "page-faults" event: memory it touched for the first time, without
 // the pages the kernel made resident on a call of the program's own, which the third counts too), or
 // -1 where the system keeps the event from the process; a tenth, the process's peak resident size so
-// far in kilobytes (its VmHWM).
+// far in kilobytes (its VmHWM, as getrusage tells it).
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
 // frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
@@ -64,19 +64,6 @@ static void AnonymousKb(long* all, long* huge) {
         if (sscanf(line, "AnonHugePages: %ld kB", huge) == 1) break;
     }
     fclose(rollup);
-}
-
-// The process's peak resident size so far in kB (-1 when unknown).
-static long PeakKb(void) {
-    long kb = -1;
-    FILE* status = fopen("/proc/self/status", "r");
-    if (status == NULL) return -1;
-    char line[256];
-    while (fgets(line, sizeof line, status) != NULL) {
-        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-    }
-    fclose(status);
-    return kb;
 }
 
 // A counter of the calling thread's page faults taken as traps, or -1.
@@ -209,7 +196,6 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
             long kb = 0;
             const double reading = Seconds(CLOCK_THREAD_CPUTIME_ID);
             AnonymousKb(&all, &kb);
-            const long peakKb = PeakKb();
             struct rusage process;
             getrusage(RUSAGE_SELF, &process);
             fprintf(frames, " %ld %ld %ld %.3f", lastHugeKb < 0 || kb < 0 ? 0L : kb - lastHugeKb,
@@ -217,7 +203,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
                     lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb,
                     1000.0 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - reading));
             const long long traps = Traps(trapCounter);
-            fprintf(frames, " %lld %ld", traps < 0 || lastTraps < 0 ? -1LL : traps - lastTraps, peakKb);
+            fprintf(frames, " %lld %ld", traps < 0 || lastTraps < 0 ? -1LL : traps - lastTraps, process.ru_maxrss);
             lastTraps = traps;
             lastHugeKb = kb;
             lastAnonymousKb = all;

@@ -231,15 +231,15 @@ long PagesFirstTouched(const Frame& frame) {
 }
 
 // Where the process gets huge pages on request, the frame that builds the screen faults some 60
-// times (the pool's runs come resident, not a fault a page) and touches about 4 MB for the first time (the tanks' catalogues read whole again, 8 MB);
-// the frame after it makes the 800 x 600 background in small pages, some 950 faults; the memory of
-// the page's growth comes after it, in huge pages, and the frame that grows the page finds it there
-// (under 60 faults): no frame faults more than 1,200 times (the growth's first 8 MB in small pages
-// beside the background made the frame after the build fault 2,950 times). No frame's huge pages
-// fall: none is made resident and given back (the rest of a screen's last huge page, given back
-// once its entry was over, was cleared for nothing). Where the process gets none, the growth's
-// steps of 8 MB (2,048 pages) come after the background's frame: no frame faults more than 2,500
-// times (both in one frame, 2,950).
+// times (the pool's runs come resident, not a fault a page) and touches about 4 MB for the first
+// time (the tanks' catalogues read whole again, 8 MB); the frame after it makes the 800 x 600
+// background in small pages, some 950 faults; the memory of the page's growth comes after it, in
+// huge pages, and the frame that grows the page finds it there (under 60 faults): no frame faults
+// more than 1,200 times (the growth's first 8 MB in small pages beside the background made the
+// frame after the build fault 2,950 times). No frame's huge pages fall: none is made resident and
+// given back (the rest of a screen's last huge page, given back once its entry was over, was
+// cleared for nothing). Where the process gets none, the growth's steps of 8 MB (2,048 pages) come
+// after the background's frame: no frame faults more than 2,500 times (both in one frame, 2,950).
 TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFirstTime) {
     const testing_support::GameFolder game("memory");
     UseProfile(game, "game/fixtures/first_start_profile.xml");
