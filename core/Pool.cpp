@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -23,12 +24,53 @@ namespace {
 // costs 10-200 us a page fault when the machine is busy. From the start's end on ("pool-ahead"), a
 // run is made resident as it is taken, in one call: what of it the heap had not touched yet is
 // cleared at once instead of a fault a page as its blocks are written, and no more of it than the
-// run. Without the heap ("pool-in-heap" off), runs are regions mapped on their own, in small pages.
+// run. Where the process gets huge pages ("pool-huge"), the runs taken from then on come from a
+// region of the pool's own, one huge page, which arrives whole at the first of them: a screen's
+// objects then cost a page table entry a huge page instead of one a page, which a busy virtual
+// machine makes dear. Without the heap ("pool-in-heap" off), runs are regions mapped on their own,
+// in small pages.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
-// A run from the heap: 256 KB, so that a large tree asks for memory seldom.
+// A run: 256 KB, so that a large tree asks for memory seldom.
 constexpr std::size_t RUN_BYTES = 256 * 1024;
 
+// The rest of the huge region the runs come from.
+char* hugeNext = nullptr;
+char* hugeEnd = nullptr;
+
+// A run from the huge region, a new region when it is used up; null where the process gets no huge
+// pages of a size between a run's and REGION_BYTES, or the kernel refused them.
+char* RunFromHugeRegion() {
+    if (hugeNext == hugeEnd) {
+        const std::size_t huge = HugePageBytes();
+        if (huge < RUN_BYTES || huge > REGION_BYTES) return nullptr;
+        // Twice the size, so that one whole huge page lies inside; the rest goes back unused.
+        void* mapped = mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+        if (begin > at) munmap(mapped, begin - at);
+        munmap(reinterpret_cast<void*>(begin + huge), at + huge - begin);
+        char* const region = reinterpret_cast<char*>(begin);
+        if (!AskForHugePages(region, huge)) {
+            munmap(region, huge);
+            return nullptr;
+        }
+        hugeNext = region;
+        hugeEnd = region + huge;
+    }
+    char* const run = hugeNext;
+    hugeNext += RUN_BYTES;
+    return run;
+}
+
 char* NewRun(std::size_t& bytes) {
+    if (StartIsOver() && !MechanismOff(Mechanism::POOL_HUGE)) {
+        // Its first block's first write brings the whole huge page.
+        if (char* const run = RunFromHugeRegion()) {
+            bytes = RUN_BYTES;
+            return run;
+        }
+    }
     if (!MechanismOff(Mechanism::POOL_IN_HEAP)) {
         void* taken = std::malloc(RUN_BYTES);
         if (taken == nullptr) throw std::bad_alloc();

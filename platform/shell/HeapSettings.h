@@ -2,8 +2,8 @@
 // How the program's memory behaves, for the whole program: the C library's heap, memory made
 // resident ahead and the huge pages asked for. Each part is a mechanism that a benchmark's run can
 // switch off (platform/shell/MechanismSwitch.h): "heap-kept" and "heap-trim" here; the huge pages
-// serve "growth-huge" (platform/render/GlTextures.cpp), memory made resident at once "pool-ahead"
-// (core/Pool.cpp). Only memory the code holds is ever advised, made resident or given back: never
+// serve "growth-huge" (platform/render/GlTextures.cpp) and "pool-huge", memory made resident at once
+// "pool-ahead" (both core/Pool.cpp). Only memory the code holds is ever advised, made resident or given back: never
 // the heap's own.
 
 #include <cstddef>

@@ -21,13 +21,15 @@ enum class Mechanism {
                       // them (platform/render/GlTextures.cpp, platform/shell/HeapSettings.h)
     POOL_AHEAD,       // from the start's end on, the pool's runs made resident in one call as they
                       // are taken (core/Pool.cpp), instead of a page fault a page
+    POOL_HUGE,        // from the start's end on, the pool's runs taken from regions of its own in
+                      // huge pages where the process gets them (core/Pool.cpp), instead of the heap
     COUNT
 };
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
     "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-in-heap",
-    "growth-huge", "pool-ahead"};
+    "growth-huge", "pool-ahead", "pool-huge"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

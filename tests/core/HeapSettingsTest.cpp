@@ -281,9 +281,9 @@ namespace {
 // Whether this process gets huge pages where it asks for them, as the tests judge it.
 bool HugePagesOnRequest() { return testing_support::HugePagesOnRequest(testing_support::KernelModes()); }
 
-// The flags of the mapping that holds the address ("hg": asked for in huge pages), from
-// /proc/self/smaps.
-std::string FlagsAt(const void* at) {
+// The line of /proc/self/smaps that begins with the field's name in the entry of the mapping that
+// holds the address ("" where there is none), with a space after it.
+std::string SmapsLineAt(const void* at, const std::string& field) {
     const auto address = reinterpret_cast<std::uintptr_t>(at);
     std::ifstream smaps("/proc/self/smaps");
     bool holds = false;
@@ -293,14 +293,20 @@ std::string FlagsAt(const void* at) {
         if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) == 0 &&
             std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
             holds = begin <= address && address < end;
-        } else if (holds && line.compare(0, 8, "VmFlags:") == 0) {
+        } else if (holds && line.compare(0, field.size(), field) == 0) {
             return line + " ";
         }
     }
     return "";
 }
 
-bool AskedForHugePages(const void* at) { return FlagsAt(at).find(" hg ") != std::string::npos; }
+// Whether the mapping that holds the address was asked for in huge pages (its flag "hg").
+bool AskedForHugePages(const void* at) { return SmapsLineAt(at, "VmFlags:").find(" hg ") != std::string::npos; }
+
+// The kB of the mapping that holds the address that are resident in huge pages.
+long AnonymousHugeKbAt(const void* at) {
+    return std::strtol(SmapsLineAt(at, "AnonHugePages:").c_str() + 14, nullptr, 10);
+}
 
 // The whole huge pages of [at, at + bytes).
 WholePages WholeHugePages(const char* at, std::size_t bytes) {
@@ -364,36 +370,46 @@ std::size_t RunLeft() {
     return static_cast<std::size_t>(unused.end - unused.begin);
 }
 
+// Blocks of the size taken from the pool until one is the first of a new run: more of it left than
+// of the run before. The new run's first bytes are Pool::Detail::unused.begin.
+std::vector<void*> TakeUntilANewRun(std::size_t size) {
+    std::vector<void*> blocks;
+    for (std::size_t left = RunLeft();;) {
+        blocks.push_back(Pool::Allocate(size));
+        const std::size_t now = RunLeft();
+        if (now > left) return blocks;
+        left = now;
+    }
+}
+
+void ReleaseAll(const std::vector<void*>& blocks, std::size_t size) {
+    for (void* block : blocks) Pool::Release(block, size);
+}
+
 // Whether the rest of a new run is resident right after its first block is taken, once the start
 // is over (in a process of its own, whose heap hands the run out of memory never touched).
 bool ANewRunIsResidentAtOnce() {
     MarkStartOver();
     const std::size_t size = 1000;
-    std::vector<void*> blocks;
-    // Blocks until one is the first of a new run: more of it left than of the run before.
-    for (std::size_t left = RunLeft();;) {
-        blocks.push_back(Pool::Allocate(size));
-        const std::size_t now = RunLeft();
-        if (now > left) break;
-        left = now;
-    }
+    const std::vector<void*> blocks = TakeUntilANewRun(size);
     const char* const rest = Pool::Detail::unused.begin;
     const bool resident = Resident(rest, RunLeft(), true);
     EXPECT_TRUE(resident || Resident(rest, RunLeft(), false)) << "a run partly resident";
-    for (void* block : blocks) Pool::Release(block, size);
+    ReleaseAll(blocks, size);
     return resident;
 }
 
 }  // namespace
 
-// Once the start is over, the pool's runs from the heap are made resident in one call as they are
-// taken: the blocks of a screen built then find their memory there instead of a page fault a page.
-// Switched off ("pool-ahead"), a run's pages come as its blocks are written. Whatever the huge page
-// modes (none is asked for), and from a parent that switched them off.
+// Once the start is over, the pool's new runs are made resident in one call as they are taken:
+// the blocks of a screen built then find their memory there instead of a page fault a page.
+// Switched off ("pool-ahead", and "pool-huge", whose huge page would come whole at the first
+// write), a run's pages come as its blocks are written. Whatever the huge page modes, and from a
+// parent that switched them off.
 TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsAreResidentAtOnce) {
     ExpectAloneAsGivenAndSwitchedOff("ANewRunIsResidentAtOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
     EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ANewRunIsResidentAtOnce",
-                                             {"MARIVEL_OFF=pool-ahead", "GLIBC_TUNABLES="}));
+                                             {"MARIVEL_OFF=pool-ahead,pool-huge", "GLIBC_TUNABLES="}));
 }
 
 // Run by the case above.
@@ -402,6 +418,42 @@ TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
     char probe[1];
     const bool kernelMakesResident = MakeResident(probe, sizeof probe);
     EXPECT_EQ(ANewRunIsResidentAtOnce(), kernelMakesResident && !MechanismOff(Mechanism::POOL_AHEAD));
+}
+
+// Once the start is over, where the process gets huge pages, the pool's new runs come from a region
+// of its own asked for in them: the region is one whole huge page, resident in one as its first run
+// is taken, and the next runs are cut from it. The heap's own memory is never asked for. Switched
+// off ("pool-huge"), or where the process gets none, a run is the heap's, as before the start's end.
+TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
+    ExpectAloneAsGivenAndSwitchedOff("NewRunsComeInAHugePage", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
+    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_NewRunsComeInAHugePage",
+                                             {"MARIVEL_OFF=pool-huge", "GLIBC_TUNABLES="}));
+}
+
+// Run by the case above.
+TEST(HeapSettings, DISABLED_NewRunsComeInAHugePage) {
+    ASSERT_TRUE(KeepHeapGrown());
+    const std::size_t size = 1000;
+    const std::vector<void*> before = TakeUntilANewRun(size);
+    EXPECT_FALSE(AskedForHugePages(Pool::Detail::unused.begin)) << "a run before the start's end";
+    MarkStartOver();
+    const bool huge = HugePagesOnRequest() && !MechanismOff(Mechanism::POOL_HUGE);
+    const std::vector<void*> first = TakeUntilANewRun(size);
+    const char* const region = Pool::Detail::unused.begin;
+    EXPECT_EQ(AskedForHugePages(region), huge) << testing_support::KernelModes().text;
+    const std::vector<void*> second = TakeUntilANewRun(size);
+    void* const heapBlock = std::malloc(size);
+    EXPECT_FALSE(AskedForHugePages(heapBlock)) << "the heap's own memory";
+    std::free(heapBlock);
+    if (huge) {
+        const std::size_t page = HugePageBytes();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % page, 0u) << "a whole huge page";
+        EXPECT_EQ(Pool::Detail::unused.begin, region + (256u << 10)) << "the next run cut from the same region";
+        EXPECT_GE(AnonymousHugeKbAt(region), static_cast<long>(page / 1024)) << "resident as one huge page";
+    }
+    ReleaseAll(before, size);
+    ReleaseAll(first, size);
+    ReleaseAll(second, size);
 }
 
 #if defined(__x86_64__)
@@ -437,8 +489,8 @@ bool RefuseHugePageAdvice() {
 }  // namespace
 
 // Where the kernel refuses the advice (built without huge pages), nothing more is asked for in the
-// run: a page's growth asks once. Where the process gets none, nothing is asked for at all; the
-// pool's runs ask for none.
+// run: the pool's first run after the start's end asks once, and neither its next runs nor a page's
+// growth ask again. Where the process gets none, nothing is asked for at all.
 TEST(HeapSettings, WhereTheKernelRefusesHugePagesNothingMoreIsAskedFor) {
     ExpectAloneAsGivenAndSwitchedOff("ARefusedAdviceIsAskedOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
 }
@@ -449,17 +501,20 @@ TEST(HeapSettings, DISABLED_ARefusedAdviceIsAskedOnce) {
     const int asked = HugePagesOnRequest() ? 1 : 0;
     ASSERT_TRUE(RefuseHugePageAdvice());
     MarkStartOver();
-    void* const block = Pool::Allocate(1000);
-    EXPECT_EQ(hugePageAdvice, 0) << "the pool asked for huge pages";
+    const std::size_t size = 1000;
+    const std::vector<void*> first = TakeUntilANewRun(size);
+    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
+    EXPECT_EQ(HugePageBytes(), 0u);
+    EXPECT_FALSE(AskedForHugePages(Pool::Detail::unused.begin)) << "the run came from the heap";
+    const std::vector<void*> second = TakeUntilANewRun(size);
+    EXPECT_EQ(hugePageAdvice, asked) << "the pool asked again after the refusal";
     const std::size_t bytes = 3 * TWO_MB;
     char* const growth = static_cast<char*>(std::malloc(bytes));
     EXPECT_FALSE(AskForHugePages(growth, bytes));
-    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
-    EXPECT_EQ(HugePageBytes(), 0u);
-    EXPECT_FALSE(AskForHugePages(growth, bytes));
-    EXPECT_EQ(hugePageAdvice, asked) << "asked again after the refusal";
+    EXPECT_EQ(hugePageAdvice, asked) << "a page's growth asked after the refusal";
     std::free(growth);
-    Pool::Release(block, 1000);
+    ReleaseAll(first, size);
+    ReleaseAll(second, size);
 }
 #endif
 
