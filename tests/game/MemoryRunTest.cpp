@@ -143,8 +143,8 @@ std::vector<Mapping> PoolMappings() {
     return result;
 }
 
-// The pool's chunks come from the C library's heap: its blocks hold huge pages only where the
-// kernel's mode gives the heap some (then told). Cut from mappings of its own ("pool-in-heap" off,
+// Until the start's end (this process never marks it), the pool's chunks come from the C library's
+// heap: its blocks hold huge pages only where the kernel's mode gives the heap some (then told). Cut from mappings of its own ("pool-in-heap" off,
 // core/Pool.cpp), whatever the mode, they lie in memory advised against huge pages (where the
 // kernel has them) that holds none.
 TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesOnlyWhereTheKernelGivesTheHeapSome) {
