@@ -24,11 +24,11 @@ namespace {
 // costs 10-200 us a page fault when the machine is busy. From the start's end on ("pool-ahead"), a
 // run is made resident as it is taken, in one call: what of it the heap had not touched yet is
 // cleared at once instead of a fault a page as its blocks are written, and no more of it than the
-// run. Where the process gets huge pages ("pool-huge"), the runs taken from then on come instead
-// from a region of the pool's own, one huge page, which arrives whole at the first of them: a
-// screen's objects then cost a page table entry a huge page instead of one a page, which a busy
-// virtual machine makes dear. Without the heap ("pool-in-heap" off), runs are regions mapped on
-// their own, in small pages, from the start on.
+// run. Where the process gets huge pages ("pool-huge"), every run comes instead from a region of the
+// pool's own, one huge page, which arrives whole at the first of its runs: the objects of a screen,
+// and the templates and trees it is built from, then cost a page table entry a huge page instead of
+// one a page, which a busy virtual machine makes dear with every switch between processes. Without
+// the heap ("pool-in-heap" off), runs are regions mapped on their own, in small pages.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 // A run: 256 KB, so that a large tree asks for memory seldom.
 constexpr std::size_t RUN_BYTES = 256 * 1024;
@@ -73,7 +73,7 @@ char* NewRun(std::size_t& bytes) {
         return static_cast<char*>(mapped);
     }
     bytes = RUN_BYTES;
-    if (StartIsOver() && !MechanismOff(Mechanism::POOL_HUGE)) {
+    if (!MechanismOff(Mechanism::POOL_HUGE)) {
         // Its first block's first write brings the whole huge page.
         if (char* const run = RunFromHugeRegion()) return run;
     }

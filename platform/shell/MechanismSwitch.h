@@ -21,8 +21,8 @@ enum class Mechanism {
                       // them (platform/render/GlTextures.cpp, platform/shell/HeapSettings.h)
     POOL_AHEAD,       // from the start's end on, the pool's runs made resident in one call as they
                       // are taken (core/Pool.cpp), instead of a page fault a page
-    POOL_HUGE,        // from the start's end on, the pool's runs taken from regions of its own in
-                      // huge pages where the process gets them (core/Pool.cpp), instead of the heap
+    POOL_HUGE,        // the pool's runs taken from regions of its own in huge pages where the
+                      // process gets them (core/Pool.cpp), instead of from the heap
     COUNT
 };
 

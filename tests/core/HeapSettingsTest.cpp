@@ -420,11 +420,11 @@ TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
     EXPECT_EQ(ANewRunIsResidentAtOnce(), kernelMakesResident && !MechanismOff(Mechanism::POOL_AHEAD));
 }
 
-// Once the start is over, where the process gets huge pages, the pool's new runs come from a region
-// of its own asked for in them: the region is one whole huge page, resident in one as its first run
-// is taken, and the next runs are cut from it. The heap's own memory is never asked for. Switched
-// off ("pool-huge"), or where the process gets none, a run is the heap's, as before the start's end.
-TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
+// Where the process gets huge pages, the pool's new runs come from a region of its own asked for in
+// them: the region is one whole huge page, resident in one as its first run's first block is
+// written, and the next runs are cut from it. The heap's own memory is never asked for. Switched
+// off ("pool-huge"), or where the process gets none, a run is the heap's.
+TEST(HeapSettings, ThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
     ExpectAloneAsGivenAndSwitchedOff("NewRunsComeInAHugePage", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
     EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_NewRunsComeInAHugePage",
                                              {"MARIVEL_OFF=pool-huge", "GLIBC_TUNABLES="}));
@@ -433,25 +433,30 @@ TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsComeInAHugePageWhereTheProce
 // Run by the case above.
 TEST(HeapSettings, DISABLED_NewRunsComeInAHugePage) {
     ASSERT_TRUE(KeepHeapGrown());
-    const std::size_t size = 1000;
-    const std::vector<void*> before = TakeUntilANewRun(size);
-    EXPECT_FALSE(AskedForHugePages(Pool::Detail::unused.begin)) << "a run before the start's end";
-    MarkStartOver();
     const bool huge = HugePagesOnRequest() && !MechanismOff(Mechanism::POOL_HUGE);
-    const std::vector<void*> first = TakeUntilANewRun(size);
-    const char* const region = Pool::Detail::unused.begin;
-    EXPECT_EQ(AskedForHugePages(region), huge) << testing_support::KernelModes().text;
+    const std::size_t size = 1000;
+    std::vector<void*> first = TakeUntilANewRun(size);
+    // Up to the first run of a region (no more than a region's runs).
+    const auto regionStart = [] {
+        return reinterpret_cast<std::uintptr_t>(Pool::Detail::unused.begin) % HugePageBytes() == 0;
+    };
+    for (int runs = 1; huge && runs < 64 && !regionStart(); ++runs) {
+        const std::vector<void*> more = TakeUntilANewRun(size);
+        first.insert(first.end(), more.begin(), more.end());
+    }
+    const char* const run = Pool::Detail::unused.begin;
+    EXPECT_EQ(AskedForHugePages(run), huge) << testing_support::KernelModes().text;
     const std::vector<void*> second = TakeUntilANewRun(size);
     void* const heapBlock = std::malloc(size);
     EXPECT_FALSE(AskedForHugePages(heapBlock)) << "the heap's own memory";
     std::free(heapBlock);
     if (huge) {
         const std::size_t page = HugePageBytes();
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(region) % page, 0u) << "a whole huge page";
-        EXPECT_EQ(Pool::Detail::unused.begin, region + (256u << 10)) << "the next run cut from the same region";
-        EXPECT_GE(AnonymousHugeKbAt(region), static_cast<long>(page / 1024)) << "resident as one huge page";
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(run) % page, 0u) << "a region's first run";
+        EXPECT_EQ(Pool::Detail::unused.begin, run + (256u << 10)) << "the next run cut from the same region";
+        EXPECT_GE(AnonymousHugeKbAt(run), static_cast<long>(page / 1024)) << "resident as one huge page";
+        EXPECT_TRUE(AskedForHugePages(run + page - 1)) << "the whole huge page";
     }
-    ReleaseAll(before, size);
     ReleaseAll(first, size);
     ReleaseAll(second, size);
 }

@@ -42,11 +42,6 @@ using testing_support::KernelModes;
 using testing_support::Modes;
 using testing_support::ParseHugePageMode;
 
-std::string Environment(const char* name) {
-    const char* const value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // A mapping of this process (/proc/self/smaps): its range, its anonymous huge pages and whether it
 // is advised against huge pages (the flag "nh").
 struct Mapping {
@@ -143,18 +138,16 @@ std::vector<Mapping> PoolMappings() {
     return result;
 }
 
-// Until the start's end (this process never marks it), the pool's chunks come from the C library's
-// heap: its blocks hold huge pages only where the kernel's mode gives the heap some (then told). Cut from mappings of its own ("pool-in-heap" off,
-// core/Pool.cpp), whatever the mode, they lie in memory advised against huge pages (where the
-// kernel has them) that holds none.
-TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesOnlyWhereTheKernelGivesTheHeapSome) {
+// The pool's runs come from regions of its own in huge pages where the process gets them on request
+// ("pool-huge", core/Pool.cpp): every mapping that holds its blocks then holds huge pages; where it
+// gets none, none does. Cut from mappings of their own ("pool-in-heap" off), whatever the mode, they
+// lie in memory advised against huge pages (where the kernel has them) that holds none.
+TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesWhereTheProcessGetsThem) {
     const HugePageModes modes = KernelModes();
     ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
-    const std::vector<Mapping> held = PoolMappings();
-    if (HeapInHugePages(modes, Environment("GLIBC_TUNABLES"))) {
-        std::printf("the kernel's modes (%s) give the heap, and so the pool, huge pages\n", modes.text.c_str());
-    } else {
-        for (const Mapping& mapping : held) EXPECT_EQ(mapping.hugeKb, 0) << "the pool's memory holds huge pages";
+    const bool given = testing_support::HugePagesOnRequest(modes);
+    for (const Mapping& mapping : PoolMappings()) {
+        EXPECT_EQ(mapping.hugeKb > 0, given) << "the pool's memory under " << modes.text;
     }
     EXPECT_TRUE(testing_support::PassesAlone(
         "HugePageModeTest.DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode",
