@@ -1,10 +1,12 @@
 #include "core/Pool.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "core/Assert.h"
 #include "platform/shell/HeapSettings.h"
@@ -24,11 +26,12 @@ namespace {
 // costs 10-200 us a page fault when the machine is busy. From the start's end on ("pool-ahead"), a
 // run is made resident as it is taken, in one call: what of it the heap had not touched yet is
 // cleared at once instead of a fault a page as its blocks are written, and no more of it than the
-// run. Where the process gets huge pages ("pool-huge"), every run comes instead from a region of the
-// pool's own, one huge page, which arrives whole at the first of its runs: the objects of a screen,
-// and the templates and trees it is built from, then cost a page table entry a huge page instead of
-// one a page, which a busy virtual machine makes dear with every switch between processes. Without
-// the heap ("pool-in-heap" off), runs are regions mapped on their own, in small pages.
+// run. Where the process gets huge pages ("pool-huge"), a run the heap would hand out of memory it
+// does not hold resident comes instead from a region of the pool's own, one huge page, which arrives
+// whole at the first of its runs: the objects of a screen, and the templates and trees it is built
+// from, then cost a page table entry a huge page instead of one a page, which a busy virtual machine
+// makes dear with every switch between processes. Without the heap ("pool-in-heap" off), runs are
+// regions mapped on their own, in small pages.
 constexpr std::size_t REGION_BYTES = 2 * 1024 * 1024;
 // A run: 256 KB, so that a large tree asks for memory seldom.
 constexpr std::size_t RUN_BYTES = 256 * 1024;
@@ -37,12 +40,19 @@ constexpr std::size_t RUN_BYTES = 256 * 1024;
 char* hugeNext = nullptr;
 char* hugeEnd = nullptr;
 
+// Whether the process gets huge pages that a region can be: of a size between a run's and
+// REGION_BYTES.
+bool HugeRegionsGiven() {
+    const std::size_t huge = HugePageBytes();
+    return huge >= RUN_BYTES && huge <= REGION_BYTES;
+}
+
 // A run from the huge region, a new region when it is used up; null where the process gets no huge
-// pages of a size between a run's and REGION_BYTES, or the kernel refused them.
+// pages a region can be, or the kernel refused them.
 char* RunFromHugeRegion() {
     if (hugeNext == hugeEnd) {
+        if (!HugeRegionsGiven()) return nullptr;
         const std::size_t huge = HugePageBytes();
-        if (huge < RUN_BYTES || huge > REGION_BYTES) return nullptr;
         // Twice the size, so that one whole huge page lies inside; the rest goes back unused.
         void* mapped = mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) return nullptr;
@@ -63,6 +73,21 @@ char* RunFromHugeRegion() {
     return run;
 }
 
+// Whether most whole pages of [block, block + bytes) are resident: memory the heap held and a
+// screen freed.
+bool MostlyResident(const void* block, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (at + bytes) & ~(page - 1);
+    if (end <= begin) return false;
+    std::vector<unsigned char> pages((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, pages.data()) != 0) return false;
+    std::size_t resident = 0;
+    for (const unsigned char p : pages) resident += p & 1u;
+    return 2 * resident >= pages.size();
+}
+
 char* NewRun(std::size_t& bytes) {
     if (MechanismOff(Mechanism::POOL_IN_HEAP)) {
         void* mapped = mmap(nullptr, REGION_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -73,12 +98,15 @@ char* NewRun(std::size_t& bytes) {
         return static_cast<char*>(mapped);
     }
     bytes = RUN_BYTES;
-    if (!MechanismOff(Mechanism::POOL_HUGE)) {
-        // Its first block's first write brings the whole huge page.
-        if (char* const run = RunFromHugeRegion()) return run;
-    }
     void* taken = std::malloc(RUN_BYTES);
     if (taken == nullptr) throw std::bad_alloc();
+    if (!MechanismOff(Mechanism::POOL_HUGE) && HugeRegionsGiven() && !MostlyResident(taken, RUN_BYTES)) {
+        // Its first block's first write brings the whole huge page.
+        if (char* const run = RunFromHugeRegion()) {
+            std::free(taken);
+            return run;
+        }
+    }
     if (StartIsOver() && !MechanismOff(Mechanism::POOL_AHEAD)) MakeResident(taken, RUN_BYTES);
     return static_cast<char*>(taken);
 }

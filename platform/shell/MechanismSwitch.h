@@ -22,7 +22,8 @@ enum class Mechanism {
     POOL_AHEAD,       // from the start's end on, the pool's runs made resident in one call as they
                       // are taken (core/Pool.cpp), instead of a page fault a page
     POOL_HUGE,        // the pool's runs taken from regions of its own in huge pages where the
-                      // process gets them (core/Pool.cpp), instead of from the heap
+                      // process gets them and the heap holds no freed memory for them
+                      // (core/Pool.cpp), instead of from the heap's memory never touched
     COUNT
 };
 

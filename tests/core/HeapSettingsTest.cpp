@@ -422,8 +422,9 @@ TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
 
 // Where the process gets huge pages, the pool's new runs come from a region of its own asked for in
 // them: the region is one whole huge page, resident in one as its first run's first block is
-// written, and the next runs are cut from it. The heap's own memory is never asked for. Switched
-// off ("pool-huge"), or where the process gets none, a run is the heap's.
+// written, and the next runs are cut from it. Memory the heap holds resident, freed, serves a run
+// first. The heap's own memory is never asked for. Switched off ("pool-huge"), or where the process
+// gets none, a run is the heap's.
 TEST(HeapSettings, ThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
     ExpectAloneAsGivenAndSwitchedOff("NewRunsComeInAHugePage", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
     EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_NewRunsComeInAHugePage",
@@ -457,8 +458,19 @@ TEST(HeapSettings, DISABLED_NewRunsComeInAHugePage) {
         EXPECT_GE(AnonymousHugeKbAt(run), static_cast<long>(page / 1024)) << "resident as one huge page";
         EXPECT_TRUE(AskedForHugePages(run + page - 1)) << "the whole huge page";
     }
+    // A screen's freed memory, which the heap keeps resident.
+    const std::size_t freedBytes = 4u << 20;
+    char* const freed = static_cast<char*>(std::malloc(freedBytes));
+    ASSERT_NE(freed, nullptr);
+    std::memset(freed, 1, freedBytes);
+    std::free(freed);
+    const std::vector<void*> third = TakeUntilANewRun(size);
+    const char* const fromHeap = Pool::Detail::unused.begin;
+    EXPECT_FALSE(AskedForHugePages(fromHeap)) << "a run where the heap held freed memory";
+    EXPECT_TRUE(fromHeap >= freed && fromHeap < freed + freedBytes) << "the freed memory serves the run";
     ReleaseAll(first, size);
     ReleaseAll(second, size);
+    ReleaseAll(third, size);
 }
 
 #if defined(__x86_64__)

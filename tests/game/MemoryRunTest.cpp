@@ -139,16 +139,21 @@ std::vector<Mapping> PoolMappings() {
 }
 
 // The pool's runs come from regions of its own in huge pages where the process gets them on request
-// ("pool-huge", core/Pool.cpp): every mapping that holds its blocks then holds huge pages; where it
-// gets none, none does. Cut from mappings of their own ("pool-in-heap" off), whatever the mode, they
+// ("pool-huge", core/Pool.cpp), but where the heap held freed memory for them: the mappings that
+// hold its blocks then hold huge pages; where it gets none, none does. Cut from mappings of their own ("pool-in-heap" off), whatever the mode, they
 // lie in memory advised against huge pages (where the kernel has them) that holds none.
 TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesWhereTheProcessGetsThem) {
     const HugePageModes modes = KernelModes();
     ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
     const bool given = testing_support::HugePagesOnRequest(modes);
+    long hugeKb = 0;
     for (const Mapping& mapping : PoolMappings()) {
-        EXPECT_EQ(mapping.hugeKb > 0, given) << "the pool's memory under " << modes.text;
+        if (!given) {
+            EXPECT_EQ(mapping.hugeKb, 0) << "the pool's memory under " << modes.text;
+        }
+        hugeKb += mapping.hugeKb;
     }
+    EXPECT_EQ(hugeKb > 0, given) << "the pool's memory under " << modes.text;
     EXPECT_TRUE(testing_support::PassesAlone(
         "HugePageModeTest.DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode",
         {"MARIVEL_OFF=pool-in-heap"}));
