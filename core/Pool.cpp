@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "core/Assert.h"
 #include "platform/shell/HeapSettings.h"
@@ -47,11 +46,10 @@ bool HugeRegionsGiven() {
     return huge >= RUN_BYTES && huge <= REGION_BYTES;
 }
 
-// A run from the huge region, a new region when it is used up; null where the process gets no huge
-// pages a region can be, or the kernel refused them.
+// A run from the huge region, a new region when it is used up (where HugeRegionsGiven); null where
+// the kernel refused the region.
 char* RunFromHugeRegion() {
     if (hugeNext == hugeEnd) {
-        if (!HugeRegionsGiven()) return nullptr;
         const std::size_t huge = HugePageBytes();
         // Twice the size, so that one whole huge page lies inside; the rest goes back unused.
         void* mapped = mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -73,19 +71,20 @@ char* RunFromHugeRegion() {
     return run;
 }
 
-// Whether most whole pages of [block, block + bytes) are resident: memory the heap held and a
-// screen freed.
-bool MostlyResident(const void* block, std::size_t bytes) {
+// Whether most whole pages of a run the heap handed out are resident: memory it held and a screen
+// freed.
+bool MostlyResident(const void* run) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(run);
     const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (at + bytes) & ~(page - 1);
-    if (end <= begin) return false;
-    std::vector<unsigned char> pages((end - begin) / page);
-    if (mincore(reinterpret_cast<void*>(begin), end - begin, pages.data()) != 0) return false;
+    const std::uintptr_t end = (at + RUN_BYTES) & ~(page - 1);
+    // A page is 4 KB or more.
+    unsigned char pages[RUN_BYTES / 4096] = {};
+    const std::size_t count = end > begin ? (end - begin) / page : 0;
+    if (count == 0 || mincore(reinterpret_cast<void*>(begin), end - begin, pages) != 0) return false;
     std::size_t resident = 0;
-    for (const unsigned char p : pages) resident += p & 1u;
-    return 2 * resident >= pages.size();
+    for (std::size_t i = 0; i < count; ++i) resident += pages[i] & 1u;
+    return 2 * resident >= count;
 }
 
 char* NewRun(std::size_t& bytes) {
@@ -100,7 +99,7 @@ char* NewRun(std::size_t& bytes) {
     bytes = RUN_BYTES;
     void* taken = std::malloc(RUN_BYTES);
     if (taken == nullptr) throw std::bad_alloc();
-    if (!MechanismOff(Mechanism::POOL_HUGE) && HugeRegionsGiven() && !MostlyResident(taken, RUN_BYTES)) {
+    if (!MechanismOff(Mechanism::POOL_HUGE) && HugeRegionsGiven() && !MostlyResident(taken)) {
         // Its first block's first write brings the whole huge page.
         if (char* const run = RunFromHugeRegion()) {
             std::free(taken);

@@ -328,6 +328,14 @@ void ExpectAloneAsGivenAndSwitchedOff(const std::string& test, const std::vector
           0ul);
 }
 
+// The case run alone as above with every mechanism on, and once more with the named ones off.
+void ExpectAloneOnAndSwitchedOff(const std::string& test, const std::string& off) {
+    ExpectAloneAsGivenAndSwitchedOff(test, {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
+    EXPECT_TRUE(
+        testing_support::PassesAlone("HeapSettings.DISABLED_" + test, {"MARIVEL_OFF=" + off, "GLIBC_TUNABLES="}))
+        << "with " << off << " off";
+}
+
 }  // namespace
 
 // A block the code holds, asked for in huge pages, comes in them where the process gets them: its
@@ -407,9 +415,7 @@ bool ANewRunIsResidentAtOnce() {
 // write), a run's pages come as its blocks are written. Whatever the huge page modes, and from a
 // parent that switched them off.
 TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsAreResidentAtOnce) {
-    ExpectAloneAsGivenAndSwitchedOff("ANewRunIsResidentAtOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ANewRunIsResidentAtOnce",
-                                             {"MARIVEL_OFF=pool-ahead,pool-huge", "GLIBC_TUNABLES="}));
+    ExpectAloneOnAndSwitchedOff("ANewRunIsResidentAtOnce", "pool-ahead,pool-huge");
 }
 
 // Run by the case above.
@@ -426,9 +432,7 @@ TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
 // first. The heap's own memory is never asked for. Switched off ("pool-huge"), or where the process
 // gets none, a run is the heap's.
 TEST(HeapSettings, ThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
-    ExpectAloneAsGivenAndSwitchedOff("NewRunsComeInAHugePage", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_NewRunsComeInAHugePage",
-                                             {"MARIVEL_OFF=pool-huge", "GLIBC_TUNABLES="}));
+    ExpectAloneOnAndSwitchedOff("NewRunsComeInAHugePage", "pool-huge");
 }
 
 // Run by the case above.
