@@ -167,7 +167,7 @@ public:
     // After every frame but one that built a screen (the next frame makes the screen's first
     // pictures) a few megabytes of the memory that a page grown for announced pictures will take
     // made resident, then a few of the pictures that groups uploaded in steps wait for (one that
-    // needs the page grown grows it then, in what memory is ready). Then, unless a screen was built
+    // needs the page grown waits until that memory is ready). Then, unless a screen was built
     // in the frame, one kind of the driver's preparation (a compile: 20-60 ms on the software
     // rasteriser), and once it is done, in a frame of its own, the heap's free pages go back for the
     // last time. Every step is bounded by amounts, never by time: what a frame shows is the same on

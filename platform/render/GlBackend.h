@@ -163,6 +163,10 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
 // (GlTextures.cpp).
 bool PrepareGrowth(GlContext& context, std::size_t bytes);
 
+// Whether a texture of the size, made now, needs the growth whose memory PrepareGrowth is still
+// making ready: it lies in no page as the pages are (GlTextures.cpp).
+bool WaitsForGrowth(const GlContext& context, UINT width, UINT height);
+
 // Gives the memory set aside for a growth back to the heap.
 void DropGrowth(GlContext& context);
 

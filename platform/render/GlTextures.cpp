@@ -207,6 +207,18 @@ bool PrepareGrowth(GlContext& context, std::size_t bytes) {
     return false;
 }
 
+bool WaitsForGrowth(const GlContext& context, UINT width, UINT height) {
+    if (context.growth.block == nullptr || !Pageable(width, height)) return false;
+    const int w = static_cast<int>(width) + 2 * PAGE_BORDER;
+    const int h = static_cast<int>(height) + 2 * PAGE_BORDER;
+    for (const std::unique_ptr<GlPage>& page : context.pages) {
+        PagePacker trial = page->packer;
+        PageRect place;
+        if (trial.Place(w, h, &place)) return false;
+    }
+    return true;
+}
+
 void DropGrowth(GlContext& context) {
     GlContext::Growth& growth = context.growth;
     std::free(growth.block);
