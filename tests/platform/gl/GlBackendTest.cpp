@@ -817,8 +817,9 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
 }
 
 // Pictures announced beyond what the page holds: the memory of the page's grown texture is made
-// resident in steps of a given size between frames, the page then grows into it in a step of its
-// own, and the pictures find their places without a growth. Switched off, or where the heap does
+// resident in steps of a given size between frames (one of them made meanwhile would wait for it),
+// the page then grows into it in a step of its own, and the pictures find their places without a
+// growth. Switched off, or where the heap does
 // not keep a freed block for the next allocation (a sanitizer's allocator), the page grows as they
 // arrive.
 TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeResidentFirst) {
@@ -838,6 +839,11 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeR
         const std::vector<std::pair<UINT, UINT>> sizes(8, {500, 500});
         device->EndScene();
         device->ReserveTextures(sizes);
+        // One higher than the page would take the growth's memory before it is there; a small one
+        // fits as the page is, and one too large for a page takes a texture of its own.
+        EXPECT_EQ(device->TextureWaitsForMemory(256, 1020), ahead);
+        EXPECT_FALSE(device->TextureWaitsForMemory(8, 8));
+        EXPECT_FALSE(device->TextureWaitsForMemory(1024, 1024));
         int steps = 0;
         long growthFaults = -1;
         for (bool done = false; !done && steps < 100000; ++steps) {
@@ -847,6 +853,7 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeR
             if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
         }
         const int grown = page->packer.Height();
+        EXPECT_FALSE(device->TextureWaitsForMemory(256, 1020));
         if (!ahead) {
             EXPECT_EQ(steps, 1);
             EXPECT_EQ(grown, first);
