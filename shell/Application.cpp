@@ -168,17 +168,19 @@ public:
     // pictures) a few megabytes of the memory that a page grown for announced pictures will take
     // made resident, then a few of the pictures that groups uploaded in steps wait for (one that
     // needs the page grown waits until that memory is ready). Then, unless a screen was built
-    // in the frame, one kind of the driver's preparation (a compile: 20-60 ms on the software
-    // rasteriser), and once it is done, in a frame of its own, the heap's free pages go back for the
-    // last time. Every step is bounded by amounts, never by time: what a frame shows is the same on
-    // any machine.
+    // in the frame or the left button is held (its release may build one in the next frame, whose
+    // time this step's would join), one kind of the driver's preparation (a compile: 20-60 ms on
+    // the software rasteriser), and once it is done, in a frame of its own, the heap's free pages
+    // go back for the last time. Every step is bounded by amounts, never by time: what a frame
+    // shows is the same on any machine.
     void AfterFrame() override {
         const bool screenBuilt = ScriptMap::TreesLoaded() != _treesLoaded;
         _treesLoaded = ScriptMap::TreesLoaded();
         const bool memoryReady = !screenBuilt && Render::device.PrepareTextureMemory(MEMORY_BYTES);
         const bool usesGiven = Texture::GiveGroupUses(GROUP_USE_PIXELS);
         const bool used = !memoryReady || !usesGiven;
-        if (!screenBuilt && !used && !_heapGivenBack && _app.IsDrawingPreparationAllowed()) {
+        if (!screenBuilt && !used && !MouseInput::leftButtonDown && !_heapGivenBack &&
+            _app.IsDrawingPreparationAllowed()) {
             if (!_drawingPrepared) {
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
