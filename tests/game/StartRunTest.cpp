@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "aquarium/StoredValues.h"
@@ -237,6 +238,27 @@ TEST(DriverPreparationRunTest, NoProgramIsMadeAfterTheMenuInTheAquariumTheShopOr
         EXPECT_EQ(1u, menu.count(code)) << "made after the menu: " << file;
     }
     EXPECT_LT(0, testing_support::StoredInt(game.Stored(), Values::LEVEL_SCORE_AT_REST.Name())) << "nothing was cleared";
+}
+
+// No step of the preparation while the left button is held, whose release may build a screen in
+// the next frame: a press held over the menu from its first frames on leaves fewer programs in the
+// cache than the same frames without it; released, the steps go on and make every one.
+TEST(DriverPreparationRunTest, NoStepOfThePreparationIsTakenWhileTheLeftButtonIsHeld) {
+    using namespace game_run;
+    const GameFolder game = OwnGame("held", OnePlayer("Ann", Variable(Values::LEVEL_NUMBER.Name(), "int", "1")), true);
+    const auto codes = [&game](const std::string& name, const std::string& events, int frames) {
+        std::set<std::string> made;
+        for (const auto& entry : RunOnShaderCache(game, game.root + name + "-cache", name, events, frames)) {
+            made.insert(entry.second);
+        }
+        return made;
+    };
+    const std::string press = "1 move 5 5\n2 down\n";
+    const std::set<std::string> free = codes("free", "", 60);
+    const std::set<std::string> held = codes("held", press, 60);
+    const std::set<std::string> released = codes("released", press + "60 up\n", 120);
+    EXPECT_LT(held.size(), free.size());
+    for (const std::string& code : free) EXPECT_EQ(1u, released.count(code)) << "not made once released";
 }
 
 // A start over the shader cache that an earlier start filled finds there every program the menu
