@@ -164,18 +164,20 @@ public:
     void ResetCursorPicture() override {
         if (_app._cursor != NULL) _app._cursor->_current = &_app._cursor->_normal;
     }
-    // After every frame but one that built a screen (the next frame makes the screen's first
-    // pictures) a few megabytes of the memory that a page grown for announced pictures will take
-    // made resident, then a few of the pictures that groups uploaded in steps wait for (one that
-    // needs the page grown waits until that memory is ready). Then, unless a screen was built
-    // in the frame or the left button is held (its release may build one in the next frame, whose
-    // time this step's would join), one kind of the driver's preparation (a compile: 20-60 ms on
-    // the software rasteriser), and once it is done, in a frame of its own, the heap's free pages
-    // go back for the last time. Every step is bounded by amounts, never by time: what a frame
-    // shows is the same on any machine.
+    // After every frame but one that built a screen, or showed one again with its pictures to come
+    // in steps (the next frame makes the screen's first pictures), a few megabytes of the memory
+    // that a page grown for announced pictures will take made resident, then a few of the pictures
+    // that groups uploaded in steps wait for (one that needs the page grown waits until that memory
+    // is ready). Then, unless a screen was built in the frame or the left button is held (its
+    // release may build one in the next frame, whose time this step's would join), one kind of the
+    // driver's preparation (a compile: 20-60 ms on the software rasteriser), and once it is done,
+    // in a frame of its own, the heap's free pages go back for the last time. Every step is bounded
+    // by amounts, never by time: what a frame shows is the same on any machine.
     void AfterFrame() override {
-        const bool screenBuilt = ScriptMap::TreesLoaded() != _treesLoaded;
+        const bool screenBuilt =
+            ScriptMap::TreesLoaded() != _treesLoaded || Texture::GroupsUploadedInSteps() != _groupsInSteps;
         _treesLoaded = ScriptMap::TreesLoaded();
+        _groupsInSteps = Texture::GroupsUploadedInSteps();
         const bool memoryReady = !screenBuilt && Render::device.PrepareTextureMemory(MEMORY_BYTES);
         const bool usesGiven = Texture::GiveGroupUses(GROUP_USE_PIXELS);
         const bool used = !memoryReady || !usesGiven;
@@ -205,6 +207,7 @@ private:
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;
     long _treesLoaded = 0;
+    long _groupsInSteps = 0;
     Window* WindowOf() { return _app._mainWindow == NULL ? nullptr : _app._mainWindow.Get(); }
     Application& _app;
 };

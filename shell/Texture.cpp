@@ -170,6 +170,12 @@ void Texture::UploadGroup(const std::string& groupName) {
     LoadedGroups().insert(groupName);
 }
 
+namespace {
+long groupsUploadedInSteps = 0;
+}  // namespace
+
+long Texture::GroupsUploadedInSteps() { return groupsUploadedInSteps; }
+
 void Texture::UploadGroupInSteps(const std::string& groupName) {
     const bool notLoaded = LoadedGroups().find(groupName) == LoadedGroups().end();
     CHECK_TEXT(notLoaded, "_loadedGroups.find(groupName) == _loadedGroups.end()");
@@ -190,6 +196,7 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     }
     LoadedGroups().insert(groupName);
     GroupsInSteps().insert(groupName);
+    ++groupsUploadedInSteps;
     ReserveRoomFor(ordered);
     // Their pictures are decoded on the side meanwhile, in the order of the steps.
     for (const auto& member : members) {

@@ -83,6 +83,9 @@ public:
     // As UploadGroup, but the members get their uses later, a few at a time (GiveGroupUses): the
     // group counts as uploaded at once, and its release takes back only the uses given.
     static void UploadGroupInSteps(const std::string& groupName);
+    // How many groups have been uploaded in steps since the start: a screen shown with its
+    // pictures to come.
+    static long GroupsUploadedInSteps();
     // Gives waiting members of groups uploaded in steps their use, as many as hold about the given
     // pixels (one at least): a screen's pictures arrive after as many frames on any machine. None
     // while the next one would take memory the device has not made ready yet

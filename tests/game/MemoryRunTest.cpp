@@ -289,6 +289,42 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
     EXPECT_LT(grown->faults, 60) << "frame " << grown->number << ", which grows the page";
 }
 
+// A level played on from the aquarium shows a screen built before: its frame loads no control tree,
+// but its pictures' group is uploaded in steps, their page's growth planned, and the next frame makes
+// the 800 x 600 background (some 950 pages first touched). The growth's memory comes after that
+// frame, in any huge-page mode: its first 8 MB made resident right after the click joined the
+// background's frame (2,048 pages more, as small pages or four huge ones).
+TEST_F(LevelEntryMemoryTest, ALevelPlayedOnMakesItsBackgroundBeforeTheMemoryOfItsPagesGrowth) {
+    const testing_support::GameFolder game("played-on");
+    UseProfile(game, "game/fixtures/played-on-box-storage.xml");
+    const std::string times = game.root + "times.txt";
+    const std::string swaps = game.root + "frames.txt";
+    const int up = 124;
+    const std::string events = testing_support::Click(60, 400, 335) + testing_support::Click(up - 4, 670, 572);
+    testing_support::ProgramRun run(
+        game.data, game.root,
+        testing_support::RunOptions().EveryFrameRasterised().Step(20).Seed(5).Frames(180).Events(game.Events("play", events))
+            .FrameTimes(times).Arguments(),
+        std::string(), FrameLibrary(game, swaps));
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(0, run.Wait());
+    EXPECT_TRUE(game.LogIsClean());
+    const Frame* background = nullptr;
+    const Frame* grown = nullptr;
+    const std::vector<Frame> frames = RunningFrames(times, swaps);
+    for (const Frame& frame : frames) {
+        if (frame.number < up) continue;
+        if (background == nullptr && frame.texels >= 800ull * 600) background = &frame;
+        if (grown == nullptr && frame.texels >= GROWN_PAGE_TEXELS) grown = &frame;
+    }
+    ASSERT_NE(background, nullptr) << "no frame from " << up << " on made the level's background";
+    ASSERT_NE(grown, nullptr) << "the page of the level's pictures did not grow";
+    std::printf("frame %d (the background): %ld pages first touched, %ld kB in huge pages; frame %d: the page grown\n",
+                background->number, PagesFirstTouched(*background), background->hugeKb, grown->number);
+    EXPECT_LT(background->number, grown->number);
+    EXPECT_LE(PagesFirstTouched(*background), 1500) << "frame " << background->number << ", the background's";
+}
+
 // A level played on from the aquarium (its Play at frame 120) holds the run's largest screen in its
 // last frames. What the heap kept of the game's freed memory goes back before the exit, whose
 // libraries' teardown reads in some 1.5 MB of their code: the run's peak is that of its frames (kept,
