@@ -110,10 +110,11 @@ void Texture::LeaveGroup(const std::string& groupName) {
 }
 
 namespace {
-// A member's share of a step: its size as known without loading it; one read on query counts as
-// a small picture.
-long long StepArea(Texture* member) {
-    const Rect rect = member == nullptr ? Rect() : member->GetKnownRectangle();
+// A member's size as known without loading it.
+Rect KnownRectangle(Texture* member) { return member == nullptr ? Rect() : member->GetKnownRectangle(); }
+
+// A member's share of a step: its known area; one read on query counts as a small picture.
+long long StepArea(const Rect& rect) {
     return std::max(64LL * 64LL, static_cast<long long>(rect.width) * rect.height);
 }
 
@@ -141,7 +142,7 @@ std::vector<Texture*> Members(const std::map<ObjectWeakPointer<Texture>, long>& 
 void ReserveRoomFor(const std::vector<Texture*>& members) {
     std::vector<std::pair<UINT, UINT>> sizes;
     for (Texture* texture : members) {
-        const Rect rect = texture == nullptr ? Rect() : texture->GetKnownRectangle();
+        const Rect rect = KnownRectangle(texture);
         if (rect.width > 0 && rect.height > 0) sizes.emplace_back(rect.width, rect.height);
     }
     TextureDevice::ReserveTextures(sizes);
@@ -185,7 +186,7 @@ void Texture::UploadGroupInSteps(const std::string& groupName) {
     // The largest first: a screen shown meanwhile gets its background before the small pieces.
     std::vector<std::pair<long long, ObjectWeakPointer<Texture>>> members;
     for (const ObjectWeakPointer<Texture>& member : InJoiningOrder(GroupMembers()[groupName])) {
-        members.emplace_back(StepArea(member.Get()), member);
+        members.emplace_back(StepArea(KnownRectangle(member.Get())), member);
     }
     std::stable_sort(members.begin(), members.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -216,12 +217,12 @@ bool Texture::GiveGroupUses(long long pixels) {
         // One that the device would put into memory still on its way waits for it, and the rest
         // in their order behind it: made now, its page's growth would take that memory page by
         // page in this frame.
-        const Rect rect = member == nullptr ? Rect() : member->GetKnownRectangle();
+        const Rect rect = KnownRectangle(member);
         if (rect.width > 0 && rect.height > 0 &&
             TextureDevice::WaitsForMemory(static_cast<UINT>(rect.width), static_cast<UINT>(rect.height))) {
             return false;
         }
-        const long long area = StepArea(member);
+        const long long area = StepArea(rect);
         if (given > 0 && given + area > pixels) return false;
         given += area;
         waiting.erase(waiting.begin());

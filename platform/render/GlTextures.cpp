@@ -212,9 +212,7 @@ bool WaitsForGrowth(const GlContext& context, UINT width, UINT height) {
     const int w = static_cast<int>(width) + 2 * PAGE_BORDER;
     const int h = static_cast<int>(height) + 2 * PAGE_BORDER;
     for (const std::unique_ptr<GlPage>& page : context.pages) {
-        PagePacker trial = page->packer;
-        PageRect place;
-        if (trial.Place(w, h, &place)) return false;
+        if (page->packer.Fits(w, h)) return false;
     }
     return true;
 }

@@ -21,12 +21,19 @@ PagePacker::PagePacker(int width, int height) : _width(width), _height(height) {
     _free.push_back({0, 0, width, height});
 }
 
-bool PagePacker::Place(int width, int height, PageRect* placed) {
+// The free rectangle whose bottom left corner is the lowest place for the size (the leftmost of the
+// lowest), or null.
+const PageRect* PagePacker::Lowest(int width, int height) const {
     const PageRect* best = nullptr;
     for (const PageRect& free : _free) {
         if (free.width < width || free.height < height) continue;
         if (best == nullptr || free.y < best->y || (free.y == best->y && free.x < best->x)) best = &free;
     }
+    return best;
+}
+
+bool PagePacker::Place(int width, int height, PageRect* placed) {
+    const PageRect* best = Lowest(width, height);
     if (best == nullptr) return false;
     *placed = {best->x, best->y, width, height};
     Split(*placed);
