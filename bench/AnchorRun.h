@@ -175,6 +175,16 @@ struct FolderOfTheRun {
     }
 };
 
+// A fresh folder inside one removed when the process ends. Runs that create files keep their folders
+// to the end: a filesystem without a journal scans past the inodes freed in its last minutes on each
+// create, so a folder deleted between runs would slow the next run's saves.
+inline std::string FolderKeptToTheEnd() {
+    static const FolderOfTheRun all;
+    std::string pattern = all.path + "run-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) + "/" : TempFolder();
+}
+
 // The gl-limit program, built once into a folder of the run; empty when it does not build.
 inline const std::string& GlLimitProgram() {
     static const FolderOfTheRun folder;

@@ -138,8 +138,7 @@ struct NoReport {
 template <class Report>
 Figures Round(const Build& build, Report report, bool warm = false, const std::string& shaderCache = std::string()) {
     Figures figures;
-    const anchor_run::FolderOfTheRun folder;
-    const std::string& home = folder.path;
+    const std::string home = anchor_run::FolderKeptToTheEnd();
     const std::string cache = shaderCache.empty() ? home + "shader-cache" : shaderCache;
     std::filesystem::copy(build.tree + "/data", home + "data/", std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(cache);

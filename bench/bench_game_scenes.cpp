@@ -343,8 +343,7 @@ constexpr int WHOLE_MOTION = 20;
 constexpr int WHOLE_SETTLING = 60;
 
 void WholeScreen(const Build& build, const Scene& scene, Result& result) {
-    const anchor_run::FolderOfTheRun folder;
-    const std::string& home = folder.path;
+    const std::string home = anchor_run::FolderKeptToTheEnd();
     const std::string game = PrepareFolder(home, build, scene);
     const int end = std::max(scene.reach, scene.built + WHOLE_SETTLING) + 1;
     const std::string pictures = home + "pictures/";
@@ -375,16 +374,16 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
     if (whole < 0) return;
     result.wholeFrames = whole - scene.built;
     // The same frame in real time (the same pictures: each step is bounded by amounts).
-    const anchor_run::FolderOfTheRun timed;
-    const std::string game2 = PrepareFolder(timed.path, build, scene);
-    std::vector<std::string> args = Arguments(timed.path, whole + 2, scene);
+    const std::string timed = anchor_run::FolderKeptToTheEnd();
+    const std::string game2 = PrepareFolder(timed, build, scene);
+    std::vector<std::string> args = Arguments(timed, whole + 2, scene);
     args.push_back("--real-time");
     const double start = swap_run::Now();
-    const pid_t paced = testing_support::StartProgramOf(build.program, game2, timed.path, args, std::string(),
-                                                        Preloaded(timed.path, build));
+    const pid_t paced = testing_support::StartProgramOf(build.program, game2, timed, args, std::string(),
+                                                        Preloaded(timed, build));
     if (paced <= 0 || waitpid(paced, &status, 0) != paced || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return;
-    const std::map<int, std::size_t> pacedSwaps = testing_support::SwapsOfFrames(timed.path + "times.txt");
-    const std::vector<swap_run::Swap> walls = swap_run::ReadSwaps(timed.path + "swaps.txt", start);
+    const std::map<int, std::size_t> pacedSwaps = testing_support::SwapsOfFrames(timed + "times.txt");
+    const std::vector<swap_run::Swap> walls = swap_run::ReadSwaps(timed + "swaps.txt", start);
     const auto from = pacedSwaps.find(scene.built - 1);
     const auto to = pacedSwaps.find(whole);
     if (from != pacedSwaps.end() && to != pacedSwaps.end() && to->second <= walls.size()) {
@@ -394,8 +393,7 @@ void WholeScreen(const Build& build, const Scene& scene, Result& result) {
 
 Result RunScene(const Build& build, const Scene& scene, bool whole) {
     Result result;
-    const anchor_run::FolderOfTheRun folder;
-    const std::string& home = folder.path;
+    const std::string home = anchor_run::FolderKeptToTheEnd();
     const std::string game = PrepareFolder(home, build, scene);
     const std::vector<std::string> args = Arguments(home, scene.reach + Frames(), scene);
     if (scene.warm) {
@@ -502,8 +500,7 @@ Result RunScene(const Build& build, const Scene& scene, bool whole) {
 // A long run of the busy level; the resident size read from /proc every 100 ms with the number of
 // frames presented by then. Prints the growth from frame 600 to the end.
 void LongRun(const Build& build, int frames) {
-    const anchor_run::FolderOfTheRun folder;
-    const std::string& home = folder.path;
+    const std::string home = anchor_run::FolderKeptToTheEnd();
     Scene scene = Scenes()[3];
     scene.events = PLAY;
     for (int frame = 160; frame < frames; frame += 8) scene.events += std::to_string(frame) + " key 81\n";
