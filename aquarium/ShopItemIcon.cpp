@@ -131,6 +131,8 @@ void ItemIconDispatcherControl::DragOver() {
             dragging->SetIntAttribute("x", mouse.x);
             dragging->SetIntAttribute("y", mouse.y);
             refusal = Shop::AddToTank(_tankId, _itemTemplateName);
+            // A plant refused before it was made never read its place.
+            if (!refusal.empty()) dragging->MarkVisitedTree();
         }
     }
     if (!refusal.empty()) {

@@ -73,7 +73,8 @@ bool ZOrderControl::BringBack(const ObjectWeakPointer<XmlElement>& record, std::
     };
     if (isFloorItem ? CountFloorItems() >= TankLimits::MAX_FLOOR_ITEMS : CountFish() >= TankLimits::MAX_FISH) {
         ++returned.noRoom;
-        keepRoom();
+        // Its own text decides whether it waits for room at all; no picture is read for it.
+        if (TankItemRecords::ReadinessOf(record, true, false).problem.empty()) keepRoom();
         return false;
     }
     // The load's judgement, the pixels of its pictures read.

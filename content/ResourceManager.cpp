@@ -93,7 +93,8 @@ DrawingFault ResourceManager::PictureFault(const std::string& id, bool readPixel
         if (size.height > 0 && size.height < minHeight) return DrawingFault{texture->FileName(), "is too small"};
         return DrawingFault();
     }
-    return MissingFault(id);
+    const DrawingFault missing = MissingFault(id);
+    return missing.IsNone() ? KinFault(id) : missing;
 }
 
 namespace {
@@ -102,7 +103,32 @@ std::string FamilyOf(const std::string& id) {
     const std::size_t last = id.rfind('_');
     return last == std::string::npos || last == 0 ? std::string() : id.substr(0, last + 1);
 }
+
+// How many leading words (each with its separator) two families share.
+int SharedWords(const std::string& a, const std::string& b) {
+    int words = 0;
+    for (std::size_t k = 0; k < a.size() && k < b.size() && a[k] == b[k]; ++k) {
+        if (a[k] == '_') ++words;
+    }
+    return words;
+}
 }  // namespace
+
+DrawingFault ResourceManager::KinFault(const std::string& id) {
+    std::string name = id;
+    if (String::IsHeadCut(name, "animation_frame:")) name = name.substr(0, name.find('/'));
+    const std::string family = FamilyOf(name);
+    const std::string* nearest = nullptr;
+    int most = 0;
+    for (const auto& known : Self()._families) {
+        const int shared = SharedWords(family, known.first);
+        if (shared > most) {
+            most = shared;
+            nearest = &known.second;
+        }
+    }
+    return nearest == nullptr ? DrawingFault() : DrawingFault{*nearest, "does not list " + name};
+}
 
 DrawingFault ResourceManager::MissingFault(const std::string& id) {
     std::string name = id;

@@ -33,7 +33,7 @@ public:
     // GetTextureOrFrame takes it) from being drawn whole: the animation's fault (Animation::Fault),
     // a texture's file that cannot be read (its pixels read now when readPixels,
     // Texture::CheckPixels) or that is lower than minHeight pixels; for a name that no list
-    // registered, the list that should list it (MissingFault). Else none.
+    // registered, the list that should list it (MissingFault, else KinFault). Else none.
     static DrawingFault PictureFault(const std::string& id, bool readPixels, int minHeight = 0);
     // The resource list that should list a name no list registered (not reported): a list that
     // registered pictures of its family, the words before its last one ("fish_goldfish_" of
@@ -41,6 +41,11 @@ public:
     // "is no resource list" or "lists nothing". None when there is no such list: the name is
     // nobody's (a record's own fault).
     static DrawingFault MissingFault(const std::string& id);
+    // For a name of the player's goods that MissingFault finds nobody's (a whole kind left out of its
+    // list, "fish_goldfish_" of "fish_goldfish_side"): the list that registered the family sharing
+    // the most leading words with it ("fish_neon_"), which "does not list" it. None when no family
+    // shares a word.
+    static DrawingFault KinFault(const std::string& id);
     // Has the pixels of the picture named so that no load has read yet decoded on the side for a
     // PictureFault with readPixels soon to come; false when there are none to read.
     static bool AskPicturePixels(const std::string& id);

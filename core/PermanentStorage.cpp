@@ -24,7 +24,9 @@
 
 bool PermanentStorage::_isLoaded = false;
 bool PermanentStorage::_isCommitting = false;
-bool PermanentStorage::_isSaveBlocked = false;
+std::string PermanentStorage::_saveBlockedBy;
+bool PermanentStorage::_isSalvageUnsaved = false;
+bool PermanentStorage::_isBackupSalvaged = false;
 bool PermanentStorage::_isSaveFailureTold = false;
 std::string PermanentStorage::_saveFailure;
 bool PermanentStorage::_isReadOnly = false;
@@ -277,6 +279,9 @@ struct ProfileChoice {
     std::string keptFile;
     std::string keptBackup;
     std::string salvagedFrom;
+    // The active player each names, where it names one.
+    std::string fileActive;
+    std::string backupActive;
 
     bool IsBackupUnreadable() const { return hasBackup && !isBackupRead; }
     // What the file is when it did not give the profile or gave an odd one, in the player's words:
@@ -331,30 +336,42 @@ ProfileChoice ChooseProfile(const std::string& fileName, bool isReadOnly) {
         salvagedBackup = Salvage(fileName, backup);
         offer(salvagedBackup, ProfileChoice::BACKUP_SALVAGED);
     }
+    const auto activeOf = [](const Reading& reading) {
+        return reading.IsRead() && reading.profile.hasActivePlayer ? reading.profile.activePlayerName : std::string();
+    };
+    choice.fileActive = file.IsRead() ? activeOf(file) : activeOf(salvagedFile);
+    choice.backupActive = whole.IsRead() ? activeOf(whole) : activeOf(salvagedBackup);
     if (best != nullptr) choice.chosen = std::move(*best);
     return choice;
 }
 
-// The name it is kept under; "" when it is not there or (keptAll false then) could not be moved.
-std::string KeepAsideIfPresent(const std::string& path, const std::string& why, bool& keptAll) {
+// The name it is kept under; "" when it is not there or (blockedBy names it then) could not be kept.
+std::string KeepAsideIfPresent(const std::string& path, const std::string& why, XmlFileOps::KeptHow how,
+                               std::string& blockedBy) {
     if (!FilePort::Exists(path)) return std::string();
-    const std::string kept = XmlFileOps::KeepAside(path, why, XmlFileOps::KeptTelling::CALLER);
-    if (kept.empty()) keptAll = false;
+    const std::string kept = XmlFileOps::KeepAside(path, why, XmlFileOps::KeptTelling::CALLER, how);
+    if (kept.empty() && blockedBy.empty()) blockedBy = path;
     return kept;
 }
 
 // No file that may hold a profile stays where a save would replace it unless its profile is the one
 // read: a file that gave way and a backup that cannot be read are kept aside, and a backup read in the
-// file's place takes the file's name. False when one could not be moved.
-bool MoveAside(ProfileChoice& choice, const std::string& fileName) {
+// file's place takes the file's name. The text salvaged stays in its place beside its kept name until
+// a save has written what was read of it. The file that could not be kept aside; empty when all were.
+std::string MoveAside(ProfileChoice& choice, const std::string& fileName) {
     const std::string backup = fileName + ".bak";
-    bool keptAll = true;
+    using XmlFileOps::KeptHow;
+    std::string blockedBy;
     if (choice.source != ProfileChoice::FILE) {
-        choice.keptFile = KeepAsideIfPresent(fileName, choice.isFileRead ? choice.FileIs(false) : "", keptAll);
+        const KeptHow how = choice.source == ProfileChoice::FILE_SALVAGED ? KeptHow::ADDED : KeptHow::MOVED;
+        choice.keptFile = KeepAsideIfPresent(fileName, choice.isFileRead ? choice.FileIs(false) : "", how, blockedBy);
     }
-    if (choice.IsBackupUnreadable()) choice.keptBackup = KeepAsideIfPresent(backup, "", keptAll);
-    if (choice.source == ProfileChoice::BACKUP && keptAll) XmlFileOps::MoveNoReplace(backup, fileName);
-    return keptAll;
+    if (choice.IsBackupUnreadable()) {
+        const KeptHow how = choice.source == ProfileChoice::BACKUP_SALVAGED ? KeptHow::ADDED : KeptHow::MOVED;
+        choice.keptBackup = KeepAsideIfPresent(backup, "", how, blockedBy);
+    }
+    if (choice.source == ProfileChoice::BACKUP && blockedBy.empty()) XmlFileOps::MoveNoReplace(backup, fileName);
+    return blockedBy;
 }
 
 // The line of the log that says which text is the profile, and why; empty when it is the file and
@@ -455,7 +472,8 @@ void PermanentStorage::Load() {
     // files that did not give it, or cannot be read, are moved out of a save's way.
     RestoreInterruptedSave(fileName);
     ProfileChoice choice = ChooseProfile(fileName, _isReadOnly);
-    if (!_isReadOnly) _isSaveBlocked = !MoveAside(choice, fileName);
+    _isSalvageUnsaved = false;
+    if (!_isReadOnly) _saveBlockedBy = MoveAside(choice, fileName);
     if (choice.source == ProfileChoice::FILE_SALVAGED) {
         choice.salvagedFrom = choice.keptFile.empty() ? choice.fileText : choice.keptFile;
     } else if (choice.source == ProfileChoice::BACKUP_SALVAGED) {
@@ -491,6 +509,17 @@ void PermanentStorage::Load() {
     _players = std::move(profile.players);
     if (profile.hasActivePlayer) {
         _activePlayerName = profile.activePlayerName;
+    } else if (!_players.empty()) {
+        // Its name was lost (a save cut short): the player the other text names, else the one the
+        // game's information names, else the player the file names last; never a new one beside them.
+        const bool isFile = choice.source == ProfileChoice::FILE || choice.source == ProfileChoice::FILE_SALVAGED;
+        _activePlayerName = isFile ? choice.backupActive : choice.fileActive;
+        if (_players.count(_activePlayerName) == 0) ReadActivePlayerFromGameInfo();
+        if (_players.count(_activePlayerName) == 0) {
+            _activePlayerName = profile.lastPlayerName;
+            HtmlLog::WriteLineColor("Storage " + fileName + " names no active player; its player " +
+                                        _activePlayerName + " is played", "DarkOrange");
+        }
     } else {
         ReadActivePlayerFromGameInfo();
     }
@@ -534,6 +563,12 @@ void PermanentStorage::Load() {
     }
     const std::string notice = ChoiceNotice(choice, fileName, taken + setAside);
     if (!notice.empty()) Tell(notice);
+    // What was salvaged is saved before anything else: from now on the profile's own name holds it.
+    if (isSalvaged && _saveBlockedBy.empty()) {
+        _isSalvageUnsaved = true;
+        _isBackupSalvaged = choice.source == ProfileChoice::BACKUP_SALVAGED;
+        Save();
+    }
     // A salvage's notice told what was set aside.
     if (!isSalvaged && items > 0 && items == _reader->PartCount()) {
         Tell("Your profile holds more than the game can show:" + taken + setAside);
@@ -809,9 +844,10 @@ bool PermanentStorage::Save() {
         ReportError("Storage " + GetFileName() + " is not saved: it was loaded for reading only");
         return false;
     }
-    if (_isSaveBlocked) {
-        ReportError("Storage " + GetFileName() + " is not saved: the unreadable profile is still in its place");
-        TellSaveFailed("the unreadable profile could not be moved aside");
+    if (!_saveBlockedBy.empty()) {
+        ReportError("Storage " + GetFileName() + " is not saved: " + _saveBlockedBy +
+                    ", which cannot be read, is still in its place");
+        TellSaveFailed(AbsolutePath(_saveBlockedBy) + ", which cannot be read, could not be moved aside");
         return false;
     }
     // What the reader set aside goes beside the profile before a save can drop it.
@@ -835,10 +871,15 @@ bool PermanentStorage::Save() {
     activePlayer->SetStringAttribute("name", GetActivePlayerName());
     root->AppendChild(activePlayer);
     ObjectSmartPointer<XmlDocument> document(new XmlDocument(root));
-    if (!document->Save(GetFileName(), &failure)) {
+    // A salvaged text is kept under its other name already: no backup of it, and a backup that
+    // gave it goes once the profile holds what was read of it.
+    if (!document->Save(GetFileName(), &failure,
+                        _isSalvageUnsaved ? XmlDocument::Backup::NONE : XmlDocument::Backup::MADE)) {
         TellSaveFailed(failure);
         return false;
     }
+    if (_isSalvageUnsaved && _isBackupSalvaged) XmlFileOps::Delete(GetFileName() + ".bak");
+    _isSalvageUnsaved = false;
     if (_isSaveFailureTold) HtmlLog::WriteLineColor("Storage " + GetFileName() + " is saved again", "Green");
     _isSaveFailureTold = false;
     SetAsideReturns::Finish();
@@ -873,7 +914,8 @@ void PermanentStorage::Discard() {
     _globals.Clear();
     _activePlayerName.clear();
     _isLoaded = false;
-    _isSaveBlocked = false;
+    _saveBlockedBy.clear();
+    _isSalvageUnsaved = false;
     _isSaveFailureTold = false;
     _isReadOnly = false;
     _reader.reset();

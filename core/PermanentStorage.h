@@ -180,8 +180,12 @@ private:
     static bool _isLoaded;
     static bool _isCommitting;
     // A file that gave way, or an unreadable backup, that could not be kept aside must not be
-    // replaced by a save.
-    static bool _isSaveBlocked;
+    // replaced by a save: its name.
+    static std::string _saveBlockedBy;
+    // What a salvage read is not saved yet (its text kept under another name, the backup that gave it
+    // still in place).
+    static bool _isSalvageUnsaved;
+    static bool _isBackupSalvaged;
     // The player was told that a save failed; cleared by the next save that succeeds.
     static bool _isSaveFailureTold;
     static std::string _saveFailure;

@@ -546,6 +546,7 @@ PermanentVariableSet* PermanentStorageReader::ReadTop(const ObjectWeakPointer<Xm
             return nullptr;
         }
         PermanentVariableSet& set = profile.players[playerName];
+        profile.lastPlayerName = playerName;
         const ObjectWeakPointer<XmlAttribute> mark = child->GetAttribute("mark");
         if (mark != NULL && mark->GetValue() == PlayerNameMark(playerName)) profile.markedNames.insert(playerName);
         if (readValues) ReadVariables(where, child, set);

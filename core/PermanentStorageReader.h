@@ -26,6 +26,8 @@ public:
         std::set<std::string> markedNames;
         std::string activePlayerName;
         bool hasActivePlayer = false;
+        // The player read last, in the file's order.
+        std::string lastPlayerName;
         bool hasGlobals = false;
         // Nothing of a profile was found: no Globals, no player, no active player.
         bool IsEmpty() const { return !hasGlobals && players.empty() && !hasActivePlayer; }

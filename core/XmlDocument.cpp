@@ -202,7 +202,7 @@ void TellNotRenamed(const std::string& fresh, const std::string& fileName, int e
 // The new text is written whole and flushed to the disk under its own name before anything else
 // changes, so that at every instant the file's name holds a whole document: the old one until the
 // new one replaces it in one step. The backup is a second name of the old file.
-bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
+bool XmlDocument::Save(const std::string& fileName, std::string* failure, Backup backupMade) {
     const std::string backup = fileName + ".bak";
     const std::string fresh = fileName + ".new";
     if (XmlFileOps::IsReadOnly()) {
@@ -213,7 +213,7 @@ bool XmlDocument::Save(const std::string& fileName, std::string* failure) {
     RestoreInterruptedSave(fileName);
 
     if (!WriteWhole(*this, fresh, fileName, failure)) return false;
-    if (FilePort::Exists(fileName)) {
+    if (backupMade == Backup::MADE && FilePort::Exists(fileName)) {
         // The file is whole, so the old backup is not the only copy of anything.
         XmlFileOps::Delete(backup);
         if (!XmlFileOps::AddName(fileName, backup)) {

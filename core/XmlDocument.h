@@ -57,7 +57,10 @@ public:
     // keeps a second name fileName + ".bak", and the new text then takes the file's name in one step.
     // Whenever the program stops, the file holds the old or the new text. True when the new text is
     // in place; otherwise (reported) the file keeps the old one and *failure, when given, says why.
-    bool Save(const std::string& fileName, std::string* failure = nullptr);
+    // Without a backup (Backup::NONE) the old text gets no second name and the old backup stays: for
+    // an old text kept under another name already.
+    enum class Backup { MADE, NONE };
+    bool Save(const std::string& fileName, std::string* failure = nullptr, Backup backupMade = Backup::MADE);
     // Writes a file that does not exist yet: the new text goes whole to the disk as fileName + ".new"
     // and then takes the file's name by a move that never replaces. False (reported) when it could
     // not be written or the name is taken; nothing of it is left then.

@@ -28,11 +28,15 @@ void SyncFolderOf(const std::string& path);
 // Who says where a file was kept: this function, in the log and on stderr, or the caller, which
 // tells the player itself (the log still has it, and a failed move is said on stderr as well).
 enum class KeptTelling { HERE, CALLER };
-// Moves a file the program could not use out of the way, to the first free name
-// path + ".unreadable-" + n, so that no later save replaces it. why: what is wrong with it in
-// words ("holds no player"); empty for a file that cannot be read. The new name; empty when there
-// was no such file or it could not be moved (then said too).
+// How a file is kept aside: moved out of its place, or given the kept name beside it (the file stays
+// where it is until a whole text replaces it).
+enum class KeptHow { MOVED, ADDED };
+// Keeps a file the program could not use where no later save replaces it, under the first free
+// name path + ".unreadable-" + n (past the names taken, one more than the highest): a kept name
+// that holds the same text already is taken again. why: what is wrong with it in words ("holds no
+// player"); empty for a file that cannot be read. The kept name; empty when there was no such file
+// or it could not be kept (then said too).
 std::string KeepAside(const std::string& path, const std::string& why = std::string(),
-                      KeptTelling telling = KeptTelling::HERE);
+                      KeptTelling telling = KeptTelling::HERE, KeptHow how = KeptHow::MOVED);
 
 }  // namespace XmlFileOps

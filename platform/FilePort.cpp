@@ -139,19 +139,92 @@ bool Exists(const std::string& path) {
 
 std::uint32_t GetAttributes(const std::string& path) { return AttributesOf(NormalizePath(path)); }
 
+namespace {
+
+int SystemRenameNoReplace(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int SystemLink(const char* from, const char* to) { return link(from, to); }
+
+FileCalls calls;
+
+int RenameNoReplace(const char* from, const char* to) {
+    return (calls.renameNoReplace != nullptr ? calls.renameNoReplace : SystemRenameNoReplace)(from, to);
+}
+
+int Link(const char* from, const char* to) { return (calls.link != nullptr ? calls.link : SystemLink)(from, to); }
+
+// The errors of a call the file system does not have, as opposed to one it refused.
+bool IsUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+// A copy made under a name that did not exist (exclusive create), written whole and flushed to the
+// disk; a partial copy is removed again. Paths already normalised.
+bool CopyExclusive(const std::string& source, const std::string& target) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+            } else {
+                done += w;
+            }
+        }
+        if (!ok) break;
+    }
+    int error = ok ? 0 : errno;
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    ::close(in);
+    if (!ok) {
+        ::unlink(target.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
+// A second name by a hard link, else (a file system without them) by an exclusive-create copy.
+bool SecondName(const std::string& source, const std::string& target) {
+    if (Link(source.c_str(), target.c_str()) == 0) return true;
+    if (!IsUnsupported(errno) && errno != EMLINK && errno != EXDEV) return false;
+    return CopyExclusive(source, target);
+}
+
+}  // namespace
+
+void SetFileCalls(const FileCalls& replacement) { calls = replacement; }
+
 bool Move(const std::string& from, const std::string& to) {
     const std::string source = NormalizePath(from);
     const std::string target = NormalizePath(to);
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    // File systems without the no-replace rename: a hard link also refuses an existing target.
-    if (link(source.c_str(), target.c_str()) != 0) {
-        return false;
-    }
+    if (RenameNoReplace(source.c_str(), target.c_str()) == 0) return true;
+    if (!IsUnsupported(errno)) return false;
+    // File systems without the no-replace rename: a second name also refuses an existing target.
+    if (!SecondName(source, target)) return false;
     if (unlink(source.c_str()) != 0) {
         const int error = errno;
         unlink(target.c_str());
@@ -160,6 +233,8 @@ bool Move(const std::string& from, const std::string& to) {
     }
     return true;
 }
+
+bool AddName(const std::string& from, const std::string& to) { return SecondName(NormalizePath(from), NormalizePath(to)); }
 
 std::string ToCrLf(const std::string& text) {
     std::string result;

@@ -36,9 +36,22 @@ bool Exists(const std::string& path);
 // INVALID_FILE_ATTRIBUTES when the path does not exist.
 std::uint32_t GetAttributes(const std::string& path);
 
-// Moves a file or folder; never replaces an existing target. False with errno set on failure
-// (EEXIST when the target exists).
+// Moves a file or folder; never replaces an existing target (RENAME_NOREPLACE; where the file
+// system lacks it, a second name and the old one removed, the second name a hard link or, without
+// those, a copy made by exclusive create). False with errno set on failure (EEXIST when the target
+// exists).
 bool Move(const std::string& from, const std::string& to);
+// Gives a file a second name the way Move makes one; never replaces an existing target. False with
+// errno set on failure.
+bool AddName(const std::string& from, const std::string& to);
+
+// The system calls a move is made of; a test puts its own in their place to stand for a file
+// system without them (null: the system's).
+struct FileCalls {
+    int (*renameNoReplace)(const char* from, const char* to) = nullptr;
+    int (*link)(const char* from, const char* to) = nullptr;
+};
+void SetFileCalls(const FileCalls& replacement);
 
 // Every LF not already preceded by CR becomes CR LF.
 std::string ToCrLf(const std::string& text);

@@ -660,6 +660,11 @@ TEST_F(ItemIconTest, APlantThatCannotBeMadeInTheHandChargesNothing) {
         EXPECT_EQ(Texts({"purchase failed < show"}), TraceOf("purchase failed")) << c.name;
         EXPECT_EQ(100, Values::MONEY.Get()) << c.name;
         EXPECT_EQ(0, PermanentStorage::GetLocalIntOrDef("1 Fern amount", 0)) << c.name;
+        // Nothing of the template is left unread: no check of the code fails as it goes.
+        LogCapture removal;
+        TemplateLib::RemoveTemplate("FernItem");
+        AddTemplate("FernItem", c.fern);
+        EXPECT_FALSE(removal.Contains("Assertion failed")) << c.name << removal.Text();
     }
 }
 

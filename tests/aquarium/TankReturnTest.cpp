@@ -169,4 +169,21 @@ TEST_F(TankReturnTest, RecordsComeBackWithinTheTanksLimits) {
     EXPECT_EQ((Names{Label("Ann", ScreenNames::tank, 3)}), LabelsIn(files[0]));
 }
 
+// In a tank full at load, a record set aside for its own text waits for no room: the refusal names
+// no goods set aside, and a sale makes room for one more.
+TEST_F(TankReturnTest, ARecordThatCannotComeBackKeepsNoRoomInATankFullAtLoad) {
+    std::string records;
+    for (int i = 0; i < TankLimits::MAX_FISH; ++i) records += TankItemXml("t" + std::to_string(i), "Tetra", 100, 50, 0.5f);
+    StoreTank(ScreenNames::tank, "ZOrderControlState", records);
+    KeepBeside({{Label("Ann", ScreenNames::tank, 1),
+                 "<TestTankItem name=\"z\" kind=\"Clown\" z=\"1e9\" width=\"1\" height=\"1\" wish=\"false\"/>"}});
+    BuildScreen(DispatcherXml(TankXml("")));
+    ASSERT_TRUE(tank != NULL);
+    tank->FinishLoading();
+    AddTemplate("Tetra", TankItemXml("n", "Tetra", 100, 50, 0.5f));
+    EXPECT_EQ("false", SendMessageReply(ScreenNames::tank, "add Tetra"));
+    // Sixty fish and nothing waiting: a sale makes room for one.
+    EXPECT_EQ("The tank is full: 60 fish.", SendMessageReply(ScreenNames::tank, "refusal"));
+}
+
 }  // namespace

@@ -241,6 +241,25 @@ std::vector<GameFileCase> GameFileCases() {
              return fish;
          },
          "Goldfish", "lacking.xml: 10 fish of your tank are not shown while it does not list lacking_side"},
+        // A whole kind left out of a list that registers others: that list's fault.
+        {"the resource list without a whole kind of fish",
+         [](UnreadablePictureTest& t) {
+             std::vector<std::string> fish = Goldfish(t, "kin_gold_", "");
+             LoadList("kinds.xml", "<Resources><Animations><PackedOneTextureAnimation id=\"kin_neon_side\"><texture "
+                                   "upload=\"refcount\" storage=\"disk-preload\" path=\"fish.png\"/>"
+                                   "</PackedOneTextureAnimation></Animations></Resources>");
+             return fish;
+         },
+         "Goldfish", "kinds.xml: 10 fish of your tank are not shown while it does not list kin_gold_side"},
+        {"the resource list without a whole kind of plants",
+         [](UnreadablePictureTest&) {
+             LoadList("plants.xml", "<Resources><Textures upload=\"refcount\" storage=\"disk-preload\"><texture "
+                                    "id=\"kin_plant_weed\" path=\"fish.png\"/></Textures></Resources>");
+             return std::vector<std::string>{MeshPlantXml("kin_plant_sword_left", 100),
+                                             MeshPlantXml("kin_plant_sword_left", 300)};
+         },
+         "Weed", "plants.xml: 2 plants or decorations of your tank are not shown while it does not list "
+                 "kin_plant_sword_left"},
     };
 }
 

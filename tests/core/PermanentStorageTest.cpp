@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "core/XmlDocument.h"
 #include "core/XmlElement.h"
 #include "core/XmlRead.h"
+#include "platform/FilePort.h"
 #include "tests/core/FloatBits.h"
 #include "tests/core/StorageFixture.h"
 
@@ -638,6 +641,12 @@ TEST_F(PermanentStorageTest, AProfileWithAByteOrderMarkKeepsItsCoinsAfterTwoSave
 
 // A profile that cannot be used and cannot be moved aside (every name it could be kept under is
 // taken) is never saved over, and neither is the backup read in its place.
+// A file system that refuses every move and second name (as a folder where nothing may be moved).
+int Refused(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
 TEST_F(PermanentStorageTest, AnUnreadableProfileThatCannotBeMovedAsideIsNeverSavedOver) {
     const std::string good = ANN_PROFILE;
     const struct {
@@ -655,18 +664,130 @@ TEST_F(PermanentStorageTest, AnUnreadableProfileThatCannotBeMovedAsideIsNeverSav
         ::mkdir(dataFolder.c_str(), 0755);
         Seed(c.file);
         if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
-        for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + ".unreadable-" + std::to_string(n), "");
         LogCapture log;
+        FilePort::SetFileCalls(FilePort::FileCalls{Refused, Refused});
         PermanentStorage::Load();
-        EXPECT_TRUE(log.Contains("could not be moved aside")) << log.Text();
+        EXPECT_TRUE(log.Contains("could not be")) << log.Text();
         PermanentStorage::SetGlobalInt("n", 1);
         EXPECT_FALSE(PermanentStorage::Save());
         EXPECT_FALSE(PermanentStorage::Unload());
-        EXPECT_TRUE(log.Contains("is not saved: the unreadable profile is still in its place"));
+        FilePort::SetFileCalls(FilePort::FileCalls());
+        EXPECT_TRUE(log.Contains("is not saved: " + StoragePath() + ", which cannot be read, is still in its place"))
+            << log.Text();
         EXPECT_EQ(StorageText(), c.file);
         if (!c.backup.empty()) {
             EXPECT_EQ(ReadFile(StoragePath() + ".bak"), c.backup);
         }
+    }
+}
+
+// Every kept name up to 1,000 taken: the file goes under the next one, and no save is blocked, for
+// the profile and for its backup.
+TEST_F(PermanentStorageTest, AFileIsKeptAsideUnderANameThatCanBeHadWhenAThousandAreTaken) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+        const char* taken;
+        const char* kept;
+        int coins;
+    } cases[] = {
+        {"an unreadable backup beside a good profile", ANN_PROFILE, "<Storage><Glob", ".bak", ".bak.unreadable-1001", 9},
+        {"an unreadable profile beside a good backup", "<Storage><Glob", ANN_PROFILE, "", ".unreadable-1001", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        WriteFile(StoragePath() + ".bak", c.backup);
+        for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + c.taken + ".unreadable-" + std::to_string(n), "");
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(ReadFile(StoragePath() + c.kept), c.taken[0] == '\0' ? c.file : c.backup);
+        PermanentStorage::SetLocalInt("Coins", c.coins + 1);
+        EXPECT_TRUE(PermanentStorage::Unload());
+        EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
+        EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), c.coins + 1);
+        PermanentStorage::Discard();
+    }
+}
+
+// A profile read in part is saved before the start goes on, and its text stays under its own name
+// (beside its kept name) until then: a start that ends at any moment leaves the salvaged player to
+// the next one, and the next start keeps the text under the name it was kept under already.
+TEST_F(PermanentStorageTest, ASalvagedProfileIsSavedBeforeItsTextLeavesItsName) {
+    const std::string cut = "<Storage><Globals/><Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" "
+                            "value=\"9\"/></Player><Player name=\"Bob\"><Variable name=\"Coins\" type=\"int\" "
+                            "value=\"2\"/></Player><ActivePlayer name=\"Bob\"/></Stor";
+    const struct {
+        const char* what;
+        const char* file;  // where the cut text lies
+        const char* kept;
+        bool keptBefore;   // a start before ended after keeping it
+    } cases[] = {
+        {"the profile cut short", "Storage.xml", "Storage.xml.unreadable-1", false},
+        {"the profile cut short, kept by an earlier start", "Storage.xml", "Storage.xml.unreadable-1", true},
+        {"its backup cut short beside no profile", "Storage.xml.bak", "Storage.xml.bak.unreadable-1", false},
+        {"its backup cut short, kept by an earlier start", "Storage.xml.bak", "Storage.xml.bak.unreadable-1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        WriteFile(dataFolder + c.file, cut);
+        if (c.keptBefore) WriteFile(dataFolder + c.kept, cut);
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Bob");
+        // Saved already: the profile holds the salvaged players, the cut text only its kept name.
+        PermanentStorage::Discard();
+        EXPECT_NE(std::string::npos, StorageText().find("value=\"9\"")) << StorageText();
+        EXPECT_NE(std::string::npos, StorageText().find("<ActivePlayer name=\"Bob\"/>")) << StorageText();
+        EXPECT_EQ(ReadFile(dataFolder + c.kept), cut);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, 11, "Storage.xml") == 0) files.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"Storage.xml", c.kept}));
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 2);
+        EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+        PermanentStorage::Discard();
+    }
+}
+
+// A profile that lost its active player plays a player it holds, never a new empty one: the one
+// its backup names, else the one the game's information names, else the one it names last.
+TEST_F(PermanentStorageTest, AProfileWithoutItsActivePlayerPlaysAPlayerItHolds) {
+    const std::string ann = "<Player name=\"Ann\"><Variable name=\"Coins\" type=\"int\" value=\"9\"/></Player>";
+    const std::string bob = "<Player name=\"Bob\"><Variable name=\"Coins\" type=\"int\" value=\"2\"/></Player>";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string backup;
+        const char* played;
+    } cases[] = {
+        {"one player, cut short", "<Storage><Globals/>" + ann + "<Activ", "", "Ann"},
+        {"two players, the backup names one", "<Storage><Globals/>" + ann + bob + "</Storage>",
+         "<Storage><Globals/>" + ann + "<ActivePlayer name=\"Ann\"/></Storage>", "Ann"},
+        {"two players, nothing names one", "<Storage><Globals/>" + ann + bob + "</Storage>", "", "Bob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(c.file);
+        if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
+        WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), c.played);
+        EXPECT_EQ(PermanentStorage::GetPlayerNames().size(), c.played == std::string("Ann") && c.backup.empty() ? 1u : 2u);
+        PermanentStorage::Discard();
     }
 }
 

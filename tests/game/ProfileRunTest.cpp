@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,35 +104,62 @@ TEST_F(ProfileRunTest, TheBackupOfACutSaveComesBackWithItsMoney) {
     EXPECT_TRUE(game.LogIsClean());
 }
 
-// The game killed right after a random file operation of its saves (buying neons in the shop,
-// leaving the shop and the aquarium, ending): every next start loads at least the last save
-// completed before the kill, with the money and the neons agreeing. bench_game_saves runs hundreds.
+// The game held at each file operation of its saves (buying neons in the shop, leaving the shop
+// and the aquarium, ending) and killed right after the one before: every next start loads at
+// least the last save completed before the kill, with the money and the neons agreeing.
+// bench_game_saves runs more.
 TEST_F(ProfileRunTest, AKillInsideASaveNeverLosesAnEarlierSave) {
     const int START_MONEY = 100000;
-    const GameFolder game = MakeGame("kill", {});
+    const GameFolder game = MakeGame("kill", {{"Storage.xml", NeonBuyerProfile(std::to_string(START_MONEY))}});
     const std::string events = NeonBuyingEvents({150, 162, 174}, 200);
-    std::mt19937 random(52);
-    // Each save makes about seven operations: create, write, flush and close the new text, the
-    // backup's removal and new name, the rename.
-    std::uniform_int_distribution<int> operation(1, 40);
+    int inSave = 0;
     int bought = 0;
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        std::filesystem::remove_all(game.Profile());
-        std::filesystem::create_directories(game.Profile());
-        WriteFile(game.Profile() + "Storage.xml", NeonBuyerProfile(std::to_string(START_MONEY)));
-        const testing_support::KillRound r = testing_support::RunKillRound(
-            game.data, game.root, Seeded(game, events, 250).Arguments(), operation(random));
-        EXPECT_EQ("", r.problem);
-        EXPECT_EQ(0, r.restartExit);
-        EXPECT_FALSE(r.restartLogged) << game.Log();
-        ASSERT_TRUE(r.after.read);
-        EXPECT_GE(r.after.neons, r.lastSaved.neons) << "killed after operation " << r.killedAfter;
-        EXPECT_EQ(START_MONEY, r.after.money + NEON_PRICE * r.after.neons);
-        EXPECT_EQ(r.after.neons, r.after.fishInTank);
-        bought += r.after.neons;
-    }
-    EXPECT_GT(bought, 0);
+    const int rounds = testing_support::RunKillRounds(
+        game.data, game.root, Seeded(game, events, 250).Arguments(), RunOptions().Step(20).Frames(3).Arguments(),
+        [&](const testing_support::KillRound& r) {
+            SCOPED_TRACE("killed after operation " + std::to_string(r.killedAfter));
+            ASSERT_EQ("", r.problem);
+            EXPECT_EQ(0, r.restartExit);
+            EXPECT_FALSE(r.restartLogged) << game.Log();
+            ASSERT_TRUE(r.after.read);
+            EXPECT_GE(r.after.neons, r.lastSaved.neons);
+            EXPECT_EQ(START_MONEY, r.after.money + NEON_PRICE * r.after.neons);
+            EXPECT_EQ(r.after.neons, r.after.fishInTank);
+            if (r.killedInSave) ++inSave;
+            if (r.after.neons > 0) ++bought;
+        });
+    // Each save makes about seven operations: create, write, flush and close the new text, the
+    // backup's removal and new name, the rename; three purchases, the shop and the aquarium left.
+    EXPECT_LE(20, rounds);
+    EXPECT_LT(0, inSave);
+    EXPECT_LT(0, bought);
+}
+
+// A start over a profile cut short (its active player and end lost, no backup), held at each file
+// operation from the start on and killed right after the one before, until its first save is
+// done: every next start plays Ann with her money, never a new empty player, and her cut text is
+// kept once, under one name.
+TEST_F(ProfileRunTest, ASalvagingStartKilledBeforeItsFirstSaveLeavesThePlayerToTheNext) {
+    const std::string whole = NeonBuyerProfile("777");
+    const std::string cut = whole.substr(0, whole.find("\t<ActivePlayer"));
+    const GameFolder game = MakeGame("salvage", {{"Storage.xml", cut}});
+    int rounds = 0;
+    testing_support::RunKillRounds(
+        game.data, game.root, RunOptions().Step(20).Frames(3).Arguments(), RunOptions().Step(20).Frames(3).Arguments(),
+        [&](const testing_support::KillRound& r) {
+            SCOPED_TRACE("killed after operation " + std::to_string(r.killedAfter));
+            ASSERT_EQ("", r.problem);
+            EXPECT_EQ(0, r.restartExit);
+            const std::string stored = game.Stored();
+            EXPECT_EQ(777, r.after.money) << stored;
+            EXPECT_NE(std::string::npos, stored.find("<ActivePlayer name=\"Ann\"/>")) << stored;
+            EXPECT_EQ(std::string::npos, stored.find("name=\"Player\"")) << stored;
+            EXPECT_EQ(cut, ReadFile(game.Profile() + "Storage.xml.unreadable-1"));
+            EXPECT_FALSE(std::filesystem::exists(game.Profile() + "Storage.xml.unreadable-2"));
+            ++rounds;
+        });
+    // From the kept name given to the profile's first save: its new text, the rename.
+    EXPECT_LE(4, rounds);
 }
 
 // A size limit on the game's files (as a full disk): the purchase fails to save, the player is

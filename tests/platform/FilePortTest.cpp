@@ -69,19 +69,52 @@ TEST_F(FilePortTest, FolderIsNotOpenedAsFile) {
     EXPECT_FALSE(FilePort::Exists(_dir + "missing"));
 }
 
-TEST_F(FilePortTest, MoveNeverReplacesAnExistingTarget) {
-    WriteFile(_dir + "a.txt", "A");
-    WriteFile(_dir + "b.txt", "B");
-    errno = 0;
-    EXPECT_FALSE(FilePort::Move(_dir + "a.txt", _dir + "B.TXT"));  // B.TXT names b.txt
-    EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(ReadFile(_dir + "b.txt"), "B");
-    EXPECT_EQ(ReadFile(_dir + "a.txt"), "A");
-    EXPECT_TRUE(FilePort::Move(_dir + "A.txt", _dir + "c.txt"));
-    EXPECT_EQ(ReadFile(_dir + "c.txt"), "A");
-    EXPECT_FALSE(testing_support::FileExists(_dir + "a.txt"));
-    EXPECT_FALSE(FilePort::Move(_dir + "a.txt", _dir + "d.txt"));
-    EXPECT_EQ(errno, ENOENT);
+int Unsupported(const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+
+int NoLinks(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+// On this file system, on one without the no-replace rename and on one without hard links either
+// (the copy by exclusive create): a move and a second name never replace a target.
+TEST_F(FilePortTest, MoveNeverReplacesAnExistingTargetOnEveryFileSystem) {
+    const struct {
+        const char* what;
+        FilePort::FileCalls calls;
+    } systems[] = {
+        {"this file system", {}},
+        {"no no-replace rename", {Unsupported, nullptr}},
+        {"neither no-replace rename nor hard links", {Unsupported, NoLinks}},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.what);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "e.txt"}) ::unlink((_dir + name).c_str());
+        WriteFile(_dir + "a.txt", "A");
+        WriteFile(_dir + "b.txt", "B");
+        FilePort::SetFileCalls(system.calls);
+        errno = 0;
+        EXPECT_FALSE(FilePort::Move(_dir + "a.txt", _dir + "B.TXT"));  // B.TXT names b.txt
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(ReadFile(_dir + "b.txt"), "B");
+        EXPECT_EQ(ReadFile(_dir + "a.txt"), "A");
+        EXPECT_FALSE(FilePort::AddName(_dir + "a.txt", _dir + "b.txt"));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(ReadFile(_dir + "b.txt"), "B");
+        EXPECT_TRUE(FilePort::Move(_dir + "A.txt", _dir + "c.txt"));
+        EXPECT_EQ(ReadFile(_dir + "c.txt"), "A");
+        EXPECT_FALSE(testing_support::FileExists(_dir + "a.txt"));
+        EXPECT_FALSE(FilePort::Move(_dir + "a.txt", _dir + "d.txt"));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(testing_support::FileExists(_dir + "d.txt"));
+        EXPECT_TRUE(FilePort::AddName(_dir + "c.txt", _dir + "e.txt"));
+        EXPECT_EQ(ReadFile(_dir + "c.txt"), "A");
+        EXPECT_EQ(ReadFile(_dir + "e.txt"), "A");
+        FilePort::SetFileCalls(FilePort::FileCalls());
+    }
 }
 
 TEST_F(FilePortTest, CrLfOutput) {

@@ -7,7 +7,6 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -85,69 +84,12 @@ NeonProfile ReadNeonProfile(const std::string& text) {
 
 namespace {
 
-// Runs the game over the profile folder of home, watched for the saves' file operations (events on
-// "Storage.xml*"), until it ends: after each read of the operations seen, seen(operations, saves,
-// last profile saved, pid) is told, and ends the watch by returning false. The round's problem
-// when the game cannot be watched or started, or does not end within the limit (unless stopped).
-std::string WatchSaves(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
-                       const std::function<bool(int, int, const NeonProfile&, pid_t)>& seen) {
-    const std::string folder = ProfileFolder(home);
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || inotify_add_watch(watch, folder.c_str(),
-                                       IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                                           IN_DELETE) < 0) {
-        if (watch >= 0) close(watch);
-        return "cannot watch " + folder;
-    }
-    const pid_t pid = StartProgram(gameFolder, home, args, folder + "../stderr.txt");
-    if (pid <= 0) {
-        close(watch);
-        return "cannot start the game";
-    }
-    int operations = 0;
-    int saves = 0;
-    NeonProfile lastSaved;
-    bool ended = false;
-    bool watching = true;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_SECONDS);
-    alignas(inotify_event) char buffer[16384];
-    while (!ended && watching && std::chrono::steady_clock::now() < giveUp) {
-        pollfd p = {watch, POLLIN, 0};
-        poll(&p, 1, 2);
-        for (ssize_t n; watching && (n = read(watch, buffer, sizeof buffer)) > 0;) {
-            const int before = operations;
-            for (char* at = buffer; at < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                at += sizeof(inotify_event) + event->len;
-                const std::string name = event->len > 0 ? event->name : "";
-                if (name.compare(0, 11, "Storage.xml") != 0) continue;
-                ++operations;
-                if ((event->mask & IN_MOVED_TO) != 0 && name == "Storage.xml") {
-                    ++saves;
-                    const NeonProfile saved = ReadNeonProfile(ReadAll(folder + "Storage.xml"));
-                    if (saved.read) lastSaved = saved;
-                }
-            }
-            if (operations > before) watching = seen(operations, saves, lastSaved, pid);
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
-    }
-    close(watch);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        if (watching) return "the game did not end";
-    }
-    return std::string();
-}
-
 // What a kill left: whether it came during a save, and the next start, which loads the profile and
 // saves it again when it ends.
 void Restart(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& restartArgs,
              KillRound& round) {
     const std::string folder = ProfileFolder(home);
-    round.killedInSave = round.killedAfter > 0 && access((folder + "Storage.xml.new").c_str(), F_OK) == 0;
+    round.killedInSave = round.killedAfter >= 0 && access((folder + "Storage.xml.new").c_str(), F_OK) == 0;
     round.restartExit = RunProgram(gameFolder, home, restartArgs);
     round.after = ReadNeonProfile(ReadAll(folder + "Storage.xml"));
     round.restartLogged = ReadAll(folder + "log.htm").find("ERROR") != std::string::npos;
@@ -396,23 +338,6 @@ void HoldFileOperations(const std::string& gameFolder, const std::string& home, 
 }
 
 }  // namespace
-
-KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
-                       int killAfter, const std::vector<std::string>& restartArgs) {
-    KillRound round;
-    round.problem = WatchSaves(gameFolder, home, args,
-                               [&round, killAfter](int operations, int saves, const NeonProfile& lastSaved, pid_t pid) {
-                                   round.saves = saves;
-                                   round.lastSaved = lastSaved;
-                                   if (operations < killAfter) return true;
-                                   kill(pid, SIGKILL);
-                                   round.killedAfter = operations;
-                                   return false;
-                               });
-    if (!round.problem.empty()) return round;
-    Restart(gameFolder, home, restartArgs, round);
-    return round;
-}
 
 int RunKillRounds(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
                   const std::vector<std::string>& restartArgs, const std::function<void(const KillRound&)>& check) {

@@ -1,8 +1,8 @@
 #pragma once
-// One round of killing the game inside its saves: the game runs with scripted input over a
-// profile folder watched for the saves' file operations, is killed right after the chosen one,
-// and is started again to load and save what it finds. Shared by the game tests (a few rounds)
-// and the save benchmark (hundreds).
+// Rounds of killing the game inside its saves: the game runs with scripted input over a profile
+// folder, held at each file operation of its saves, and is started again from what a kill right
+// after each one leaves, to load and save what it finds. Shared by the game tests and the save
+// benchmark.
 
 #include <functional>
 #include <string>
@@ -30,9 +30,7 @@ struct NeonProfile {
 NeonProfile ReadNeonProfile(const std::string& storageText);
 
 struct KillRound {
-    // The file operation of the saves (an event on "Storage.xml*") the kill followed; 0 when the
-    // game ended by itself first. In RunKillRounds, the calls made before the one held at (from 0),
-    // -1 for the game's own end.
+    // The calls made before the one held at (from 0), -1 for the game's own end.
     int killedAfter = 0;
     // Saves completed (the new text renamed into place) before the kill.
     int saves = 0;
@@ -47,13 +45,8 @@ struct KillRound {
     std::string problem;
 };
 
-// Runs the game in gameFolder with the arguments over the profile folder of home (which must hold
-// the profile), kills it right after the killAfter-th save operation, then starts it again with
-// the restart's arguments (by default for a few frames).
-KillRound RunKillRound(const std::string& gameFolder, const std::string& home, const std::vector<std::string>& args,
-                       int killAfter, const std::vector<std::string>& restartArgs = {"--fixed-step", "20", "--frames", "3"});
-
-// The kill rounds of RunKillRound at every operation, from one start: each system call of the game
+// The kill rounds at every operation, from one start: the game runs in gameFolder with the arguments
+// over the profile folder of home (which must hold the profile); each system call of the game
 // that changes a "Storage.xml*" file of the profile folder (creates, empties, writes, links, renames
 // or removes it) held before it is made, the folder copied as a kill right after the call before
 // leaves it, and the call let go; then for each copy, and the game's own end, the folder put back
