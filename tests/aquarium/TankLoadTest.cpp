@@ -99,13 +99,16 @@ TEST_F(TankLoadTest, ADamagedRecordBesideAFishStillEnteringIsSetAsideInEveryOrde
 
 // The counts of the goods follow the records, fish still entering and schools of them alike: three
 // entering angelfish count 3, and a tank of 60 entering fish, goldfish and angelfish in turn (more
-// than a frame's share), counts 30 of each.
+// than a frame's share), counts 30 of each, also when the tank goes before any of them is built.
 TEST_F(TankLoadTest, TheCountsOfTheGoodsAreTheRecordsFishStillEnteringIncluded) {
     const struct {
         const char* what;
         int angelfish;
         int goldfish;
-    } cases[] = {{"three entering angelfish", 3, 0}, {"60 entering fish", 30, 30}};
+        bool isLeftAtOnce;
+    } cases[] = {{"three entering angelfish", 3, 0, false},
+                 {"60 entering fish", 30, 30, false},
+                 {"60 entering fish, the tank left before they are built", 30, 30, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string records;
@@ -116,8 +119,18 @@ TEST_F(TankLoadTest, TheCountsOfTheGoodsAreTheRecordsFishStillEnteringIncluded) 
         Values::AMOUNT.For("1 Angelfish").Set(0);
         Values::AMOUNT.For("1 Goldfish").Set(0);
         LogCapture log;
-        BuildStoredTank(records);
-        EXPECT_EQ(static_cast<std::size_t>(c.angelfish + c.goldfish), Fish().size());
+        if (c.isLeftAtOnce) {
+            tank = nullptr;
+            container = nullptr;
+            PermanentStorage::SetLocalXml(ScreenNames::tank, Parsed("<ZOrderControlState>" + records + "</ZOrderControlState>"));
+            BuildScreen(DispatcherXml(TankXml("")));
+            ASSERT_TRUE(tank != NULL);
+            tank = nullptr;
+            container = nullptr;
+        } else {
+            BuildStoredTank(records);
+            EXPECT_EQ(static_cast<std::size_t>(c.angelfish + c.goldfish), Fish().size());
+        }
         EXPECT_EQ(c.angelfish, Values::AMOUNT.For("1 Angelfish").Get());
         EXPECT_EQ(c.goldfish, Values::AMOUNT.For("1 Goldfish").Get());
         PermanentStorage::Commit();
