@@ -172,7 +172,10 @@ int EntryMain(int argc, const char* const* argv) {
     const EntrySettings settings = ReadSettingsFile("settings.ini", &SetCurrentDirectory);
     const std::string folder = PrepareDataFolder(settings);
     SingleInstanceLock instance;
-    if (!instance.Acquire(folder + "Marivel.lock")) return 0;
+    if (!instance.Acquire(folder + "Marivel.lock")) {
+        std::fprintf(stderr, "Marivel: the game is running already; its window is brought to the front\n");
+        return 0;
+    }
     // 2. Drawing must be possible. The desktop is reached from here on only: --help, --version and
     // a refused command line start none of it.
     Desktop::CatchXErrors(&SaveOnLostDisplay);
@@ -278,6 +281,8 @@ int EntryMain(int argc, const char* const* argv) {
             startFailure = application.StartFailure();
             frameTimes.running = true;
             application.Run();
+            // From here on a new start waits for this one's end (its last save) instead of giving way.
+            instance.MarkEnding();
             application.Shutdown();
         }
         soundLog.Stop();

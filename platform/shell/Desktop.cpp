@@ -137,13 +137,18 @@ bool SingleInstanceLock::Acquire(const std::string& path) {
     Release();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return true;  // no lock possible: run anyway
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A holder without its process id in the file is ending (or just starting): its end is waited
+    // for, a bounded number of tries; a running one is asked to come to the front.
+    for (int tries = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
         char buffer[32] = {};
         const ssize_t n = pread(fd, buffer, sizeof buffer - 1, 0);
-        close(fd);
         const long pid = n > 0 ? std::strtol(buffer, nullptr, 10) : 0;
-        if (pid > 0 && pid != static_cast<long>(getpid())) kill(static_cast<pid_t>(pid), SIGUSR1);
-        return false;
+        if (pid > 0 || tries >= ENDING_TRIES) {
+            close(fd);
+            if (pid > 0 && pid != static_cast<long>(getpid())) kill(static_cast<pid_t>(pid), SIGUSR1);
+            return false;
+        }
+        usleep(ENDING_TRY_MICROSECONDS);
     }
     struct sigaction action {};
     action.sa_handler = OnRaiseRequest;
@@ -158,6 +163,10 @@ bool SingleInstanceLock::Acquire(const std::string& path) {
     _fd = fd;
     _path = path;
     return true;
+}
+
+void SingleInstanceLock::MarkEnding() {
+    if (_fd >= 0 && ftruncate(_fd, 0) != 0) return;
 }
 
 void SingleInstanceLock::Release() {

@@ -74,8 +74,8 @@ void ShowErrorBox(const std::string& caption, const std::string& text);
 }  // namespace Desktop
 
 // One running instance per lock file. The first instance holds an exclusive lock on the file and
-// keeps its process id in it; a later start finds the lock taken and asks that process (SIGUSR1)
-// to bring its window to the front.
+// keeps its process id in it until it ends; a later start finds the lock taken and asks that
+// process (SIGUSR1) to bring its window to the front, or waits while it ends.
 class SingleInstanceLock {
 public:
     SingleInstanceLock() = default;
@@ -84,9 +84,14 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     // True when this process now holds the lock. False when another process holds it; that
-    // process has then been asked to come to the front.
+    // process has then been asked to come to the front. A holder that is ending is waited for (at
+    // most ENDING_TRIES tries, ENDING_TRY_MICROSECONDS apart).
     bool Acquire(const std::string& path);
+    // The holder ends: a later start waits for the lock instead of asking it to come to the front.
+    void MarkEnding();
     void Release();
+    static constexpr int ENDING_TRIES = 200;
+    static constexpr int ENDING_TRY_MICROSECONDS = 50000;
 
     // True once per request of a later start to come to the front.
     static bool TakeRaiseRequest();

@@ -95,8 +95,10 @@ TEST_F(MarivelRunTest, SecondStartExitsWhileTheFirstRuns) {
     ProgramRun first(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "1000000", "--fixed-step", "16"});
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitForText(folder + "log.htm", "Demo content started"));
-    ProgramRun second(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "5"});
+    ProgramRun second(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "5"}, home + "second.txt");
     EXPECT_EQ(0, second.Wait());
+    // Said in one line, not left to a window that does not come.
+    EXPECT_EQ("Marivel: the game is running already; its window is brought to the front\n", ReadFile(home + "second.txt"));
     EXPECT_EQ(1, CountOf(ReadFile(folder + "log.htm"), "Application start!"));
     // The first instance goes on and ends normally on a termination request.
     first.Signal(SIGTERM);
