@@ -660,10 +660,7 @@ TEST_F(PermanentStorageTest, AnUnreadableProfileThatCannotBeMovedAsideIsNeverSav
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataFolder);
-        ::mkdir(dataFolder.c_str(), 0755);
-        Seed(c.file);
-        if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
+        SeedAnew(c.file, c.backup);
         LogCapture log;
         FilePort::SetFileCalls(FilePort::FileCalls{Refused, Refused});
         PermanentStorage::Load();
@@ -697,10 +694,7 @@ TEST_F(PermanentStorageTest, AFileIsKeptAsideUnderANameThatCanBeHadWhenAThousand
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataFolder);
-        ::mkdir(dataFolder.c_str(), 0755);
-        Seed(c.file);
-        WriteFile(StoragePath() + ".bak", c.backup);
+        SeedAnew(c.file, c.backup);
         for (int n = 1; n <= 1000; ++n) WriteFile(StoragePath() + c.taken + ".unreadable-" + std::to_string(n), "");
         LogCapture log;
         PermanentStorage::Load();
@@ -779,10 +773,7 @@ TEST_F(PermanentStorageTest, AProfileWithoutItsActivePlayerPlaysAPlayerItHolds) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataFolder);
-        ::mkdir(dataFolder.c_str(), 0755);
-        Seed(c.file);
-        if (!c.backup.empty()) WriteFile(StoragePath() + ".bak", c.backup);
+        SeedAnew(c.file, c.backup);
         WriteFile(dataFolder + "GameInfo.xml", "<GameInfo><ActivePlayer name=\"Player\"/></GameInfo>");
         PermanentStorage::Load();
         EXPECT_EQ(PermanentStorage::GetActivePlayerName(), c.played);

@@ -96,6 +96,14 @@ protected:
         PermanentStorage::Load();
     }
 
+    // A data folder of its own again, holding the profile and, when one is given, its backup.
+    static void SeedAnew(const std::string& file, const std::string& backup) {
+        std::filesystem::remove_all(dataFolder);
+        ::mkdir(dataFolder.c_str(), 0755);
+        Seed(file);
+        if (!backup.empty()) testing_support::WriteFile(StoragePath() + ".bak", backup);
+    }
+
     static std::string StorageText() { return testing_support::ReadFile(StoragePath()); }
 
     // A data folder holding the case's profile and backup, and GameInfo.xml naming "Player" active,

@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "core/XmlDocument.h"
 #include "core/XmlRead.h"
 #include "platform/FilePort.h"
+#include "tests/support/FileSystems.h"
 #include "tests/core/XmlTestSupport.h"
 
 using testing_support::FixturePath;
@@ -181,29 +181,15 @@ TEST(XmlWriter, SaveKeepsThePreviousTextAsBackup) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-namespace {
-
-int WithoutTheCall(const char*, const char*) {
-    errno = EINVAL;
-    return -1;
-}
-
-int WithoutLinks(const char*, const char*) {
-    errno = EPERM;
-    return -1;
-}
-
-}  // namespace
-
 // A text written under a new name (a set-aside file) never replaces a file of that name, on this
 // file system and on those without the no-replace rename or hard links; a free name takes it.
 TEST(XmlWriter, SaveNewNeverReplacesAFileOfItsName) {
     const std::string dir = testing_support::MakeTempDir("save-new");
-    const FilePort::FileCalls systems[] = {{}, {WithoutTheCall, nullptr}, {WithoutTheCall, WithoutLinks}};
-    for (const FilePort::FileCalls& system : systems) {
+    for (const testing_support::FileSystem& system : testing_support::FileSystems()) {
+        SCOPED_TRACE(system.what);
         WriteFile(dir + "taken.xml", "kept");
         ::unlink((dir + "free.xml").c_str());
-        FilePort::SetFileCalls(system);
+        FilePort::SetFileCalls(system.calls);
         LogCapture log;
         EXPECT_FALSE(Saved("new")->SaveNew(dir + "taken.xml"));
         EXPECT_TRUE(Saved("new")->SaveNew(dir + "free.xml"));

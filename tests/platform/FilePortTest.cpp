@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/FilePort.h"
+#include "tests/support/FileSystems.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::MakeTempDir;
@@ -69,28 +70,10 @@ TEST_F(FilePortTest, FolderIsNotOpenedAsFile) {
     EXPECT_FALSE(FilePort::Exists(_dir + "missing"));
 }
 
-int Unsupported(const char*, const char*) {
-    errno = EINVAL;
-    return -1;
-}
-
-int NoLinks(const char*, const char*) {
-    errno = EPERM;
-    return -1;
-}
-
 // On this file system, on one without the no-replace rename and on one without hard links either
 // (the copy by exclusive create): a move and a second name never replace a target.
 TEST_F(FilePortTest, MoveNeverReplacesAnExistingTargetOnEveryFileSystem) {
-    const struct {
-        const char* what;
-        FilePort::FileCalls calls;
-    } systems[] = {
-        {"this file system", {}},
-        {"no no-replace rename", {Unsupported, nullptr}},
-        {"neither no-replace rename nor hard links", {Unsupported, NoLinks}},
-    };
-    for (const auto& system : systems) {
+    for (const testing_support::FileSystem& system : testing_support::FileSystems()) {
         SCOPED_TRACE(system.what);
         for (const char* name : {"a.txt", "b.txt", "c.txt", "e.txt"}) ::unlink((_dir + name).c_str());
         WriteFile(_dir + "a.txt", "A");
