@@ -382,7 +382,7 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
 
 // Whatever game file keeps goods from being drawn (the goldfish's picture with its pixels cut off,
 // a line of its frame layout gone, the fish's resource list cut in half or without the goldfish's
-// side frames, another file in place of the home resource list, the red weed's picture lower than
+// side frames or its whole kind, another file in place of the home resource list, the red weed's picture lower than
 // its still foot), the tank holds their records: the player is told once, in words naming the file,
 // with the count of them all, in a box that comes with the aquarium (a list read at the start has
 // its own box over the menu, and the shop that goes without it says so); one click on OK closes it
@@ -437,6 +437,14 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
          [&](const GameFolder& g, const std::string& whole) {
              const std::size_t line = whole.rfind('\n', whole.find("id=\"fish_goldfish_side\""));
              g.Write(fishList, whole.substr(0, line) + whole.substr(whole.find('\n', line + 1)));
+         },
+         "screens\\fish_resources.xml: 6 fish of your tank are not shown while it does not list fish_goldfish_side",
+         {"Goldfish"}, 2, false, ""},
+        {"the goldfish's whole kind gone from the fish's resource list", fishList,
+         [&](const GameFolder& g, const std::string& whole) {
+             const std::size_t from = whole.rfind('\n', whole.find("id=\"fish_goldfish_all\"")) + 1;
+             const std::size_t to = whole.rfind('\n', whole.find("id=\"fish_neon_all\"")) + 1;
+             g.Write(fishList, whole.substr(0, from) + whole.substr(to));
          },
          "screens\\fish_resources.xml: 6 fish of your tank are not shown while it does not list fish_goldfish_side",
          {"Goldfish"}, 2, false, ""},
