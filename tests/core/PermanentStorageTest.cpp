@@ -28,6 +28,7 @@
 #include "platform/FilePort.h"
 #include "tests/core/FloatBits.h"
 #include "tests/core/StorageFixture.h"
+#include "tests/support/FileSystems.h"
 
 using float_bits::Bits;
 using float_bits::FromBits;
@@ -705,6 +706,28 @@ TEST_F(PermanentStorageTest, AFileIsKeptAsideUnderANameThatCanBeHadWhenAThousand
         PermanentStorage::Load();
         EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
         EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), c.coins + 1);
+        PermanentStorage::Discard();
+    }
+}
+
+// On every file system (one without the no-replace rename, one without hard links either), a profile
+// that holds no player gives way to its good backup: it is kept aside, and the saves go on.
+TEST_F(PermanentStorageTest, AProfileIsKeptAsideAndSavedOnEveryFileSystem) {
+    const std::string noPlayer = "<Storage><Globals><Variable name=\"v\" type=\"int\" value=\"4\"/></Globals></Storage>";
+    for (const testing_support::FileSystem& system : testing_support::FileSystems()) {
+        SCOPED_TRACE(system.what);
+        SeedAnew(noPlayer, ANN_PROFILE);
+        FilePort::SetFileCalls(system.calls);
+        LogCapture log;
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetActivePlayerName(), "Ann");
+        PermanentStorage::SetLocalInt("Coins", 10);
+        EXPECT_TRUE(PermanentStorage::Unload());
+        FilePort::SetFileCalls(FilePort::FileCalls());
+        EXPECT_EQ(ReadFile(StoragePath() + ".unreadable-1"), noPlayer);
+        EXPECT_EQ(0, log.ErrorCount()) << log.Text();
+        PermanentStorage::Load();
+        EXPECT_EQ(PermanentStorage::GetLocalInt("Coins"), 10);
         PermanentStorage::Discard();
     }
 }
