@@ -840,54 +840,42 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeR
         const std::vector<std::pair<UINT, UINT>> sizes(8, {500, 500});
         device->EndScene();
         device->ReserveTextures(sizes);
+        int grown = first;
         if (c == EARLY) {
             EXPECT_EQ(device->PrepareTextureMemory(STEP_BYTES), !ahead);
-            std::vector<IDirect3DTexture8*> pictures;
-            for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
-            EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
-            if (ahead) {
-                EXPECT_GE(page->packer.Height(), 1536) << "grown at once as high as planned";
-            }
-            EXPECT_TRUE(device->PrepareTextureMemory(STEP_BYTES)) << "nothing left to prepare";
-            device->BeginScene();
-            device->SetTexture(0, pictures.back());
-            Quad(0, 0, 8, 8, 0xFFFFFFFF);
-            device->EndScene();
-            Read();
-            EXPECT_EQ(At(4, 4), 0xFF00FF00u);
-            pixels.clear();
-            device->SetTexture(0, nullptr);
-            for (IDirect3DTexture8* picture : pictures) picture->Release();
-            small->Release();
-            device->BeginScene();
-            continue;
-        }
-        int steps = 0;
-        long growthFaults = -1;
-        for (bool done = false; !done && steps < 100000; ++steps) {
-            const int before = page->packer.Height();
-            const long faults = testing_support::ThreadPageFaults();
-            done = device->PrepareTextureMemory(STEP_BYTES);
-            if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
-        }
-        const int grown = page->packer.Height();
-        if (!ahead) {
-            EXPECT_EQ(steps, 1);
-            EXPECT_EQ(grown, first);
         } else {
-            // As many steps as the grown texture's bytes (and the allocation's slack) take, the
-            // growth one of its own, and the last one that finds nothing left.
-            const std::size_t bytes = 2048u * static_cast<std::size_t>(grown) * 4 + 256 * 1024;
-            EXPECT_EQ(steps, static_cast<int>((bytes + STEP_BYTES - 1) / STEP_BYTES) + 2);
-            EXPECT_GE(grown, 1536);
-            EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
-            // The driver clears the texture in memory already there.
-            EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+            int steps = 0;
+            long growthFaults = -1;
+            for (bool done = false; !done && steps < 100000; ++steps) {
+                const int before = page->packer.Height();
+                const long faults = testing_support::ThreadPageFaults();
+                done = device->PrepareTextureMemory(STEP_BYTES);
+                if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
+            }
+            grown = page->packer.Height();
+            if (!ahead) {
+                EXPECT_EQ(steps, 1);
+                EXPECT_EQ(grown, first);
+            } else {
+                // As many steps as the grown texture's bytes (and the allocation's slack) take, the
+                // growth one of its own, and the last one that finds nothing left.
+                const std::size_t bytes = 2048u * static_cast<std::size_t>(grown) * 4 + 256 * 1024;
+                EXPECT_EQ(steps, static_cast<int>((bytes + STEP_BYTES - 1) / STEP_BYTES) + 2);
+                EXPECT_GE(grown, 1536);
+                EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
+                // The driver clears the texture in memory already there.
+                EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+            }
         }
         std::vector<IDirect3DTexture8*> pictures;
         for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
         EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
-        if (!ahead) {
+        if (c == EARLY) {
+            if (ahead) {
+                EXPECT_GE(page->packer.Height(), 1536) << "grown at once as high as planned";
+            }
+            EXPECT_TRUE(device->PrepareTextureMemory(STEP_BYTES)) << "nothing left to prepare";
+        } else if (!ahead) {
             EXPECT_GT(page->packer.Height(), first);
         } else {
             EXPECT_EQ(page->packer.Height(), grown) << "grown again as the pictures arrived";
