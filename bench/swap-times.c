@@ -18,7 +18,8 @@
 // since then as traps (a software "page-faults" event: memory it touched for the first time, without
 // the pages the kernel made resident on a call of the program's own, which the third counts too), or
 // -1 where the system keeps the event from the process; a tenth, the process's peak resident size so
-// far in kilobytes (its VmHWM, as getrusage tells it).
+// far in kilobytes (its VmHWM, as getrusage tells it); an eleventh, the calls that gave the heap's
+// free pages back (malloc_trim) since then.
 // With SWAP_PICTURES naming a folder, the picture of every swap is written there as <swap>.ppm (the
 // first swap is 1), read from the back buffer right before the swap: what a player sees in each
 // frame. With SWAP_PICTURES_KEEP set to n, only the last n stay (the one n swaps before goes); with
@@ -51,6 +52,7 @@ typedef int GLsizei;
 
 static unsigned long draws = 0;
 static unsigned long long texels = 0;
+static long trims = 0;
 
 // The process's anonymous memory, all of it and in huge pages, in kB (-1 when unknown).
 static void AnonymousKb(long* all, long* huge) {
@@ -203,7 +205,8 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
                     lastAnonymousKb < 0 || all < 0 ? 0L : all - lastAnonymousKb,
                     1000.0 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - reading));
             const long long traps = Traps(trapCounter);
-            fprintf(frames, " %lld %ld", traps < 0 || lastTraps < 0 ? -1LL : traps - lastTraps, process.ru_maxrss);
+            fprintf(frames, " %lld %ld %ld", traps < 0 || lastTraps < 0 ? -1LL : traps - lastTraps, process.ru_maxrss,
+                    trims);
             lastTraps = traps;
             lastHugeKb = kb;
             lastAnonymousKb = all;
@@ -235,7 +238,15 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     }
     draws = 0;
     texels = 0;
+    trims = 0;
     if (next != NULL) next(window);
+}
+
+int malloc_trim(size_t pad) {
+    static int (*next)(size_t) = NULL;
+    if (next == NULL) next = (int (*)(size_t))dlsym(RTLD_NEXT, "malloc_trim");
+    ++trims;
+    return next != NULL ? next(pad) : 0;
 }
 
 // The draw calls a GL 2.1 program can make.

@@ -166,13 +166,14 @@ public:
     }
     // After every frame but one that built a screen, or showed one again with its pictures to come
     // in steps (the next frame makes the screen's first pictures), a few megabytes of the memory
-    // that a page grown for announced pictures will take made resident, then a few of the pictures
-    // that groups uploaded in steps wait for (one that needs the page grown waits until that memory
-    // is ready). Then, unless a screen was built in the frame or the left button is held (its
-    // release may build one in the next frame, whose time this step's would join), one kind of the
-    // driver's preparation (a compile: 20-60 ms on the software rasteriser), and once it is done,
-    // in a frame of its own, the heap's free pages go back for the last time. Every step is bounded
-    // by amounts, never by time: what a frame shows is the same on any machine.
+    // that a page grown for announced pictures will take made resident. After every frame, a few
+    // of the pictures that groups uploaded in steps wait for, whatever memory is ready (one that
+    // needs the page grown grows it then). Then, unless a screen was built in the frame, its
+    // memory or pictures still come or the left button is held (its release may build one in the
+    // next frame, whose time this step's would join), one kind of the driver's preparation (a
+    // compile: 20-60 ms on the software rasteriser), and once it is done, in a frame of its own,
+    // the heap's free pages go back for the last time. Every step is bounded by amounts, never by
+    // time: what a frame shows is the same on any machine.
     void AfterFrame() override {
         const bool screenBuilt =
             ScriptMap::TreesLoaded() != _treesLoaded || Texture::GroupsUploadedInSteps() != _groupsInSteps;
@@ -187,7 +188,6 @@ public:
                 _drawingPrepared = Render::device.PrepareDrawing(PREPARE_KINDS);
             } else {
                 GiveBackFreeHeap();
-                MarkStartOver();
                 _heapGivenBack = true;
             }
         }
@@ -200,9 +200,8 @@ private:
     static constexpr long long GROUP_USE_PIXELS = 512 * 1024;
     // One kind a frame: a compile from an empty shader cache takes 20-60 ms.
     static constexpr int PREPARE_KINDS = 1;
-    // 2048 pages of memory a frame, or four huge pages (some 4-6 ms of first touches in a virtual
-    // machine in small pages, a tenth to a half of that in huge ones): level 1's grown page is ready
-    // in the two frames after its background's.
+    // 2048 pages of memory a frame, made resident in one call: level 1's grown page is ready in
+    // the two frames after its background's.
     static constexpr std::size_t MEMORY_BYTES = 8 * 1024 * 1024;
     bool _drawingPrepared = false;
     bool _heapGivenBack = false;

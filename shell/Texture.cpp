@@ -214,15 +214,7 @@ bool Texture::GiveGroupUses(long long pixels) {
     long long given = 0;
     while (!waiting.empty()) {
         Texture* member = waiting.front().second.Get();
-        // One that the device would put into memory still on its way waits for it, and the rest
-        // in their order behind it: made now, its page's growth would take that memory page by
-        // page in this frame.
-        const Rect rect = KnownRectangle(member);
-        if (rect.width > 0 && rect.height > 0 &&
-            TextureDevice::WaitsForMemory(static_cast<UINT>(rect.width), static_cast<UINT>(rect.height))) {
-            return false;
-        }
-        const long long area = StepArea(rect);
+        const long long area = StepArea(KnownRectangle(member));
         if (given > 0 && given + area > pixels) return false;
         given += area;
         waiting.erase(waiting.begin());

@@ -87,9 +87,8 @@ public:
     // pictures to come.
     static long GroupsUploadedInSteps();
     // Gives waiting members of groups uploaded in steps their use, as many as hold about the given
-    // pixels (one at least): a screen's pictures arrive after as many frames on any machine. None
-    // while the next one would take memory the device has not made ready yet
-    // (TextureDevice::WaitsForMemory). True when none waits.
+    // pixels (one at least): a screen's pictures arrive after as many frames on any machine, whatever
+    // memory the device has made ready for them. True when none waits.
     static bool GiveGroupUses(long long pixels);
     static bool IsGroupLoaded(const std::string& groupName);
     // While on, a first use of a picture whose size is known loads it only at EndDeferredLoads, its

@@ -36,10 +36,6 @@ void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes) {
     if (Render::device._d3dDevice != nullptr && !sizes.empty()) Render::device._d3dDevice->ReserveTextures(sizes);
 }
 
-bool WaitsForMemory(UINT width, UINT height) {
-    return Render::device._d3dDevice != nullptr && Render::device._d3dDevice->TextureWaitsForMemory(width, height);
-}
-
 void PushMatrix() { Render::device.PushMatrix(); }
 
 void PopMatrix() { Render::device.PopMatrix(); }

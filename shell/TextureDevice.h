@@ -36,9 +36,6 @@ void ReleaseTexture(OldTexture& texture);
 void DrawRectUV(const Rect& rect, float uLeft, float uRight, float vBottom, float vTop);
 // Pictures of these sizes are about to go on the device (see IDirect3DDevice8::ReserveTextures).
 void ReserveTextures(const std::vector<std::pair<UINT, UINT>>& sizes);
-// Whether a picture of the size, made now, would take memory the device has not made ready yet
-// (see IDirect3DDevice8::TextureWaitsForMemory).
-bool WaitsForMemory(UINT width, UINT height);
 
 void PushMatrix();
 void PopMatrix();

@@ -410,13 +410,10 @@ public:
     // Our own addition: makes the memory of the textures that ReserveTextures announced resident,
     // up to the given bytes at a time, where a backend clears a large texture when it is made (a
     // shared texture grown for them); true once none waits. Call it between frames, before those
-    // textures are made: the frame that makes them then only fills memory already there. Bounded by
-    // bytes, not by time: how many calls it takes is the same on any machine.
+    // textures are made: the frame that makes them then only fills memory already there (one made
+    // before takes what is ready, and the rest as it comes). Bounded by bytes, not by time: how
+    // many calls it takes is the same on any machine.
     virtual bool PrepareTextureMemory(std::size_t bytes) = 0;
-    // Our own addition: whether a texture of this size, made now, would take memory that
-    // PrepareTextureMemory has not made ready yet (a shared texture that must grow for it, while
-    // its growth's memory is still on its way). False where none is on its way.
-    virtual bool TextureWaitsForMemory(UINT width, UINT height) = 0;
     // Our own addition: while off, draws go through every step but the rasteriser's, so that they
     // change no pixel (clears still clear): for frames nobody looks at, as a test's run between its
     // screenshots. On when the device is made. A backend that cannot leave the rasteriser out

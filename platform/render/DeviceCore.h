@@ -178,11 +178,6 @@ public:
         (void)bytes;
         return true;
     }
-    bool TextureWaitsForMemory(UINT width, UINT height) override {
-        (void)width;
-        (void)height;
-        return false;
-    }
     void SetRasterising(bool on) override;
 
     // Current state, for backends and tests.

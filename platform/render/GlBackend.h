@@ -158,14 +158,10 @@ private:
 // its grown texture is set aside (GlTextures.cpp).
 void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& sizes);
 
-// Writes once to every memory page of the growth set aside, up to the given bytes at a time, and
-// then, in a step of its own, grows the page into it; true once no growth waits
-// (GlTextures.cpp).
+// Makes the memory of the growth set aside resident, up to the given bytes a call (MakeResident),
+// and then, in a step of its own, grows the page into it; true once no growth waits. Where the
+// kernel cannot, the growth is dropped (GlTextures.cpp).
 bool PrepareGrowth(GlContext& context, std::size_t bytes);
-
-// Whether a texture of the size, made now, needs the growth whose memory PrepareGrowth is still
-// making ready: it lies in no page as the pages are (GlTextures.cpp).
-bool WaitsForGrowth(const GlContext& context, UINT width, UINT height);
 
 // Gives the memory set aside for a growth back to the heap.
 void DropGrowth(GlContext& context);

@@ -47,7 +47,6 @@ public:
 
     bool PrepareDrawing(int kinds) override;
     bool PrepareTextureMemory(std::size_t bytes) override { return PrepareGrowth(*_context, bytes); }
-    bool TextureWaitsForMemory(UINT width, UINT height) override { return WaitsForGrowth(*_context, width, height); }
 
 protected:
     ~GlDevice() override;

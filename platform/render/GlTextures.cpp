@@ -4,7 +4,8 @@
 // own edges repeated, so that clamped, filtered sampling never reads a neighbour. A page only
 // grows (what it holds is copied into the higher texture), by what pictures announced as on their
 // way (ReserveTextures) need at once, and stays once empty; the memory of such a growth is made
-// resident in steps between frames before it (PrepareGrowth). Before a page grows or a picture's
+// resident in steps between frames before it (PrepareGrowth), or, where a picture that needs it
+// comes first, the page grows there and then into what of it is ready. Before a page grows or a picture's
 // pixels change, what the device has queued is drawn: its coordinates and pixels are those of now.
 //
 // Sections: pages, textures.
@@ -179,14 +180,7 @@ void ReservePages(GlContext& context, const std::vector<std::pair<UINT, UINT>>& 
     const int rows = PageHeight(last.FreeFrom() + ReservedRows(context));
     if (rows > MAX_PAGE_ROWS) return;
     context.growth.bytes = PageBytes(last.Width(), rows) + GROWTH_SLACK;
-    // Written before the page takes it, in huge pages where the process gets them. From the start's
-    // end on the block is a huge page longer than what is written, so that the texture the driver
-    // makes in its place ends inside huge pages asked for too (before it, the heap's free pages may
-    // still go back, which in a huge page asked for the kernel would gather again).
-    const bool huge = !MechanismOff(Mechanism::GROWTH_HUGE) && HugePageBytes() != 0;
-    const std::size_t extra = huge && StartIsOver() && HugePageBytes() <= context.growth.bytes ? HugePageBytes() : 0;
-    context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes + extra));
-    if (huge && context.growth.block != nullptr) AskForHugePages(context.growth.block, context.growth.bytes + extra);
+    context.growth.block = static_cast<char*>(std::malloc(context.growth.bytes));
     context.growth.resident = 0;
     context.growth.rows = context.growth.block != nullptr ? rows : 0;
 }
@@ -202,19 +196,13 @@ bool PrepareGrowth(GlContext& context, std::size_t bytes) {
         return false;
     }
     const std::size_t step = std::min(std::max<std::size_t>(bytes, 1), growth.bytes - growth.resident);
-    WriteEveryPage(growth.block + growth.resident, step);
+    if (!MakeResident(growth.block + growth.resident, step)) {
+        // A kernel that cannot: the page grows as the pictures arrive.
+        DropGrowth(context);
+        return true;
+    }
     growth.resident += step;
     return false;
-}
-
-bool WaitsForGrowth(const GlContext& context, UINT width, UINT height) {
-    if (context.growth.block == nullptr || !Pageable(width, height)) return false;
-    const int w = static_cast<int>(width) + 2 * PAGE_BORDER;
-    const int h = static_cast<int>(height) + 2 * PAGE_BORDER;
-    for (const std::unique_ptr<GlPage>& page : context.pages) {
-        if (page->packer.Fits(w, h)) return false;
-    }
-    return true;
 }
 
 void DropGrowth(GlContext& context) {

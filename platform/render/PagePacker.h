@@ -24,8 +24,6 @@ public:
     int Height() const { return _height; }
     // The lowest place for a rectangle of the size; false when none is free.
     bool Place(int width, int height, PageRect* placed);
-    // Whether Place would find a place for the size now.
-    bool Fits(int width, int height) const { return Lowest(width, height) != nullptr; }
     // The lowest row from which the page is free across its whole width up to its top.
     int FreeFrom() const;
     // A placed rectangle given back.

@@ -66,12 +66,6 @@ public:
     HRESULT cooperativeLevel = D3D_OK;
     // What the next Reset answers.
     HRESULT resetResult = D3D_OK;
-    // Textures of this many texels or more wait for memory (TextureWaitsForMemory); 0: none.
-    unsigned long long waitingTexels = 0;
-
-    bool TextureWaitsForMemory(UINT width, UINT height) override {
-        return waitingTexels > 0 && static_cast<unsigned long long>(width) * height >= waitingTexels;
-    }
 
     // The vertex on the screen as the current transforms and viewport place it.
     ScreenVertex ToScreen(const Vertex& world) const;

@@ -12,25 +12,17 @@ enum class Mechanism {
     PICTURE_BUFFERS,  // the picture buffers' pages go back after a frame that used them (shell/Image.h)
     TEXEL_CENTRES,    // batches whose every pixel samples a texel's centre drawn with nearest
                       // sampling instead of linear filtering (platform/render/GlDevice.cpp)
-    GROWTH_AHEAD,     // the memory of a page's growth written in steps before its pictures arrive
-                      // (platform/render/GlTextures.cpp); only where the heap keeps a freed
-                      // block for the next allocation (HEAP_KEPT in effect)
-    POOL_IN_HEAP,     // the pool's chunks taken from the heap, where what a screen freed lies
-                      // (core/Pool.cpp), instead of cut from mappings of their own
-    GROWTH_HUGE,      // the memory of a page's growth asked for in huge pages where the process gets
-                      // them (platform/render/GlTextures.cpp, platform/shell/HeapSettings.h)
-    POOL_AHEAD,       // from the start's end on, the pool's runs made resident in one call as they
-                      // are taken (core/Pool.cpp), instead of a page fault a page
-    POOL_HUGE,        // the pool's runs taken from regions of its own in huge pages where the
-                      // process gets them and the heap holds no freed memory for them
-                      // (core/Pool.cpp), instead of from the heap's memory never touched
+    GROWTH_AHEAD,     // the memory of a page's growth made resident in steps, one call each,
+                      // before its pictures arrive (platform/render/GlTextures.cpp); only where the
+                      // heap keeps a freed block for the next allocation (HEAP_KEPT in effect)
+    POOL_AHEAD,       // the pool's runs made resident in one call as they are taken
+                      // (core/Pool.cpp), instead of a page fault a page
     COUNT
 };
 
 // Their names in MARIVEL_OFF, in the order above: the one list, which the benchmark reads too.
 inline constexpr const char* MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT)] = {
-    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-in-heap",
-    "growth-huge", "pool-ahead", "pool-huge"};
+    "heap-kept", "heap-trim", "decode-ahead", "picture-buffers", "texel-centres", "growth-ahead", "pool-ahead"};
 static_assert(MECHANISM_NAMES[static_cast<int>(Mechanism::COUNT) - 1] != nullptr, "a mechanism without a name");
 
 // Whether MARIVEL_OFF names the mechanism.

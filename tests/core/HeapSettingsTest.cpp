@@ -3,25 +3,17 @@
 // sanitised build's allocator takes no settings and places blocks its own way, so the cases on the
 // heap are built only without it.
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -162,10 +154,9 @@ TEST(HeapSettings, DISABLED_SwitchedOffTheNextLargeBlockIsFaultedInAnew) {
     EXPECT_FALSE(KeepHeapGrown());
     const LargeBlockFaults anew = FaultsOfALargeBlockAfterAFreedOne();
     // Where every mapping comes in huge pages ("always"), one fault maps a huge page.
-    const HugePageFacts facts = ReadHugePageFacts();
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const bool always = ProcessHugePageMode(facts) == HugePageMode::ALWAYS;
-    const long perFault = always ? static_cast<long>(HugePageBytesGiven(facts) / page) : 1;
+    const bool always = testing_support::KernelModes().process == testing_support::HugePageMode::ALWAYS;
+    const long perFault = always ? static_cast<long>((std::size_t{2} << 20) / page) : 1;
     EXPECT_GT(anew.faults, anew.pages / perFault * 9 / 10);
 }
 
@@ -193,9 +184,8 @@ TEST(HeapSettings, GivenBackTheHeapsFreePagesGoUnlessSwitchedOff) {
         }
     }
 }
-// The pool's chunks come from the heap: a block the heap keeps after it was freed (what an old
-// screen gave back) serves the pool's next objects, which write to it without a page fault. With
-// MARIVEL_OFF "pool-in-heap" chunks are cut from mappings of their own, faulted in page by page.
+// The pool's runs come from the heap: a block the heap keeps after it was freed (what an old
+// screen gave back) serves the pool's next objects, which write to it without a page fault.
 long PoolFaultsAfterAFreedHeapBlock() {
     const std::size_t bytes = 4u << 20;
     char* freed = static_cast<char*>(std::malloc(bytes));
@@ -214,108 +204,16 @@ long PoolFaultsAfterAFreedHeapBlock() {
 
 long PagesOf(std::size_t bytes) { return static_cast<long>(bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE))); }
 
-TEST(HeapSettings, ThePoolsNewChunksTakeWhatTheHeapKeptUnlessSwitchedOff) {
+TEST(HeapSettings, ThePoolsNewRunsTakeWhatTheHeapKept) {
     const SwitchedOff none("");
     ASSERT_TRUE(KeepHeapGrown());
-    // The chunk's rest, and the pages of the heap block that first met other blocks, may be new.
+    // The run's rest, and the pages of the heap block that first met other blocks, may be new.
     EXPECT_LT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(1u << 20) / 2);
-    EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew",
-                                             {"MARIVEL_OFF=pool-in-heap", "GLIBC_TUNABLES="}));
 }
 
-// Run by the case above with MARIVEL_OFF=pool-in-heap.
-TEST(HeapSettings, DISABLED_SwitchedOffThePoolsChunksAreFaultedInAnew) {
-    ASSERT_TRUE(KeepHeapGrown());
-    EXPECT_GT(PoolFaultsAfterAFreedHeapBlock(), PagesOf(3u << 20) * 9 / 10);
-}
-
-// ---- huge pages
+// ---- memory made resident ahead
 
 namespace {
-// This machine's huge page (x86-64's), which the cases below take as theirs.
-constexpr std::size_t TWO_MB = std::size_t{2} << 20;
-}  // namespace
-
-// What the kernel's files and the process's own switch give: the kernel's size of a huge page
-// where the mode of that size (its own, or the general one it inherits) gives them on request and
-// the process's own are not switched off; none anywhere else.
-TEST(HeapSettings, AProcessGetsHugePagesOfTheKernelsSizeOnlyWhereItsModesAndItsOwnSwitchGiveThem) {
-    const std::string inherit = "always [inherit] madvise never\n";
-    const std::string on = "Name:\tMarivel\nTHP_enabled:\t1\nThreads:\t1\n";
-    const std::string off = "Name:\tMarivel\nTHP_enabled:\t0\nThreads:\t1\n";
-    const struct {
-        HugePageFacts facts;  // hpage_pmd_size, enabled, that size's own, /proc/self/status, PR_GET_THP_DISABLE
-        std::size_t bytes;
-    } cases[] = {
-        {{"2097152\n", "always [madvise] never\n", inherit, on, 0}, 2u << 20},
-        {{"2097152\n", "[always] madvise never\n", inherit, on, 0}, 2u << 20},
-        {{"2097152\n", "[always] madvise never\n", "", "", 0}, 2u << 20},
-        {{"2097152\n", "always madvise [never]\n", inherit, on, 0}, 0},
-        {{"2097152\n", "always madvise [never]\n", "always inherit [madvise] never\n", on, 0}, 2u << 20},
-        {{"2097152\n", "[always] madvise never\n", "always inherit madvise [never]\n", on, 0}, 0},
-        // 16 KB and 64 KB pages (arm64): their huge pages are 32 MB and 512 MB.
-        {{"33554432\n", "always [madvise] never\n", inherit, on, 0}, 32u << 20},
-        {{"536870912\n", "always [madvise] never\n", inherit, on, 0}, 512u << 20},
-        // A kernel without them, or a size that is none.
-        {{"", "", "", on, 0}, 0},
-        {{"2097152\n", "", "", on, 0}, 0},
-        {{"3000000\n", "always [madvise] never\n", inherit, on, 0}, 0},
-        {{"x\n", "always [madvise] never\n", inherit, on, 0}, 0},
-        // The process's own switched off by its parent: all of them, or all but those asked for.
-        {{"2097152\n", "always [madvise] never\n", inherit, off, 1}, 0},
-        {{"2097152\n", "[always] madvise never\n", inherit, off, 1}, 0},
-        {{"2097152\n", "[always] madvise never\n", inherit, off, 0}, 0},
-        {{"2097152\n", "[always] madvise never\n", inherit, on, 3}, 2u << 20},
-        {{"2097152\n", "always madvise [never]\n", inherit, on, 3}, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(HugePageBytesGiven(c.facts), c.bytes) << c.facts.pageBytes << c.facts.mode << c.facts.sizeMode
-                                                        << c.facts.status << "PR_GET_THP_DISABLE " << c.facts.disabled;
-    }
-    // Off except where asked for: as under "madvise" whatever the kernel's mode.
-    EXPECT_EQ(ProcessHugePageMode({"2097152\n", "[always] madvise never\n", inherit, on, 3}), HugePageMode::MADVISE);
-}
-
-namespace {
-
-// Whether this process gets huge pages where it asks for them, as the tests judge it.
-bool HugePagesOnRequest() { return testing_support::HugePagesOnRequest(testing_support::KernelModes()); }
-
-// The line of /proc/self/smaps that begins with the field's name in the entry of the mapping that
-// holds the address ("" where there is none), with a space after it.
-std::string SmapsLineAt(const void* at, const std::string& field) {
-    const auto address = reinterpret_cast<std::uintptr_t>(at);
-    std::ifstream smaps("/proc/self/smaps");
-    bool holds = false;
-    for (std::string line; std::getline(smaps, line);) {
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) == 0 &&
-            std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
-            holds = begin <= address && address < end;
-        } else if (holds && line.compare(0, field.size(), field) == 0) {
-            return line + " ";
-        }
-    }
-    return "";
-}
-
-// Whether the mapping that holds the address was asked for in huge pages (its flag "hg").
-bool AskedForHugePages(const void* at) { return SmapsLineAt(at, "VmFlags:").find(" hg ") != std::string::npos; }
-
-// The kB of the mapping that holds the address that are resident in huge pages.
-long AnonymousHugeKbAt(const void* at) {
-    return std::strtol(SmapsLineAt(at, "AnonHugePages:").c_str() + 14, nullptr, 10);
-}
-
-// The whole huge pages of [at, at + bytes).
-WholePages WholeHugePages(const char* at, std::size_t bytes) {
-    WholePages whole(at, bytes);
-    whole.page = HugePageBytes() != 0 ? HugePageBytes() : TWO_MB;
-    whole.begin = (reinterpret_cast<std::uintptr_t>(at) + whole.page - 1) & ~(whole.page - 1);
-    whole.end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(whole.page - 1);
-    return whole;
-}
 
 // The case run alone twice: as the kernel gives this process huge pages, and as a program whose
 // parent switched them off (PR_SET_THP_DISABLE, inherited), with the environment given.
@@ -335,42 +233,6 @@ void ExpectAloneOnAndSwitchedOff(const std::string& test, const std::string& off
         testing_support::PassesAlone("HeapSettings.DISABLED_" + test, {"MARIVEL_OFF=" + off, "GLIBC_TUNABLES="}))
         << "with " << off << " off";
 }
-
-}  // namespace
-
-// A block the code holds, asked for in huge pages, comes in them where the process gets them: its
-// whole huge pages, written, fault once each. Only those are asked for, never the bytes around
-// them, which the heap holds; where the process gets none, nothing is.
-TEST(HeapSettings, AHeldBlockAskedForInHugePagesComesInThemWhereTheProcessGetsThem) {
-    ExpectAloneAsGivenAndSwitchedOff("AHeldBlockAskedForInHugePagesComesInThem", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
-}
-
-// Run by the case above.
-TEST(HeapSettings, DISABLED_AHeldBlockAskedForInHugePagesComesInThem) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const std::size_t bytes = 3 * TWO_MB + 12345;
-    char* const block = static_cast<char*>(std::malloc(bytes));
-    ASSERT_NE(block, nullptr);
-    const bool given = HugePagesOnRequest();
-    EXPECT_EQ(HugePageBytes() != 0, given) << testing_support::KernelModes().text;
-    EXPECT_EQ(AskForHugePages(block, bytes), given) << testing_support::KernelModes().text;
-    const WholePages whole = WholeHugePages(block, bytes);
-    ASSERT_LT(whole.begin, whole.end);
-    EXPECT_EQ(AskedForHugePages(whole.Begin()), given);
-    EXPECT_FALSE(AskedForHugePages(block - 1)) << "the heap's own bytes before the block";
-    EXPECT_FALSE(AskedForHugePages(block + bytes)) << "and after it";
-    const long before = Faults();
-    WriteEveryPage(static_cast<char*>(whole.Begin()), whole.Bytes());
-    const long faults = Faults() - before;
-    if (given) {
-        EXPECT_LE(faults, static_cast<long>(whole.Bytes() / whole.page) * 4);
-    } else {
-        EXPECT_GT(faults, PagesOf(whole.Bytes()) * 9 / 10);
-    }
-    std::free(block);
-}
-
-namespace {
 
 // The bytes of the pool's newest run not handed out yet.
 std::size_t RunLeft() {
@@ -394,10 +256,9 @@ void ReleaseAll(const std::vector<void*>& blocks, std::size_t size) {
     for (void* block : blocks) Pool::Release(block, size);
 }
 
-// Whether the rest of a new run is resident right after its first block is taken, once the start
-// is over (in a process of its own, whose heap hands the run out of memory never touched).
+// Whether the rest of a new run is resident right after its first block is taken (in a process of
+// its own, whose heap hands the run out of memory never touched).
 bool ANewRunIsResidentAtOnce() {
-    MarkStartOver();
     const std::size_t size = 1000;
     const std::vector<void*> blocks = TakeUntilANewRun(size);
     const char* const rest = Pool::Detail::unused.begin;
@@ -409,13 +270,12 @@ bool ANewRunIsResidentAtOnce() {
 
 }  // namespace
 
-// Once the start is over, the pool's new runs are made resident in one call as they are taken:
-// the blocks of a screen built then find their memory there instead of a page fault a page.
-// Switched off ("pool-ahead", and "pool-huge", whose huge page would come whole at the first
-// write), a run's pages come as its blocks are written. Whatever the huge page modes, and from a
-// parent that switched them off.
-TEST(HeapSettings, OnceTheStartIsOverThePoolsNewRunsAreResidentAtOnce) {
-    ExpectAloneOnAndSwitchedOff("ANewRunIsResidentAtOnce", "pool-ahead,pool-huge");
+// The pool's new runs are made resident in one call as they are taken: the blocks of a screen find
+// their memory there instead of a page fault a page. Switched off ("pool-ahead"), a run's pages
+// come as its blocks are written. Whatever the huge page modes, and from a parent that switched
+// them off.
+TEST(HeapSettings, ThePoolsNewRunsAreResidentAtOnce) {
+    ExpectAloneOnAndSwitchedOff("ANewRunIsResidentAtOnce", "pool-ahead");
 }
 
 // Run by the case above.
@@ -425,119 +285,6 @@ TEST(HeapSettings, DISABLED_ANewRunIsResidentAtOnce) {
     const bool kernelMakesResident = MakeResident(probe, sizeof probe);
     EXPECT_EQ(ANewRunIsResidentAtOnce(), kernelMakesResident && !MechanismOff(Mechanism::POOL_AHEAD));
 }
-
-// Where the process gets huge pages, the pool's new runs come from a region of its own asked for in
-// them: the region is one whole huge page, resident in one as its first run's first block is
-// written, and the next runs are cut from it. Memory the heap holds resident, freed, serves a run
-// first. The heap's own memory is never asked for. Switched off ("pool-huge"), or where the process
-// gets none, a run is the heap's.
-TEST(HeapSettings, ThePoolsNewRunsComeInAHugePageWhereTheProcessGetsThem) {
-    ExpectAloneOnAndSwitchedOff("NewRunsComeInAHugePage", "pool-huge");
-}
-
-// Run by the case above.
-TEST(HeapSettings, DISABLED_NewRunsComeInAHugePage) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const bool huge = HugePagesOnRequest() && !MechanismOff(Mechanism::POOL_HUGE);
-    const std::size_t size = 1000;
-    std::vector<void*> first = TakeUntilANewRun(size);
-    // Up to the first run of a region (no more than a region's runs).
-    const auto regionStart = [] {
-        return reinterpret_cast<std::uintptr_t>(Pool::Detail::unused.begin) % HugePageBytes() == 0;
-    };
-    for (int runs = 1; huge && runs < 64 && !regionStart(); ++runs) {
-        const std::vector<void*> more = TakeUntilANewRun(size);
-        first.insert(first.end(), more.begin(), more.end());
-    }
-    const char* const run = Pool::Detail::unused.begin;
-    EXPECT_EQ(AskedForHugePages(run), huge) << testing_support::KernelModes().text;
-    const std::vector<void*> second = TakeUntilANewRun(size);
-    void* const heapBlock = std::malloc(size);
-    EXPECT_FALSE(AskedForHugePages(heapBlock)) << "the heap's own memory";
-    std::free(heapBlock);
-    if (huge) {
-        const std::size_t page = HugePageBytes();
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(run) % page, 0u) << "a region's first run";
-        EXPECT_EQ(Pool::Detail::unused.begin, run + (256u << 10)) << "the next run cut from the same region";
-        EXPECT_GE(AnonymousHugeKbAt(run), static_cast<long>(page / 1024)) << "resident as one huge page";
-        EXPECT_TRUE(AskedForHugePages(run + page - 1)) << "the whole huge page";
-    }
-    // A screen's freed memory, which the heap keeps resident.
-    const std::size_t freedBytes = 4u << 20;
-    char* const freed = static_cast<char*>(std::malloc(freedBytes));
-    ASSERT_NE(freed, nullptr);
-    std::memset(freed, 1, freedBytes);
-    std::free(freed);
-    const std::vector<void*> third = TakeUntilANewRun(size);
-    const char* const fromHeap = Pool::Detail::unused.begin;
-    EXPECT_FALSE(AskedForHugePages(fromHeap)) << "a run where the heap held freed memory";
-    EXPECT_TRUE(fromHeap >= freed && fromHeap < freed + freedBytes) << "the freed memory serves the run";
-    ReleaseAll(first, size);
-    ReleaseAll(second, size);
-    ReleaseAll(third, size);
-}
-
-#if defined(__x86_64__)
-namespace {
-
-// The advice for huge pages refused, as a kernel built without them refuses it (EINVAL): a filter
-// of the system calls turns each into a signal, whose handler counts it and fails it.
-std::atomic<int> hugePageAdvice{0};
-
-void RefuseAdvice(int, siginfo_t*, void* context) {
-    ++hugePageAdvice;
-    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RAX] = -EINVAL;
-}
-
-bool RefuseHugePageAdvice() {
-    struct sigaction action = {};
-    action.sa_sigaction = RefuseAdvice;
-    action.sa_flags = SA_SIGINFO;
-    if (sigaction(SIGSYS, &action, nullptr) != 0) return false;
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_madvise, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MADV_HUGEPAGE, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1ul, 0ul, 0ul, 0ul) == 0 &&
-           prctl(PR_SET_SECCOMP, static_cast<unsigned long>(SECCOMP_MODE_FILTER), &program, 0ul, 0ul) == 0;
-}
-
-}  // namespace
-
-// Where the kernel refuses the advice (built without huge pages), nothing more is asked for in the
-// run: the pool's first run after the start's end asks once, and neither its next runs nor a page's
-// growth ask again. Where the process gets none, nothing is asked for at all.
-TEST(HeapSettings, WhereTheKernelRefusesHugePagesNothingMoreIsAskedFor) {
-    ExpectAloneAsGivenAndSwitchedOff("ARefusedAdviceIsAskedOnce", {"MARIVEL_OFF=", "GLIBC_TUNABLES="});
-}
-
-// Run by the case above.
-TEST(HeapSettings, DISABLED_ARefusedAdviceIsAskedOnce) {
-    ASSERT_TRUE(KeepHeapGrown());
-    const int asked = HugePagesOnRequest() ? 1 : 0;
-    ASSERT_TRUE(RefuseHugePageAdvice());
-    MarkStartOver();
-    const std::size_t size = 1000;
-    const std::vector<void*> first = TakeUntilANewRun(size);
-    EXPECT_EQ(hugePageAdvice, asked) << testing_support::KernelModes().text;
-    EXPECT_EQ(HugePageBytes(), 0u);
-    EXPECT_FALSE(AskedForHugePages(Pool::Detail::unused.begin)) << "the run came from the heap";
-    const std::vector<void*> second = TakeUntilANewRun(size);
-    EXPECT_EQ(hugePageAdvice, asked) << "the pool asked again after the refusal";
-    const std::size_t bytes = 3 * TWO_MB;
-    char* const growth = static_cast<char*>(std::malloc(bytes));
-    EXPECT_FALSE(AskForHugePages(growth, bytes));
-    EXPECT_EQ(hugePageAdvice, asked) << "a page's growth asked after the refusal";
-    std::free(growth);
-    ReleaseAll(first, size);
-    ReleaseAll(second, size);
-}
-#endif
 
 namespace {
 
@@ -558,8 +305,8 @@ bool Intact(const Held& held) {
 }  // namespace
 
 // A second thread that shares the heap's one arena allocates, writes and checks its blocks while
-// screens are entered: their objects from the pool, the memory of a page's growth asked for in
-// huge pages, written whole and freed for the driver. None of the other thread's blocks changes
+// screens are entered: their objects from the pool, the memory of a page's growth made resident,
+// written whole and freed for the driver. None of the other thread's blocks changes
 // under it, and the heap stays whole, in 1,000 entries (counted, not timed).
 TEST(HeapSettings, ASecondThreadOnTheHeapsArenaLosesNothingWhileScreensAreEntered) {
     EXPECT_TRUE(testing_support::PassesAlone("HeapSettings.DISABLED_ScreensEnteredBesideASecondThread",
@@ -569,7 +316,6 @@ TEST(HeapSettings, ASecondThreadOnTheHeapsArenaLosesNothingWhileScreensAreEntere
 // Run by the case above with the heap's one arena.
 TEST(HeapSettings, DISABLED_ScreensEnteredBesideASecondThread) {
     ASSERT_TRUE(KeepHeapGrown());
-    MarkStartOver();
     std::atomic<bool> done{false};
     std::atomic<long> checked{0};
     std::atomic<long> changed{0};
@@ -606,11 +352,11 @@ TEST(HeapSettings, DISABLED_ScreensEnteredBesideASecondThread) {
             const std::size_t size = 24 + (i * 40) % 900;
             objects.emplace_back(Pool::Allocate(size), size);
         }
-        const std::size_t bytes = 3 * TWO_MB + 4096 * static_cast<std::size_t>(entries % 7);
+        const std::size_t bytes = (std::size_t{6} << 20) + 4096 * static_cast<std::size_t>(entries % 7);
         char* const growth = static_cast<char*>(std::malloc(bytes));
         ASSERT_NE(growth, nullptr);
-        AskForHugePages(growth, bytes);
-        WriteEveryPage(growth, bytes);
+        MakeResident(growth, bytes);
+        std::memset(growth, 1, bytes);
         std::free(growth);
         for (const auto& [block, size] : objects) Pool::Release(block, size);
     }

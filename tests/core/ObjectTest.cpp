@@ -60,6 +60,46 @@ TEST(Pool, NewBlocksOfEverySizeComeFromOneRunAndFreedOnesFromTheirList) {
     for (const auto& [block, bytes] : listed) Pool::Release(block, bytes);
 }
 
+// The pool's runs stay its own while the heap hands out and takes back memory of every size
+// around them: blocks of several runs, each written with a pattern of its own, are whole after the
+// heap gave out, written and took back blocks of 16 bytes to a megabyte, a run's size among them.
+// A run given back to the heap while its blocks are in use shows here (optimised build, pool on).
+TEST(Pool, ItsBlocksStayWholeWhileTheHeapHandsOutMemoryAroundThem) {
+    const std::size_t size = 1000;
+    std::vector<unsigned char*> blocks;
+    std::vector<void*> heap;
+    for (std::size_t taken = 0; taken < (2u << 20); taken += size) {
+        auto* block = static_cast<unsigned char*>(Pool::Allocate(size));
+        std::memset(block, static_cast<int>(blocks.size() % 251 + 1), size);
+        blocks.push_back(block);
+        if (blocks.size() % 64 == 0) heap.push_back(std::malloc(std::size_t{16} << (blocks.size() / 64 % 17)));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (void*& block : heap) {
+            std::free(block);
+            block = nullptr;
+        }
+        for (std::size_t i = 0; i < heap.size(); ++i) {
+            const std::size_t bytes = i % 3 == 0 ? 256u << 10 : std::size_t{16} << (i % 17);
+            heap[i] = std::malloc(bytes);
+            ASSERT_NE(heap[i], nullptr);
+            std::memset(heap[i], 0, bytes);
+        }
+    }
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t at = 0; at < size; ++at) {
+            if (blocks[i][at] != i % 251 + 1) {
+                ++changed;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(changed, 0u) << "of " << blocks.size() << " blocks";
+    for (void* block : heap) std::free(block);
+    for (unsigned char* block : blocks) Pool::Release(block, size);
+}
+
 TEST(Pool, BoundarySizes) {
     void* small = Pool::Allocate(1023);
     Pool::Release(small, 1023);

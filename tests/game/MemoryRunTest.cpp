@@ -1,31 +1,25 @@
 // Level 1's entry as a player meets it, counted in memory first touched: a headless run of the game
 // as it ships (its own settings, the first start's profile, a step of 20 ms, seed 5) with the frame
 // library preloaded (bench/swap-times.c), which writes for every frame the main thread's page
-// faults, the huge pages the process made resident and the texels of the textures made. Play is
-// clicked after ten seconds in the menu. What the level takes new comes ahead of its need, in huge
-// pages where the process gets them on request (the kernel's modes "madvise" and "always", under
-// "always" the game running with them only where it asks, as under "madvise", and its own not
-// switched off by its parent): no frame from the click on faults more than the 800 x 600
-// background's frame, the frame that builds the screen touches about 4 MB for the first time, and
-// no huge page goes back. The pool's memory during the start is the heap's; cut from mappings of its
-// own, which we advise against huge pages, it holds none in any mode. Built only with the pool and
-// the C library's heap as the game ships (no sanitizer, whose allocator places memory its own way):
-// the test command runs it in its release build.
+// faults, the huge pages the process made resident, the texels of the textures made and the heap's
+// trims. Play is clicked after ten seconds in the menu. What the level takes new comes ahead of its
+// need, made resident in one call (the pool's runs, a page's growth): no frame from the click on
+// faults more than the 800 x 600 background's frame, the frame that builds the screen touches about
+// 4 MB for the first time, and the heap gives nothing back while the entry is under way. The game
+// asks for no huge page: where the process gets them only on request (the kernel's modes, read
+// here, and its own switch), none is made resident. Built only with the pool and the C library's
+// heap as the game ships (no sanitizer, whose allocator places memory its own way): the test
+// command runs it in its release build.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/Pool.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/HugePages.h"
@@ -36,43 +30,10 @@ namespace {
 
 using testing_support::HeapInHugePages;
 using testing_support::HugePageMode;
-using testing_support::HugePagesOnRequest;
 using testing_support::HugePageModes;
 using testing_support::KernelModes;
 using testing_support::Modes;
 using testing_support::ParseHugePageMode;
-
-// A mapping of this process (/proc/self/smaps): its range, its anonymous huge pages and whether it
-// is advised against huge pages (the flag "nh").
-struct Mapping {
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-    long hugeKb = 0;
-    bool noHuge = false;
-};
-
-std::vector<Mapping> OwnMappings() {
-    std::vector<Mapping> mappings;
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    while (std::getline(smaps, line)) {
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        long kb = 0;
-        // A mapping's first line starts with its range in lowercase hexadecimal, a field with a capital.
-        if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) == 0 &&
-            std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
-            mappings.push_back(Mapping{begin, end, 0, false});
-        } else if (mappings.empty()) {
-            continue;
-        } else if (std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kb) == 1) {
-            mappings.back().hugeKb = kb;
-        } else if (line.compare(0, 8, "VmFlags:") == 0) {
-            mappings.back().noHuge = (line + " ").find(" nh ") != std::string::npos;
-        }
-    }
-    return mappings;
-}
 
 TEST(HugePageModeTest, TheKernelsModesAndTheLibrarysTunableTellWhetherTheHeapTakesHugePages) {
     const struct {
@@ -110,66 +71,6 @@ TEST(HugePageModeTest, TheKernelsModesAndTheLibrarysTunableTellWhetherTheHeapTak
     EXPECT_EQ(Modes("[inherit] always madvise never", "").whole, HugePageMode::UNKNOWN);
 }
 
-// The mappings that hold 6 MB of the pool's blocks, every byte written by the block's fill, each
-// told with its huge pages.
-std::vector<Mapping> PoolMappings() {
-    constexpr std::size_t SIZE = Pool::LIST_COUNT - sizeof(void*);
-    std::vector<void*> blocks;
-    for (std::size_t taken = 0; taken < 6 * 1024 * 1024; taken += SIZE) blocks.push_back(Pool::Allocate(SIZE));
-    const std::vector<Mapping> mappings = OwnMappings();
-    std::set<const Mapping*> held;
-    for (void* block : blocks) {
-        const auto at = reinterpret_cast<std::uintptr_t>(block);
-        const Mapping* found = nullptr;
-        for (const Mapping& mapping : mappings) {
-            if (mapping.begin <= at && at < mapping.end) found = &mapping;
-        }
-        EXPECT_NE(found, nullptr) << "no mapping holds the block at " << block;
-        if (found != nullptr) held.insert(found);
-    }
-    for (void* block : blocks) Pool::Release(block, SIZE);
-    std::vector<Mapping> result;
-    for (const Mapping* mapping : held) {
-        std::printf("pool mapping %lx-%lx: %ld kB in huge pages%s\n", static_cast<unsigned long>(mapping->begin),
-                    static_cast<unsigned long>(mapping->end), mapping->hugeKb,
-                    mapping->noHuge ? ", advised against them" : "");
-        result.push_back(*mapping);
-    }
-    return result;
-}
-
-// The pool's runs come from regions of its own in huge pages where the process gets them on request
-// ("pool-huge", core/Pool.cpp), but where the heap held freed memory for them: the mappings that
-// hold its blocks then hold huge pages; where it gets none, none does. Cut from mappings of their own ("pool-in-heap" off), whatever the mode, they
-// lie in memory advised against huge pages (where the kernel has them) that holds none.
-TEST(HugePageModeTest, ThePoolsMemoryHoldsHugePagesWhereTheProcessGetsThem) {
-    const HugePageModes modes = KernelModes();
-    ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
-    const bool given = testing_support::HugePagesOnRequest(modes);
-    long hugeKb = 0;
-    for (const Mapping& mapping : PoolMappings()) {
-        if (!given) {
-            EXPECT_EQ(mapping.hugeKb, 0) << "the pool's memory under " << modes.text;
-        }
-        hugeKb += mapping.hugeKb;
-    }
-    EXPECT_EQ(hugeKb > 0, given) << "the pool's memory under " << modes.text;
-    EXPECT_TRUE(testing_support::PassesAlone(
-        "HugePageModeTest.DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode",
-        {"MARIVEL_OFF=pool-in-heap"}));
-}
-
-// Run by the case above with MARIVEL_OFF=pool-in-heap.
-TEST(HugePageModeTest, DISABLED_CutFromMappingsOfItsOwnThePoolsMemoryHoldsNoHugePageInAnyMode) {
-    const HugePageModes modes = KernelModes();
-    for (const Mapping& mapping : PoolMappings()) {
-        if (modes.general != HugePageMode::NONE) {
-            EXPECT_TRUE(mapping.noHuge) << "the pool's mapping is not advised against huge pages";
-        }
-        EXPECT_EQ(mapping.hugeKb, 0) << "the pool's mapping holds huge pages";
-    }
-}
-
 // Play at the menu's middle: the frame of its mouse-up builds the level's screen.
 const std::string PLAY_LATER = "600 move 400 275\n601 move 401 275\n603 down\n604 up\n";
 const int BUILT = 604;
@@ -183,6 +84,7 @@ struct Frame {
     long touched = 0;  // the pages it touched first, those made resident in one call of its own too
     unsigned long long texels = 0;
     long hugeKb = 0;
+    long trims = 0;    // the heap's free pages given back
 };
 
 // The running frames: numbers from the frame times, faults and texels from the frame library's
@@ -203,6 +105,7 @@ std::vector<Frame> RunningFrames(const std::string& times, const std::string& sw
         frame.touched = lines[line].touched;
         frame.texels = lines[line].texels;
         frame.hugeKb = lines[line].hugeKb;
+        frame.trims = lines[line].trims;
         frames.push_back(frame);
     }
     return frames;
@@ -228,24 +131,24 @@ long PagesFirstTouched(const Frame& frame) {
     return frame.touched + frame.hugeKb * 1024 / static_cast<long>(sysconf(_SC_PAGESIZE));
 }
 
-// Where the process gets huge pages on request, the frame that builds the screen faults some 60
-// times (the pool's runs come resident, not a fault a page) and touches about 4 MB for the first
-// time (the tanks' catalogues read whole again, 8 MB); the frame after it makes the 800 x 600
-// background in small pages, some 950 faults; the memory of the page's growth comes after it, in
-// huge pages, and the frame that grows the page finds it there (under 60 faults): no frame faults
-// more than 1,200 times (the growth's first 8 MB in small pages beside the background made the
-// frame after the build fault 2,950 times). No frame's huge pages fall: none is made resident and
-// given back (the rest of a screen's last huge page, given back once its entry was over, was
-// cleared for nothing). Where the process gets none, the growth's steps of 8 MB (2,048 pages) come
-// after the background's frame: no frame faults more than 2,500 times (both in one frame, 2,950).
+// The frame that builds the screen faults some 60 times (the pool's runs come resident, not a
+// fault a page) and touches about 4 MB for the first time (the tanks' catalogues read whole again,
+// 8 MB); the frame after it makes the 800 x 600 background, some 950 faults; the memory of the
+// page's growth comes resident in one call a step, and the frame that grows the page finds it there
+// (under 60 faults): no frame faults more than 1,200 times (the growth's first 8 MB written page by
+// page beside the background made the frame after the build fault 2,950 times). The heap's free
+// pages (tens of milliseconds of a trim) go back in no frame from the click to the page grown. Where
+// the process gets huge pages only on request, and its heap none, no frame makes one resident.
 TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFirstTime) {
     const testing_support::GameFolder game("memory");
     UseProfile(game, "game/fixtures/first_start_profile.xml");
     const std::string times = game.root + "times.txt";
     const std::string swaps = game.root + "frames.txt";
+    const testing_support::HugePagesOnlyOnRequest onRequest;
     const HugePageModes modes = KernelModes();
     ASSERT_NE(modes.whole, HugePageMode::UNKNOWN) << "the kernel's huge page modes: " << modes.text;
-    const testing_support::HugePagesOnlyOnRequest onRequest;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    const bool heapHuge = HeapInHugePages(modes, tunables != nullptr ? tunables : "");
     testing_support::ProgramRun run(
         game.data, game.root,
         testing_support::RunOptions().EveryFrameRasterised().Step(20).Seed(5).Frames(LAST).Events(game.Events("play", PLAY_LATER))
@@ -266,21 +169,18 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
     ASSERT_NE(built, nullptr) << "no frame " << BUILT << " in " << frames.size() << " running frames";
     ASSERT_NE(grown, nullptr) << "the page of level 1's pictures did not grow by frame " << LAST;
     ASSERT_NE(worst, nullptr);
-    std::printf("huge pages %s, %s; frame %d (the level's screen built): %ld faults, %ld kB in huge pages; frame %d "
-                "(the most faults after it): %ld faults, %ld kB in huge pages; frame %d (its page grown): %ld faults, "
-                "%ld kB in huge pages\n",
-                modes.text.c_str(), onRequest.How().c_str(), built->number, built->faults, built->hugeKb,
-                worst->number, worst->faults, worst->hugeKb, grown->number, grown->faults, grown->hugeKb);
+    std::printf("huge pages %s, %s; frame %d (the level's screen built): %ld faults; frame %d (the most faults "
+                "after it): %ld faults; frame %d (its page grown): %ld faults\n",
+                modes.text.c_str(), onRequest.How().c_str(), built->number, built->faults, worst->number,
+                worst->faults, grown->number, grown->faults);
+    long trims = 0;
     for (const Frame& frame : frames) {
-        if (frame.number >= BUILT && frame.hugeKb < 0) {
-            ADD_FAILURE() << "frame " << frame.number << " gave " << -frame.hugeKb << " kB of huge pages back";
+        if (frame.number >= BUILT && frame.number <= grown->number) trims += frame.trims;
+        if (!heapHuge && frame.hugeKb != 0) {
+            ADD_FAILURE() << "frame " << frame.number << " made " << frame.hugeKb << " kB of huge pages resident";
         }
     }
-    if (!HugePagesOnRequest(modes)) {
-        EXPECT_LE(built->faults, 800) << "frame " << built->number << ", which builds the level's screen";
-        EXPECT_LE(worst->faults, 2500) << "frame " << worst->number << ", after the build";
-        return;
-    }
+    EXPECT_EQ(trims, 0) << "the heap's free pages given back from frame " << BUILT << " to " << grown->number;
     EXPECT_LE(built->faults, 300) << "frame " << built->number << ", which builds the level's screen";
     const long pages = (6l << 20) / static_cast<long>(sysconf(_SC_PAGESIZE));
     EXPECT_LE(PagesFirstTouched(*built), pages) << "pages first touched in frame " << built->number
@@ -292,8 +192,8 @@ TEST_F(LevelEntryMemoryTest, EveryFrameOfLevel1sEntryTouchesLittleMemoryForTheFi
 // A level played on from the aquarium shows a screen built before: its frame loads no control tree,
 // but its pictures' group is uploaded in steps, their page's growth planned, and the next frame makes
 // the 800 x 600 background (some 950 pages first touched). The growth's memory comes after that
-// frame, in any huge-page mode: its first 8 MB made resident right after the click joined the
-// background's frame (2,048 pages more, as small pages or four huge ones).
+// frame: its first 8 MB made resident right after the click joined the background's frame (2,048
+// pages more).
 TEST_F(LevelEntryMemoryTest, ALevelPlayedOnMakesItsBackgroundBeforeTheMemoryOfItsPagesGrowth) {
     const testing_support::GameFolder game("played-on");
     UseProfile(game, "game/fixtures/played-on-box-storage.xml");

@@ -53,8 +53,6 @@ TEST(PagePacker, AFullPageRefusesAndGrowsToWhatIsAsked) {
     PageRect rect;
     ASSERT_TRUE(packer.Place(40, 32, &rect));
     // Beside it there is a column of 24 texels; above it nothing.
-    EXPECT_FALSE(packer.Fits(30, 8));
-    EXPECT_TRUE(packer.Fits(24, 32));
     EXPECT_FALSE(packer.Place(30, 8, &rect));
     EXPECT_EQ(40, packer.HeightFor(30, 8));  // a band of 8 rows on top
     EXPECT_EQ(32, packer.HeightFor(24, 30)); // beside it, without growing

@@ -515,27 +515,6 @@ TEST_F(TextureTest, AGroupUploadedInStepsGivesItsUsesLaterAndTakesBackOnlyThose)
     EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
 }
 
-// The next member waits while the device would put it into memory not ready yet (a page that must
-// grow for it, its growth's memory still on its way), and those behind it with it: no use is given
-// then, however many pixels a step may hold; once the memory is there, all are.
-TEST_F(TextureTest, AGroupsStepsWaitWhileTheirNextPictureWaitsForTheDevicesMemory) {
-    ObjectSmartPointer<Texture> large = GroupMember("pic.png", "waiting");
-    ObjectSmartPointer<Texture> tiny = GroupMember("one.png", "waiting");
-    LogCapture capture;
-    recording->waitingTexels = 100 * 50;
-    Texture::UploadGroupInSteps("waiting");
-    EXPECT_FALSE(Texture::GiveGroupUses(1LL << 40));
-    EXPECT_FALSE(Loaded(large));
-    EXPECT_FALSE(Loaded(tiny)) << "given past the one that waits";
-    recording->waitingTexels = 0;
-    EXPECT_TRUE(Texture::GiveGroupUses(1LL << 40));
-    EXPECT_TRUE(Loaded(large));
-    EXPECT_TRUE(Loaded(tiny));
-    Texture::ReleaseGroup("waiting");
-    EXPECT_FALSE(Loaded(large));
-    EXPECT_EQ(0, capture.ErrorCount()) << capture.Text();
-}
-
 // A group uploaded in steps and then at once (a level played on, its pictures asked under the
 // aquarium's fade, shows with all of them): the members still waiting get their use then, each one,
 // in the steps' order; those given before get no second, and none comes later. Uploaded at once

@@ -24,6 +24,7 @@ struct FrameLine {
     long traps = -1;          // the page faults the main thread took as traps; -1 where the system
                               // keeps them from the library
     long peakKb = -1;         // the process's peak resident size so far in kilobytes
+    long trims = 0;           // the calls that gave the heap's free pages back (malloc_trim)
 
     // The faults the main thread took: its traps where they are counted (pages made resident in one
     // call of the game's own are no fault taken), else the pages it touched first.
@@ -37,7 +38,7 @@ inline std::vector<FrameLine> ReadFrameLines(const std::string& path) {
         std::istringstream fields(text);
         FrameLine line;
         fields >> line.draws >> line.ms >> line.touched >> line.texels >> line.hugeKb >> line.processFaults >>
-            line.anonymousKb >> line.readingMs >> line.traps >> line.peakKb;
+            line.anonymousKb >> line.readingMs >> line.traps >> line.peakKb >> line.trims;
         lines.push_back(line);
     }
     return lines;

@@ -1,21 +1,31 @@
 #pragma once
 // The transparent huge pages a process gets, as the memory tests and the scene benchmark judge
-// them: the kernel's general mode, which the C library reads, that of the size a fault maps whole
-// (counted in AnonHugePages), its own setting unless it inherits the general one, and the process's
-// own switch, which it inherits from its parent (PR_SET_THP_DISABLE: the programs it starts get none
-// either). Read as the game reads them (platform/shell/HeapSettings.h).
+// them, read here from the kernel's files (/sys/kernel/mm/transparent_hugepage) and the process's
+// own switch, which it inherits from its parent (PR_GET_THP_DISABLE: a service manager or a
+// container may set it; the programs it starts get none either): the kernel's general mode, which
+// the C library reads, that of the size a fault maps whole (counted in AnonHugePages), its own
+// setting unless it inherits the general one. The game asks for none.
 #include <sys/prctl.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "platform/shell/HeapSettings.h"
-
 namespace testing_support {
 
-using ::HugePageMode;
-using ::ParseHugePageMode;
+// A mode as its file marks it in brackets; NONE where there is no file, INHERIT where a size takes
+// the general mode.
+enum class HugePageMode { NONE, NEVER, MADVISE, ALWAYS, INHERIT, UNKNOWN };
+
+inline HugePageMode ParseHugePageMode(const std::string& text) {
+    if (text.empty()) return HugePageMode::NONE;
+    if (text.find("[always]") != std::string::npos) return HugePageMode::ALWAYS;
+    if (text.find("[madvise]") != std::string::npos) return HugePageMode::MADVISE;
+    if (text.find("[never]") != std::string::npos) return HugePageMode::NEVER;
+    if (text.find("[inherit]") != std::string::npos) return HugePageMode::INHERIT;
+    return HugePageMode::UNKNOWN;
+}
 
 inline const char* HugePageModeName(HugePageMode mode) {
     switch (mode) {
@@ -38,31 +48,43 @@ struct HugePageModes {
     std::string text;
 };
 
-inline HugePageModes ModesOf(const HugePageFacts& facts) {
+inline std::string TextOf(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The modes of the files' texts (the general one, that of the 2 MB size) for a process whose own
+// switch (PR_GET_THP_DISABLE) is as given: 1 off, 3 off except where asked for.
+inline HugePageModes Modes(const std::string& general, const std::string& whole, int disabled = 0) {
     HugePageModes modes;
-    modes.general = ParseHugePageMode(facts.mode);
+    modes.general = ParseHugePageMode(general);
     if (modes.general == HugePageMode::INHERIT) modes.general = HugePageMode::UNKNOWN;
-    const HugePageMode own = ParseHugePageMode(facts.sizeMode);
+    const HugePageMode own = ParseHugePageMode(whole);
     modes.whole = own == HugePageMode::NONE || own == HugePageMode::INHERIT ? modes.general : own;
-    modes.process = ProcessHugePageMode(facts);
+    modes.process = modes.whole;
+    const bool given = modes.whole == HugePageMode::MADVISE || modes.whole == HugePageMode::ALWAYS;
+    if (given && (disabled & 2) != 0) {
+        modes.process = HugePageMode::MADVISE;
+    } else if (given && (disabled & 1) != 0) {
+        modes.process = HugePageMode::NEVER;
+    }
     const auto line = [](std::string text) {
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     };
-    modes.text = "\"" + line(facts.mode) + "\", of 2 MB \"" + line(facts.sizeMode) + "\", this process's " +
+    modes.text = "\"" + line(general) + "\", of 2 MB \"" + line(whole) + "\", this process's " +
                  HugePageModeName(modes.process);
     return modes;
 }
 
-// The modes of the files' texts for a process whose own are on.
-inline HugePageModes Modes(const std::string& general, const std::string& whole) {
-    HugePageFacts facts;
-    facts.mode = general;
-    facts.sizeMode = whole;
-    return ModesOf(facts);
+// This process's, as the kernel's files and its own switch give them.
+inline HugePageModes KernelModes() {
+    const std::string folder = "/sys/kernel/mm/transparent_hugepage/";
+    const int disabled = prctl(PR_GET_THP_DISABLE, 0ul, 0ul, 0ul, 0ul);
+    return Modes(TextOf(folder + "enabled"), TextOf(folder + "hugepages-2048kB/enabled"), disabled > 0 ? disabled : 0);
 }
-
-inline HugePageModes KernelModes() { return ModesOf(ReadHugePageFacts()); }
 
 // Whether the C library's heap takes huge pages: where the process gets them for all memory, or
 // where it gets them on advice, which the library gives its heap when the general mode is

@@ -817,19 +817,20 @@ TEST_F(GlBackend, ABatchOnTexelCentresIsDrawnFilteredUntilThePreparationIsDone) 
 }
 
 // Pictures announced beyond what the page holds: the memory of the page's grown texture is made
-// resident in steps of a given size between frames (one of them made meanwhile would wait for it),
-// the page then grows into it in a step of its own, and the pictures find their places without a
-// growth. Switched off, or where the heap does
-// not keep a freed block for the next allocation (a sanitizer's allocator), the page grows as they
-// arrive.
+// resident in steps of a given size between frames, the page then grows into it in a step of its
+// own, and the pictures find their places without a growth. One that comes after the first step
+// grows the page there and then, as high as planned, into what is ready: no picture waits for the
+// memory. Switched off, or where the heap does not keep a freed block for the next allocation (a
+// sanitizer's allocator), the page grows as they arrive.
 TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeResidentFirst) {
     // As the game's heap: a freed block stays for the next one as large.
     KeepHeapGrown();
     constexpr std::size_t STEP_BYTES = 1024 * 1024;
-    for (const bool off : {false, true}) {
-        SCOPED_TRACE(off ? "switched off" : "on");
-        const testing_support::SwitchedOff switched(off ? "growth-ahead" : "");
-        const bool ahead = !off && HeapKeepsFreedBlocks();
+    enum Case { AHEAD, EARLY, OFF };
+    for (const Case c : {AHEAD, EARLY, OFF}) {
+        SCOPED_TRACE(c == AHEAD ? "on" : c == EARLY ? "a picture before the memory" : "switched off");
+        const testing_support::SwitchedOff switched(c == OFF ? "growth-ahead" : "");
+        const bool ahead = c != OFF && HeapKeepsFreedBlocks();
         MakeDevice();
         IDirect3DTexture8* small = Solid(0xFFFF0000);
         const auto* page = static_cast<render_layer::gl::GlTexture*>(small)->Page();
@@ -839,38 +840,42 @@ TEST_F(GlBackend, AnnouncedPicturesGrowThePageInStepsOfAGivenSizeIntoMemoryMadeR
         const std::vector<std::pair<UINT, UINT>> sizes(8, {500, 500});
         device->EndScene();
         device->ReserveTextures(sizes);
-        // One higher than the page would take the growth's memory before it is there; a small one
-        // fits as the page is, and one too large for a page takes a texture of its own.
-        EXPECT_EQ(device->TextureWaitsForMemory(256, 1020), ahead);
-        EXPECT_FALSE(device->TextureWaitsForMemory(8, 8));
-        EXPECT_FALSE(device->TextureWaitsForMemory(1024, 1024));
-        int steps = 0;
-        long growthFaults = -1;
-        for (bool done = false; !done && steps < 100000; ++steps) {
-            const int before = page->packer.Height();
-            const long faults = testing_support::ThreadPageFaults();
-            done = device->PrepareTextureMemory(STEP_BYTES);
-            if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
-        }
-        const int grown = page->packer.Height();
-        EXPECT_FALSE(device->TextureWaitsForMemory(256, 1020));
-        if (!ahead) {
-            EXPECT_EQ(steps, 1);
-            EXPECT_EQ(grown, first);
+        int grown = first;
+        if (c == EARLY) {
+            EXPECT_EQ(device->PrepareTextureMemory(STEP_BYTES), !ahead);
         } else {
-            // As many steps as the grown texture's bytes (and the allocation's slack) take, the
-            // growth one of its own, and the last one that finds nothing left.
-            const std::size_t bytes = 2048u * static_cast<std::size_t>(grown) * 4 + 256 * 1024;
-            EXPECT_EQ(steps, static_cast<int>((bytes + STEP_BYTES - 1) / STEP_BYTES) + 2);
-            EXPECT_GE(grown, 1536);
-            EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
-            // The driver clears the texture in memory already there.
-            EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+            int steps = 0;
+            long growthFaults = -1;
+            for (bool done = false; !done && steps < 100000; ++steps) {
+                const int before = page->packer.Height();
+                const long faults = testing_support::ThreadPageFaults();
+                done = device->PrepareTextureMemory(STEP_BYTES);
+                if (page->packer.Height() != before) growthFaults = testing_support::ThreadPageFaults() - faults;
+            }
+            grown = page->packer.Height();
+            if (!ahead) {
+                EXPECT_EQ(steps, 1);
+                EXPECT_EQ(grown, first);
+            } else {
+                // As many steps as the grown texture's bytes (and the allocation's slack) take, the
+                // growth one of its own, and the last one that finds nothing left.
+                const std::size_t bytes = 2048u * static_cast<std::size_t>(grown) * 4 + 256 * 1024;
+                EXPECT_EQ(steps, static_cast<int>((bytes + STEP_BYTES - 1) / STEP_BYTES) + 2);
+                EXPECT_GE(grown, 1536);
+                EXPECT_GE(growthFaults, 0) << "the page grew in a step of its own";
+                // The driver clears the texture in memory already there.
+                EXPECT_LT(growthFaults, 2048L * grown * 4 / sysconf(_SC_PAGESIZE) / 10);
+            }
         }
         std::vector<IDirect3DTexture8*> pictures;
         for (const auto& size : sizes) pictures.push_back(Solid(0xFF00FF00, D3DFMT_A8R8G8B8, size.first, size.second));
         EXPECT_EQ(page, static_cast<render_layer::gl::GlTexture*>(pictures.back())->Page());
-        if (!ahead) {
+        if (c == EARLY) {
+            if (ahead) {
+                EXPECT_GE(page->packer.Height(), 1536) << "grown at once as high as planned";
+            }
+            EXPECT_TRUE(device->PrepareTextureMemory(STEP_BYTES)) << "nothing left to prepare";
+        } else if (!ahead) {
             EXPECT_GT(page->packer.Height(), first);
         } else {
             EXPECT_EQ(page->packer.Height(), grown) << "grown again as the pictures arrived";
