@@ -72,10 +72,14 @@ int main() {
     bool allWithin = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const double loveMs = anchor_run::LoveFrameCpuMs();
+    // TREE=DIR: the build of another checkout (its Release build in build-release), with its content.
+    const char* tree = std::getenv("TREE");
+    const game_flow::Build build =
+        tree != nullptr && *tree != '\0' ? game_flow::Build{std::string(tree) + "/build-release/Marivel", tree} : game_flow::ThisBuild();
     for (int round = 1; round <= rounds; ++round) {
         for (const bool warm : {false, true}) {
             const game_flow::Figures figures =
-                game_flow::Round(game_flow::ThisBuild(),
+                game_flow::Round(build,
                                  [round, warm](const Run& run, const std::vector<Frame>& frames) {
                                      Report(std::to_string(round) + " cache=" + (warm ? "warm" : "empty"), run, frames);
                                  },

@@ -359,6 +359,7 @@ Application::Application(int showCommand, bool fullScreen, const ApplicationOpti
         Assert(!_loading);
         _loading = true;
         ScriptMap::RunScript("start.lua", &_startFailure);
+        if (_startFailure.empty()) DrawLoadScreenAtItsEnd();
         Assert(_loading);
         _loading = false;
         // The loading leaves several MB free in the middle of the heap, which the frames after it
@@ -586,6 +587,28 @@ void Application::StopLoading(int signal) {
     throw ScriptStop();
 }
 
+void Application::DrawLoadScreen(double now) {
+    _loadScreenDrawn = true;
+    _loadScreenDrawnAt = now;
+    Texture::LoadDeferred();
+    // Numbered as the frame before it.
+    const bool rasterised = TellRasterised(_frameCount);
+    _ports->BeginFrame();
+    ApplicationRoot::Get().Draw();
+    _ports->EndFrame();
+    if (!rasterised) _ports->RasteriseFrame(true);
+    // A frame that took long (a large window drawn without a graphics card) rests longer, so that
+    // the loading is not held up by its own progress.
+    const double drawn = LoadScreenClock();
+    _loadScreenNextAt = std::max(now + _options.loadScreenFrameSeconds, drawn + LOAD_SCREEN_REST * (drawn - now));
+}
+
+void Application::DrawLoadScreenAtItsEnd() {
+    if (!_loading || !_loadScreenDrawn || !_isRunning) return;
+    const double now = LoadScreenClock();
+    if (now >= _loadScreenDrawnAt + _options.loadScreenFrameSeconds) DrawLoadScreen(now);
+}
+
 void Application::UpdateLoadScreen() {
     if (!_loading) return;
     // A script that caught the stop in a call of its own ends at its next step.
@@ -599,18 +622,7 @@ void Application::UpdateLoadScreen() {
         ApplicationRoot::Get().Update(dt > 1.0f ? 1.0f : dt);
         const double now = LoadScreenClock();
         if (_loadScreenDrawn && now < _loadScreenNextAt) return;
-        _loadScreenDrawn = true;
-        Texture::LoadDeferred();
-        // Numbered as the frame before it.
-        const bool rasterised = TellRasterised(_frameCount);
-        _ports->BeginFrame();
-        ApplicationRoot::Get().Draw();
-        _ports->EndFrame();
-        if (!rasterised) _ports->RasteriseFrame(true);
-        // A frame that took long (a large window drawn without a graphics card) rests longer, so that
-        // the loading is not held up by its own progress.
-        const double drawn = LoadScreenClock();
-        _loadScreenNextAt = std::max(now + _options.loadScreenFrameSeconds, drawn + LOAD_SCREEN_REST * (drawn - now));
+        DrawLoadScreen(now);
         return;
     }
     if (message.type == WindowMessage::QUIT && message.code != 0) StopLoading(message.code);

@@ -124,6 +124,10 @@ public:
     void Run();
     void Tick(bool splash, bool splashCursor);
     void UpdateLoadScreen();
+    // As the loading ends: the load screen drawn once more where a frame time has passed since its
+    // last picture, so that the menu's first frame follows a picture of the loading's end, not of
+    // its steps before a rest (which a slow picture makes three times as long as its drawing).
+    void DrawLoadScreenAtItsEnd();
     void OnActivate();
     void OnDeactivate();
     void Shutdown();
@@ -179,6 +183,8 @@ private:
     double PaceClock();
     // ApplicationOptions::loadScreenClock, or the steady clock.
     double LoadScreenClock() const;
+    // A frame of the load screen, begun at the clock's now; the next one rests after it.
+    void DrawLoadScreen(double now);
     void InterruptLoading(const std::string& line);
     // A stop request (SIGTERM, SIGINT) while "start.lua" loads: the log says so, not as an error,
     // and the script ends there (ScriptStop) without one.
@@ -199,7 +205,9 @@ private:
     std::string _startFailure;
     bool _hasLoadScreenMouse = false;
     bool _loadScreenDrawn = false;
-    // When the load screen may draw its next frame (ApplicationOptions::loadScreenFrameSeconds).
+    // When the load screen began its last frame and may draw its next one
+    // (ApplicationOptions::loadScreenFrameSeconds).
+    double _loadScreenDrawnAt = 0.0;
     double _loadScreenNextAt = 0.0;
     int _loadScreenMouseX = 0;
     int _loadScreenMouseY = 0;

@@ -1,19 +1,21 @@
 // What a frame of the main loop shows hangs on the input, the step and the seed alone, with every
 // step between frames running as in the shipped game (the pool, the C library's heap keeping its
-// blocks: built only so). Each entry a player meets (level 1 as a new player meets it and after the
-// menu, the busy level, a level played on from the aquarium, the aquarium and the other tanks with 60
-// fish, the shop) is replayed on a quick machine and on one made slow, whose clock
-// (tests/game/step-clock.c, preloaded) comes out later at every reading, so that work spread between
-// frames and bounded by time does the least it can at each step: every frame from the click to the
-// screen whole and a little after must be the same bytes in both. The quick replay's frames must
-// also be those of the checked-in references (fixtures/frames/), so that a picture held back fails
-// whether or not the hold hangs on the clock: every frame made eight times smaller, side by side in
-// one picture of the entry, and a few frames whole. The frame library (bench/swap-times.c,
-// preloaded) keeps the presented pictures of the last frames.
+// blocks: built only so). Each entry a player meets (level 1 as a new player meets it, clicked early
+// while the start's steps still run, and after the menu, the busy level, a level played on from the
+// aquarium, the aquarium and the other tanks with 60 fish, the shop) is replayed on a quick machine
+// and on one made slow, whose clock (tests/game/step-clock.c, preloaded) comes out later at every
+// reading, so that work spread between frames and bounded by time does the least it can at each
+// step: every frame from the click to the screen whole and a little after must be the same bytes in
+// both. The quick replay's frames must also be those of the checked-in references (fixtures/frames/),
+// so that a picture held back fails whether or not the hold hangs on the clock: the level entries'
+// every frame at full size (a reel, tests/support/FrameReel.h), the others' every frame made eight
+// times smaller, side by side in one picture of the entry, and a few frames whole. The frame library
+// (bench/swap-times.c, preloaded) keeps the presented pictures of the last frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "bench/GameProfile.h"
 #include "platform/render/PngFile.h"
 #include "tests/support/FramePictures.h"
+#include "tests/support/FrameReel.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -45,6 +48,10 @@ struct Entry {
     int first = 0;           // the frames compared: first to last, last left out
     int last = 0;
     std::vector<int> whole;  // frames compared with references of their own size
+    // Every frame compared at full size with a reel (fixtures/frames/<name>.reel), that of the entry
+    // named when its frames from the first are the same, else its own; else made smaller.
+    bool reel = false;
+    const char* sameAs = nullptr;
 };
 
 // An entry by its name, in the tests' output.
@@ -62,12 +69,17 @@ const std::string AQUARIUM = Click(60, 400, 335);
 std::vector<Entry> Entries() {
     // Play a second after the menu shows, and a press on the board that brings it at once.
     const std::string play = Click(60, 400, 275) + Click(130, 358, 298);
+    // Play on the first start's profile as the game ships: level 1 after ten seconds in the menu, and
+    // while the start's steps still run; its frames from the click on the same wherever it falls.
+    const char* const firstStart = "game/fixtures/first_start_profile.xml";
     return {
-        // Play after ten seconds in the menu, the first start's profile as the game ships.
-        {"level1-new-player", "game/fixtures/first_start_profile.xml", "", Click(600, 400, 275), 20, false, false, 600,
-         770, {612, 745}},
-        {"level1-after-the-menu", nullptr, BenchProfile("", 0), play, 16, false, false, 60, 170, {72, 140}},
-        {"busy-level", nullptr, BenchProfile("", 0), play + Splashes(176), 16, true, true, 60, 176, {72, 168}},
+        {"level1-new-player", firstStart, "", Click(600, 400, 275), 20, false, false, 600, 770, {}, true},
+        {"level1-clicked-at-40", firstStart, "", Click(40, 400, 275), 20, false, false, 40, 210, {}, true,
+         "level1-new-player"},
+        {"level1-clicked-at-120", firstStart, "", Click(120, 400, 275), 20, false, false, 120, 290, {}, true,
+         "level1-new-player"},
+        {"level1-after-the-menu", nullptr, BenchProfile("", 0), play, 16, false, false, 60, 170, {}, true},
+        {"busy-level", nullptr, BenchProfile("", 0), play + Splashes(176), 16, true, true, 60, 176, {}, true},
         // A level left running, with its box up: the aquarium from the menu, its Play.
         {"level-played-on", "game/fixtures/played-on-box-storage.xml", "",
          AQUARIUM + Click(120, 670, 572), 20, false, false, 116, 200, {148, 190}},
@@ -89,6 +101,16 @@ const int COLUMNS = 10;
 // as a smaller difference (the time bar in the fade from black, by 14).
 const int TOLERANCE = 24;
 const int SMALLER_TOLERANCE = 8;
+// A reel keeps each channel within this much of the frame it was made of, and a frame is held to the
+// reel's within the rest of the tolerance: a channel off by more than TOLERANCE from the frame the
+// reel was made of fails for certain, one within TOLERANCE - 2 * REEL_BOUND passes.
+const int REEL_BOUND = 8;
+const int REEL_TOLERANCE = TOLERANCE - REEL_BOUND;
+
+bool UpdatingReferences() {
+    const char* update = std::getenv("MARIVEL_UPDATE_REFERENCES");
+    return update != nullptr && std::string(update) == "1";
+}
 
 // A replay of the entry's events over a data home of its own named by the replay (its pictures in the
 // folder of that name), started at once; a clock step of 0 leaves the clock as it is.
@@ -114,8 +136,10 @@ std::unique_ptr<testing_support::ProgramRun> StartReplay(const GameFolder& game,
                                  "SWAP_PICTURES_FROM=" + std::to_string(entry.first),
                                  "SWAP_PICTURES_KEEP=" + std::to_string(entry.last - entry.first + 10),
                                  "STEP_CLOCK_US=" + std::to_string(clockStepUs),
-                                 // Every mechanism of the game as it ships.
-                                 "MARIVEL_OFF=",
+                                 // Every mechanism of the game as it ships, unless the test's
+                                 // environment leaves some out (to tell which one a failure hangs on).
+                                 std::string("MARIVEL_OFF=") +
+                                     (std::getenv("MARIVEL_OFF") != nullptr ? std::getenv("MARIVEL_OFF") : ""),
                                  // A shader cache of its own, empty, as a first start's.
                                  "MESA_SHADER_CACHE_DIR=" + home + "shader-cache"});
 }
@@ -202,6 +226,33 @@ testing_support::ScreenComparison CompareAsPng(const render_layer::PngPicture& p
     return testing_support::CompareWithReference(path, reference, tolerance, 0);
 }
 
+// Where a frame differs from its reference of the same size by more than the tolerance: the pixels, the
+// largest difference and the place they lie in; empty where it does not.
+std::string Differences(const FramePicture& frame, const std::string& reference, int tolerance) {
+    if (frame.pixels.size() != reference.size()) return "another size";
+    long off = 0;
+    int largest = 0;
+    int left = frame.width, right = -1, top = frame.height, bottom = -1;
+    for (std::size_t at = 0; at + 2 < reference.size(); at += 3) {
+        int difference = 0;
+        for (std::size_t channel = at; channel < at + 3; ++channel) {
+            difference = std::max(difference, std::abs(static_cast<unsigned char>(frame.pixels[channel]) -
+                                                       static_cast<unsigned char>(reference[channel])));
+        }
+        if (difference <= tolerance) continue;
+        ++off;
+        largest = std::max(largest, difference);
+        const int pixel = static_cast<int>(at / 3);
+        left = std::min(left, pixel % frame.width);
+        right = std::max(right, pixel % frame.width);
+        top = std::min(top, pixel / frame.width);
+        bottom = std::max(bottom, pixel / frame.width);
+    }
+    if (off == 0) return std::string();
+    return std::to_string(off) + " pixels, by up to " + std::to_string(largest) + ", x " + std::to_string(left) + "-" +
+           std::to_string(right) + " y " + std::to_string(top) + "-" + std::to_string(bottom);
+}
+
 class FrameRunTest : public testing_support::ProgramTest, public testing::WithParamInterface<Entry> {};
 
 TEST_P(FrameRunTest, ShowsTheFramesOfItsReferencesOnAQuickMachineAndOnASlowOne) {
@@ -221,6 +272,19 @@ TEST_P(FrameRunTest, ShowsTheFramesOfItsReferencesOnAQuickMachineAndOnASlowOne) 
     const std::string references = testing_support::FixturePath("game/fixtures/frames/") + entry.name;
     std::string slowShowed;
     std::vector<FramePicture> smaller;
+    // The entry's reel: read, or written anew from the quick replay by the entry it belongs to.
+    const std::string reelPath =
+        testing_support::FixturePath("game/fixtures/frames/") + (entry.sameAs != nullptr ? entry.sameAs : entry.name) +
+        ".reel";
+    const bool writingReel = entry.reel && entry.sameAs == nullptr && UpdatingReferences();
+    std::unique_ptr<testing_support::FrameReelReader> reel;
+    std::unique_ptr<testing_support::FrameReelWriter> newReel;
+    std::string offTheReel;
+    if (entry.reel && !writingReel) {
+        reel = std::make_unique<testing_support::FrameReelReader>(reelPath);
+        ASSERT_TRUE(reel->Opened()) << reel->Error();
+        ASSERT_EQ(REEL_BOUND, reel->Bound()) << reelPath;
+    }
     for (int frame = entry.first; frame < entry.last; ++frame) {
         const FramePicture quick = PictureOfFrame(quickSwaps, game.root + "quick/", frame);
         const FramePicture slow = PictureOfFrame(slowSwaps, game.root + "slow/", frame);
@@ -229,6 +293,21 @@ TEST_P(FrameRunTest, ShowsTheFramesOfItsReferencesOnAQuickMachineAndOnASlowOne) 
             using testing_support::PixelsOff;
             slowShowed += " " + std::to_string(frame) + " (" + std::to_string(PixelsOff(quick.pixels, slow.pixels, 0)) +
                           " pixels, " + std::to_string(PixelsOff(quick.pixels, slow.pixels)) + " beyond the tolerance)";
+        }
+        if (writingReel) {
+            if (newReel == nullptr) {
+                newReel = std::make_unique<testing_support::FrameReelWriter>(reelPath, quick.width, quick.height,
+                                                                             REEL_BOUND);
+            }
+            newReel->Add(quick.pixels);
+            continue;
+        }
+        if (reel != nullptr) {
+            std::string kept;
+            ASSERT_TRUE(reel->Next(&kept)) << reelPath << " ends before frame " << frame << " " << reel->Error();
+            const std::string off = Differences(quick, kept, REEL_TOLERANCE);
+            if (!off.empty() && offTheReel.size() < 600) offTheReel += " " + std::to_string(frame) + " (" + off + ")";
+            continue;
         }
         smaller.push_back(Smaller(quick));
         if (std::find(entry.whole.begin(), entry.whole.end(), frame) != entry.whole.end()) {
@@ -239,6 +318,15 @@ TEST_P(FrameRunTest, ShowsTheFramesOfItsReferencesOnAQuickMachineAndOnASlowOne) 
         }
     }
     EXPECT_TRUE(slowShowed.empty()) << "frames that the slow machine showed otherwise:" << slowShowed;
+    if (entry.reel) {
+        std::string error;
+        EXPECT_TRUE(newReel == nullptr || newReel->Finish(&error)) << error;
+        std::string more;
+        EXPECT_FALSE(reel != nullptr && reel->Next(&more)) << reelPath << " holds more frames than the entry";
+        EXPECT_TRUE(offTheReel.empty()) << "frames off their reel " << reelPath << " (beyond " << REEL_TOLERANCE
+                                        << " a channel at full size):" << offTheReel;
+        return;
+    }
     const auto compared =
         CompareAsPng(SideBySide(smaller, COLUMNS), game.root + "frames.png", references + ".png", SMALLER_TOLERANCE);
     if (!compared.matches) {

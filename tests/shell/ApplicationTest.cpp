@@ -414,6 +414,28 @@ TEST_F(ApplicationTest, ALoadScreenSlowToDrawTakesAQuarterOfTheLoadingAtMost) {
     }
 }
 
+// As the loading ends, the load screen draws once more where a frame time has passed since its last
+// picture (after a slow picture's rest, the loading's last steps would otherwise all go to the
+// menu's first frame), without an update; not where its last picture is more recent.
+TEST_F(ApplicationTest, TheLoadingsEndDrawsTheLoadScreenOnceMoreAFrameTimeAfterItsLastPicture) {
+    double now = 0.0;
+    ApplicationOptions options;
+    options.loadScreenClock = [&now] { return now; };
+    auto app = Make(0.25f, options);
+    app->DrawLoadScreenAtItsEnd();  // not loading: nothing
+    app->_loading = true;
+    app->DrawLoadScreenAtItsEnd();  // no picture yet: nothing
+    EXPECT_TRUE(Calls().empty());
+    app->UpdateLoadScreen();
+    Calls().clear();
+    now = 0.5 * options.loadScreenFrameSeconds;
+    app->DrawLoadScreenAtItsEnd();
+    EXPECT_TRUE(Calls().empty());
+    now = 1.5 * options.loadScreenFrameSeconds;
+    app->DrawLoadScreenAtItsEnd();
+    EXPECT_EQ((std::vector<std::string>{"begin", "root draw", "end"}), Calls());
+}
+
 TEST_F(ApplicationTest, ScreensaverLoadScreenEndsOnClicksAndLargeMoves) {
     Values::SCREENSAVER_MODE.Set(true);
     auto app = Make();
