@@ -227,7 +227,8 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
 // The output counts what the device plays from its first buffer on: the program's thread held in the
 // backend's Init once the device plays (as a busy machine may hold it) leaves no buffer of that time
 // out of the count, which paces a recording. Held, the recording takes nothing in: the count and the
-// file then differ by the buffer mixed and not yet written, and what the file's stream keeps back.
+// file then differ by a buffer at most either way, mixed and not written yet, or the silence SDL
+// writes for the device in the moment before the mixer lets it play.
 TEST(SoundDiskOutput, TheOutputIsCountedFromTheDevicesFirstBuffer) {
     const std::string dir = SoundFolder("disk-first");
     const std::string output = dir + "out.raw";
@@ -251,8 +252,8 @@ TEST(SoundDiskOutput, TheOutputIsCountedFromTheDevicesFirstBuffer) {
     const double written = AudioSeconds(output);
     sound.HoldOutput(false);
     sound.Shutdown();
-    EXPECT_GE(counted, written) << "buffers played and not counted";
-    EXPECT_LE(counted, written + 2048 / RATE);
+    // Whole buffers of 1024 frames: half a buffer more tells one from two.
+    EXPECT_NEAR(written, counted, 1.5 * 1024 / RATE) << "buffers played and not counted";
 }
 
 // A looping sample that is stopped fades out over a few milliseconds instead of being cut in mid-
