@@ -156,26 +156,31 @@ BOOL MixerAudioBackend::Init(int device, DWORD freq, DWORD, void*, const void*) 
     if (_devices.empty() && GetDeviceDescription(1) == nullptr) return Fail(BASS_ERROR_DRIVER);
     if (device < 1 || device > static_cast<int>(_devices.size())) return Fail(BASS_ERROR_DEVICE);
     const char* name = device == 1 ? nullptr : _devices[device - 1].c_str();
-    bool opened = false;
-    {
-        QuietErrorStream quiet;
-        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_F32SYS, 2, CHUNK_FRAMES, name, 0) == 0;
-    }
-    if (!opened) return Fail(BASS_ERROR_DRIVER);
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(INITIAL_CHANNELS);
-    _slots.clear();
-    _slots.resize(INITIAL_CHANNELS);
+    // The device plays from its opening on: the hooks are set before, so that the output is counted
+    // and limited from its first buffer (the mixer keeps them; the device's format is the one asked).
     {
         std::lock_guard<std::mutex> lock(_streamLock);
         _streamsPaused = false;
     }
     _outputFrames = 0;
-    int rate = 0;
-    Mix_QuerySpec(&rate, nullptr, nullptr);
-    _limiter = std::make_unique<PeakLimiter>(rate, MIX_CEILING);
+    _limiter = std::make_unique<PeakLimiter>(static_cast<int>(freq), MIX_CEILING);
     Mix_HookMusic(&MixerAudioBackend::MixStreams, this);
     Mix_SetPostMix(&MixerAudioBackend::LimitPeaks, this);
+    bool opened = false;
+    {
+        QuietErrorStream quiet;
+        opened = Mix_OpenAudioDevice(static_cast<int>(freq), AUDIO_F32SYS, 2, CHUNK_FRAMES, name, 0) == 0;
+    }
+    if (!opened) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_SetPostMix(nullptr, nullptr);
+        return Fail(BASS_ERROR_DRIVER);
+    }
+    if (_afterDeviceStart) _afterDeviceStart();
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(INITIAL_CHANNELS);
+    _slots.clear();
+    _slots.resize(INITIAL_CHANNELS);
     _recording = RecordingDevice();
     _held = false;
     _open = true;

@@ -9,11 +9,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioLibrary.h"
@@ -50,6 +52,8 @@ public:
     QWORD GetOutputPosition() override;
     BOOL HoldOutput(BOOL hold) override;
 
+    // For tests: runs in Init on the caller's thread once the device plays, before Init goes on.
+    void SetAfterDeviceStart(std::function<void()> seam) { _afterDeviceStart = std::move(seam); }
     // Mixer channels for sample playbacks, for tests.
     int ChannelCount() const { return static_cast<int>(_slots.size()); }
     // Returns once every play made so far has started or failed to.
@@ -138,6 +142,7 @@ private:
     std::atomic<QWORD> _outputFrames{0};
     // Made at Init for the output's rate; used by the audio thread only.
     std::unique_ptr<PeakLimiter> _limiter;
+    std::function<void()> _afterDeviceStart;
     std::vector<Slot> _slots;
     DWORD _nextSample = 0x10000001;
     DWORD _nextStream = 0x20000001;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/render/DriverLeaks.h"
+#include "platform/shell/Desktop.h"
 #include "platform/shell/MechanismSwitch.h"
 
 namespace render_layer {
@@ -103,8 +104,10 @@ GlDevice::~GlDevice() {
         if (texture != nullptr) texture->Release();
     }
     if (_white != nullptr) _white->Release();
-    // Textures bound here are released by the base; the context goes once nothing draws.
+    // Textures bound here are released by the base; the context goes once nothing draws, and the
+    // rasteriser's threads have finished with the window's buffer before it is given up.
     MakeCurrent(_context.get());
+    glFinish();
     DeleteFences();
     DeleteBackBuffer();
     glUseProgram(0);
@@ -421,11 +424,24 @@ void GlDevice::ClearPendingDepth() {
 }
 
 void GlDevice::DoPresent() {
+    if (IsWindowGone()) return;
     MakeCurrent(_context.get());
     if (_backBuffer.framebuffer != 0) StretchToWindow();
     SDL_GL_SwapWindow(_context->window);
+    TakeInWindow();
     BoundFramesInFlight();
 }
+
+void GlDevice::TakeInWindow() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (_backBuffer.framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, _backBuffer.framebuffer);
+    _windowGone = _windowGone || Desktop::IsWindowLost();
+}
+
+bool GlDevice::IsWindowGone() const { return _windowGone || Desktop::IsWindowLost(); }
 
 void GlDevice::BoundFramesInFlight() {
     GLsync& slot = _fences[_presents % FRAMES_IN_FLIGHT];
@@ -526,6 +542,7 @@ void GlDevice::StretchToWindow() {
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) {
     if (pixels == nullptr || width == nullptr || height == nullptr) return D3DERR_INVALIDCALL;
+    if (IsWindowGone()) return D3DERR_NOTAVAILABLE;
     SubmitBatch();
     MakeCurrent(_context.get());
     int w = 0;

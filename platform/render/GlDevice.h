@@ -45,6 +45,9 @@ public:
 
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, UINT* width, UINT* height) override;
 
+    // Lost for good once its window is gone: nothing is drawn into it any more.
+    HRESULT TestCooperativeLevel() override { return IsWindowGone() ? D3DERR_DEVICELOST : D3D_OK; }
+
     bool PrepareDrawing(int kinds) override;
     bool PrepareTextureMemory(std::size_t bytes) override { return PrepareGrowth(*_context, bytes); }
 
@@ -92,6 +95,13 @@ protected:
     void BoundFramesInFlight();
 
     void DeleteFences();
+
+    // The software rasteriser asks the X server for the window's size at the first use of its buffer
+    // after a swap; a window another program destroyed leaves it a size read from nowhere, and its
+    // threads then draw past the buffer. Right after each swap that use is made here, writing
+    // nothing, so that the window's loss (the query's X error) is known before anything is drawn.
+    void TakeInWindow();
+    bool IsWindowGone() const;
 
     void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* data, UINT stride, UINT vertexCount) override;
 
@@ -238,6 +248,8 @@ private:
     bool _hasSync = false;
     GLsync _fences[FRAMES_IN_FLIGHT] = {};
     unsigned _presents = 0;
+    // The window was found gone after a swap.
+    bool _windowGone = false;
     std::vector<QueuedVertex> _queue;
     std::vector<GLuint> _indices;
     // Batches whose every pixel samples a texel's centre are drawn with nearest sampling (the

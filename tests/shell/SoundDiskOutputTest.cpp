@@ -112,11 +112,13 @@ std::string SoundFolder(const char* hint) {
 }
 
 // A sound system over SDL's disk driver, which writes to out.raw of the folder, the current folder
-// (files are opened as "sound\" + path) while it lasts.
+// (files are opened as "sound\" + path) while it lasts; afterDeviceStart runs in the backend's Init
+// once the device plays.
 struct DiskOutput {
-    explicit DiskOutput(const std::string& dir)
+    explicit DiskOutput(const std::string& dir, std::function<void()> afterDeviceStart = {})
         : output(dir + "out.raw"), cwd(dir), driver("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", output),
           scope(backend) {
+        backend.SetAfterDeviceStart(std::move(afterDeviceStart));
         sound.Init(nullptr);
     }
     const std::string output;
@@ -220,6 +222,38 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
             }
         }
     }
+}
+
+// The output counts what the device plays from its first buffer on: the program's thread held in the
+// backend's Init once the device plays (as a busy machine may hold it) leaves no buffer of that time
+// out of the count, which paces a recording. Held, the recording takes nothing in: the count and the
+// file then differ by a buffer at most either way, mixed and not written yet, or the silence SDL
+// writes for the device in the moment before the mixer lets it play.
+TEST(SoundDiskOutput, TheOutputIsCountedFromTheDevicesFirstBuffer) {
+    const std::string dir = SoundFolder("disk-first");
+    const std::string output = dir + "out.raw";
+    constexpr double HELD_IN_INIT = 0.4;
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    };
+    bool playedWhileHeld = false;
+    DiskOutput disk(dir, [&] { playedWhileHeld = waitFor([&] { return AudioSeconds(output) >= HELD_IN_INIT; }); });
+    Sound::SoundSystemImpl& sound = disk.sound;
+    ASSERT_FALSE(sound.IsFailed()) << "the disk audio driver did not start";
+    ASSERT_TRUE(playedWhileHeld) << "audio stalled";
+    ASSERT_TRUE(waitFor([&] { return AudioSeconds(output) >= HELD_IN_INIT + 0.2; })) << "audio stalled";
+    sound.HoldOutput(true);
+    const double counted = sound.OutputSeconds();
+    const double written = AudioSeconds(output);
+    sound.HoldOutput(false);
+    sound.Shutdown();
+    // Whole buffers of 1024 frames: half a buffer more tells one from two.
+    EXPECT_NEAR(written, counted, 1.5 * 1024 / RATE) << "buffers played and not counted";
 }
 
 // A looping sample that is stopped fades out over a few milliseconds instead of being cut in mid-
