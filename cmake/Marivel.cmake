@@ -56,12 +56,12 @@ endif()
 # same name that they take from another namespace), and a class outside the unnamed namespace may
 # not derive from one inside it (a test fixture's TEST_F cases go in its namespace too), which gcc's
 # -Wsubobject-linkage reports of an included source. A library's source that cannot join is listed
-# ALONE in marivel_library (or marivel_unity). -DMARIVEL_UNITY=OFF compiles each source alone. The
-# default, one batch a library (MARIVEL_UNITY_BATCH 0), is the least work for a build from scratch,
-# CI's and the README's, and the most for a rebuild after a change: -DMARIVEL_UNITY_BATCH=8 makes
-# batches of eight sources, which a change rebuilds sooner (each source still compiles alone:
-# tools/check-sources-alone.py). The test programs' batches are of the same size (0: a whole
-# program).
+# ALONE in marivel_library (or marivel_unity). The default, one batch a library (MARIVEL_UNITY_BATCH
+# 0), is the least work for a build from scratch, CI's and the README's, and the most for a rebuild
+# after a change: -DMARIVEL_UNITY=OFF, the edit loop's build (docs/DEVELOPING.md), compiles each
+# source alone, which CI checks of every source a change touches (tools/check-sources-alone.py);
+# -DMARIVEL_UNITY_BATCH=8 makes batches of eight sources. The test programs' batches are of the
+# same size (0: a whole program).
 option(MARIVEL_UNITY "Compile the libraries and the test programs in unity batches" ON)
 set(MARIVEL_UNITY_BATCH 0 CACHE STRING "Sources in a unity batch (0: a whole library or test program)")
 

@@ -8,92 +8,28 @@ each output whose compile includes it.
     tools/check-compiled-once.py TREE...
 """
 import collections
-import functools
-import json
-import os
 import re
-import shlex
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SOURCE = re.compile(r"\.(?:c|cc|cpp|cxx)$")
-# A batch's line: cmake's own (#include "/path/a.cpp") or marivel_unity_sources' (cmake/Marivel.cmake).
-INCLUDED_SOURCE = re.compile(r'^\s*#\s*include\s*"([^"]+\.(?:c|cc|cpp|cxx))"\s*$', re.MULTILINE)
-# Any quoted include, for the sources and headers of ours a compile reads.
-QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
-
-
-def include_folders(command):
-    """The folders a compile looks in for quoted includes (-iquote and -I), in order."""
-    words = command.get("arguments") or shlex.split(command.get("command", ""))
-    folders = []
-    for i, word in enumerate(words):
-        for flag in ("-iquote", "-I"):
-            if word == flag and i + 1 < len(words):
-                folders.append(words[i + 1])
-            elif word.startswith(flag) and len(word) > len(flag):
-                folders.append(word[len(flag):])
-    return tuple(os.path.normpath(os.path.join(command["directory"], folder)) for folder in folders)
-
-
-@functools.lru_cache(maxsize=None)
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as file:
-            return file.read()
-    except OSError:
-        return ""
-
-
-@functools.lru_cache(maxsize=None)
-def sources_included(path, folders):
-    """The sources of ours that the file includes, directly or through headers of ours: (source,
-    the file of ours that includes it) pairs."""
-    found = set()
-    seen = {path}
-    todo = [path]
-    while todo:
-        including = todo.pop()
-        for name in QUOTED_INCLUDE.findall(read(including)):
-            for folder in (os.path.dirname(including),) + folders:
-                candidate = os.path.normpath(os.path.join(folder, name))
-                if os.path.isfile(candidate):
-                    break
-            else:
-                continue
-            # Only our own files: a library's headers are not read.
-            if not candidate.startswith(ROOT + os.sep) or candidate in seen:
-                continue
-            seen.add(candidate)
-            if SOURCE.search(candidate):
-                found.add((candidate, including))
-            todo.append(candidate)
-    return frozenset(found)
+from compile_commands import SOURCE, compiled_file, entries, files_included, include_folders, sources_of
 
 
 def compiled_sources(tree):
     """Each source the tree compiles, with the outputs it is compiled into, and the sources that a
     source of ours includes (with the file that includes each)."""
-    with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as file:
-        commands = json.load(file)
     outputs = collections.defaultdict(list)
     included = set()
-    for command in commands:
-        compiled = os.path.normpath(os.path.join(command["directory"], command["file"]))
-        sources = [compiled]
-        # Only a file the build made can be a batch (made at configure time; others at build time).
-        if compiled.startswith(os.path.abspath(tree) + os.sep) and os.path.isfile(compiled):
-            batched = INCLUDED_SOURCE.findall(read(compiled))
-            if batched:
-                sources = [os.path.normpath(os.path.join(os.path.dirname(compiled), path)) for path in batched]
+    for command in entries(tree):
+        sources = sources_of(tree, command)
         output = re.search(r"\s-o\s+(\S+)", command.get("command", ""))
-        made = output.group(1) if output else compiled
+        made = output.group(1) if output else compiled_file(command)
         folders = include_folders(command)
         inside = set()
         for source in sources:
-            for pair in sources_included(source, folders):
-                included.add(pair)
-                inside.add(pair[0])
+            for pair in files_included(source, folders):
+                if SOURCE.search(pair[0]):
+                    included.add(pair)
+                    inside.add(pair[0])
         for source in set(sources) | inside:
             outputs[source].append(made)
     return outputs, included

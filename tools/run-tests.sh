@@ -88,6 +88,10 @@ wait_beside() {
 # No merge's conflict marker left in a file (tools/check-conflict-markers.sh).
 step "no conflict markers" bash tools/check-conflict-markers.sh
 
+# The two guides within their bounds: ARCHITECTURE's lines at fold -w 95, DEVELOPING's lines,
+# paragraphs and sections (tools/check-docs.py).
+step "guides within bounds" /usr/bin/python3 tools/check-docs.py
+
 # The sound content: every id's file, the tracks' length, seams, loudness and peaks (Debian's
 # python3, which has numpy from the install list), beside the builds.
 beside step "sound content" huge_heaps /usr/bin/python3 tools/check-sound.py
@@ -134,6 +138,17 @@ fuzz_targets() {
   bash tools/fuzz-storage.sh 5 && bash tools/fuzz-xml.sh 3 && bash tools/fuzz-images.sh 3
 }
 beside lower step "fuzz targets" huge_heaps fuzz_targets
+
+# Each source of ours compiled alone, for its syntax, in the edit loop's configuration (each source
+# alone, -DMARIVEL_UNITY=OFF, with clang) in build-alone: one that leans on what an earlier source
+# of its unity batch included fails. The sources the change from main touches, every source when
+# the build's description changed (tools/check-sources-alone.py); about a core-second a source.
+sources_alone() {
+  CC=clang CXX=clang++ cmake -S . -B build-alone -DMARIVEL_UNITY=OFF -DMARIVEL_TESTS=ON -DMARIVEL_BENCH=ON \
+    >/dev/null &&
+    /usr/bin/python3 tools/check-sources-alone.py --changed-since auto --jobs "$jobs" build-alone
+}
+beside lower step "sources alone" sources_alone
 
 # Sanitised build with the pool off, so AddressSanitizer sees every object.
 # A library or a test program a unity batch (the default): CI builds from scratch. A new tree with clang, which
