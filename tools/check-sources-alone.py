@@ -9,8 +9,9 @@ With --changed-since REV, only the sources that the change since REV touches: a 
 text, or a file of ours it includes (directly or through our headers), differs between REV and the
 work tree; every source when a file that decides the compiles changed (a CMakeLists.txt, cmake/,
 this check). REV `auto`, as CI runs it: where the branch left main (origin/main, else main), or on
-main itself the commit before (a merge's first parent); every source when there is neither. The
-sources of main compile alone, as CI checked them, and each change keeps them so.
+main itself the last commit of its first parents made 12 hours or more before HEAD, so that all
+the commits that land together are checked, not only the last; every source when there is none.
+The sources of main compile alone, as CI checked them, and each change keeps them so.
 
     tools/check-sources-alone.py [--jobs N] [--changed-since REV|auto] TREE
 """
@@ -63,6 +64,10 @@ def git(*arguments):
     return done.stdout.strip() if done.returncode == 0 else None
 
 
+# On main, how far back the commits that may have landed together reach.
+LANDED_WITHIN = 12 * 3600
+
+
 def base_commit(rev):
     """The commit a change is measured from, or None for every source."""
     if rev != "auto":
@@ -73,7 +78,8 @@ def base_commit(rev):
             base = git("merge-base", "HEAD", main)
             if base and base != head:
                 return base
-            return git("rev-parse", "--verify", "--quiet", "HEAD^1")
+            made = int(git("show", "-s", "--format=%ct", "HEAD"))
+            return git("rev-list", "-1", "--first-parent", f"--before={made - LANDED_WITHIN}", "HEAD") or None
     return None
 
 
