@@ -109,8 +109,9 @@ public:
     static std::string ShownName(const XmlElement& element);
 };
 
-// Reads a value of a record's attribute as a number the way the storage writes it ("1.5", "-3",
-// "1.500000e+000/0x3FC00000"); false when the text is no number. Finite or not, as written.
+// Reads a value of a record's attribute as a number the way the build reads it, a float's or an
+// integer's ("1.5", "-3", "0", "1.500000e+000/0x3FC00000"); false when neither reads the text
+// without a failed check. Finite or not, as written.
 bool ReadRecordNumber(const std::string& text, double& value);
 
 // Reads for the classes' checks, marking nothing read: the attribute's text (false when missing),
