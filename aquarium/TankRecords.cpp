@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "content/ResourceManager.h"
-#include "core/Assert.h"
 #include "core/Float.h"
 #include "core/Int.h"
 #include "core/PermanentStorageReader.h"
@@ -50,19 +49,6 @@ bool IsWrittenAsNumber(const std::string& text) {
     return end == begin + text.size();
 }
 
-// Whether the game's own reading runs without a failed check, which it neither logs nor tells.
-template <typename Reading>
-bool ReadsCleanly(const Reading& reading) {
-    try {
-        AssertThrowGuard guard;
-        QuietChecks quiet;
-        reading();
-        return true;
-    } catch (const AssertionFailedException&) {
-        return false;
-    }
-}
-
 // The attribute's own problem, or empty.
 std::string CheckValue(const XmlElement& element, const XmlAttribute& attribute) {
     const std::string& value = attribute.ValueRef();
@@ -87,12 +73,12 @@ bool ReadRecordNumber(const std::string& text, double& value) {
     // As the build reads it, a float's attribute or an integer's: a text either takes without a
     // failed check is a number, any other is none.
     float asFloat = 0.0f;
-    if (ReadsCleanly([&]() { asFloat = Float::Parse(text); })) {
+    if (Float::Read(text, asFloat)) {
         value = asFloat;
         return true;
     }
     int asInt = 0;
-    if (ReadsCleanly([&]() { asInt = Int::Parse(text); })) {
+    if (Int::Read(text, asInt)) {
         value = asInt;
         return true;
     }

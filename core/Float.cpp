@@ -128,3 +128,14 @@ float Float::Parse(const std::string& image) {
     }
     return ParseDecimal(image);
 }
+
+bool Float::Read(const std::string& image, float& value) {
+    try {
+        AssertThrowGuard guard;
+        QuietChecks quiet;
+        value = Parse(image);
+        return true;
+    } catch (const AssertionFailedException&) {
+        return false;
+    }
+}

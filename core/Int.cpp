@@ -77,6 +77,17 @@ int Int::Parse(const std::string& image) {
     return value;
 }
 
+bool Int::Read(const std::string& image, int& value) {
+    try {
+        AssertThrowGuard guard;
+        QuietChecks quiet;
+        value = Parse(image);
+        return true;
+    } catch (const AssertionFailedException&) {
+        return false;
+    }
+}
+
 std::uint32_t Int::ParseHex(const std::string& image) {
     std::uint32_t value = 0;
     std::string::const_iterator i = image.begin();
