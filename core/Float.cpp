@@ -8,6 +8,7 @@
 
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/QuietTry.h"
 
 namespace {
 
@@ -130,12 +131,5 @@ float Float::Parse(const std::string& image) {
 }
 
 bool Float::Read(const std::string& image, float& value) {
-    try {
-        AssertThrowGuard guard;
-        QuietChecks quiet;
-        value = Parse(image);
-        return true;
-    } catch (const AssertionFailedException&) {
-        return false;
-    }
+    return RunsWithoutFailedCheck([&]() { value = Parse(image); });
 }

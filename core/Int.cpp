@@ -1,6 +1,7 @@
 #include "core/Int.h"
 
 #include "core/Assert.h"
+#include "core/QuietTry.h"
 
 
 std::string Int::ToString(int value) {
@@ -78,14 +79,7 @@ int Int::Parse(const std::string& image) {
 }
 
 bool Int::Read(const std::string& image, int& value) {
-    try {
-        AssertThrowGuard guard;
-        QuietChecks quiet;
-        value = Parse(image);
-        return true;
-    } catch (const AssertionFailedException&) {
-        return false;
-    }
+    return RunsWithoutFailedCheck([&]() { value = Parse(image); });
 }
 
 std::uint32_t Int::ParseHex(const std::string& image) {
