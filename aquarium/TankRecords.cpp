@@ -119,10 +119,16 @@ int PlantLayerCells(const XmlElement& layer) {
     return cells > 1e6 ? 1000000 : static_cast<int>(cells);
 }
 
-std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high) {
+std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
+                             bool asFloat) {
     double value = 0.0;
     const std::string where = "'" + name + "' of <" + Shown(element.NameRef()) + ">";
     if (!RecordNumber(element, name, value)) return where + " is missing or no number";
+    std::string text;
+    float asRead = 0.0f;
+    if (asFloat && RecordText(element, name, text) && !Float::Read(text, asRead)) {
+        return where + " is " + Shown(text) + ", no float the game reads";
+    }
     if (!(low <= value && value <= high)) return where + " is out of range";
     return std::string();
 }
@@ -130,7 +136,7 @@ std::string CheckRecordRange(const XmlElement& element, const std::string& name,
 std::string CheckRecordTimer(const XmlElement& timer) {
     for (const auto& range : {std::make_pair("flareLife", 1e-6), std::make_pair("minFlarePause", 0.0),
                               std::make_pair("maxFlarePause", 0.0), std::make_pair("beforeFirstFlare", 0.0)}) {
-        const std::string problem = CheckRecordRange(timer, range.first, range.second, TankLimits::MAX_NUMBER);
+        const std::string problem = CheckRecordRange(timer, range.first, range.second, TankLimits::MAX_NUMBER, true);
         if (!problem.empty()) return problem;
     }
     return std::string();

@@ -125,8 +125,10 @@ XmlElement* RecordChild(const XmlElement& element, const std::string& name);
 int PlantLayerCells(const XmlElement& layer);
 
 // The problem of a number of a record that must lie in [low, high] ("is missing" or "is out of
-// range"), or empty.
-std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high);
+// range"), or empty; asFloat for one the build reads as a float ("is no float the game reads":
+// a whole number without its point among them).
+std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
+                             bool asFloat = false);
 // The problem of a timer element of a record (flareLife above 0, pauses not negative, the time
 // before the first flare not negative), or empty.
 std::string CheckRecordTimer(const XmlElement& timer);

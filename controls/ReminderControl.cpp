@@ -20,8 +20,9 @@ void ReminderControl::OnMessage(std::string message) {
         }
         float delay = 0.0f;
         if (!Float::Read(message, delay)) {
-            Float::Parse(message);  // reports it
-            return;
+            // Reported; an exact form is still its bits, a malformed decimal is refused.
+            delay = Float::Parse(message);
+            if (message.find("/0x") == std::string::npos) return;
         }
         Assert(delay > 0);
         if (delay > 0) {

@@ -79,17 +79,8 @@ float Float::ParseDecimal(const std::string& image) {
     Assert(i != image.end() && '0' <= *i && *i <= '9', "i-not-image-end-and-0-upto-i-and-i-upto");
     if (i == image.end()) return value();
     for (; i != image.end() && IsDigit(*i); ++i) takeDigit(*i, false);
-    const auto answer = [&]() {
-        const float a = value();
-        if (negative) {
-            Assert(a != 0.0f, "answer-not-0-0");
-        }
-        return a;
-    };
-    // A whole number needs no point: "0" and "1" are the numbers they read as.
-    if (i == image.end()) return answer();
 
-    Assert(*i == '.', "i-not-image-end-and-i-is-dot");
+    Assert(i != image.end() && *i == '.', "i-not-image-end-and-i-is-dot");
     if (i == image.end()) return value();
     ++i;  // whatever stands in place of the point is skipped
 
@@ -97,7 +88,12 @@ float Float::ParseDecimal(const std::string& image) {
     if (i == image.end()) return value();
     for (; i != image.end() && IsDigit(*i); ++i) takeDigit(*i, true);
     Assert(i == image.end(), "i-is-image-end");
-    return answer();
+
+    const float answer = value();
+    if (negative) {
+        Assert(answer != 0.0f, "answer-not-0-0");
+    }
+    return answer;
 }
 
 // The check compares sprintf's int result with sizeof, as written.

@@ -140,9 +140,9 @@ TEST_F(TankLoadTest, TheCountsOfTheGoodsAreTheRecordsFishStillEnteringIncluded) 
 }
 
 
-// The records' check reads a number as the build reads it: a float written as a whole number ("0",
-// "1") is built, and a text the build's reading fails on is refused by the check in words, never
-// built to fail a check of the game, whose words reach neither the log's reasons nor the player.
+// The records' check reads a number as the build reads it: a text the build's reading fails on (a
+// whole number without its point among them) is refused by the check in words, never built to fail
+// a check of the game, whose words reach neither the log's reasons nor the player.
 TEST_F(TankLoadTest, TheRecordsCheckReadsANumberAsTheBuildReadsIt) {
     const std::string neonState = FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90));
     const struct {
@@ -150,10 +150,10 @@ TEST_F(TankLoadTest, TheRecordsCheckReadsANumberAsTheBuildReadsIt) {
         const char* value;
         bool built;
     } cases[] = {
-        {"acceleration", "1", true},
-        {"acceleration", "2", true},
-        {"curiosity", "0", true},
-        {"curiosity", "1", true},
+        {"acceleration", "1.5", true},
+        {"curiosity", "0.0", true},
+        {"acceleration", "1", false},
+        {"curiosity", "0", false},
         {"acceleration", "1e1", false},
         {"acceleration", ".5", false},
         {"acceleration", "+1", false},
@@ -169,8 +169,7 @@ TEST_F(TankLoadTest, TheRecordsCheckReadsANumberAsTheBuildReadsIt) {
         EXPECT_EQ(c.built ? 2u : 1u, tank->GetChildren().size());
         const std::string told = TakeTold();
         EXPECT_EQ(c.built ? 0 : 1, CountOf(told, "1 fish of your tank could not be shown")) << told;
-        EXPECT_EQ(c.built ? 0 : 1, CountOf(log.Text(), std::string("is ") + c.value + ", no number the game reads"))
-            << log.Text();
+        EXPECT_EQ(c.built ? 0 : 1, CountOf(log.Text(), std::string("is ") + c.value + ", no ")) << log.Text();
         EXPECT_EQ(std::string::npos, log.Text().find("Assertion failed")) << log.Text();
         container = nullptr;
         tank = nullptr;

@@ -86,7 +86,7 @@ TEST_F(KeyReminderTest, ReminderFaults) {
     Build("<ReminderControl>" + Pos(0, 0) + Receiver("reminder") + "</ReminderControl>");
     {
         LogCapture log;
-        SendMessage("reminder", "set delay 2,5");
+        SendMessage("reminder", "set delay 2");
         EXPECT_GE(log.ErrorCount(), 1);
         EXPECT_EQ(Root<ReminderControl>()->GetTimeToSend(), 0.0f);
     }

@@ -216,11 +216,7 @@ TEST(FloatConversion, DecimalFormTable) {
         {"9999999.0", 0, "n-digits-upto-7"},  // eight digits
         {"123.45678", 0, "n-digits-upto-7"},
         {"-0.0", 0, "answer-not-0-0"},
-        {"1", 1.0f, nullptr},  // a whole number without its point
-        {"0", 0.0f, nullptr},
-        {"-3", -3.0f, nullptr},
-        {"-0", 0, "answer-not-0-0"},
-        {"12345678", 0, "n-digits-upto-7"},
+        {"1", 0, "i-not-image-end-and-i-is-dot"},
         {"1.", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
         {".5", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},
         {"", 0, "i-not-image-end-and-0-upto-i-and-i-upto"},

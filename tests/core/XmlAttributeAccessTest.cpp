@@ -58,7 +58,7 @@ TEST(XmlAttributeAccess, FloatsComeBackBitForBit) {
 }
 
 TEST(XmlAttributeAccess, DefaultsMarkNothingAndPresentValuesAreMarkedEvenWhenMalformed) {
-    ObjectSmartPointer<XmlDocument> d = ReadText("<e n='007' b='True' s='v' f='1e0'/>");
+    ObjectSmartPointer<XmlDocument> d = ReadText("<e n='007' b='True' s='v' f='1'/>");
     ObjectWeakPointer<XmlElement> e = d->GetRoot();
     LogCapture log;
     EXPECT_EQ(e->GetIntAttributeOrDef("missing", 5), 5);
