@@ -161,7 +161,9 @@ std::string FishControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record
         {"maxPause", {0.0, most}},     {"minAction", {0.0, most}},
         {"school", {0.0, 1.0}},        {"race", {0.0, 1.0}},         {"curiosity", {0.0, 1.0}}};
     for (const auto& range : ranges) {
-        const std::string problem = CheckRecordRange(*info, range.first, range.second.first, range.second.second);
+        const bool asFloat = std::string(range.first) != "minAction";  // read as an integer
+        const std::string problem =
+            CheckRecordRange(*info, range.first, range.second.first, range.second.second, asFloat);
         if (!problem.empty()) return problem;
     }
     double accTime = 0.0;

@@ -1,15 +1,15 @@
 #include "aquarium/TankRecords.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "content/ResourceManager.h"
+#include "core/Float.h"
+#include "core/Int.h"
 #include "core/PermanentStorageReader.h"
 #include "core/XmlAttribute.h"
 #include "core/XmlElement.h"
@@ -34,6 +34,21 @@ std::string Shown(const std::string& text) {
     return text.size() <= SHOWN_NAME_LENGTH ? text : text.substr(0, SHOWN_NAME_LENGTH) + "...";
 }
 
+// Whether the text is written as a number in any common way: the exact form ("/0x" and its bits),
+// or what the C library reads whole as one (a sign, digits, a point, an exponent, nan, inf).
+bool IsWrittenAsNumber(const std::string& text) {
+    if (text.find("/0x") != std::string::npos) return true;
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    const char first = begin[0] == '-' || begin[0] == '+' ? begin[1] : begin[0];
+    const bool looksNumeric = (first >= '0' && first <= '9') || first == '.' || first == 'n' || first == 'N' ||
+                              first == 'i' || first == 'I';
+    if (!looksNumeric) return false;
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    return end == begin + text.size();
+}
+
 // The attribute's own problem, or empty.
 std::string CheckValue(const XmlElement& element, const XmlAttribute& attribute) {
     const std::string& value = attribute.ValueRef();
@@ -43,7 +58,9 @@ std::string CheckValue(const XmlElement& element, const XmlAttribute& attribute)
                std::to_string(TankLimits::MAX_TEXT) + ")";
     }
     double number = 0.0;
-    if (!ReadRecordNumber(value, number)) return std::string();
+    if (!ReadRecordNumber(value, number)) {
+        return IsWrittenAsNumber(value) ? where + " is " + Shown(value) + ", no number the game reads" : std::string();
+    }
     if (!std::isfinite(number)) return where + " is " + Shown(value) + ", no finite number";
     if (std::fabs(number) > TankLimits::MAX_NUMBER) return where + " is " + Shown(value) + ", out of range";
     return std::string();
@@ -52,40 +69,20 @@ std::string CheckValue(const XmlElement& element, const XmlAttribute& attribute)
 }  // namespace
 
 bool ReadRecordNumber(const std::string& text, double& value) {
-    const std::size_t bits = text.find("/0x");
-    if (bits != std::string::npos) {
-        const std::string hex = text.substr(bits + 3);
-        if (hex.empty() || hex.size() > 8) return false;
-        std::uint32_t word = 0;
-        for (const char c : hex) {
-            int digit = 0;
-            if ('0' <= c && c <= '9') {
-                digit = c - '0';
-            } else if ('a' <= c && c <= 'f') {
-                digit = c - 'a' + 10;
-            } else if ('A' <= c && c <= 'F') {
-                digit = c - 'A' + 10;
-            } else {
-                return false;
-            }
-            word = word * 16 + static_cast<std::uint32_t>(digit);
-        }
-        float f = 0.0f;
-        std::memcpy(&f, &word, sizeof f);
-        value = f;
+    if (!IsWrittenAsNumber(text)) return false;
+    // As the build reads it, a float's attribute or an integer's: a text either takes without a
+    // failed check is a number, any other is none.
+    float asFloat = 0.0f;
+    if (Float::Read(text, asFloat)) {
+        value = asFloat;
         return true;
     }
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    const char first = begin[0] == '-' || begin[0] == '+' ? begin[1] : begin[0];
-    const bool looksNumeric = (first >= '0' && first <= '9') || first == '.' || first == 'n' || first == 'N' ||
-                              first == 'i' || first == 'I';
-    if (!looksNumeric) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(begin, &end);
-    if (end != begin + text.size()) return false;
-    value = parsed;
-    return true;
+    int asInt = 0;
+    if (Int::Read(text, asInt)) {
+        value = asInt;
+        return true;
+    }
+    return false;
 }
 
 bool RecordText(const XmlElement& element, const std::string& name, std::string& text) {
@@ -122,10 +119,16 @@ int PlantLayerCells(const XmlElement& layer) {
     return cells > 1e6 ? 1000000 : static_cast<int>(cells);
 }
 
-std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high) {
+std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
+                             bool asFloat) {
     double value = 0.0;
     const std::string where = "'" + name + "' of <" + Shown(element.NameRef()) + ">";
     if (!RecordNumber(element, name, value)) return where + " is missing or no number";
+    std::string text;
+    float asRead = 0.0f;
+    if (asFloat && RecordText(element, name, text) && !Float::Read(text, asRead)) {
+        return where + " is " + Shown(text) + ", no float the game reads";
+    }
     if (!(low <= value && value <= high)) return where + " is out of range";
     return std::string();
 }
@@ -133,7 +136,7 @@ std::string CheckRecordRange(const XmlElement& element, const std::string& name,
 std::string CheckRecordTimer(const XmlElement& timer) {
     for (const auto& range : {std::make_pair("flareLife", 1e-6), std::make_pair("minFlarePause", 0.0),
                               std::make_pair("maxFlarePause", 0.0), std::make_pair("beforeFirstFlare", 0.0)}) {
-        const std::string problem = CheckRecordRange(timer, range.first, range.second, TankLimits::MAX_NUMBER);
+        const std::string problem = CheckRecordRange(timer, range.first, range.second, TankLimits::MAX_NUMBER, true);
         if (!problem.empty()) return problem;
     }
     return std::string();

@@ -109,8 +109,9 @@ public:
     static std::string ShownName(const XmlElement& element);
 };
 
-// Reads a value of a record's attribute as a number the way the storage writes it ("1.5", "-3",
-// "1.500000e+000/0x3FC00000"); false when the text is no number. Finite or not, as written.
+// Reads a value of a record's attribute as a number the way the build reads it, a float's or an
+// integer's ("1.5", "-3", "0", "1.500000e+000/0x3FC00000"); false when neither reads the text
+// without a failed check. Finite or not, as written.
 bool ReadRecordNumber(const std::string& text, double& value);
 
 // Reads for the classes' checks, marking nothing read: the attribute's text (false when missing),
@@ -124,8 +125,10 @@ XmlElement* RecordChild(const XmlElement& element, const std::string& name);
 int PlantLayerCells(const XmlElement& layer);
 
 // The problem of a number of a record that must lie in [low, high] ("is missing" or "is out of
-// range"), or empty.
-std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high);
+// range"), or empty; asFloat for one the build reads as a float ("is no float the game reads":
+// a whole number without its point among them).
+std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
+                             bool asFloat = false);
 // The problem of a timer element of a record (flareLife above 0, pauses not negative, the time
 // before the first flare not negative), or empty.
 std::string CheckRecordTimer(const XmlElement& timer);

@@ -29,9 +29,6 @@ const char* const ASIDE_ELEMENT = "BrokenTankRecords";
 // Broken records named one by one in the log at one load; the rest are counted in one line.
 constexpr int NAMED_REPORTS = 20;
 
-// The first line of a failure report: the check's text without its source place.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // Records set aside that stay in the player's values beside the tank's own; past this many bytes
 // they go to a file beside the profile instead (SetAsideFile), so that no save writes them again.
 constexpr std::size_t MAX_ASIDE_IN_PROFILE = 4096;
@@ -261,9 +258,10 @@ ObjectSmartPointer<ZOrderClientControl> ZOrderControl::BuildChild(const ObjectWe
     try {
         std::unique_ptr<AssertThrowGuard> guard(isStored ? new AssertThrowGuard() : nullptr);
         child = CreateChild(element);
-    } catch (const AssertionFailedException& e) {
+    } catch (const AssertionFailedException&) {
+        // The failed check is in the log; the reason, which a kept-aside file shows the player, in words.
         child = nullptr;
-        failure = "cannot be built: " + FirstLine(e.GetText());
+        failure = "cannot be built";
     } catch (const std::exception& e) {
         child = nullptr;
         failure = std::string("cannot be built: ") + e.what();

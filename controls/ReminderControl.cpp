@@ -9,21 +9,6 @@
 #include "shell/RenderDevice.h"
 #include "shell/SoundSystem.h"
 
-namespace {
-
-// Digits, a point, digits, with an optional minus: the form the parser accepts without a report.
-bool IsDecimal(const std::string& text) {
-    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-    const std::size_t digitsBefore = i;
-    while (i < text.size() && '0' <= text[i] && text[i] <= '9') ++i;
-    if (i == digitsBefore || i >= text.size() || text[i] != '.') return false;
-    const std::size_t digitsAfter = ++i;
-    while (i < text.size() && '0' <= text[i] && text[i] <= '9') ++i;
-    return i > digitsAfter && i == text.size();
-}
-
-}  // namespace
-
 ReminderControl::ReminderControl(const ObjectWeakPointer<Control>& parent, const ObjectWeakPointer<XmlElement>& xml)
     : MouseTransparentControl(parent, xml), MessageReceiver(xml) {}
 
@@ -33,9 +18,11 @@ void ReminderControl::OnMessage(std::string message) {
         if (_timeToSend != 0) {
             return;
         }
-        const float delay = Float::Parse(message);
-        if (message.find("/0x") == std::string::npos && !IsDecimal(message)) {
-            return;  // reported by the parser
+        float delay = 0.0f;
+        if (!Float::Read(message, delay)) {
+            // Reported; an exact form is still its bits, a malformed decimal is refused.
+            delay = Float::Parse(message);
+            if (message.find("/0x") == std::string::npos) return;
         }
         Assert(delay > 0);
         if (delay > 0) {

@@ -8,6 +8,7 @@
 
 #include "core/Assert.h"
 #include "core/Int.h"
+#include "core/QuietTry.h"
 
 namespace {
 
@@ -123,4 +124,8 @@ float Float::Parse(const std::string& image) {
         return ParseExact(image);
     }
     return ParseDecimal(image);
+}
+
+bool Float::Read(const std::string& image, float& value) {
+    return RunsWithoutFailedCheck([&]() { value = Parse(image); });
 }

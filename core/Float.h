@@ -11,6 +11,8 @@ public:
     static std::string ToString(float value);
     // The exact form when the text holds "/0x", else the strict decimal form ("-"? digits "." digits).
     static float Parse(const std::string& image);
+    // Parse's value when it takes the text without a failed check; else false, nothing reported.
+    static bool Read(const std::string& image, float& value);
 
 private:
     static float ParseExact(const std::string& image);

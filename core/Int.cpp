@@ -1,6 +1,7 @@
 #include "core/Int.h"
 
 #include "core/Assert.h"
+#include "core/QuietTry.h"
 
 
 std::string Int::ToString(int value) {
@@ -75,6 +76,10 @@ int Int::Parse(const std::string& image) {
     const int value = static_cast<int>(acc);
     Assert(image == ToString(value), "image-is-to-string-value");
     return value;
+}
+
+bool Int::Read(const std::string& image, int& value) {
+    return RunsWithoutFailedCheck([&]() { value = Parse(image); });
 }
 
 std::uint32_t Int::ParseHex(const std::string& image) {

@@ -19,6 +19,8 @@ public:
     // Accepts only the text ToString would give; every other form is one failed check: a value past
     // the range gives the end of the range, a character that is no digit ends the number.
     static int Parse(const std::string& image);
+    // Parse's value when it takes the text without a failed check; else false, nothing reported.
+    static bool Read(const std::string& image, int& value);
     // Up to eight significant hexadecimal digits of either case, no sign or prefix.
     static std::uint32_t ParseHex(const std::string& image);
     // Exactly eight upper-case hexadecimal digits of the 32-bit pattern.

@@ -139,4 +139,41 @@ TEST_F(TankLoadTest, TheCountsOfTheGoodsAreTheRecordsFishStillEnteringIncluded) 
     }
 }
 
+
+// The records' check reads a number as the build reads it: a text the build's reading fails on (a
+// whole number without its point among them) is refused by the check in words, never built to fail
+// a check of the game, whose words reach neither the log's reasons nor the player.
+TEST_F(TankLoadTest, TheRecordsCheckReadsANumberAsTheBuildReadsIt) {
+    const std::string neonState = FishStateXml(At(300, 250, 90), At(500, 250, 90), At(290, 250, 90));
+    const struct {
+        const char* attribute;
+        const char* value;
+        bool built;
+    } cases[] = {
+        {"acceleration", "1.5", true},
+        {"curiosity", "0.0", true},
+        {"acceleration", "1", false},
+        {"curiosity", "0", false},
+        {"acceleration", "1e1", false},
+        {"acceleration", ".5", false},
+        {"acceleration", "+1", false},
+        {"acceleration", "0.12345678", false},
+        {"curiosity", "-0.0", false},
+        {"acceleration", "2.000000e+000/0x3F800000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=\"" + c.value + "\"");
+        PermanentStorage::UndefLocalName(Values::SET_ASIDE.For(ScreenNames::tank).Name());
+        LogCapture log;
+        BuildStoredTank(SwimmingGuppy(100) + FishElementXml("Neon", {{c.attribute, c.value}}, neonState));
+        EXPECT_EQ(c.built ? 2u : 1u, tank->GetChildren().size());
+        const std::string told = TakeTold();
+        EXPECT_EQ(c.built ? 0 : 1, CountOf(told, "1 fish of your tank could not be shown")) << told;
+        EXPECT_EQ(c.built ? 0 : 1, CountOf(log.Text(), std::string("is ") + c.value + ", no ")) << log.Text();
+        EXPECT_EQ(std::string::npos, log.Text().find("Assertion failed")) << log.Text();
+        container = nullptr;
+        tank = nullptr;
+    }
+}
+
 }  // namespace

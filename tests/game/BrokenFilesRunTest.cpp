@@ -382,14 +382,15 @@ TEST_F(BrokenFilesRunTest, ATanksFileThatCannotBeReadEndsTheStartWithItsFaultTol
 
 // Whatever game file keeps goods from being drawn (the goldfish's picture with its pixels cut off,
 // a line of its frame layout gone, the fish's resource list cut in half or without the goldfish's
-// side frames or its whole kind, another file in place of the home resource list, the red weed's picture lower than
-// its still foot), the tank holds their records: the player is told once, in words naming the file,
-// with the count of them all, in a box that comes with the aquarium (a list read at the start has
-// its own box over the menu, and the shop that goes without it says so); one click on OK closes it
-// and every later click is the screen's (two angelfish bought, one before and one after a way to
-// the menu and back, unless their own files or the shop's shelves are broken: then nothing paid);
-// the records stay in the tank as they were read, in their places, with their counts, and nothing
-// is set aside. Once the file is whole again the goods show again.
+// side frames or its whole kind, another file in place of the home resource list or an empty one,
+// the red weed's picture lower than its still foot), the tank holds their records: the player is
+// told once, in words naming the file, with the count of them all, in a box that comes with the
+// aquarium (a list read at the start has its own box over the menu, and the shop that goes without
+// it says so); one click on OK closes it and every later click is the screen's (two angelfish
+// bought, one before and one after a way to the menu and back, unless their own files are broken:
+// then nothing paid; a home list that cannot be read costs the plants' shelf alone); the records
+// stay in the tank as they were read, in their places, with their counts, and nothing is set
+// aside. Once the file is whole again the goods show again.
 TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsWhole) {
     const std::string weed = RED_WEED_RECORD;
     std::vector<std::string> records;
@@ -451,8 +452,12 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
         {"another element in place of the home resource list", homeList,
          [&](const GameFolder& g, const std::string&) { g.Write(homeList, listHead + "<Levels/>\r\n"); },
          "screens\\home_resources.xml: 2 plants or decorations of your tank are not shown while it is no resource list",
-         {"Red weed"}, 0, true,
+         {"Red weed"}, 2, true,
          "screens\\home_resources.xml: the file is no resource list; screens\\shop.xml is shown without what it should list"},
+        {"an empty home resource list", homeList, [&](const GameFolder& g, const std::string&) { g.Write(homeList, ""); },
+         "screens\\home_resources.xml: 2 plants or decorations of your tank are not shown while it cannot be read",
+         {"Red weed"}, 2, true,
+         "screens\\home_resources.xml: the file cannot be read; screens\\shop.xml is shown without what it should list"},
         {"the red weed's picture lower than its still foot", weedPicture,
          [&](const GameFolder& g, const std::string&) {
              render_layer::PngPicture low;
@@ -464,10 +469,10 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
          "textures\\home_plant_redweed.png: 2 plants or decorations of your tank are not shown while it is too small",
          {"Red weed"}, 2, false, ""},
     };
-    // The aquarium, OK on the box, the shop, an angelfish, Done, the menu, the aquarium, the shop,
-    // an angelfish.
-    const std::string events = Click(40, 400, 335) + Click(80, 400, 373) + Click(100, 400, 572) + Click(150, 297, 422) +
-                               Click(200, 680, 25) + Click(240, 130, 572) + Click(280, 400, 335) +
+    // The aquarium, OK on the box, the shop (OK on the shop's own box), an angelfish, Done, the menu,
+    // the aquarium, the shop, an angelfish.
+    const std::string toShop = Click(40, 400, 335) + Click(80, 400, 373) + Click(100, 400, 572);
+    const std::string events = Click(150, 297, 422) + Click(200, 680, 25) + Click(240, 130, 572) + Click(280, 400, 335) +
                                Click(320, 400, 572) + Click(370, 297, 422);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,15 +482,19 @@ TEST_F(BrokenFilesRunTest, WhateverGameFileBreaksTheGoodsStayInTheTankUntilItIsW
                   GoodsProfile(tank, {{"Goldfish", 6}, {"Angelfish", 2}, {"Red weed", 2}}));
         const std::string whole = ReadFile(game.data + c.file);
         c.breakIt(game, whole);
-        const std::string told = RunGoods(game, "broken", (c.isToldAtStart ? Click(20, 400, 373) : "") + events, 420);
+        const std::string told = RunGoods(game, "broken",
+                                          (c.isToldAtStart ? Click(20, 400, 373) : "") + toShop +
+                                              (c.toldInShop.empty() ? "" : Click(130, 400, 373)) + events,
+                                          420);
         EXPECT_EQ(1, ToldLines(told, c.told + "; they stay in your tank and show again once the file is whole")) << told;
         EXPECT_EQ(1, testing_support::CountOf(told, "of your tank")) << told;
         if (!c.toldInShop.empty()) {
             EXPECT_EQ(1, ToldLines(told, c.toldInShop)) << told;
         }
-        // No check fails but the XML reader's on a list cut short.
+        // No check fails but the XML reader's on a list cut short or empty.
         for (const std::string& error : testing_support::LogErrors(game.Log())) {
             if (error.find("core/XmlRead.cpp") != std::string::npos) continue;
+            if (error.find("core/XmlInText.cpp") != std::string::npos) continue;
             EXPECT_EQ(std::string::npos, error.find("Assertion failed")) << error;
             EXPECT_EQ(std::string::npos, error.find("internal check")) << error;
         }

@@ -1,8 +1,11 @@
 // The game program started as a person starts it, headless, on the demo content.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +109,33 @@ TEST_F(MarivelRunTest, SecondStartExitsWhileTheFirstRuns) {
     const std::string log = ReadFile(folder + "log.htm");
     EXPECT_EQ(1, CountOf(log, "Application shutdown!"));
     EXPECT_EQ(0, CountOf(log, "ERROR")) << log;
+}
+
+// A start while the game before it is being torn down (its lock held, the file without its process
+// id) waits for that end and then runs: its window, its frames, its log. Here the lock is held as an
+// ending game holds it, until the start is seen waiting with the lock file open.
+TEST_F(MarivelRunTest, AStartWhileTheGameBeforeItEndsWaitsAndThenRuns) {
+    std::filesystem::create_directories(folder);
+    const int held = open((folder + "Marivel.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+    const std::string shot = home + "later.png";
+    ProgramRun later(MARIVEL_SOURCE_DIR "/data", home, {"--frames", "5", "--screenshot", shot}, home + "later.txt");
+    ASSERT_TRUE(later.Started());
+    const std::string fds = "/proc/" + std::to_string(later.Pid()) + "/fd";
+    const bool waiting = later.WaitUntil([&] {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            if (std::filesystem::read_symlink(fd.path(), error).filename() == "Marivel.lock") return true;
+        }
+        return false;
+    });
+    close(held);
+    EXPECT_TRUE(waiting) << "the start did not wait for the lock";
+    EXPECT_EQ(0, later.Wait());
+    EXPECT_EQ("", ReadFile(home + "later.txt"));
+    EXPECT_TRUE(FileExists(shot)) << "no frame drawn";
+    EXPECT_EQ(1, CountOf(ReadFile(folder + "log.htm"), "Application start!"));
 }
 
 // SIGTERM and SIGINT end the game as the window's close does, saved, whatever is on the screen. The
