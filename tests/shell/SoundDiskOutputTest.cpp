@@ -1,10 +1,11 @@
-// Plays a sample and cross-fades two tracks through SDL's disk audio driver and reads back what was
-// written. The driver writes in about real time; the test clocks itself by the size of the file,
-// which the output's own position follows.
+// Plays samples and tracks through SDL's disk audio driver and reads back what was written. The
+// driver writes in about real time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/MixerAudioBackend.h"
@@ -111,6 +113,70 @@ std::string SoundFolder(const char* hint) {
     return dir;
 }
 
+// The driver's file made a pipe of one buffer that the test reads: the driver writes no further than
+// a buffer or two past what was read, however long the test's thread is kept from running (the
+// audio thread runs at a far higher priority). Made before the driver opens the file.
+class OutputPipe {
+public:
+    static constexpr std::size_t BUFFER_BYTES = 1024 * 8;
+
+    explicit OutputPipe(const std::string& path) {
+        if (mkfifo(path.c_str(), 0600) != 0) return;
+        _fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (_fd >= 0) fcntl(_fd, F_SETPIPE_SZ, static_cast<int>(BUFFER_BYTES));
+    }
+    ~OutputPipe() {
+        if (_drain.joinable()) _drain.join();
+        if (_fd >= 0) close(_fd);
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool IsOpen() const { return _fd >= 0; }
+    // Reads at most a buffer of what is there; false when nothing was.
+    bool ReadSome() {
+        char buffer[BUFFER_BYTES];
+        const ssize_t got = read(_fd, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        _bytes.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+    double Seconds() const { return static_cast<double>(_bytes.size()) / FRAME_BYTES / RATE; }
+    // Reads the rest on another thread until the driver closes the file, which it can only do once
+    // its last write is taken.
+    void DrainToEnd() {
+        if (_fd < 0 || _drain.joinable()) return;
+        fcntl(_fd, F_SETFL, fcntl(_fd, F_GETFL) & ~O_NONBLOCK);
+        _drain = std::thread([this] {
+            char buffer[BUFFER_BYTES];
+            for (ssize_t got; (got = read(_fd, buffer, sizeof buffer)) != 0;) {
+                if (got > 0) {
+                    _bytes.append(buffer, static_cast<std::size_t>(got));
+                } else if (errno != EINTR) {
+                    return;
+                }
+            }
+        });
+    }
+    // Everything written, once the driver has closed the file.
+    std::string TakeAll() {
+        if (_drain.joinable()) _drain.join();
+        return std::move(_bytes);
+    }
+
+private:
+    int _fd = -1;
+    std::string _bytes;
+    std::thread _drain;
+};
+
+// Drains the pipe when it goes out of scope, before the sound system it is made after closes its
+// device (a driver blocked on a full pipe would keep the device from closing).
+struct DrainOnExit {
+    OutputPipe& pipe;
+    ~DrainOnExit() { pipe.DrainToEnd(); }
+};
+
 // A sound system over SDL's disk driver, which writes to out.raw of the folder, the current folder
 // (files are opened as "sound\" + path) while it lasts; afterDeviceStart runs in the backend's Init
 // once the device plays.
@@ -130,21 +196,27 @@ struct DiskOutput {
     Sound::SoundSystemImpl sound;
 };
 
+// Each step's time is the output's own count, read with the output held, and the step (and the
+// fades' update to that time) is made before it is let go: what it starts sounds from there. The
+// output runs on only as far as the test reads it, so the fades' volumes are never more than a few
+// buffers behind the count, whatever the load.
 TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
     const std::string dir = SoundFolder("disk");
     testing_support::WriteToneWav(dir + "sound/beep.wav", 880, 0.4);
     testing_support::WriteToneWav(dir + "sound/low.wav", 220, 1.0);
     testing_support::WriteToneWav(dir + "sound/high.wav", 660, 1.0);
+    OutputPipe pipe(dir + "out.raw");
+    ASSERT_TRUE(pipe.IsOpen()) << "no pipe for the driver's file";
     DiskOutput disk(dir);
+    DrainOnExit drain{pipe};
     Sound::SoundSystemImpl& sound = disk.sound;
-    const std::string& output = disk.output;
     ASSERT_FALSE(sound.IsFailed()) << "the disk audio driver did not start";
     sound.AddSample("beep", "beep.wav", 1);
     sound.AddTrack("low", "Common", "LOW.wav");
     sound.AddTrack("high", "Common", "high.wav");
 
-    // Each step runs once the file holds at least `at` seconds (and its window after the step before);
-    // the time it ran at is kept and the windows are checked against it.
+    // Each step runs once the output has played at least `at` seconds (and its window after the step
+    // before); the time it ran at is kept and the windows are checked against it.
     struct Step {
         double at;
         double after;
@@ -165,8 +237,9 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
     double clock = 0.0;
     for (std::size_t next = 0; next < steps.size();) {
         ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "audio stalled";
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const double now = AudioSeconds(output);
+        if (!pipe.ReadSome()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sound.HoldOutput(true);
+        const double now = sound.OutputSeconds();
         if (now > clock) {
             sound.Update(static_cast<float>(now - clock));
             clock = now;
@@ -178,13 +251,25 @@ TEST(SoundDiskOutput, SampleAndCrossFadeSoundWhereTheyShouldAndNowhereElse) {
             step.action();
             ++next;
         }
+        sound.HoldOutput(false);
     }
     // The output's own count of what it has played keeps to what the driver wrote.
-    EXPECT_NEAR(AudioSeconds(output), sound.OutputSeconds(), 0.1);
+    sound.HoldOutput(true);
+    EXPECT_NEAR(pipe.Seconds(), sound.OutputSeconds(), 0.1);
+    sound.HoldOutput(false);
+    pipe.DrainToEnd();
     sound.Shutdown();
     ASSERT_FALSE(sound.IsFailed());
 
-    const std::vector<float> samples = LeftChannel(testing_support::ReadFile(output));
+    const std::vector<float> samples = LeftChannel(pipe.TakeAll());
+    // The file begins with the silence SDL writes before the mixer lets the device play, a buffer or
+    // two, and the limiter's look-ahead delays all: the beep, the first sound, tells by how much.
+    std::size_t first = 0;
+    while (first < samples.size() && std::fabs(samples[first]) < 1e-4f) ++first;
+    const double delay = static_cast<double>(first) / RATE - steps[0].ranAt;
+    ASSERT_GE(delay, 0.0) << "sound before the beep";
+    ASSERT_LT(delay, 3 * 1024 / RATE) << "the beep came late";
+    for (Step& step : steps) step.ranAt += delay;
     ASSERT_GE(samples.size() / RATE, steps.back().ranAt - 0.05);
     const double beep = steps[0].ranAt, fadeIn = steps[1].ranAt, crossFade = steps[2].ranAt,
                  fadeOut = steps[3].ranAt;
