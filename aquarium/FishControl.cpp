@@ -166,10 +166,15 @@ std::string FishControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record
             CheckRecordRange(*info, range.first, range.second.first, range.second.second, asFloat);
         if (!problem.empty()) return problem;
     }
+    const std::string infoFloats = CheckRecordFloats(*info, {"minSpeed", "accTime"});
+    if (!infoFloats.empty()) return infoFloats;
     double accTime = 0.0;
     if (RecordNumber(*info, "accTime", accTime) && !(accTime > 0.0)) return "'accTime' of <fishInfo> is out of range";
     const XmlElement* state = RecordChild(fish, "state");
     if (state == nullptr) return std::string();
+    const std::string stateFloats = CheckRecordFloats(
+        *state, {"angle", "turnTime", "studyStartSpeed", "studyStartDist", "studyX", "studyY", "studyAngle", "hippoSpeed"});
+    if (!stateFloats.empty()) return stateFloats;
     double stateId = 0.0;
     if (RecordNumber(*state, "stateId", stateId) && !(stateId >= 0.0 && stateId <= (SWIM | TURN | SCHOOL | STUDY))) {
         std::string text;
@@ -183,7 +188,8 @@ std::string FishControl::CheckRecord(const ObjectWeakPointer<XmlElement>& record
     for (const char* name : {"position", "currentDest", "oldDest"}) {
         const XmlElement* point = RecordChild(*state, name);
         if (point == nullptr) return std::string("<") + name + "> of <state> is missing";
-        const std::string problem = CheckRecordRange(*point, "z", 0.0, 200.0);
+        std::string problem = CheckRecordRange(*point, "z", 0.0, 200.0);
+        if (problem.empty()) problem = CheckRecordFloats(*point, {"x", "y"});
         if (!problem.empty()) return problem;
     }
     for (const char* name : {"studyAction", "jumpAction"}) {

@@ -119,15 +119,26 @@ int PlantLayerCells(const XmlElement& layer) {
     return cells > 1e6 ? 1000000 : static_cast<int>(cells);
 }
 
+std::string CheckRecordFloats(const XmlElement& element, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        std::string text;
+        float value = 0.0f;
+        if (RecordText(element, name, text) && !Float::Read(text, value)) {
+            return "'" + std::string(name) + "' of <" + Shown(element.NameRef()) + "> is " + Shown(text) +
+                   ", no float the game reads";
+        }
+    }
+    return std::string();
+}
+
 std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
                              bool asFloat) {
     double value = 0.0;
     const std::string where = "'" + name + "' of <" + Shown(element.NameRef()) + ">";
     if (!RecordNumber(element, name, value)) return where + " is missing or no number";
-    std::string text;
-    float asRead = 0.0f;
-    if (asFloat && RecordText(element, name, text) && !Float::Read(text, asRead)) {
-        return where + " is " + Shown(text) + ", no float the game reads";
+    if (asFloat) {
+        const std::string problem = CheckRecordFloats(element, {name.c_str()});
+        if (!problem.empty()) return problem;
     }
     if (!(low <= value && value <= high)) return where + " is out of range";
     return std::string();

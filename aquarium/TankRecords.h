@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ int PlantLayerCells(const XmlElement& layer);
 // a whole number without its point among them).
 std::string CheckRecordRange(const XmlElement& element, const std::string& name, double low, double high,
                              bool asFloat = false);
+// The problem of the first of the named attributes present that the build, reading it as a float,
+// would fail on ("is no float the game reads"), or empty.
+std::string CheckRecordFloats(const XmlElement& element, std::initializer_list<const char*> names);
 // The problem of a timer element of a record (flareLife above 0, pauses not negative, the time
 // before the first flare not negative), or empty.
 std::string CheckRecordTimer(const XmlElement& timer);

@@ -154,6 +154,7 @@ TEST_F(TankLoadTest, TheRecordsCheckReadsANumberAsTheBuildReadsIt) {
         {"curiosity", "0.0", true},
         {"acceleration", "1", false},
         {"curiosity", "0", false},
+        {"minSpeed", "1", false},
         {"acceleration", "1e1", false},
         {"acceleration", ".5", false},
         {"acceleration", "+1", false},
